@@ -1,0 +1,66 @@
+# Two commands set everything up on a fresh Debian 12 machine:
+#   make run    build and start the editor
+#   make test   build and run the whole test suite headless
+# and `make bench` runs the benchmarks. SANITIZE=1 builds with ASan and UBSan
+# in a build folder of its own.
+
+SHELL := /bin/bash
+
+PACKAGES := g++ cmake ninja-build pkg-config \
+	qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-svg-dev \
+	qt6-image-formats-plugins qt6-qpa-plugins libgl-dev fonts-dejavu-core \
+	libplist-dev libpugixml-dev libsqlite3-dev \
+	googletest libgtest-dev libgmock-dev libbenchmark-dev \
+	xvfb xauth xdotool imagemagick
+
+ifeq ($(SANITIZE),1)
+BUILD_DIR ?= build-sanitize
+CMAKE_FLAGS += -DKRAX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD_DIR ?= build
+endif
+
+JOBS ?= $(shell nproc)
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: all deps configure build run test bench install clean
+
+all: build
+
+# Installs only what `dpkg -s` reports missing, updating the package lists once.
+deps:
+	@missing=""; \
+	for package in $(PACKAGES); do \
+		dpkg -s "$$package" >/dev/null 2>&1 || missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@echo "The sample game to locate: $(CURDIR)/$(BUILD_DIR)/sample/KRAX.app"
+	$(BUILD_DIR)/bin/krax-daror-editor
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for program in $(BUILD_DIR)/bench/*_bench; do \
+		echo "== $$program"; "$$program" || exit 1; \
+	done
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,40 @@
+# Helpers shared by the subsystem folders.
+
+# krax_add_subsystem(<target> [DEPENDS <targets>...])
+# Builds every source of the calling folder (not its children, not main.cpp) as
+# one static library, so that the link graph between subsystems stays visible.
+function(krax_add_subsystem target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+    if(compiled)
+        add_library(${target} STATIC ${sources})
+        set(scope PUBLIC)
+    else()
+        # A folder whose code has not landed yet still takes its place in the graph.
+        add_library(${target} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(${target} ${scope} "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
+    target_link_libraries(${target} ${scope} ${ARG_DEPENDS})
+endfunction()
+
+# krax_add_test(<name> [DEPENDS <targets>...])
+# One GoogleTest program for the sources of the calling folder. Every test runs
+# headless and in its own process, so each gets its own temporary HOME.
+function(krax_add_test name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    add_executable(${name} ${sources})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+    target_link_libraries(${name} PRIVATE krax_testsupport ${ARG_DEPENDS})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,20 @@
+#include "platform/AppIdentity.h"
+#include "platform/QuitSignalWatcher.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    using namespace krax::platform;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(AppIdentity::programName());
+    QApplication::setApplicationVersion(AppIdentity::version());
+    QApplication::setOrganizationDomain(QStringLiteral("tarvio.com"));
+    QApplication::setDesktopFileName(AppIdentity::bundleIdentifier());
+
+    QuitSignalWatcher quitWatcher;
+    QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, &application, &QApplication::quit);
+
+    return QApplication::exec();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace krax::platform {
+
+// Turns SIGTERM, SIGINT and SIGHUP (a session ending, Ctrl+C in a terminal)
+// into a signal on the GUI thread, so the program quits through its normal
+// path instead of dying with unsaved work. One instance per process.
+class QuitSignalWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QuitSignalWatcher(QObject* parent = nullptr);
+    ~QuitSignalWatcher() override;
+
+signals:
+    void quitRequested(int signalNumber);
+
+private:
+    void readPendingSignal();
+
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace krax::platform

@@ -1,0 +1,73 @@
+# Functions for end-to-end scenarios; run-scenario sources this file inside
+# Xvfb with DISPLAY set and E2E_EDITOR, E2E_GAME and E2E_ARTIFACTS exported.
+
+E2E_PID=""
+
+e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
+
+e2e_fail()
+{
+    e2e_log "FAILED: $*"
+    e2e_screenshot failure || true
+    if [ -f "$E2E_ARTIFACTS/editor.log" ]; then
+        e2e_log "program output:"
+        sed 's/^/  | /' "$E2E_ARTIFACTS/editor.log" >&2
+    fi
+    [ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null
+    exit 1
+}
+
+# Starts the editor in the background with any extra arguments.
+e2e_start_app()
+{
+    "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    E2E_PID=$!
+    e2e_log "started $E2E_EDITOR (pid $E2E_PID)"
+}
+
+e2e_app_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }
+
+# Waits up to $2 seconds (default 10) for a visible window whose title matches $1.
+e2e_wait_for_window()
+{
+    local pattern=$1 timeout=${2:-10} waited=0
+    while [ "$waited" -lt $((timeout * 10)) ]; do
+        local id
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        e2e_app_running || e2e_fail "the program ended while waiting for a window '$pattern'"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_fail "no window '$pattern' after ${timeout}s"
+}
+
+# Saves the whole screen as $E2E_ARTIFACTS/<name>.png.
+e2e_screenshot()
+{
+    local file="$E2E_ARTIFACTS/$1.png"
+    import -window root "$file" && e2e_log "screenshot $file"
+}
+
+# Asks the program to quit as a session end would (SIGTERM) and checks that it
+# ends within $1 seconds (default 10) with exit status 0.
+e2e_quit_app()
+{
+    local timeout=${1:-10} waited=0 status
+    kill -TERM "$E2E_PID" 2>/dev/null || e2e_fail "the program was not running when asked to quit"
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ "$waited" -ge $((timeout * 10)) ] && e2e_fail "the program did not quit within ${timeout}s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$E2E_PID" && status=0 || status=$?
+    E2E_PID=""
+    [ "$status" -eq 0 ] || e2e_fail "the program quit with status $status"
+    e2e_log "the program quit cleanly"
+}
+
+# A scenario that ends early never leaves the program behind.
+trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; true' EXIT
