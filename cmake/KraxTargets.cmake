@@ -1,11 +1,16 @@
 # Helpers shared by the subsystem folders.
 
-# krax_add_subsystem(<target> [DEPENDS <targets>...])
-# Builds every source of the calling folder (not its children, not main.cpp) as
-# one static library, so that the link graph between subsystems stays visible.
+# krax_add_subsystem(<target> [RECURSE] [DEPENDS <targets>...])
+# Builds every source of the calling folder (with RECURSE, of its children
+# too; never main.cpp) as one static library, so that the link graph between
+# subsystems stays visible.
 function(krax_add_subsystem target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
+    cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS" ${ARGN})
+    set(mode GLOB)
+    if(ARG_RECURSE)
+        set(mode GLOB_RECURSE)
+    endif()
+    file(${mode} sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")

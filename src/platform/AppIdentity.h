@@ -7,12 +7,12 @@
 // application bundle's Info.plist, compiled in here.
 namespace krax::platform::AppIdentity {
 
-QString programName();       // "KRAX Daror Editor"
-QString executableName();    // "krax-daror-editor"
-QString bundleIdentifier();  // "com.tarvio.KRAXDarorEditor"
-QString makerPrefix();       // "com.tarvio."
-QString shortVersion();      // "1.0"
-QString version();           // "1.0.0"
-QDateTime buildDate();       // UTC; invalid when the build recorded none
+QString programName();      // "KRAX Daror Editor"
+QString executableName();   // "krax-daror-editor"
+QString bundleIdentifier(); // "com.tarvio.KRAXDarorEditor"
+QString makerPrefix();      // "com.tarvio."
+QString shortVersion();     // "1.0"
+QString version();          // "1.0.0"
+QDateTime buildDate();      // UTC; invalid when the build recorded none
 
 } // namespace krax::platform::AppIdentity

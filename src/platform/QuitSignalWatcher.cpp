@@ -2,12 +2,12 @@
 
 #include <QSocketNotifier>
 
-#include <array>
-#include <csignal>
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <array>
+#include <csignal>
 
 namespace krax::platform {
 namespace {

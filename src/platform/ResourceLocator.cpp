@@ -17,6 +17,9 @@ QString resourcesFolderFor(const QString& executableFolder)
     return QFileInfo(candidate).isDir() ? candidate : QString();
 }
 
-QString resourcesFolder() { return resourcesFolderFor(QCoreApplication::applicationDirPath()); }
+QString resourcesFolder()
+{
+    return resourcesFolderFor(QCoreApplication::applicationDirPath());
+}
 
 } // namespace krax::platform::ResourceLocator

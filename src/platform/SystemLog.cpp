@@ -2,10 +2,10 @@
 
 #include "platform/BuildInfo.h"
 
+#include <syslog.h>
+
 #include <cstdio>
 #include <mutex>
-
-#include <syslog.h>
 
 namespace krax::platform::SystemLog {
 

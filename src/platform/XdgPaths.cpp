@@ -31,20 +31,41 @@ QString homeFolder()
     return QDir::rootPath();
 }
 
-QString configHome() { return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")); }
-QString dataHome() { return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share")); }
-QString stateHome() { return fromEnvironment("XDG_STATE_HOME", QStringLiteral(".local/state")); }
-QString cacheHome() { return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache")); }
+QString configHome()
+{
+    return fromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString dataHome()
+{
+    return fromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+QString stateHome()
+{
+    return fromEnvironment("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+QString cacheHome()
+{
+    return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
 
 QString preferencesFile(const QString& applicationId)
 {
     return configHome() + QLatin1Char('/') + applicationId + QStringLiteral(".plist");
 }
 
-QString supportFolder() { return dataHome() + QLatin1Char('/') + AppIdentity::bundleIdentifier(); }
+QString supportFolder()
+{
+    return dataHome() + QLatin1Char('/') + AppIdentity::bundleIdentifier();
+}
 
-QString logsFolder() { return stateHome() + QLatin1Char('/') + AppIdentity::bundleIdentifier(); }
+QString logsFolder()
+{
+    return stateHome() + QLatin1Char('/') + AppIdentity::bundleIdentifier();
+}
 
-QString diagnosticReportsFolder() { return logsFolder() + QStringLiteral("/DiagnosticReports"); }
+QString diagnosticReportsFolder()
+{
+    return logsFolder() + QStringLiteral("/DiagnosticReports");
+}
 
 } // namespace krax::platform::XdgPaths

@@ -3,9 +3,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <csignal>
-
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 class QuitSignalWatcherTest : public ::testing::TestWithParam<int>
 {};

@@ -40,6 +40,7 @@ TEST(ResourceLocatorTest, TheBuildTreeHasTheLayoutOfTheInstalledTree)
 {
     // Test programs live in build/tests, a sibling of build/bin, so they see the build's resources folder.
     const QString found = ResourceLocator::resourcesFolder();
-    ASSERT_FALSE(found.isEmpty()) << "no resources folder beside " << QCoreApplication::applicationDirPath().toStdString();
+    ASSERT_FALSE(found.isEmpty()) << "no resources folder beside "
+                                  << QCoreApplication::applicationDirPath().toStdString();
     EXPECT_TRUE(found.endsWith(QStringLiteral("/share/krax-daror-editor")));
 }

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "platform/AppIdentity.h"
 #include "platform/XdgPaths.h"
 
 #include "TempHomeTest.h"
+#include "platform/AppIdentity.h"
 
 namespace XdgPaths = krax::platform::XdgPaths;
 
@@ -56,10 +56,12 @@ TEST_F(XdgPathsTest, ProgramFoldersAreNamedAfterTheBundleIdentifier)
 
     EXPECT_EQ(XdgPaths::preferencesFile(QStringLiteral("com.tarvio.KRAXDarorEditor")),
               QStringLiteral("/c/com.tarvio.KRAXDarorEditor.plist"));
-    EXPECT_EQ(XdgPaths::preferencesFile(QStringLiteral("com.example.Other")), QStringLiteral("/c/com.example.Other.plist"));
+    EXPECT_EQ(XdgPaths::preferencesFile(QStringLiteral("com.example.Other")),
+              QStringLiteral("/c/com.example.Other.plist"));
     EXPECT_EQ(XdgPaths::supportFolder(), QStringLiteral("/d/com.tarvio.KRAXDarorEditor"));
     EXPECT_EQ(XdgPaths::logsFolder(), QStringLiteral("/s/com.tarvio.KRAXDarorEditor"));
-    EXPECT_EQ(XdgPaths::diagnosticReportsFolder(), QStringLiteral("/s/com.tarvio.KRAXDarorEditor/DiagnosticReports"));
+    EXPECT_EQ(XdgPaths::diagnosticReportsFolder(),
+              QStringLiteral("/s/com.tarvio.KRAXDarorEditor/DiagnosticReports"));
 }
 
 TEST_F(XdgPathsTest, HomeComesFromTheAccountWhenHomeIsUnset)

@@ -1,0 +1,118 @@
+#include "foundation/values/Date.h"
+
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace krax::foundation {
+namespace {
+
+QDateTime fieldsAsUtc(int year, int month, int day, int hour, int minute, int second)
+{
+    // Field values out of range roll over, as calendar arithmetic expects.
+    QDateTime result(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
+    result = result.addMonths(month - 1).addDays(day - 1);
+    return result.addSecs(qint64(hour) * 3600 + qint64(minute) * 60 + second);
+}
+
+double totalSecondsOf(const QDateTime& utcFields)
+{
+    return double(utcFields.toSecsSinceEpoch() + kSecondsFrom1904To1970) + utcFields.time().msec() / 1000.0;
+}
+
+} // namespace
+
+double localGmtOffsetHours(const QDateTime& moment)
+{
+    return QTimeZone::systemTimeZone().offsetFromUtc(moment) / 3600.0;
+}
+
+Date::Date(double totalSeconds, double gmtOffsetHours)
+    : m_totalSeconds(totalSeconds)
+    , m_gmtOffsetHours(gmtOffsetHours)
+{}
+
+Date::Date()
+    : Date(fromQDateTime(QDateTime::currentDateTime()))
+{}
+
+Date Date::fromFields(int year, int month, int day, int hour, int minute, int second,
+                      std::optional<double> gmtOffsetHours)
+{
+    const QDateTime utcFields = fieldsAsUtc(year, month, day, hour, minute, second);
+    double offset = 0;
+    if (gmtOffsetHours) {
+        offset = *gmtOffsetHours;
+    } else {
+        // The offset in force at that local date and time.
+        const QDateTime local(utcFields.date(), utcFields.time(), Qt::LocalTime);
+        offset = localGmtOffsetHours(local);
+    }
+    return Date(totalSecondsOf(utcFields), offset);
+}
+
+Date Date::fromTotalSeconds(double totalSeconds, std::optional<double> gmtOffsetHours)
+{
+    if (gmtOffsetHours)
+        return Date(totalSeconds, *gmtOffsetHours);
+    const Date utcGuess(totalSeconds, 0);
+    const QDateTime fieldsAsLocal(utcGuess.fields().date(), utcGuess.fields().time(), Qt::LocalTime);
+    return Date(totalSeconds, localGmtOffsetHours(fieldsAsLocal));
+}
+
+Date Date::fromQDateTime(const QDateTime& moment)
+{
+    const int offsetSeconds = moment.offsetFromUtc();
+    const QDateTime utc = moment.toUTC();
+    return Date(totalSecondsOf(utc) + offsetSeconds, offsetSeconds / 3600.0);
+}
+
+QDateTime Date::fields() const
+{
+    const double whole = std::floor(m_totalSeconds);
+    QDateTime result = QDateTime::fromSecsSinceEpoch(qint64(whole) - kSecondsFrom1904To1970, Qt::UTC);
+    return result.addMSecs(qint64(std::llround((m_totalSeconds - whole) * 1000.0)));
+}
+
+int Date::year() const
+{
+    return fields().date().year();
+}
+int Date::month() const
+{
+    return fields().date().month();
+}
+int Date::day() const
+{
+    return fields().date().day();
+}
+int Date::hour() const
+{
+    return fields().time().hour();
+}
+int Date::minute() const
+{
+    return fields().time().minute();
+}
+int Date::second() const
+{
+    return fields().time().second();
+}
+
+void Date::setGMTOffset(double hours)
+{
+    m_totalSeconds += (hours - m_gmtOffsetHours) * 3600.0;
+    m_gmtOffsetHours = hours;
+}
+
+QDateTime Date::toUtc() const
+{
+    return fields().addMSecs(qint64(std::llround(-m_gmtOffsetHours * 3600.0 * 1000.0)));
+}
+
+QString Date::sqlDateTime() const
+{
+    return fields().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace krax::foundation

@@ -1,0 +1,99 @@
+#include "foundation/util/UniversalExtension.h"
+
+#include "foundation/util/GlobalMethods.h"
+
+#include <gtest/gtest.h>
+
+using namespace krax::foundation;
+namespace UE = krax::foundation::UniversalExtension;
+
+TEST(UniversalExtensionTest, LeadingNumber)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"12.5 cm", 12.5}, {"cm", 0},  {"", 0},    {"-3", -3},  {"+4.", 4}, {".5", 0.5}, {"1e3x", 1000},
+        {"2e", 2},         {"7.x", 7}, {"- 1", 0}, {"0x1F", 0}, {"  5", 0}, {"3,5", 3},  {"1.5e-2", 0.015},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_DOUBLE_EQ(UE::leadingNumber(QString::fromUtf8(text)), expected) << text;
+}
+
+TEST(UniversalExtensionTest, IntegerLists)
+{
+    EXPECT_EQ(UE::JoinIntegerArrayTVX({1, -2, 30}, QStringLiteral(",")), QStringLiteral("1,-2,30"));
+    EXPECT_EQ(UE::JoinIntegerArrayTVX({}, QStringLiteral(",")), QString());
+    EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("3,,x,7"), QStringLiteral(",")),
+              (QList<qint32>{3, 0, 0, 7}));
+    EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("4,"), QStringLiteral(",")), (QList<qint32>{4, 0}));
+    EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("2.7"), QStringLiteral(",")), (QList<qint32>{2}));
+    EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("1.10.3"), QStringLiteral(".")),
+              (QList<qint32>{1, 10, 3}));
+    EXPECT_TRUE(UE::SplitIntegerArrayTVX(QString(), QStringLiteral(",")).isEmpty());
+}
+
+TEST(UniversalExtensionTest, EnsureUTF8)
+{
+    // Labelled UTF-8 is never touched, NUL included.
+    const Text labelled(QByteArray("a\0b", 3), TextEncoding::UTF8);
+    EXPECT_EQ(UE::EnsureUTF8EncodingTVX(labelled), labelled);
+
+    // Unlabelled ASCII becomes UTF-8 and loses its NULs.
+    const Text ascii = UE::EnsureUTF8EncodingTVX(Text(QByteArray("a\0b", 3)));
+    EXPECT_EQ(ascii.encoding(), TextEncoding::UTF8);
+    EXPECT_EQ(ascii.bytes(), QByteArray("ab"));
+
+    // Invalid UTF-8 of even length that is valid UTF-16LE is read as UTF-16LE.
+    const Text utf16 = UE::EnsureUTF8EncodingTVX(Text(QByteArray("\xE9\x00\x74\x00", 4)));
+    EXPECT_EQ(utf16.encoding(), TextEncoding::UTF8);
+    EXPECT_EQ(utf16.toString(), QStringLiteral("ét"));
+
+    // Odd-length legacy bytes fall back to the system default encoding.
+    const Text legacy = UE::EnsureUTF8EncodingTVX(Text(QByteArray("caf\xE9s", 5)));
+    EXPECT_EQ(legacy.toString(), QStringLiteral("cafés"));
+
+    // A text labelled with another encoding is converted.
+    const Text latin = UE::EnsureUTF8EncodingTVX(Text(QByteArray("\x80", 1), TextEncoding::WindowsLatin1));
+    EXPECT_EQ(latin.bytes(), QByteArray("\xE2\x82\xAC"));
+}
+
+TEST(UniversalExtensionTest, SmallTexts)
+{
+    EXPECT_EQ(UE::ToEnglishTVX(true), QStringLiteral("Yes"));
+    EXPECT_EQ(UE::ToEnglishTVX(false), QStringLiteral("No"));
+    EXPECT_EQ(UE::HexPadTVX(QStringLiteral("A")), QStringLiteral("0A"));
+    EXPECT_EQ(UE::HexPadTVX(QString()), QStringLiteral("00"));
+    EXPECT_EQ(UE::HexPadTVX(QStringLiteral("ABC")), QStringLiteral("ABC"));
+    EXPECT_EQ(UE::DecodingFromURLTVX(Text(QByteArray("a%20b%C3%A9"))).toString(), QStringLiteral("a bé"));
+}
+
+TEST(UniversalExtensionTest, NumberDisplay)
+{
+    struct Case
+    {
+        double value;
+        bool thousands;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {42, false, -1, "42"},         {2.5, false, -1, "2.5"},      {2.25, false, -1, "2.25"},
+        {2.999, false, -1, "3"},       {3.14159, false, -1, "3.14"}, {1234567, true, -1, "1234567"},
+        {1234.5, true, -1, "1,234.5"}, {2.5, false, 2, "2.50"},      {2.4, false, 0, "2"},
+        {-2.5, false, -1, "-2.5"},     {-7, false, -1, "-7"},        {1234567.891, true, 1, "1,234,567.9"},
+        {-0.001, false, -1, "0"},
+    };
+    for (const Case& check : cases) {
+        EXPECT_EQ(UE::ToStringTVX(check.value, check.thousands, check.decimals),
+                  QString::fromUtf8(check.expected))
+            << check.value << " thousands " << check.thousands << " decimals " << check.decimals;
+    }
+}
+
+TEST(GlobalMethodsTest, CBool)
+{
+    for (const char* falseText : {"", "false", "NO", "Off", "0", "0.0", "-0"})
+        EXPECT_FALSE(GlobalMethods::CBool(QString::fromUtf8(falseText))) << falseText;
+    for (const char* trueText : {"Yes", "maybe", "1", "true", "0x", "offline"})
+        EXPECT_TRUE(GlobalMethods::CBool(QString::fromUtf8(trueText))) << trueText;
+    EXPECT_FALSE(GlobalMethods::CBool(0.0));
+    EXPECT_TRUE(GlobalMethods::CBool(-1.0));
+}
