@@ -16,6 +16,7 @@ PACKAGES := g++ cmake ninja-build pkg-config \
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
 CMAKE_FLAGS += -DKRAX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizer/lsan.supp
 else
 BUILD_DIR ?= build
 endif

@@ -1,3 +1,4 @@
+#include "app/LocalPreferences.h"
 #include "platform/AppIdentity.h"
 #include "platform/QuitSignalWatcher.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setOrganizationDomain(QStringLiteral("tarvio.com"));
     QApplication::setDesktopFileName(AppIdentity::bundleIdentifier());
+
+    krax::app::LocalPreferences localPreferences;
+    krax::foundation::LocalPreferencesHooks::install(&localPreferences);
 
     QuitSignalWatcher quitWatcher;
     QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, &application, &QApplication::quit);

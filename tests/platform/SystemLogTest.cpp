@@ -1,5 +1,7 @@
 #include "platform/SystemLog.h"
 
+#include "StandardErrorCapture.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -8,27 +10,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// Runs `action` with standard error sent to a temporary file and answers what was written.
-template <typename Action>
-QByteArray captureStandardError(Action action)
-{
-    QTemporaryFile capture;
-    if (!capture.open())
-        return {};
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(capture.handle(), STDERR_FILENO);
-    action();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    capture.seek(0);
-    return capture.readAll();
-}
-
-} // namespace
+using krax::test::captureStandardError;
 
 TEST(SystemLogTest, EachLineIsMirroredToStandardErrorUnderTheProgramName)
 {

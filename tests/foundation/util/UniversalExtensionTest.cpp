@@ -92,7 +92,7 @@ TEST(GlobalMethodsTest, CBool)
 {
     for (const char* falseText : {"", "false", "NO", "Off", "0", "0.0", "-0"})
         EXPECT_FALSE(GlobalMethods::CBool(QString::fromUtf8(falseText))) << falseText;
-    for (const char* trueText : {"Yes", "maybe", "1", "true", "0x", "offline"})
+    for (const char* trueText : {"Yes", "maybe", "1", "true", "0x", "offline", " false", "no ", " 0"})
         EXPECT_TRUE(GlobalMethods::CBool(QString::fromUtf8(trueText))) << trueText;
     EXPECT_FALSE(GlobalMethods::CBool(0.0));
     EXPECT_TRUE(GlobalMethods::CBool(-1.0));

@@ -1,5 +1,7 @@
 #include "foundation/values/Date.h"
 
+#include "ScopedTimeZone.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -47,13 +49,10 @@ TEST(DateTest, ConvertsFromAndToQDateTime)
 
 TEST(DateTest, WithoutAnOffsetTheMachinesZoneApplies)
 {
-    qputenv("TZ", "Europe/Helsinki");
-    tzset();
+    const krax::test::ScopedTimeZone helsinki("Europe/Helsinki");
     const Date winter = Date::fromFields(2024, 1, 15, 12, 0, 0);
     const Date summer = Date::fromFields(2024, 7, 15, 12, 0, 0);
     EXPECT_EQ(winter.gmtOffset(), 2.0);
     EXPECT_EQ(summer.gmtOffset(), 3.0);
     EXPECT_EQ(summer.hour(), 12);
-    qunsetenv("TZ");
-    tzset();
 }

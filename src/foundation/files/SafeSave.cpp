@@ -1,0 +1,397 @@
+#include "foundation/files/SafeSave.h"
+
+#include "foundation/files/FileErrorText.h"
+#include "foundation/files/FileNames.h"
+#include "foundation/files/SafeSaveTesting.h"
+#include "platform/ModalSeam.h"
+#include "platform/SystemLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+
+namespace krax::foundation::FolderItemExtension {
+namespace {
+
+using platform::FolderItem;
+using testing::SaveFault;
+using testing::SaveStep;
+
+constexpr int kRandomCharacters = 20;
+// 36^20 names make a collision all but impossible; the bound only keeps a
+// folder that answers "exists" to every name from hanging the program.
+constexpr int kMostDraws = 1000;
+constexpr mode_t kPrivateMode = 0600;
+constexpr mode_t kDefaultMode = 0666; // less the umask, which the kernel applies
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+void report(const QString& message, bool logOnly)
+{
+    if (logOnly)
+        platform::SystemLog::write(message);
+    else
+        platform::ModalSeam::current().showPlainMessage(message);
+}
+
+QString drawTempName(const QString& extension)
+{
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kCharacterCount = int(sizeof kCharacters) - 1;
+    // The names of files in shared folders must not be predictable, so they
+    // come from the system's cryptographic source, never from a seeded generator.
+    QRandomGenerator* random = QRandomGenerator::system();
+    QString name = QStringLiteral("TVXTemp-");
+    for (int index = 0; index < kRandomCharacters; ++index)
+        name += QLatin1Char(kCharacters[random->bounded(kCharacterCount)]);
+    if (!extension.isEmpty())
+        name = FileNameWithNewExtension(name, extension);
+    return name;
+}
+
+struct OpenFile
+{
+    std::optional<FolderItem> item;
+    int descriptor = -1;
+    int error = 0; // errno when `item` is none
+};
+
+// Creates a file of a fresh temporary name in `folder`, for writing. It is
+// made exclusively and never through a symbolic link, so nobody else can
+// have prepared the name in advance.
+OpenFile createExclusively(const FolderItem& folder, const QString& extension, mode_t mode)
+{
+    for (int draw = 0; draw < kMostDraws; ++draw) {
+        FolderItem candidate = folder.child(drawTempName(extension));
+        const int descriptor = ::open(native(candidate.path()).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor >= 0)
+            return {candidate, descriptor, 0};
+        if (errno != EEXIST)
+            return {std::nullopt, -1, errno};
+    }
+    return {std::nullopt, -1, EEXIST};
+}
+
+// 0 or the errno of the failure.
+int writeAll(int descriptor, const char* data, qsizetype size)
+{
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t put = ::write(descriptor, data + done, std::size_t(size - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += put;
+    }
+    return 0;
+}
+
+int copyContents(int from, int to)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (const int error = writeAll(to, buffer, got); error != 0)
+            return error;
+    }
+}
+
+// Makes a finished rename durable. Not every file system can sync a folder;
+// the rename has happened either way, so a failure here changes nothing.
+void syncFolder(const FolderItem& folder)
+{
+    const int descriptor = ::open(native(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// Removes a temporary file that is of no more use, logging when it stays.
+void discardTemporary(FolderItem temporary)
+{
+    if (!temporary.remove() && temporary.lastErrorCode() != FolderItem::FileNotFound) {
+        platform::SystemLog::write(QStringLiteral("Failed to delete temp file: %1(%2)")
+                                       .arg(temporary.lastErrorCode())
+                                       .arg(temporary.path()));
+    }
+}
+
+QString copyFailure(int code, const FolderItem& from, const FolderItem& to)
+{
+    return QStringLiteral("Failed to copy temporary file to destination file.\n\n") +
+           RetrieveFolderItemErrMsg(code, false) + QStringLiteral("\n\nFrom: ") + from.path() +
+           QStringLiteral("\nTo: ") + to.path();
+}
+
+// Copies `source` to a new temporary file in `folder`, left open for the
+// caller. On failure `error` holds a FolderItem error code.
+OpenFile stageCopy(const FolderItem& source, const FolderItem& folder, mode_t mode)
+{
+    const int from = ::open(native(source.path()).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return {std::nullopt, -1, FolderItem::errorCodeFromErrno(errno)};
+    OpenFile staged = createExclusively(folder, QString(), mode);
+    if (!staged.item) {
+        ::close(from);
+        const bool folderMissing = staged.error == ENOENT || staged.error == ENOTDIR;
+        return {std::nullopt, -1,
+                folderMissing ? int(FolderItem::DestinationDoesNotExist)
+                              : FolderItem::errorCodeFromErrno(staged.error)};
+    }
+    const int error = copyContents(from, staged.descriptor);
+    ::close(from);
+    if (error != 0) {
+        ::close(staged.descriptor);
+        discardTemporary(*staged.item);
+        return {std::nullopt, -1, FolderItem::errorCodeFromErrno(error)};
+    }
+    return staged;
+}
+
+bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderItem>& destination, bool logOnly,
+                   const SaveFault& fault)
+{
+    if (!destination) {
+        report(QStringLiteral("The destination location could not be found."), logOnly);
+        return false;
+    }
+    if (!temporary) {
+        report(QStringLiteral("The source file could not be found."), logOnly);
+        return false;
+    }
+    const FolderItem source = *temporary;
+    const FolderItem target = *destination;
+    const std::optional<FolderItem> folder = target.parent();
+    if (!folder) {
+        report(copyFailure(FolderItem::DestinationDoesNotExist, source, target), logOnly);
+        return false;
+    }
+
+    struct stat previous = {};
+    const bool replacing = ::stat(native(target.path()).constData(), &previous) == 0;
+
+    // The replacement must sit in the destination's own folder, where a rename
+    // swaps it in atomically; a temporary file elsewhere is copied there first.
+    const bool besideTarget = source.parent() == folder;
+    OpenFile staged;
+    if (besideTarget) {
+        staged = {source, ::open(native(source.path()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), 0};
+        struct stat status = {};
+        if (staged.descriptor < 0)
+            staged.error = FolderItem::errorCodeFromErrno(errno);
+        else if (::fstat(staged.descriptor, &status) != 0)
+            staged.error = FolderItem::errorCodeFromErrno(errno);
+        else if (!S_ISREG(status.st_mode))
+            staged.error = FolderItem::errorCodeFromErrno(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    } else {
+        staged = stageCopy(source, *folder, replacing ? kPrivateMode : kDefaultMode);
+    }
+    if (staged.error != 0) {
+        if (staged.descriptor >= 0)
+            ::close(staged.descriptor);
+        report(copyFailure(staged.error, source, target), logOnly);
+        return false;
+    }
+
+    // The attributes are set through the open file so that they cannot be
+    // redirected by a link put in its place. Owner and group come first,
+    // since changing them may clear the set-id bits of the mode. As with any
+    // copy, the system decides which of them the user may set.
+    if (replacing) {
+        [[maybe_unused]] const int groupSet = ::fchown(staged.descriptor, uid_t(-1), previous.st_gid);
+        [[maybe_unused]] const int ownerSet = ::fchown(staged.descriptor, previous.st_uid, gid_t(-1));
+        [[maybe_unused]] const int modeSet = ::fchmod(staged.descriptor, previous.st_mode & 07777);
+    }
+    int error = ::fsync(staged.descriptor) == 0 ? 0 : errno;
+    ::close(staged.descriptor);
+    if (error == 0 && fault)
+        error = fault(SaveStep::ReadyToReplace, *staged.item);
+    if (error == 0 &&
+        ::rename(native(staged.item->path()).constData(), native(target.path()).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        if (!besideTarget)
+            discardTemporary(*staged.item);
+        report(copyFailure(FolderItem::errorCodeFromErrno(error), source, target), logOnly);
+        return false;
+    }
+    syncFolder(*folder);
+
+    destination = folder->child(target.name());
+    // The destination holds the new content, so a copy that cannot be tidied
+    // away is worth a log line but does not make the save a failure.
+    if (!besideTarget)
+        discardTemporary(source);
+    return true;
+}
+
+bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& text, bool showErrors,
+                    const SaveFault& fault)
+{
+    if (!destination) {
+        report(QStringLiteral("The destination location could not be found."), false);
+        return false;
+    }
+    // The new content is written beside the destination, so the destination's
+    // folder serves as the temporary folder.
+    const std::optional<FolderItem> folder = destination->parent();
+    if (!folder || !folder->isFolder()) {
+        if (showErrors) {
+            report(
+                QStringLiteral("Failed to save out file content as the temporary folder could not be found."
+                               "\n\nPlease report this error to Tarvio Software."),
+                false);
+        }
+        return false;
+    }
+
+    // A file that replaces another stays private until it takes over the
+    // old file's permissions; a new file is born with the default ones.
+    struct stat previous = {};
+    const bool replacing = ::stat(native(destination->path()).constData(), &previous) == 0;
+    const OpenFile created = createExclusively(*folder, QString(), replacing ? kPrivateMode : kDefaultMode);
+    int error = created.error;
+    if (created.item) {
+        QByteArray mark;
+        WriteEncodingBitsTVX(mark, text);
+        error = writeAll(created.descriptor, mark.constData(), mark.size());
+        if (error == 0)
+            error = writeAll(created.descriptor, text.bytes().constData(), text.bytes().size());
+        if (error == 0 && fault)
+            error = fault(SaveStep::ContentWritten, *created.item);
+        if (error == 0 && ::fsync(created.descriptor) != 0)
+            error = errno;
+        if (::close(created.descriptor) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            discardTemporary(*created.item);
+    }
+    if (error != 0) {
+        const QString message = QStringLiteral("There was en error writing to the destination file.\n\n"
+                                               "Error Number: %1\nError Message: %2")
+                                    .arg(error)
+                                    .arg(qt_error_string(error));
+        report(message, !showErrors);
+        return false;
+    }
+
+    std::optional<FolderItem> temporary = created.item;
+    std::optional<FolderItem> target = destination;
+    if (applyTempFile(temporary, target, false, fault))
+        return true;
+    // The old file is still in place, so the unfinished replacement is of no use.
+    discardTemporary(*created.item);
+    return false;
+}
+
+QByteArray encodingMark(const Text& text)
+{
+    if (!text.encoding())
+        return {};
+    // Text without a stated byte order is encoded in the host's order.
+    constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+    switch (*text.encoding()) {
+    case TextEncoding::UTF16BE:
+        return QByteArray("\xFE\xFF", 2);
+    case TextEncoding::UTF16LE:
+        return QByteArray("\xFF\xFE", 2);
+    case TextEncoding::UTF32BE:
+        return QByteArray("\x00\x00\xFE\xFF", 4);
+    case TextEncoding::UTF32LE:
+        return QByteArray("\xFF\xFE\x00\x00", 4);
+    case TextEncoding::UTF16:
+        return kLittleEndianHost ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    case TextEncoding::UTF32:
+        // Without a mark a reader would take these bytes for UTF-16.
+        return kLittleEndianHost ? QByteArray("\xFF\xFE\x00\x00", 4) : QByteArray("\x00\x00\xFE\xFF", 4);
+    case TextEncoding::UTF8:
+    case TextEncoding::ASCII:
+    case TextEncoding::ISOLatin1:
+    case TextEncoding::WindowsLatin1:
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<FolderItem> GetTempFolderItemTVX(bool create, const QString& extension)
+{
+    const QString folderPath = QDir::tempPath(); // empty when the folder does not exist
+    if (folderPath.isEmpty())
+        return std::nullopt;
+    const FolderItem folder(folderPath);
+    if (!folder.exists() || !folder.isFolder())
+        return std::nullopt;
+
+    if (create) {
+        const OpenFile created = createExclusively(folder, extension, kPrivateMode);
+        if (!created.item)
+            return std::nullopt;
+        if (::close(created.descriptor) != 0) {
+            discardTemporary(*created.item);
+            return std::nullopt;
+        }
+        return created.item;
+    }
+    for (int draw = 0; draw < kMostDraws; ++draw) {
+        FolderItem candidate = folder.child(drawTempName(extension));
+        if (!candidate.exists())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool SaveInfoToFileTVX(const std::optional<FolderItem>& destination, const Text& text, bool showErrors)
+{
+    return saveInfoToFile(destination, text, showErrors, SaveFault());
+}
+
+bool WriteEncodingBitsTVX(QIODevice& device, const Text& text)
+{
+    const QByteArray mark = encodingMark(text);
+    return device.write(mark) == mark.size();
+}
+
+void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text)
+{
+    bytes += encodingMark(text);
+}
+
+bool ApplyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderItem>& destination, bool logOnly)
+{
+    return applyTempFile(temporary, destination, logOnly, SaveFault());
+}
+
+namespace testing {
+
+bool SaveInfoToFileWithFault(const std::optional<FolderItem>& destination, const Text& text, bool showErrors,
+                             const SaveFault& fault)
+{
+    return saveInfoToFile(destination, text, showErrors, fault);
+}
+
+} // namespace testing
+
+} // namespace krax::foundation::FolderItemExtension

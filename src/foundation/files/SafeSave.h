@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/values/Text.h"
+#include "platform/FolderItem.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+// Saving text files so that a failed save never costs the user the file that
+// was there before, and temporary files that nobody else can claim.
+namespace krax::foundation::FolderItemExtension {
+
+// A fresh item named "TVXTemp-" plus 20 random characters of a-z and 0-9 (and
+// `extension`, dot included, when it is not empty) in the temporary folder.
+// With `create` the item has been created as an empty file that only the
+// current user can read; without, the name is unused and the caller should
+// create the file exclusively. None when the temporary folder is missing or
+// the file could not be created.
+std::optional<platform::FolderItem> GetTempFolderItemTVX(bool create, const QString& extension);
+
+// Writes the text (its byte-order mark, then its bytes unchanged) to the
+// destination. The new content is written to a temporary file beside the
+// destination, flushed to disk and then renamed over it, so until the very
+// end the old file stays as it was and no failure can cost it. The new file
+// keeps the old file's owner, group and permissions as far as the system lets
+// them be set; a file that did not exist gets the default permissions.
+// Answers false after a failure: a missing destination or a failed
+// replacement is always shown in the plain message box; a destination folder
+// that is missing is shown only with `showErrors`; a failure to write is
+// shown with `showErrors` and logged without.
+bool SaveInfoToFileTVX(const std::optional<platform::FolderItem>& destination, const Text& text,
+                       bool showErrors);
+
+// Writes the byte-order mark of the text's encoding: FE FF for UTF-16BE,
+// FF FE for UTF-16LE, 00 00 FE FF for UTF-32BE, FF FE 00 00 for UTF-32LE and
+// the host's order for UTF-16 and UTF-32 without one; nothing for UTF-8, for
+// other encodings or for a text without encoding. False when the device
+// did not take every byte.
+bool WriteEncodingBitsTVX(QIODevice& device, const Text& text);
+// The same mark appended to a byte array.
+void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text);
+
+// Puts a finished temporary file in the destination's place atomically,
+// carrying the old destination's owner, group and permissions over. A
+// temporary file in another folder is first copied beside the destination.
+// On success the temporary file is gone and `destination` is a fresh
+// reference to the same path. Failures go to the plain message box, or with
+// `logOnly` to the system log, and answer false; the destination is then
+// untouched and the temporary file is left where it was.
+bool ApplyTempFile(std::optional<platform::FolderItem>& temporary,
+                   std::optional<platform::FolderItem>& destination, bool logOnly);
+
+} // namespace krax::foundation::FolderItemExtension

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace krax::test {
+
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNoGroup = 65534;
+
+// Permission checks do not bite for root, as in CI. While this object lives
+// the calling thread reaches files as the unprivileged user "nobody", so a
+// read-only folder is read-only again; for other users it changes nothing.
+class WithoutRootPowers
+{
+public:
+    WithoutRootPowers()
+    {
+        if (::geteuid() != 0)
+            return;
+        ::setfsgid(kNoGroup);
+        ::setfsuid(kNobody);
+        m_switched = true;
+    }
+    ~WithoutRootPowers()
+    {
+        if (!m_switched)
+            return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+    }
+    WithoutRootPowers(const WithoutRootPowers&) = delete;
+    WithoutRootPowers& operator=(const WithoutRootPowers&) = delete;
+
+    // Whether a file can be created in the folder right now.
+    static bool canCreateIn(const QString& folder)
+    {
+        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/probe"));
+        const int descriptor = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (descriptor < 0)
+            return false;
+        ::close(descriptor);
+        ::unlink(probe.constData());
+        return true;
+    }
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace krax::test
