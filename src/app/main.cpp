@@ -1,4 +1,5 @@
 #include "app/LocalPreferences.h"
+#include "filerefs/SmartFolderItemTVX.h"
 #include "platform/AppIdentity.h"
 #include "platform/QuitSignalWatcher.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
 
     krax::app::LocalPreferences localPreferences;
     krax::foundation::LocalPreferencesHooks::install(&localPreferences);
+    // XMLData::GetFile and GetSmartFile reach the persistent file references through this.
+    krax::filerefs::InstallSmartFileResolver();
 
     QuitSignalWatcher quitWatcher;
     QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, &application, &QApplication::quit);

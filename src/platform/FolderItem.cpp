@@ -1,5 +1,7 @@
 #include "platform/FolderItem.h"
 
+#include "platform/FileDescriptorIO.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,43 @@ namespace {
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+// The reentrant account lookups: workers may ask for owners and groups too.
+std::optional<uid_t> userId(const QString& name)
+{
+    passwd entry = {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    ::getpwnam_r(name.toLocal8Bit().constData(), &entry, buffer, sizeof buffer, &found);
+    return found ? std::optional<uid_t>(found->pw_uid) : std::nullopt;
+}
+
+std::optional<gid_t> groupId(const QString& name)
+{
+    group entry = {};
+    group* found = nullptr;
+    char buffer[4096];
+    ::getgrnam_r(name.toLocal8Bit().constData(), &entry, buffer, sizeof buffer, &found);
+    return found ? std::optional<gid_t>(found->gr_gid) : std::nullopt;
+}
+
+QString userName(uid_t id)
+{
+    passwd entry = {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    ::getpwuid_r(id, &entry, buffer, sizeof buffer, &found);
+    return found ? QString::fromLocal8Bit(found->pw_name) : QString();
+}
+
+QString groupName(gid_t id)
+{
+    group entry = {};
+    group* found = nullptr;
+    char buffer[4096];
+    ::getgrgid_r(id, &entry, buffer, sizeof buffer, &found);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString();
 }
 
 } // namespace
@@ -139,31 +178,7 @@ bool FolderItem::copyFileTo(const FolderItem& destination)
             m_lastError = DestinationDoesNotExist; // the destination's folder is missing
         return false;
     }
-    char buffer[64 * 1024];
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(target, buffer + done, std::size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                break;
-            }
-            done += put;
-        }
-        if (error != 0)
-            break;
-    }
+    int error = FileDescriptorIO::copyContents(source, target);
     if (error == 0 && ::fsync(target) != 0)
         error = errno;
     if (::close(target) != 0 && error == 0)
@@ -182,8 +197,7 @@ QString FolderItem::owner() const
     struct stat status = {};
     if (::stat(native(m_path).constData(), &status) != 0)
         return {};
-    const passwd* entry = ::getpwuid(status.st_uid);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    return userName(status.st_uid);
 }
 
 QString FolderItem::group() const
@@ -191,8 +205,7 @@ QString FolderItem::group() const
     struct stat status = {};
     if (::stat(native(m_path).constData(), &status) != 0)
         return {};
-    const struct group* entry = ::getgrgid(status.st_gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString();
+    return groupName(status.st_gid);
 }
 
 int FolderItem::permissions() const
@@ -203,20 +216,20 @@ int FolderItem::permissions() const
     return int(status.st_mode & 07777);
 }
 
-bool FolderItem::setOwner(const QString& userName)
+bool FolderItem::setOwner(const QString& name)
 {
-    const passwd* entry = ::getpwnam(userName.toLocal8Bit().constData());
-    if (!entry)
+    const std::optional<uid_t> id = userId(name);
+    if (!id)
         return finish(false, EINVAL);
-    return finish(::chown(native(m_path).constData(), entry->pw_uid, gid_t(-1)) == 0, errno);
+    return finish(::chown(native(m_path).constData(), *id, gid_t(-1)) == 0, errno);
 }
 
-bool FolderItem::setGroup(const QString& groupName)
+bool FolderItem::setGroup(const QString& name)
 {
-    const struct group* entry = ::getgrnam(groupName.toLocal8Bit().constData());
-    if (!entry)
+    const std::optional<gid_t> id = groupId(name);
+    if (!id)
         return finish(false, EINVAL);
-    return finish(::chown(native(m_path).constData(), uid_t(-1), entry->gr_gid) == 0, errno);
+    return finish(::chown(native(m_path).constData(), uid_t(-1), *id) == 0, errno);
 }
 
 bool FolderItem::setPermissions(int bits)

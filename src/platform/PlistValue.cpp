@@ -1,5 +1,6 @@
 #include "platform/PlistValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -194,6 +195,12 @@ qint64 PlistValue::toInteger() const
     uint64_t value = 0;
     plist_get_uint_val(m_node, &value);
     return static_cast<qint64>(value);
+}
+
+qint32 PlistValue::toInt32() const
+{
+    return qint32(std::clamp<qint64>(toInteger(), std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
 }
 
 double PlistValue::toReal() const

@@ -61,6 +61,7 @@ public:
     QString toString() const;     // string (or key) as UTF-8
     bool toBool() const;          // boolean
     qint64 toInteger() const;     // integer, read as signed 64-bit
+    qint32 toInt32() const;       // integer, saturated to the 32-bit range rather than wrapped
     double toReal() const;        // real
     QByteArray toData() const;    // data
     double toDateSeconds() const; // date, seconds from 2001 (the fraction kept)

@@ -22,4 +22,11 @@ QString resourcesFolder()
     return resourcesFolderFor(QCoreApplication::applicationDirPath());
 }
 
+QString installPrefix()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+}
+
 } // namespace krax::platform::ResourceLocator

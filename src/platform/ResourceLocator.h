@@ -14,4 +14,8 @@ QString resourcesFolderFor(const QString& executableFolder);
 // The resources folder of the running program (needs a QCoreApplication).
 QString resourcesFolder();
 
+// The folder above the executable's bin folder: the install prefix, which
+// stands for the application bundle. Empty without a QCoreApplication.
+QString installPrefix();
+
 } // namespace krax::platform::ResourceLocator

@@ -26,8 +26,11 @@ QString homeFolder()
     const QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(home);
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-        return QDir::cleanPath(QString::fromLocal8Bit(entry->pw_dir));
+    passwd entry = {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return QDir::cleanPath(QString::fromLocal8Bit(found->pw_dir));
     return QDir::rootPath();
 }
 

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace krax::test {
 

@@ -1,5 +1,7 @@
 #include "foundation/files/FileErrorText.h"
 
+#include "foundation/util/UniversalExtension.h"
+
 #include <array>
 #include <cmath>
 
@@ -61,18 +63,6 @@ int automaticUnit(double bytes)
     return Terabytes;
 }
 
-// A non-negative number rounded to `decimals` places with its whole digits
-// grouped by threes: 1234567.89 with one decimal is "1,234,567.9".
-QString groupedNumber(double value, int decimals)
-{
-    QString digits = QString::number(value, 'f', decimals);
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    qsizetype wholeEnd = point < 0 ? digits.size() : point;
-    for (qsizetype at = wholeEnd - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
-
 } // namespace
 
 QString RetrieveFolderItemErrMsg(int code, bool headlineOnly)
@@ -103,7 +93,9 @@ QString FormatFileSize(double bytes, int unit, bool keepDecimal)
     for (int step = 0; step < form.steps; ++step)
         shown /= form.divisor;
 
-    QString result = groupedNumber(shown, form.decimals) + QString::fromLatin1(form.suffix);
+    // Rounded to the unit's decimals, whole digits grouped by threes: "1,234,567.9".
+    QString result =
+        UniversalExtension::ToStringTVX(shown, true, form.decimals) + QString::fromLatin1(form.suffix);
     if (unit == Bytes && count != 1)
         result += QLatin1Char('s');
 

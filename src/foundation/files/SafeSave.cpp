@@ -3,6 +3,7 @@
 #include "foundation/files/FileErrorText.h"
 #include "foundation/files/FileNames.h"
 #include "foundation/files/SafeSaveTesting.h"
+#include "platform/FileDescriptorIO.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -22,6 +23,8 @@ namespace krax::foundation::FolderItemExtension {
 namespace {
 
 using platform::FolderItem;
+using platform::FileDescriptorIO::copyContents;
+using platform::FileDescriptorIO::writeAll;
 using testing::SaveFault;
 using testing::SaveStep;
 
@@ -82,38 +85,6 @@ OpenFile createExclusively(const FolderItem& folder, const QString& extension, m
             return {std::nullopt, -1, errno};
     }
     return {std::nullopt, -1, EEXIST};
-}
-
-// 0 or the errno of the failure.
-int writeAll(int descriptor, const char* data, qsizetype size)
-{
-    for (qsizetype done = 0; done < size;) {
-        const ssize_t put = ::write(descriptor, data + done, std::size_t(size - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += put;
-    }
-    return 0;
-}
-
-int copyContents(int from, int to)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got == 0)
-            return 0;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (const int error = writeAll(to, buffer, got); error != 0)
-            return error;
-    }
 }
 
 // Makes a finished rename durable. Not every file system can sync a folder;
@@ -296,13 +267,11 @@ bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& te
         return false;
     }
 
+    // A failed replacement leaves the temporary file, with the new content,
+    // where its message says it is.
     std::optional<FolderItem> temporary = created.item;
     std::optional<FolderItem> target = destination;
-    if (applyTempFile(temporary, target, false, fault))
-        return true;
-    // The old file is still in place, so the unfinished replacement is of no use.
-    discardTemporary(*created.item);
-    return false;
+    return applyTempFile(temporary, target, false, fault);
 }
 
 QByteArray encodingMark(const Text& text)

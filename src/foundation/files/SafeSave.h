@@ -31,7 +31,9 @@ std::optional<platform::FolderItem> GetTempFolderItemTVX(bool create, const QStr
 // Answers false after a failure: a missing destination or a failed
 // replacement is always shown in the plain message box; a destination folder
 // that is missing is shown only with `showErrors`; a failure to write is
-// shown with `showErrors` and logged without.
+// shown with `showErrors` and logged without. A temporary file that could not
+// be written is removed; one that could not take the destination's place is
+// left, holding the new content, and its path is in the message.
 bool SaveInfoToFileTVX(const std::optional<platform::FolderItem>& destination, const Text& text,
                        bool showErrors);
 

@@ -23,15 +23,6 @@ bool existsAt(const std::optional<platform::FolderItem>& item)
     return item && item->exists();
 }
 
-// The folder above bin/: the install prefix, in the build tree and the installed tree alike.
-QString installPrefix()
-{
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    if (executableFolder.isEmpty())
-        return {};
-    return QDir::cleanPath(executableFolder + QStringLiteral("/.."));
-}
-
 } // namespace
 
 std::optional<platform::FolderItem>
@@ -68,7 +59,8 @@ std::optional<platform::FolderItem> GetLocalSupportFileTVX(bool inUserData, cons
     // The program's own location is known only once the application object exists.
     if (!QCoreApplication::instance())
         return std::nullopt;
-    return GetBundleSupportFile(platform::ResourceLocator::resourcesFolder(), installPrefix(), names);
+    return GetBundleSupportFile(platform::ResourceLocator::resourcesFolder(),
+                                platform::ResourceLocator::installPrefix(), names);
 }
 
 } // namespace krax::foundation::FolderItemExtension

@@ -13,7 +13,7 @@ namespace krax::foundation::FolderItemExtension {
 
 // With `inUserData`, the item at the names below the program's folder in the
 // user's data folder (<data home>/<bundle id>); none when that folder is
-// missing and the names go deeper than one level.
+// missing, unless no names are given (the folder itself, for creating it).
 // Without, the item at the names in the program's installed files, tried in
 // this order (see GetBundleSupportFile):
 //   1. the resources folder (share/krax-daror-editor), which plays the part

@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-#include <limits>
-
 namespace krax::foundation::CoreFoundationExtension {
 namespace {
 
@@ -29,16 +27,6 @@ void showFailure(const QString& headline, const PlistValue& value)
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-qint32 integerValue(const PlistValue& value)
-{
-    const qint64 number = value.toInteger();
-    if (number > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (number < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return qint32(number);
 }
 
 QString hexBytes(const QByteArray& bytes)
@@ -114,7 +102,7 @@ QString ToStringTVX(const PlistValue& value, const QString& /*name*/, bool showM
     case PLIST_STRING:
         return utf8Text(value.toString());
     case PLIST_UINT:
-        return QString::number(integerValue(value));
+        return QString::number(value.toInt32());
     case PLIST_REAL:
         return UniversalExtension::ToStringTVX(value.toReal(), false, -1);
     case PLIST_BOOLEAN:

@@ -19,7 +19,7 @@ bool ToBooleanTVX(const platform::PlistValue& value, const QString& name = {}, b
 // 0 for every other kind.
 double ToDoubleTVX(const platform::PlistValue& value, const QString& name = {}, bool showMessage = false);
 
-// Strings as they are (without NUL characters); integers as decimal digits;
+// Strings as they are; integers as decimal digits;
 // reals with at most two decimals ("2.5", "3.14", "2"); booleans as "Yes" or
 // "No"; dates as "YYYY-MM-DD HH:MM:SS" in GMT; data as upper-case hexadecimal
 // bytes separated by blanks ("00 0F A0"). Any other kind gives the empty text,

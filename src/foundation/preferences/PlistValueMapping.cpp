@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace krax::foundation {
 namespace {
@@ -53,8 +52,9 @@ ArrayPtr arrayValue(const Variant& value, OpenContainers& open)
             }
             break;
         case VariantArray::ElementClass::Dictionary:
+            // An empty slot stays in place as nothing, so that indexes keep matching.
             for (const Variant& element : array.items) {
-                if (element.isDictionary())
+                if (element.isDictionary() || element.isNothing())
                     result->items.append(element);
             }
             break;
@@ -152,22 +152,13 @@ std::optional<Date> dateOf(plist_t node)
     return Date::fromTotalSeconds(std::floor(seconds) + kSecondsFrom1904To2001, 0.0);
 }
 
-qint32 saturatedInt32(qint64 value)
-{
-    if (value > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (value < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
-
 Variant toVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_STRING:
         return Variant(Text::fromString(PlistValue::copyOf(node).toString()));
     case PLIST_UINT:
-        return Variant(saturatedInt32(PlistValue::copyOf(node).toInteger()));
+        return Variant(PlistValue::copyOf(node).toInt32());
     case PLIST_REAL:
         return Variant(PlistValue::copyOf(node).toReal());
     case PLIST_BOOLEAN:

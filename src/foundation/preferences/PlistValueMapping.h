@@ -40,9 +40,9 @@ namespace krax::foundation::UniversalExtension {
 // The array held by a variant as a new array of variants, never null. Typed
 // arrays of scalars give their elements in order; an array of variants gives
 // its elements, each nested array converted in the same way (the nesting is
-// kept); an array of dictionaries gives its dictionaries. An array of objects
-// of another class gives the array of variants held by its first element, or
-// an empty array. Nothing, a value that is not an array and an array of any
+// kept); an array of dictionaries gives its dictionaries (an empty slot as
+// nothing). An array of objects of another class gives the array of variants
+// held by its first element, or an empty array. Nothing, a value that is not an array and an array of any
 // other element kind give an empty array.
 ArrayPtr ArrayValueTVX(const Variant& value);
 

@@ -1,6 +1,7 @@
 #include "foundation/util/UniversalExtension.h"
 
 #include "platform/SystemLog.h"
+#include "platform/TextCoding.h"
 
 #include <QRegularExpression>
 
@@ -9,19 +10,6 @@
 
 namespace krax::foundation::UniversalExtension {
 namespace {
-
-qint32 toInt32(double value)
-{
-    // The fraction is dropped; values beyond the 32-bit range saturate instead of being undefined.
-    if (std::isnan(value))
-        return 0;
-    const double truncated = std::trunc(value);
-    if (truncated >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (truncated <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(truncated);
-}
 
 // Groups the digits of a whole-number text by threes with commas.
 QString groupThousands(const QString& digits)
@@ -36,7 +24,72 @@ QString groupThousands(const QString& digits)
     return result;
 }
 
+QString hexDigits(char16_t code, qsizetype width)
+{
+    return QString::number(code, 16).toUpper().rightJustified(width, QLatin1Char('0'));
+}
+
+// The escape of one character in a log excerpt, or empty when it stands as it is.
+QString logEscape(QChar character)
+{
+    switch (character.unicode()) {
+    case '\\':
+        return QStringLiteral("\\\\");
+    case '\n':
+        return QStringLiteral("\\n");
+    case '\r':
+        return QStringLiteral("\\r");
+    case '\t':
+        return QStringLiteral("\\t");
+    default:
+        break;
+    }
+    switch (character.category()) {
+    case QChar::Other_Control:
+        return QStringLiteral("\\x") + hexDigits(character.unicode(), 2);
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return QStringLiteral("\\u") + hexDigits(character.unicode(), 4);
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+qint32 toInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double truncated = std::trunc(value);
+    if (truncated >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (truncated <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(truncated);
+}
+
+QString logExcerpt(QStringView text)
+{
+    QStringView kept = text;
+    if (kept.size() > kLogExcerptLength) {
+        kept = kept.first(kLogExcerptLength);
+        if (kept.back().isHighSurrogate())
+            kept.chop(1); // never half a character
+    }
+    QString result;
+    result.reserve(kept.size() + 3);
+    for (const QChar character : kept) {
+        const QString escape = logEscape(character);
+        if (escape.isEmpty())
+            result.append(character);
+        else
+            result.append(escape);
+    }
+    if (kept.size() < text.size())
+        result.append(QStringLiteral("..."));
+    return result;
+}
 
 double leadingNumber(QStringView text)
 {
@@ -73,7 +126,9 @@ double leadingNumber(QStringView text)
     }
     bool ok = false;
     const double value = text.first(end).toString().toDouble(&ok);
-    return ok ? value : 0;
+    // The prefix is a number by construction; the conversion fails only when it is out of
+    // range, and then answers the infinity that the number stands closest to.
+    return ok || std::isinf(value) ? value : 0;
 }
 
 QString JoinIntegerArrayTVX(const QList<qint32>& values, const QString& separator)
@@ -90,7 +145,7 @@ QList<qint32> SplitIntegerArrayTVX(const QString& text, const QString& separator
     QList<qint32> result;
     if (text.isEmpty())
         return result;
-    for (const QString& part : text.split(separator, Qt::KeepEmptyParts))
+    for (const QString& part : text.split(separator, Qt::KeepEmptyParts, Qt::CaseInsensitive))
         result.append(toInt32(leadingNumber(part)));
     return result;
 }
@@ -102,7 +157,7 @@ QString ToEnglishTVX(bool value)
 
 Text DecodingFromURLTVX(const Text& text)
 {
-    return EnsureUTF8EncodingTVX(Text(QByteArray::fromPercentEncoding(text.bytes())));
+    return EnsureUTF8EncodingTVX(Text(platform::TextCoding::decodeUrl(text.bytes())));
 }
 
 Text EnsureUTF8EncodingTVX(const Text& text)
@@ -126,7 +181,7 @@ Text EnsureUTF8EncodingTVX(const Text& text)
         result = result.convertedTo(TextEncoding::UTF8);
         if (!result.encoding())
             platform::SystemLog::write(QStringLiteral("Failed to convert Text Encoding from Nil: ") +
-                                       text.toString());
+                                       logExcerpt(text.toString()));
     }
     if (result.bytes().contains('\0')) {
         QByteArray bytes = result.bytes();
@@ -148,7 +203,7 @@ QString HexPadTVX(const QString& text)
 QString ToStringTVX(double value, bool thousands, int decimals)
 {
     if (decimals == -1 && value == std::floor(value))
-        return QString::number(value, 'f', 0); // "-#": a whole number, never grouped
+        return QString::number(value + 0.0, 'f', 0); // "-#": a whole number, never grouped; -0 is 0
 
     // "-0.##" rounds to at most two decimals without trailing zeros; ".000"
     // (decimals >= 1) to exactly that many; no decimal part rounds to whole.

@@ -55,8 +55,10 @@ Date Date::fromTotalSeconds(double totalSeconds, std::optional<double> gmtOffset
 {
     if (gmtOffsetHours)
         return Date(totalSeconds, *gmtOffsetHours);
-    const Date utcGuess(totalSeconds, 0);
-    const QDateTime fieldsAsLocal(utcGuess.fields().date(), utcGuess.fields().time(), Qt::LocalTime);
+    const QDateTime utcFields = Date(totalSeconds, 0).fields();
+    if (!utcFields.isValid())
+        return Date(totalSeconds, 0);
+    const QDateTime fieldsAsLocal(utcFields.date(), utcFields.time(), Qt::LocalTime);
     return Date(totalSeconds, localGmtOffsetHours(fieldsAsLocal));
 }
 
@@ -69,6 +71,11 @@ Date Date::fromQDateTime(const QDateTime& moment)
 
 QDateTime Date::fields() const
 {
+    // A total read from a settings file may be anything; beyond this range it
+    // names no calendar date, and the conversion below would overflow.
+    constexpr double kLargestTotalSeconds = 1e14; // about three million years
+    if (!(std::fabs(m_totalSeconds) <= kLargestTotalSeconds))
+        return {};
     const double whole = std::floor(m_totalSeconds);
     QDateTime result = QDateTime::fromSecsSinceEpoch(qint64(whole) - kSecondsFrom1904To1970, Qt::UTC);
     return result.addMSecs(qint64(std::llround((m_totalSeconds - whole) * 1000.0)));
@@ -88,15 +95,18 @@ int Date::day() const
 }
 int Date::hour() const
 {
-    return fields().time().hour();
+    const QTime time = fields().time();
+    return time.isValid() ? time.hour() : 0;
 }
 int Date::minute() const
 {
-    return fields().time().minute();
+    const QTime time = fields().time();
+    return time.isValid() ? time.minute() : 0;
 }
 int Date::second() const
 {
-    return fields().time().second();
+    const QTime time = fields().time();
+    return time.isValid() ? time.second() : 0;
 }
 
 void Date::setGMTOffset(double hours)

@@ -28,6 +28,8 @@ public:
     double totalSeconds() const { return m_totalSeconds; }
     double gmtOffset() const { return m_gmtOffsetHours; }
 
+    // The fields. A total that names no calendar date (not finite, or
+    // millions of years away) has none: they read 0, sqlDateTime() "".
     int year() const;
     int month() const;
     int day() const;
@@ -50,7 +52,7 @@ public:
 
 private:
     Date(double totalSeconds, double gmtOffsetHours);
-    QDateTime fields() const; // the fields as a UTC QDateTime
+    QDateTime fields() const; // the fields as a UTC QDateTime; invalid when the total names no date
 
     double m_totalSeconds = 0;
     double m_gmtOffsetHours = 0;

@@ -240,12 +240,14 @@ TEST_F(SafeSaveTest, ASaveInterruptedBeforeTheReplacementLeavesTheOldFileWhole)
     EXPECT_EQ(QFileInfo(temporaryPath).path(), folder()) << "written beside the destination";
     EXPECT_TRUE(QFileInfo(temporaryPath).fileName().startsWith(QLatin1String("TVXTemp-")));
     EXPECT_EQ(contentsOf(path), kOldContent);
-    EXPECT_TRUE(temporaryFilesIn(folder()).isEmpty());
     EXPECT_EQ(modal.plainMessages,
               QStringList{QStringLiteral("Failed to copy temporary file to destination file.\n\n"
                                          "Unknown File System Error (Code 1005).\n\n"
                                          "From: %1\nTo: %2")
                               .arg(temporaryPath, path)});
+    // The message names the file that holds the new content, so it must still be there.
+    EXPECT_EQ(temporaryFilesIn(folder()), QStringList{QFileInfo(temporaryPath).fileName()});
+    EXPECT_EQ(contentsOf(temporaryPath), kNewText.bytes());
 }
 
 TEST_F(SafeSaveTest, AWriteErrorIsShownOrLoggedAsAsked)
@@ -325,6 +327,11 @@ TEST_F(SafeSaveTest, DestinationsThatCannotBeSavedTo)
                 << shown.toStdString();
             EXPECT_TRUE(shown.endsWith(QStringLiteral("\nTo: ") + folderAsDestination))
                 << shown.toStdString();
+            // The file named after "From: " keeps the new content; tidy it away for the checks below.
+            const QString from =
+                shown.section(QStringLiteral("\nFrom: "), 1).section(QLatin1Char('\n'), 0, 0);
+            EXPECT_EQ(contentsOf(from), kNewText.bytes());
+            EXPECT_TRUE(QFile::remove(from)) << from.toStdString();
         } else {
             EXPECT_EQ(modal.plainMessages, entry.messages);
         }

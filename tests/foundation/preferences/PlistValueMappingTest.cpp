@@ -241,9 +241,10 @@ TEST(ArrayValueTest, ArraysOfObjectsKeepTheSameObjects)
     const DictionaryPtr second = Dictionary::make();
     const ArrayPtr dictionaries =
         VariantArray::make(Variant::Kind::Object, VariantArray::ElementClass::Dictionary);
-    dictionaries->items = {Variant(first), Variant(second)};
+    dictionaries->items = {Variant(first), Variant(DictionaryPtr()), Variant(second)};
     EXPECT_EQ(UniversalExtension::ArrayValueTVX(Variant(dictionaries))->items,
-              QList<Variant>({Variant(first), Variant(second)}));
+              QList<Variant>({Variant(first), Variant(), Variant(second)}))
+        << "an empty slot keeps its index";
 
     // Objects of another class: the array of variants that the first one holds.
     const ArrayPtr others = VariantArray::make(Variant::Kind::Object, VariantArray::ElementClass::Other);

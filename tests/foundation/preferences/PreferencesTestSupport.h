@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "ScopedTimeZone.h"
 #include "StandardErrorCapture.h"
 #include "WithoutRootPowers.h"
@@ -15,16 +16,6 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-
-// Readable failure output for the Qt types these tests compare.
-inline void PrintTo(const QString& value, std::ostream* out)
-{
-    *out << '"' << value.toStdString() << '"';
-}
-inline void PrintTo(const QDateTime& value, std::ostream* out)
-{
-    *out << value.toString(Qt::ISODate).toStdString();
-}
 
 namespace krax::test {
 

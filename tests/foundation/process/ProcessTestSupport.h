@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PumpUntil.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
@@ -14,21 +16,6 @@ namespace krax::test {
 inline QString fixtureTool()
 {
     return QStringLiteral(KRAX_FIXTURE_TOOL);
-}
-
-// Runs the GUI thread's event loop until `done` holds; false when it still
-// does not after `limit`, which only keeps a broken build from hanging.
-inline bool pumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(30))
-{
-    const QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 } // namespace krax::test

@@ -4,14 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace krax::foundation;
 namespace UE = krax::foundation::UniversalExtension;
 
 TEST(UniversalExtensionTest, LeadingNumber)
 {
     const std::pair<const char*, double> cases[] = {
-        {"12.5 cm", 12.5}, {"cm", 0},  {"", 0},    {"-3", -3},  {"+4.", 4}, {".5", 0.5}, {"1e3x", 1000},
-        {"2e", 2},         {"7.x", 7}, {"- 1", 0}, {"0x1F", 0}, {"  5", 0}, {"3,5", 3},  {"1.5e-2", 0.015},
+        {"12.5 cm", 12.5},
+        {"cm", 0},
+        {"", 0},
+        {"-3", -3},
+        {"+4.", 4},
+        {".5", 0.5},
+        {"1e3x", 1000},
+        {"2e", 2},
+        {"7.x", 7},
+        {"- 1", 0},
+        {"0x1F", 0},
+        {"  5", 0},
+        {"3,5", 3},
+        {"1.5e-2", 0.015},
+        {"1e999", std::numeric_limits<double>::infinity()},
+        {"-1e999x", -std::numeric_limits<double>::infinity()},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_DOUBLE_EQ(UE::leadingNumber(QString::fromUtf8(text)), expected) << text;
@@ -25,6 +41,8 @@ TEST(UniversalExtensionTest, IntegerLists)
               (QList<qint32>{3, 0, 0, 7}));
     EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("4,"), QStringLiteral(",")), (QList<qint32>{4, 0}));
     EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("2.7"), QStringLiteral(",")), (QList<qint32>{2}));
+    EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("1e999,-3000000000"), QStringLiteral(",")),
+              (QList<qint32>{std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()}));
     EXPECT_EQ(UE::SplitIntegerArrayTVX(QStringLiteral("1.10.3"), QStringLiteral(".")),
               (QList<qint32>{1, 10, 3}));
     EXPECT_TRUE(UE::SplitIntegerArrayTVX(QString(), QStringLiteral(",")).isEmpty());
@@ -79,13 +97,39 @@ TEST(UniversalExtensionTest, NumberDisplay)
         {2.999, false, -1, "3"},       {3.14159, false, -1, "3.14"}, {1234567, true, -1, "1234567"},
         {1234.5, true, -1, "1,234.5"}, {2.5, false, 2, "2.50"},      {2.4, false, 0, "2"},
         {-2.5, false, -1, "-2.5"},     {-7, false, -1, "-7"},        {1234567.891, true, 1, "1,234,567.9"},
-        {-0.001, false, -1, "0"},
+        {-0.001, false, -1, "0"},      {-0.0, false, -1, "0"},
     };
     for (const Case& check : cases) {
         EXPECT_EQ(UE::ToStringTVX(check.value, check.thousands, check.decimals),
                   QString::fromUtf8(check.expected))
             << check.value << " thousands " << check.thousands << " decimals " << check.decimals;
     }
+}
+
+TEST(UniversalExtensionTest, LogExcerptKeepsOutsideTextOnOneShortLine)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("plain text, é and 漢"), QStringLiteral("plain text, é and 漢")},
+        {QStringLiteral("two\nlines\r\n"), QStringLiteral("two\\nlines\\r\\n")},
+        {QStringLiteral("tab\tand\\n"),
+         QStringLiteral("tab\\tand\\\\n")}, // a backslash cannot fake an escape
+        {QString::fromUtf8("\x1B[2Jbell\x07 nul") + QChar(0) + QChar(0x85),
+         QStringLiteral("\\x1B[2Jbell\\x07 nul\\x00\\x85")},
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029),
+         QStringLiteral("a\\u2028b\\u2029")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(UE::logExcerpt(text), expected) << text.toStdString();
+
+    const QString exact(UE::kLogExcerptLength, QLatin1Char('x'));
+    EXPECT_EQ(UE::logExcerpt(exact), exact);
+    const QString longer = exact + QStringLiteral("\nInjected: a forged second line");
+    EXPECT_EQ(UE::logExcerpt(longer), exact + QStringLiteral("..."));
+
+    // A cut never leaves half of a character beyond the basic plane.
+    const QString astral = QString(UE::kLogExcerptLength - 1, QLatin1Char('x')) + QStringLiteral("😀😀");
+    EXPECT_EQ(UE::logExcerpt(astral),
+              QString(UE::kLogExcerptLength - 1, QLatin1Char('x')) + QStringLiteral("..."));
 }
 
 TEST(GlobalMethodsTest, CBool)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 using krax::foundation::Date;
 
@@ -55,4 +57,18 @@ TEST(DateTest, WithoutAnOffsetTheMachinesZoneApplies)
     EXPECT_EQ(winter.gmtOffset(), 2.0);
     EXPECT_EQ(summer.gmtOffset(), 3.0);
     EXPECT_EQ(summer.hour(), 12);
+}
+
+TEST(DateTest, ATotalThatNamesNoCalendarDateHasNoFields)
+{
+    // Such totals come from settings files edited by hand.
+    const krax::test::ScopedTimeZone east("Etc/GMT-2");
+    for (const double total : {std::nan(""), std::numeric_limits<double>::infinity(), -1e300, 1e17}) {
+        SCOPED_TRACE(total);
+        const Date date = Date::fromTotalSeconds(total, 0.0);
+        EXPECT_EQ(date.year(), 0);
+        EXPECT_EQ(date.sqlDateTime(), QString());
+        EXPECT_FALSE(date.toUtc().isValid());
+        EXPECT_EQ(Date::fromTotalSeconds(total).gmtOffset(), 0.0) << "no zone applies to no date";
+    }
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QString>
+
+// The error codes that HTTPSocketTVX reports through its Error event, and the
+// user messages for them.
+namespace krax::foundation::ErrorCodeHandler {
+
+// Codes of the socket's Error event. Failures that match one of the classic
+// socket errors take its code; every other network failure is reported as
+// kOtherErrorBase plus Qt's QNetworkReply::NetworkError value, which keeps it
+// clear of the classic codes (Qt numbers its proxy errors 101 to 105).
+enum SocketError : qint32
+{
+    NoError = 0,
+    OpenDriverError = 100,
+    LostConnection = 102, // the other side closed the connection
+    NameResolutionError = 103,
+    AddressInUseError = 105,
+    InvalidStateError = 106,
+    InvalidPortError = 107,
+    OutOfMemoryError = 108,
+    OtherErrorBase = 1000,
+};
+
+// The code of the Error event for a request that ended with this failure and
+// no HTTP answer.
+qint32 socketErrorCode(QNetworkReply::NetworkError error);
+
+// The user message for a code: a headline, a blank line and an explanation;
+// empty for the codes that need no message (101, 102, 104).
+QString GetSocketErrorMsg(qint32 code);
+
+} // namespace krax::foundation::ErrorCodeHandler

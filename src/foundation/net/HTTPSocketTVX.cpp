@@ -1,0 +1,325 @@
+#include "foundation/net/HTTPSocketTVX.h"
+
+#include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/preferences/CorePreferences.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace krax::foundation {
+
+namespace {
+
+qint32 clampedToInt32(qint64 value)
+{
+    return qint32(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
+}
+
+bool isHttpAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
+} // namespace
+
+struct HTTPSocketTVX::Request
+{
+    QPointer<QNetworkReply> reply;
+    QString url;
+    QByteArray body;
+    bool connectedRaised = false;
+    bool headersRaised = false;
+};
+
+HTTPSocketTVX::HTTPSocketTVX(QObject* parent)
+    : QObject(parent)
+    , m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    // Stated rather than left to the default: a redirect may never lead from
+    // https to http. Certificates are verified as Qt does by default.
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setProxy(QNetworkProxy::NoProxy);
+    connect(m_manager.get(), &QNetworkAccessManager::authenticationRequired, this,
+            &HTTPSocketTVX::onAuthenticationRequired);
+}
+
+HTTPSocketTVX::~HTTPSocketTVX()
+{
+    if (!m_willBeDestroyed)
+        CloseTVX();
+}
+
+void HTTPSocketTVX::SetFormData(const FormFields& fields)
+{
+    QByteArray encoded;
+    for (const auto& [name, value] : fields) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        // QUrlQuery would leave "+" as it is, which servers read as a blank.
+        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    SetPostContent(encoded, QStringLiteral("application/x-www-form-urlencoded"));
+}
+
+void HTTPSocketTVX::SetPostContent(const QByteArray& content, const QString& contentType)
+{
+    m_postContent = content;
+    m_postContentType = contentType.toUtf8();
+}
+
+void HTTPSocketTVX::SetRequestHeader(const QByteArray& name, const QByteArray& value)
+{
+    m_requestHeaders.removeIf(
+        [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!value.isEmpty())
+        m_requestHeaders.append({name, value});
+}
+
+void HTTPSocketTVX::Get(const QString& url)
+{
+    SetProxyTVX();
+    startRequest("GET", url, false);
+}
+
+void HTTPSocketTVX::Post(const QString& url)
+{
+    SetProxyTVX();
+    startRequest("POST", url, true);
+}
+
+void HTTPSocketTVX::SetProxyTVX()
+{
+    // Whatever an earlier request used is replaced: a proxy that has been
+    // switched off, emptied or given an unusable port is no longer used.
+    m_proxyAddress.clear();
+    m_proxyPort = 0;
+    if (!CorePreferences::GetPrefsBoolValue(QStringLiteral("ProxyEnabled")))
+        return;
+    const QString address = CorePreferences::GetPrefsStrValue(QStringLiteral("ProxyAddress"));
+    // The port field holds whatever the user typed; a number outside the
+    // range of ports would wrap to some other port in a 16-bit field.
+    const double port = std::trunc(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort")));
+    if (address.isEmpty() || !(port >= 1 && port <= 65535))
+        return;
+    m_proxyAddress = address;
+    m_proxyPort = qint32(port);
+}
+
+void HTTPSocketTVX::CloseTVX()
+{
+    // Set first, so that nothing the disconnect and close cause is delivered.
+    m_willBeDestroyed = true;
+    if (IsConnected())
+        Disconnect();
+    Close();
+}
+
+bool HTTPSocketTVX::IsConnected() const
+{
+    return m_request && m_request->reply && m_request->reply->isRunning();
+}
+
+void HTTPSocketTVX::Disconnect()
+{
+    abandonRequest();
+}
+
+void HTTPSocketTVX::Close()
+{
+    abandonRequest();
+    m_manager->clearConnectionCache();
+}
+
+bool HTTPSocketTVX::AuthenticationRequired(const Headers&, QString&, QString&)
+{
+    return false;
+}
+
+bool HTTPSocketTVX::SendProgress(qint32, qint32)
+{
+    return false;
+}
+
+void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, bool withContent)
+{
+    abandonRequest();
+    m_httpStatus = 0;
+    m_pageHeaders.clear();
+    m_lastErrorCode = 0;
+
+    // Only HTTP is spoken here: Qt would also read file: and data: addresses.
+    const QUrl address(url);
+    if (!isHttpAddress(address)) {
+        failLater(ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
+        return;
+    }
+
+    m_manager->setProxy(m_proxyPort != 0
+                            ? QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyAddress, quint16(m_proxyPort))
+                            : QNetworkProxy(QNetworkProxy::NoProxy));
+
+    QNetworkRequest request(address);
+    for (const auto& [name, value] : std::as_const(m_requestHeaders))
+        request.setRawHeader(name, value);
+    if (withContent && !m_postContentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, m_postContentType);
+
+    QNetworkReply* reply = withContent ? m_manager->sendCustomRequest(request, verb, m_postContent)
+                                       : m_manager->sendCustomRequest(request, verb);
+    m_request = std::make_unique<Request>();
+    m_request->reply = reply;
+    m_request->url = url;
+
+    connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
+        if (isCurrent(reply))
+            raiseConnected();
+    });
+    connect(reply, &QNetworkReply::redirected, this, [this, reply] {
+        if (isCurrent(reply)) {
+            m_request->headersRaised = false;
+            m_request->body.clear();
+        }
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaDataChanged(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
+    connect(reply, &QNetworkReply::uploadProgress, this,
+            [this, reply](qint64 sent, qint64 total) { onUploadProgress(reply, sent, total); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+}
+
+void HTTPSocketTVX::failLater(qint32 code)
+{
+    // Like any other failure it arrives after the call has returned.
+    QTimer::singleShot(0, this, [this, code, generation = m_generation] {
+        if (generation != m_generation)
+            return;
+        m_lastErrorCode = code;
+        if (!m_willBeDestroyed)
+            emit Error(code);
+    });
+}
+
+void HTTPSocketTVX::abandonRequest()
+{
+    ++m_generation;
+    const std::unique_ptr<Request> request = std::move(m_request);
+    if (!request || !request->reply)
+        return;
+    QNetworkReply* reply = request->reply;
+    // Cut off first, so that the abort reports nothing.
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+bool HTTPSocketTVX::isCurrent(const QNetworkReply* reply) const
+{
+    return m_request && m_request->reply == reply;
+}
+
+void HTTPSocketTVX::raiseConnected()
+{
+    if (m_request->connectedRaised)
+        return;
+    m_request->connectedRaised = true;
+    if (!m_willBeDestroyed)
+        emit Connected();
+}
+
+void HTTPSocketTVX::onMetaDataChanged(QNetworkReply* reply)
+{
+    if (!isCurrent(reply))
+        return;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || m_request->headersRaised)
+        return;
+    const QPointer<HTTPSocketTVX> alive(this);
+    raiseConnected();
+    // A handler of Connected may have started another request, closed the
+    // socket or deleted it.
+    if (!alive || !isCurrent(reply))
+        return;
+    m_request->headersRaised = true;
+    m_httpStatus = status.toInt();
+    m_pageHeaders = reply->rawHeaderPairs();
+    if (!m_willBeDestroyed)
+        emit HeadersReceived(m_pageHeaders, m_httpStatus);
+}
+
+void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
+{
+    if (!isCurrent(reply))
+        return;
+    const QPointer<HTTPSocketTVX> alive(this);
+    onMetaDataChanged(reply);
+    if (!alive || !isCurrent(reply))
+        return;
+    const QByteArray data = reply->readAll();
+    if (data.isEmpty())
+        return;
+    m_request->body += data;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint32 total = length.isValid() ? clampedToInt32(length.toLongLong()) : 0;
+    if (!m_willBeDestroyed)
+        emit ReceiveProgress(clampedToInt32(data.size()), total, Text(data));
+}
+
+void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total)
+{
+    if (!isCurrent(reply) || m_willBeDestroyed)
+        return;
+    SendProgress(clampedToInt32(sent), clampedToInt32(total - sent));
+}
+
+void HTTPSocketTVX::onFinished(QNetworkReply* reply)
+{
+    if (!isCurrent(reply))
+        return;
+    // Headers and data not yet delivered go out first, in their usual order.
+    const QPointer<HTTPSocketTVX> alive(this);
+    onReadyRead(reply);
+    if (!alive || !isCurrent(reply))
+        return;
+    // The request is over before its outcome is raised, so that a handler
+    // finds the socket idle and may start the next one.
+    const std::unique_ptr<Request> request = std::move(m_request);
+    reply->deleteLater();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        m_httpStatus = status.toInt();
+        m_pageHeaders = reply->rawHeaderPairs();
+        if (!m_willBeDestroyed)
+            emit PageReceived(request->url, m_httpStatus, m_pageHeaders, Text(request->body));
+        return;
+    }
+    m_httpStatus = 0;
+    m_pageHeaders.clear();
+    m_lastErrorCode = ErrorCodeHandler::socketErrorCode(reply->error());
+    if (!m_willBeDestroyed)
+        emit Error(m_lastErrorCode);
+}
+
+void HTTPSocketTVX::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
+{
+    if (!isCurrent(reply) || m_willBeDestroyed)
+        return;
+    QString name;
+    QString password;
+    if (AuthenticationRequired(reply->rawHeaderPairs(), name, password)) {
+        authenticator->setUser(name);
+        authenticator->setPassword(password);
+    }
+}
+
+} // namespace krax::foundation

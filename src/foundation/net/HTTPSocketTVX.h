@@ -1,0 +1,151 @@
+#pragma once
+
+#include "foundation/values/Text.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+class QAuthenticator;
+class QNetworkAccessManager;
+
+namespace krax::foundation {
+
+// The base of every HTTP client object of the program, over one
+// QNetworkAccessManager that runs one request at a time.
+//
+// Before each request the socket applies the proxy settings of the
+// preferences store ("ProxyEnabled", "ProxyAddress", "ProxyPort"), read
+// afresh, so a change takes effect at the next request, also on a socket that
+// lives for the whole run.
+//
+// The outcome of a request arrives on the GUI event loop as signals, which a
+// subclass connects to in its constructor and an owner connects to like any
+// other: Connected once the request is on its way, HeadersReceived, any number
+// of ReceiveProgress, then either PageReceived or Error. Every answer that
+// carries an HTTP status is a page, 404 and 500 as much as 200; Error is for
+// requests that got no HTTP answer at all (ErrorCodeHandler gives the codes
+// and their messages). The two events that answer (AuthenticationRequired and
+// SendProgress) are virtual functions a subclass may override; they answer
+// false unless it does.
+//
+// Once CloseTVX has run, no event reaches the subclass or the owner any more:
+// an object being torn down receives no late page, error or progress report.
+class HTTPSocketTVX : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The headers of an answer, in the order the server sent them.
+    using Headers = QList<QNetworkReply::RawHeaderPair>;
+    // The fields of a form post, names and values, in the order they are sent.
+    using FormFields = QList<std::pair<QString, QString>>;
+
+    explicit HTTPSocketTVX(QObject* parent = nullptr);
+    // Runs CloseTVX unless it has run already.
+    ~HTTPSocketTVX() override;
+
+    // What the next Post sends; each call replaces what was set before, and
+    // the setting stays for later posts. Form fields go as
+    // application/x-www-form-urlencoded, every byte but the unreserved ones
+    // percent-encoded.
+    void SetFormData(const FormFields& fields);
+    void SetPostContent(const QByteArray& content, const QString& contentType);
+    // A header sent with every later request; an empty value removes it.
+    void SetRequestHeader(const QByteArray& name, const QByteArray& value);
+
+    // Apply the proxy settings, then start the request and return at once.
+    // A request still running on this socket is abandoned, without events.
+    // Only http and https addresses are fetched; any other address, or one
+    // that does not parse, ends in Error.
+    void Get(const QString& url);
+    // Posts the form data or post content set before.
+    void Post(const QString& url);
+
+    // Reads the proxy preferences into this socket's proxy address and port:
+    // set when the proxy is on, has an address and a port from 1 to 65535
+    // (the stored number without its fraction), and cleared otherwise.
+    virtual void SetProxyTVX();
+    // Stops every later event, then disconnects and closes the socket.
+    // Requests made afterwards still go out, but deliver nothing.
+    virtual void CloseTVX();
+
+    // True while a request is under way.
+    bool IsConnected() const;
+    // Abandons the running request; it raises no event.
+    void Disconnect();
+    // Abandons the running request and drops the connections kept open.
+    void Close();
+
+    // The HTTP status and headers of the latest answer: 0 and none from the
+    // start of a request until its headers arrive, and after a request that
+    // got no answer.
+    qint32 HTTPStatusCode() const { return m_httpStatus; }
+    Headers PageHeaders() const { return m_pageHeaders; }
+    // The code of the last Error, 0 after a request that got an answer.
+    qint32 LastErrorCode() const { return m_lastErrorCode; }
+    // The proxy of the latest request: its address, and its port (0 for none).
+    QString HTTPProxyAddress() const { return m_proxyAddress; }
+    qint32 HTTPProxyPort() const { return m_proxyPort; }
+
+signals:
+    // The request has been sent.
+    void Connected();
+    void HeadersReceived(const krax::foundation::HTTPSocketTVX::Headers& headers, qint32 httpStatus);
+    // `bytesReceived` counts the bytes of this notification alone;
+    // `totalBytes` is the answer's stated size, 0 when it states none.
+    void ReceiveProgress(qint32 bytesReceived, qint32 totalBytes, const krax::foundation::Text& newData);
+    // The whole answer; `url` is the address as requested. The content is the
+    // bytes as they arrived, without an encoding label.
+    void PageReceived(const QString& url, qint32 httpStatus,
+                      const krax::foundation::HTTPSocketTVX::Headers& headers,
+                      const krax::foundation::Text& content);
+    // The request got no HTTP answer.
+    void Error(qint32 code);
+
+protected:
+    // A server asks for credentials. Answer true, with the name and password
+    // filled in, to send them; false lets the answer (a 401 page) arrive.
+    virtual bool AuthenticationRequired(const Headers& headers, QString& name, QString& password);
+    // Upload progress of a request with a body; the answer is not used.
+    virtual bool SendProgress(qint32 bytesSent, qint32 bytesLeft);
+
+private:
+    struct Request;
+
+    void startRequest(const QByteArray& verb, const QString& url, bool withContent);
+    void failLater(qint32 code);
+    void abandonRequest();
+    bool isCurrent(const QNetworkReply* reply) const;
+    void raiseConnected();
+    void onMetaDataChanged(QNetworkReply* reply);
+    void onReadyRead(QNetworkReply* reply);
+    void onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total);
+    void onFinished(QNetworkReply* reply);
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<Request> m_request;
+    // Counts started requests, so that a deferred failure of an abandoned
+    // request is recognised and dropped.
+    quint64 m_generation = 0;
+    bool m_willBeDestroyed = false;
+
+    QByteArray m_postContent;
+    QByteArray m_postContentType;
+    QList<std::pair<QByteArray, QByteArray>> m_requestHeaders;
+
+    QString m_proxyAddress;
+    qint32 m_proxyPort = 0;
+
+    qint32 m_httpStatus = 0;
+    Headers m_pageHeaders;
+    qint32 m_lastErrorCode = 0;
+};
+
+} // namespace krax::foundation

@@ -1,0 +1,224 @@
+#include "foundation/util/OwnerInfo.h"
+
+#include "foundation/util/UniversalExtension.h"
+
+#include <QFile>
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace krax::foundation {
+namespace {
+
+struct DatabaseClose
+{
+    void operator()(sqlite3* database) const { sqlite3_close_v2(database); }
+};
+struct StatementFinalize
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseClose>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+// The database read-only; null when there is no file or it cannot be opened. A missing file
+// is never created.
+Database openReadOnly(const std::optional<platform::FolderItem>& file)
+{
+    if (!file || !file->exists())
+        return nullptr;
+    sqlite3* handle = nullptr;
+    const int status =
+        sqlite3_open_v2(QFile::encodeName(file->path()).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    Database database(handle); // closed even when the open failed
+    if (status != SQLITE_OK)
+        return nullptr;
+    return database;
+}
+
+// Null when the statement cannot be prepared (no such table, not a database).
+Statement prepare(sqlite3* database, const char* sql)
+{
+    sqlite3_stmt* handle = nullptr;
+    if (sqlite3_prepare_v2(database, sql, -1, &handle, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(handle);
+        return nullptr;
+    }
+    return Statement(handle);
+}
+
+// The position of a column, compared without regard to letter case as SQL does; -1 when absent.
+int columnIndex(sqlite3_stmt* row, const char* name)
+{
+    const int count = sqlite3_column_count(row);
+    for (int column = 0; column < count; ++column) {
+        if (sqlite3_stricmp(sqlite3_column_name(row, column), name) == 0)
+            return column;
+    }
+    return -1;
+}
+
+// A field of a row as UTF-8 text: empty for NULL or a missing column.
+QString stringValue(sqlite3_stmt* row, int column)
+{
+    if (column < 0 || sqlite3_column_type(row, column) == SQLITE_NULL)
+        return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    const int length = sqlite3_column_bytes(row, column);
+    if (!bytes)
+        return {};
+    return UniversalExtension::EnsureUTF8EncodingTVX(Text(QByteArray(bytes, length))).toString();
+}
+
+constexpr char kOwnerCards[] = "select * from ZABCDRECORD WHERE ZSOURCEWHERECONTACTISME = 1";
+// The owner's key is bound, never joined into the statement's text.
+constexpr char kAddressesOfCard[] = "select * from ZABCDEMAILADDRESS WHERE ZOWNER = ?1";
+
+// The name one owner's card gives, or empty.
+QString nameOfCard(sqlite3_stmt* row)
+{
+    QString firstName, lastName, organisation;
+    bool isCompany = false;
+    const int count = sqlite3_column_count(row);
+    for (int column = 0; column < count; ++column) {
+        const char* name = sqlite3_column_name(row, column);
+        if (sqlite3_stricmp(name, "ZFIRSTNAME") == 0)
+            firstName = stringValue(row, column);
+        else if (sqlite3_stricmp(name, "ZLASTNAME") == 0)
+            lastName = stringValue(row, column);
+        else if (sqlite3_stricmp(name, "ZORGANIZATION") == 0)
+            organisation = stringValue(row, column);
+        else if (sqlite3_stricmp(name, "ZDISPLAYFLAGS") == 0)
+            isCompany = sqlite3_column_int(row, column) == 1;
+    }
+    if (isCompany)
+        return organisation; // a company without an organisation gives nothing, names or not
+    QStringList names;
+    for (const QString& part : {firstName, lastName}) {
+        if (!part.isEmpty())
+            names.append(part);
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+// The first non-empty address of the card with the key.
+QString addressOfCard(sqlite3* database, sqlite3_int64 key)
+{
+    const Statement addresses = prepare(database, kAddressesOfCard);
+    if (!addresses || sqlite3_bind_int64(addresses.get(), 1, key) != SQLITE_OK)
+        return {};
+    while (sqlite3_step(addresses.get()) == SQLITE_ROW) {
+        const QString address = stringValue(addresses.get(), columnIndex(addresses.get(), "ZADDRESS"));
+        if (!address.isEmpty())
+            return address;
+    }
+    return {};
+}
+
+} // namespace
+
+namespace OwnerInfo {
+
+std::optional<platform::FolderItem> AddressBookDatabase()
+{
+    return std::nullopt;
+}
+
+QString NameFromAddressBook(const std::optional<platform::FolderItem>& file)
+{
+    const Database database = openReadOnly(file);
+    if (!database)
+        return {};
+    const Statement cards = prepare(database.get(), kOwnerCards);
+    if (!cards)
+        return {};
+    while (sqlite3_step(cards.get()) == SQLITE_ROW) {
+        const QString name = nameOfCard(cards.get());
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+QString EMailFromAddressBook(const std::optional<platform::FolderItem>& file)
+{
+    const Database database = openReadOnly(file);
+    if (!database)
+        return {};
+    const Statement cards = prepare(database.get(), kOwnerCards);
+    if (!cards)
+        return {};
+    while (sqlite3_step(cards.get()) == SQLITE_ROW) {
+        const int keyColumn = columnIndex(cards.get(), "Z_PK");
+        if (keyColumn < 0)
+            continue;
+        // Read as a number whatever the column holds, at its full width so that a large key
+        // cannot wrap round to another card's.
+        const QString address = addressOfCard(database.get(), sqlite3_column_int64(cards.get(), keyColumn));
+        if (!address.isEmpty())
+            return address;
+    }
+    return {};
+}
+
+QString AccountFullName()
+{
+    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (bufferSize <= 0)
+        bufferSize = 16384;
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return FullNameFromAccountComment(QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : ""),
+                                      QString::fromLocal8Bit(found->pw_name ? found->pw_name : ""));
+}
+
+QString FullNameFromAccountComment(const QString& comment, const QString& login)
+{
+    // The comment lists the full name first, then office and telephone details.
+    QString fullName = comment.section(QLatin1Char(','), 0, 0);
+    if (fullName.contains(QLatin1Char('&'))) {
+        QString capitalised = login;
+        if (!capitalised.isEmpty())
+            capitalised[0] = capitalised[0].toUpper();
+        fullName.replace(QLatin1Char('&'), capitalised);
+    }
+    return fullName.trimmed();
+}
+
+} // namespace OwnerInfo
+
+namespace GlobalMethods {
+
+QStringList GetUserInfo()
+{
+    QStringList result;
+    result.append(GetUserNameWithoutApproval());
+    result.append(GetUserEMailWithoutApproval());
+    return result;
+}
+
+QString GetUserNameWithoutApproval()
+{
+    // The system's address book service, tried last on the original platform, does not exist here.
+    QString name = OwnerInfo::NameFromAddressBook(OwnerInfo::AddressBookDatabase());
+    if (name.isEmpty())
+        name = OwnerInfo::AccountFullName();
+    return name;
+}
+
+QString GetUserEMailWithoutApproval()
+{
+    // Nor do the store and cloud account settings that the original platform reads next.
+    return OwnerInfo::EMailFromAddressBook(OwnerInfo::AddressBookDatabase());
+}
+
+} // namespace GlobalMethods
+
+} // namespace krax::foundation

@@ -1,0 +1,415 @@
+#include "foundation/net/HTTPSocketTVX.h"
+
+#include "LoopbackHttpServer.h"
+#include "NetTestSupport.h"
+#include "SocketEvents.h"
+#include "TempHomeTest.h"
+#include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/preferences/CorePreferences.h"
+#include "foundation/preferences/CorePreferencesInternal.h"
+
+#include <QTcpServer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace krax::test {
+namespace {
+
+using foundation::HTTPSocketTVX;
+namespace CorePreferences = foundation::CorePreferences;
+
+class HTTPSocketTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        CorePreferences::internal::resetForTesting();
+        CorePreferences::Load();
+        ASSERT_TRUE(origin.listen());
+        ASSERT_TRUE(proxy.listen());
+        proxy.setResponder([](const LoopbackHttpServer::Request& request) {
+            return LoopbackHttpServer::Response{200, "via proxy " + request.target, {}, false};
+        });
+    }
+
+    void TearDown() override { CorePreferences::internal::resetForTesting(); }
+
+    // A null port leaves "ProxyPort" unstored, so that its registered default answers.
+    static void setProxyPreferences(bool enabled, const QString& address, const std::optional<QString>& port)
+    {
+        CorePreferences::SetPrefsValue("ProxyEnabled", enabled, false);
+        CorePreferences::SetPrefsValue("ProxyAddress", address);
+        CorePreferences::SetPrefsValue("ProxyPort", port.value_or(QString()));
+    }
+
+    void useTheTestProxy(bool enabled)
+    {
+        setProxyPreferences(enabled, "127.0.0.1", QString::number(proxy.port()));
+    }
+
+    // Runs one GET to its end.
+    static bool fetch(HTTPSocketTVX& socket, SocketEvents& events, const QString& url)
+    {
+        events.clear();
+        socket.Get(url);
+        return pumpUntil([&events] { return events.ended(); });
+    }
+
+    LoopbackHttpServer origin;
+    LoopbackHttpServer proxy;
+};
+
+TEST_F(HTTPSocketTest, TheProxyPreferencesAreReadAfreshForEachRequest)
+{
+    struct Row
+    {
+        bool enabled;
+        QString address;
+        std::optional<QString> port;
+        QString expectedAddress;
+        qint32 expectedPort;
+    };
+    const Row rows[] = {
+        {true, "proxy.test", "8080", "proxy.test", 8080},
+        {false, "proxy.test", "8080", "", 0},
+        {true, "proxy.test", "3128", "proxy.test", 3128},
+        {true, "", "8080", "", 0},
+        {true, "proxy.test", std::nullopt, "proxy.test", 80},
+        {true, "proxy.test", "0", "", 0},
+        // The store reads a port that is no number as its registered default.
+        {true, "proxy.test", "abc", "proxy.test", 80},
+        {true, "proxy.test", "-8080", "", 0},
+        {true, "proxy.test", "70000", "", 0},
+        {true, "proxy.test", "65535", "proxy.test", 65535},
+        {true, "proxy.test", "8080.9", "proxy.test", 8080},
+        {true, "proxy.test", "0.5", "", 0},
+        {true, "proxy.test", "1", "proxy.test", 1},
+    };
+    // One socket for every row: a proxy set by one row must not linger into the next.
+    HTTPSocketTVX socket;
+    for (const Row& row : rows) {
+        setProxyPreferences(row.enabled, row.address, row.port);
+        socket.SetProxyTVX();
+        EXPECT_EQ(socket.HTTPProxyAddress(), row.expectedAddress)
+            << row.enabled << " " << row.address.toStdString() << ":" << row.port.value_or("-").toStdString();
+        EXPECT_EQ(socket.HTTPProxyPort(), row.expectedPort)
+            << row.enabled << " " << row.address.toStdString() << ":" << row.port.value_or("-").toStdString();
+    }
+}
+
+TEST_F(HTTPSocketTest, AGetGoesThroughTheProxyOnlyWhileItIsOnAndComplete)
+{
+    const QString proxyPort = QString::number(proxy.port());
+    struct Row
+    {
+        const char* what;
+        bool enabled;
+        QString address;
+        QString port;
+        bool throughProxy;
+    };
+    const Row rows[] = {
+        {"on", true, "127.0.0.1", proxyPort, true},
+        {"off", false, "127.0.0.1", proxyPort, false},
+        {"port 0", true, "127.0.0.1", "0", false},
+        {"port out of range", true, "127.0.0.1", QString::number(proxy.port() + 65536), false},
+        {"no address", true, "", proxyPort, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const qsizetype proxiedBefore = proxy.requests().size();
+        const qsizetype directBefore = origin.requests().size();
+        setProxyPreferences(row.enabled, row.address, row.port);
+
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/feed?x=1")));
+        ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+
+        if (row.throughProxy) {
+            ASSERT_EQ(proxy.requests().size(), proxiedBefore + 1);
+            // A proxy is asked for the whole address.
+            EXPECT_EQ(proxy.requests().last().target, origin.url("/feed?x=1").toUtf8());
+            EXPECT_EQ(events.page->content, "via proxy " + origin.url("/feed?x=1").toUtf8());
+            EXPECT_EQ(origin.requests().size(), directBefore);
+        } else {
+            EXPECT_EQ(proxy.requests().size(), proxiedBefore);
+            ASSERT_EQ(origin.requests().size(), directBefore + 1);
+            EXPECT_EQ(origin.requests().last().target, "/feed?x=1");
+            EXPECT_EQ(events.page->content, "hello");
+        }
+    }
+}
+
+TEST_F(HTTPSocketTest, AProxySwitchedOffBetweenRequestsOnOneSocketIsNoLongerUsed)
+{
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+
+    useTheTestProxy(true);
+    ASSERT_TRUE(fetch(socket, events, origin.url("/first")));
+    ASSERT_EQ(proxy.requests().size(), 1);
+
+    useTheTestProxy(false);
+    ASSERT_TRUE(fetch(socket, events, origin.url("/second")));
+    EXPECT_EQ(proxy.requests().size(), 1);
+    ASSERT_EQ(origin.requests().size(), 1);
+    EXPECT_EQ(origin.requests().last().target, "/second");
+    ASSERT_TRUE(events.page.has_value());
+    EXPECT_EQ(events.page->content, "hello");
+
+    // Emptying the address has the same effect as switching the proxy off.
+    useTheTestProxy(true);
+    ASSERT_TRUE(fetch(socket, events, origin.url("/third")));
+    EXPECT_EQ(proxy.requests().size(), 2);
+    setProxyPreferences(true, "", QString::number(proxy.port()));
+    ASSERT_TRUE(fetch(socket, events, origin.url("/fourth")));
+    EXPECT_EQ(proxy.requests().size(), 2);
+    EXPECT_EQ(origin.requests().last().target, "/fourth");
+}
+
+TEST_F(HTTPSocketTest, EveryAnswerWithAnHttpStatusArrivesAsAPage)
+{
+    for (const int status : {200, 404, 500}) {
+        SCOPED_TRACE(status);
+        const QByteArray body = "body of " + QByteArray::number(status);
+        origin.setResponder([&](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Response{
+                status, body, {{"X-Trace", "t" + QByteArray::number(status)}}, false};
+        });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/status")));
+
+        ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+        EXPECT_FALSE(events.error.has_value());
+        EXPECT_EQ(events.page->url, origin.url("/status"));
+        EXPECT_EQ(events.page->status, status);
+        EXPECT_EQ(events.page->content, body);
+        EXPECT_EQ(events.page->header("X-Trace"), "t" + QByteArray::number(status));
+        EXPECT_EQ(socket.HTTPStatusCode(), status);
+        EXPECT_EQ(socket.LastErrorCode(), 0);
+        EXPECT_FALSE(socket.IsConnected());
+
+        // Connected, the headers, the data as it comes, then the page.
+        ASSERT_GE(events.log.size(), 4);
+        EXPECT_EQ(events.log.first(), "Connected");
+        EXPECT_EQ(events.log.at(1), QStringLiteral("HeadersReceived %1").arg(status));
+        EXPECT_EQ(events.log.last(), QStringLiteral("PageReceived %1").arg(status));
+        for (qsizetype i = 2; i + 1 < events.log.size(); ++i)
+            EXPECT_EQ(events.log.at(i), "ReceiveProgress");
+        EXPECT_EQ(events.receivedData, body);
+        EXPECT_EQ(events.receivedBytes, body.size());
+        EXPECT_EQ(events.totalBytes, body.size());
+    }
+}
+
+// The fields as a form-reading server sees them: "+" is a blank there.
+HTTPSocketTVX::FormFields decodeForm(const QByteArray& body)
+{
+    HTTPSocketTVX::FormFields fields;
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        auto decode = [](QByteArray part) {
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(part.replace('+', ' ')));
+        };
+        fields.append({decode(pair.left(equals)), decode(pair.mid(equals + 1))});
+    }
+    return fields;
+}
+
+TEST_F(HTTPSocketTest, APostSendsTheFormFieldsEncodedAndInOrder)
+{
+    const HTTPSocketTVX::FormFields fields = {
+        {"systemprofile", "Linux 6.1\nCPU: 4 cores"},
+        {"message", "1+1=2 & more; 100% sure?"},
+        {"name", QStringLiteral("Zo\u00eb M\u00fcller")},
+        {"filedata", "QUJD+/=="},
+        {"empty", ""},
+    };
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.SetRequestHeader("X-Client", "krax");
+    socket.SetFormData(fields);
+    socket.Post(origin.url("/support/autocrashreporter.php?method=post"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ended(); }));
+    ASSERT_TRUE(events.page.has_value());
+
+    ASSERT_EQ(origin.requests().size(), 1);
+    const LoopbackHttpServer::Request& request = origin.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/support/autocrashreporter.php?method=post");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("X-Client"), "krax");
+    EXPECT_EQ(decodeForm(request.body), fields) << request.body.toStdString();
+
+    // Raw content replaces the form, with its own type.
+    socket.SetPostContent("<ping/>", "text/xml");
+    events.clear();
+    socket.Post(origin.url("/raw"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ended(); }));
+    ASSERT_EQ(origin.requests().size(), 2);
+    EXPECT_EQ(origin.requests().last().body, "<ping/>");
+    EXPECT_EQ(origin.requests().last().header("Content-Type"), "text/xml");
+}
+
+TEST_F(HTTPSocketTest, ARequestWithoutAnHttpAnswerEndsInError)
+{
+    QTcpServer closedPort;
+    ASSERT_TRUE(closedPort.listen(QHostAddress::LocalHost, 0));
+    const quint16 refusingPort = closedPort.serverPort();
+    closedPort.close();
+
+    using Codes = foundation::ErrorCodeHandler::SocketError;
+    const struct
+    {
+        QString url;
+        qint32 code;
+        QString headline;
+    } rows[] = {
+        // Names under ".invalid" never resolve, and fail without asking the network.
+        {"http://nowhere.invalid/feed", Codes::NameResolutionError, "NameResolutionError (Code 103)"},
+        {QStringLiteral("http://127.0.0.1:%1/").arg(refusingPort), Codes::OtherErrorBase + 1,
+         "Unknown Socket Error"},
+        // Only http and https are fetched: never a local file.
+        {"file:///etc/hostname", Codes::OtherErrorBase + 301, "Unknown Socket Error"},
+        {"no address at all", Codes::OtherErrorBase + 301, "Unknown Socket Error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url.toStdString());
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, row.url));
+        EXPECT_EQ(events.log, QStringList{QStringLiteral("Error %1").arg(row.code)});
+        EXPECT_EQ(socket.LastErrorCode(), row.code);
+        EXPECT_EQ(socket.HTTPStatusCode(), 0);
+        EXPECT_FALSE(socket.IsConnected());
+        EXPECT_TRUE(
+            foundation::ErrorCodeHandler::GetSocketErrorMsg(row.code).startsWith(row.headline + "\n\n"));
+    }
+}
+
+TEST_F(HTTPSocketTest, NothingReachesTheOwnerAfterCloseTVX)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Response{200, "late", {}, request.target == "/slow"};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.Get(origin.url("/slow"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return origin.requests().size() == 1 && events.log == QStringList{"Connected"}; }));
+    EXPECT_TRUE(socket.IsConnected());
+
+    events.clear();
+    socket.CloseTVX();
+    EXPECT_FALSE(socket.IsConnected());
+    // The connection itself is shut, so the answer has nowhere to go.
+    ASSERT_TRUE(pumpUntil([&] { return origin.openConnections() == 0; }));
+    origin.releaseHeld();
+
+    // A request made afterwards still goes out and is answered, but raises nothing.
+    socket.Get(origin.url("/after"));
+    ASSERT_TRUE(pumpUntil([&] { return origin.requests().size() == 2 && !socket.IsConnected(); }));
+    EXPECT_EQ(socket.HTTPStatusCode(), 200);
+
+    // Failures are silenced too.
+    socket.Get("http://nowhere.invalid/");
+    ASSERT_TRUE(pumpUntil([&] { return socket.LastErrorCode() != 0; }));
+
+    EXPECT_TRUE(events.log.isEmpty()) << events.log.join(", ").toStdString();
+}
+
+TEST_F(HTTPSocketTest, CloseTVXInsideAHandlerStopsTheRestOfTheEvents)
+{
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    QObject::connect(&socket, &HTTPSocketTVX::HeadersReceived, &socket, [&socket] { socket.CloseTVX(); });
+    socket.Get(origin.url("/page"));
+    ASSERT_TRUE(pumpUntil([&] { return !socket.IsConnected(); }));
+    // A later request on another socket to the same server proves the loop has moved on.
+    HTTPSocketTVX witness;
+    SocketEvents witnessEvents(witness);
+    ASSERT_TRUE(fetch(witness, witnessEvents, origin.url("/witness")));
+
+    EXPECT_EQ(events.log, QStringList({"Connected", "HeadersReceived 200"}));
+}
+
+TEST_F(HTTPSocketTest, DestroyingASocketShutsItsPendingRequest)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, "", {}, true};
+    });
+    auto socket = std::make_unique<HTTPSocketTVX>();
+    socket->Get(origin.url("/slow"));
+    ASSERT_TRUE(pumpUntil([&] { return origin.requests().size() == 1; }));
+    socket.reset();
+    EXPECT_TRUE(pumpUntil([&] { return origin.openConnections() == 0; }));
+}
+
+TEST_F(HTTPSocketTest, ANewRequestAbandonsTheOneStillRunning)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Response{200, request.target, {}, request.target == "/slow"};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.Get(origin.url("/slow"));
+    ASSERT_TRUE(pumpUntil([&] { return origin.requests().size() == 1; }));
+    socket.Get(origin.url("/quick"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ended(); }));
+    origin.releaseHeld();
+
+    ASSERT_TRUE(events.page.has_value());
+    EXPECT_EQ(events.page->content, "/quick");
+    EXPECT_EQ(events.log.filter("PageReceived").size(), 1);
+}
+
+// Answers a server's request for credentials, as no class of the program does.
+class SocketWithCredentials : public HTTPSocketTVX
+{
+public:
+    int asked = 0;
+
+protected:
+    bool AuthenticationRequired(const Headers&, QString& name, QString& password) override
+    {
+        ++asked;
+        name = "ann";
+        password = "secret";
+        return true;
+    }
+};
+
+TEST_F(HTTPSocketTest, CredentialsAreSentOnlyWhenASubclassOffersThem)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        if (request.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
+            return LoopbackHttpServer::Response{200, "welcome", {}, false};
+        return LoopbackHttpServer::Response{
+            401, "who are you", {{"WWW-Authenticate", "Basic realm=\"x\""}}, false};
+    });
+
+    HTTPSocketTVX plain;
+    SocketEvents plainEvents(plain);
+    ASSERT_TRUE(fetch(plain, plainEvents, origin.url("/private")));
+    ASSERT_TRUE(plainEvents.page.has_value());
+    EXPECT_EQ(plainEvents.page->status, 401);
+    EXPECT_EQ(plainEvents.page->content, "who are you");
+
+    SocketWithCredentials answering;
+    SocketEvents answeringEvents(answering);
+    ASSERT_TRUE(fetch(answering, answeringEvents, origin.url("/private")));
+    ASSERT_TRUE(answeringEvents.page.has_value());
+    EXPECT_EQ(answeringEvents.page->status, 200);
+    EXPECT_EQ(answeringEvents.page->content, "welcome");
+    EXPECT_EQ(answering.asked, 1);
+}
+
+} // namespace
+} // namespace krax::test

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "PumpUntil.h"
+#include "QtPrinters.h"
+
+#include <QString>
+
+#include <ostream>
