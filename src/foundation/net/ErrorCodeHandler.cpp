@@ -24,6 +24,10 @@ qint32 socketErrorCode(QNetworkReply::NetworkError error)
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProxyConnectionClosedError:
         return LostConnection;
+    // The socket's own aborts are never reported, so a cancelled request is
+    // one that Qt gave up after the transfer time-out.
+    case QNetworkReply::OperationCanceledError:
+        return TimedOut;
     default:
         return OtherErrorBase + qint32(error);
     }

@@ -8,9 +8,10 @@
 namespace krax::foundation::ErrorCodeHandler {
 
 // Codes of the socket's Error event. Failures that match one of the classic
-// socket errors take its code; every other network failure is reported as
-// kOtherErrorBase plus Qt's QNetworkReply::NetworkError value, which keeps it
-// clear of the classic codes (Qt numbers its proxy errors 101 to 105).
+// socket errors take its code, a request cut off by a time-out TimedOut;
+// every other network failure is reported as OtherErrorBase plus Qt's
+// QNetworkReply::NetworkError value, which keeps it clear of the classic
+// codes (Qt numbers its proxy errors 101 to 105).
 enum SocketError : qint32
 {
     NoError = 0,
@@ -21,7 +22,12 @@ enum SocketError : qint32
     InvalidStateError = 106,
     InvalidPortError = 107,
     OutOfMemoryError = 108,
+    // The answer of a request into a file could not be written to the file.
+    DownloadFileError = 999,
     OtherErrorBase = 1000,
+    // A request that ran out of time (the transfer time-out, or the time-out
+    // of a synchronous form), as Qt numbers its own time-outs.
+    TimedOut = OtherErrorBase + QNetworkReply::TimeoutError,
 };
 
 // The code of the Error event for a request that ended with this failure and

@@ -4,10 +4,12 @@
 #include "foundation/preferences/CorePreferences.h"
 
 #include <QAuthenticator>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,12 +32,20 @@ bool isHttpAddress(const QUrl& url)
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
+// The whole body in the file's place, or not at all.
+bool writeDownload(const platform::FolderItem& file, const QByteArray& body)
+{
+    QSaveFile saved(file.path());
+    return saved.open(QIODevice::WriteOnly) && saved.write(body) == body.size() && saved.commit();
+}
+
 } // namespace
 
 struct HTTPSocketTVX::Request
 {
     QPointer<QNetworkReply> reply;
     QString url;
+    std::optional<platform::FolderItem> file; // where the body goes, for a download
     QByteArray body;
     bool connectedRaised = false;
     bool headersRaised = false;
@@ -49,6 +59,7 @@ HTTPSocketTVX::HTTPSocketTVX(QObject* parent)
     // https to http. Certificates are verified as Qt does by default.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager->setProxy(QNetworkProxy::NoProxy);
+    m_manager->setTransferTimeout(kDefaultTransferTimeoutMilliseconds);
     connect(m_manager.get(), &QNetworkAccessManager::authenticationRequired, this,
             &HTTPSocketTVX::onAuthenticationRequired);
 }
@@ -57,6 +68,8 @@ HTTPSocketTVX::~HTTPSocketTVX()
 {
     if (!m_willBeDestroyed)
         CloseTVX();
+    // A synchronous form under way further up the stack returns at once.
+    wakeWaits();
 }
 
 void HTTPSocketTVX::SetFormData(const FormFields& fields)
@@ -85,6 +98,11 @@ void HTTPSocketTVX::SetRequestHeader(const QByteArray& name, const QByteArray& v
         m_requestHeaders.append({name, value});
 }
 
+void HTTPSocketTVX::SetTransferTimeout(int milliseconds)
+{
+    m_manager->setTransferTimeout(qMax(0, milliseconds));
+}
+
 void HTTPSocketTVX::Get(const QString& url)
 {
     SetProxyTVX();
@@ -95,6 +113,95 @@ void HTTPSocketTVX::Post(const QString& url)
 {
     SetProxyTVX();
     startRequest("POST", url, true);
+}
+
+void HTTPSocketTVX::Get(const QString& url, const platform::FolderItem& file)
+{
+    SetProxyTVX();
+    startRequest("GET", url, false, file);
+}
+
+void HTTPSocketTVX::Post(const QString& url, const platform::FolderItem& file)
+{
+    SetProxyTVX();
+    startRequest("POST", url, true, file);
+}
+
+Text HTTPSocketTVX::Get(const QString& url, qint32 timeoutSeconds)
+{
+    Get(url);
+    const std::optional<Outcome> outcome = waitForRequest(timeoutSeconds);
+    return outcome && outcome->answered ? Text(outcome->content) : Text();
+}
+
+Text HTTPSocketTVX::Post(const QString& url, qint32 timeoutSeconds)
+{
+    Post(url);
+    const std::optional<Outcome> outcome = waitForRequest(timeoutSeconds);
+    return outcome && outcome->answered ? Text(outcome->content) : Text();
+}
+
+bool HTTPSocketTVX::Get(const QString& url, const platform::FolderItem& file, qint32 timeoutSeconds)
+{
+    Get(url, file);
+    const std::optional<Outcome> outcome = waitForRequest(timeoutSeconds);
+    return outcome && outcome->answered;
+}
+
+bool HTTPSocketTVX::Post(const QString& url, const platform::FolderItem& file, qint32 timeoutSeconds)
+{
+    Post(url, file);
+    const std::optional<Outcome> outcome = waitForRequest(timeoutSeconds);
+    return outcome && outcome->answered;
+}
+
+std::optional<HTTPSocketTVX::Outcome> HTTPSocketTVX::waitForRequest(qint32 timeoutSeconds)
+{
+    const quint64 generation = m_generation;
+    const QPointer<HTTPSocketTVX> alive(this);
+    const auto over = [&] {
+        return !alive || m_outcome.generation == generation || m_generation != generation;
+    };
+    QEventLoop loop;
+    QTimer deadline;
+    bool timedOut = false;
+    if (timeoutSeconds > 0) {
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        // A time-out beyond what the timer counts (about 24 days) is as good as none.
+        if (qint64(timeoutSeconds) * 1000 <= std::numeric_limits<int>::max())
+            deadline.start(timeoutSeconds * 1000);
+    }
+    m_waits.append(&loop);
+    while (!over() && !timedOut)
+        loop.exec();
+    // A handler may have deleted the socket while the loop ran.
+    if (!alive)
+        return std::nullopt;
+    m_waits.removeOne(&loop);
+    if (m_outcome.generation == generation)
+        return m_outcome;
+    if (timedOut && m_generation == generation) {
+        abandonRequest();
+        m_lastErrorCode = ErrorCodeHandler::TimedOut;
+    }
+    // Timed out, or replaced by a request that a handler started.
+    return std::nullopt;
+}
+
+void HTTPSocketTVX::requestEnded(bool answered, const QByteArray& content)
+{
+    m_outcome = Outcome{m_generation, answered, content};
+    wakeWaits();
+}
+
+void HTTPSocketTVX::wakeWaits()
+{
+    for (QEventLoop* loop : std::as_const(m_waits))
+        loop->quit();
 }
 
 void HTTPSocketTVX::SetProxyTVX()
@@ -150,7 +257,8 @@ bool HTTPSocketTVX::SendProgress(qint32, qint32)
     return false;
 }
 
-void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, bool withContent)
+void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, bool withContent,
+                                 const std::optional<platform::FolderItem>& file)
 {
     abandonRequest();
     m_httpStatus = 0;
@@ -179,6 +287,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     m_request = std::make_unique<Request>();
     m_request->reply = reply;
     m_request->url = url;
+    m_request->file = file;
 
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
         if (isCurrent(reply))
@@ -204,6 +313,7 @@ void HTTPSocketTVX::failLater(qint32 code)
         if (generation != m_generation)
             return;
         m_lastErrorCode = code;
+        requestEnded(false, {});
         if (!m_willBeDestroyed)
             emit Error(code);
     });
@@ -212,6 +322,8 @@ void HTTPSocketTVX::failLater(qint32 code)
 void HTTPSocketTVX::abandonRequest()
 {
     ++m_generation;
+    // A synchronous form waiting for the abandoned request gives up.
+    wakeWaits();
     const std::unique_ptr<Request> request = std::move(m_request);
     if (!request || !request->reply)
         return;
@@ -299,13 +411,25 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
     if (status.isValid()) {
         m_httpStatus = status.toInt();
         m_pageHeaders = reply->rawHeaderPairs();
-        if (!m_willBeDestroyed)
-            emit PageReceived(request->url, m_httpStatus, m_pageHeaders, Text(request->body));
-        return;
+        if (!request->file) {
+            requestEnded(true, request->body);
+            if (!m_willBeDestroyed)
+                emit PageReceived(request->url, m_httpStatus, m_pageHeaders, Text(request->body));
+            return;
+        }
+        if (writeDownload(*request->file, request->body)) {
+            requestEnded(true, {});
+            if (!m_willBeDestroyed)
+                emit DownloadComplete(request->url, m_httpStatus, m_pageHeaders, *request->file);
+            return;
+        }
+        m_lastErrorCode = ErrorCodeHandler::DownloadFileError;
+    } else {
+        m_httpStatus = 0;
+        m_pageHeaders.clear();
+        m_lastErrorCode = ErrorCodeHandler::socketErrorCode(reply->error());
     }
-    m_httpStatus = 0;
-    m_pageHeaders.clear();
-    m_lastErrorCode = ErrorCodeHandler::socketErrorCode(reply->error());
+    requestEnded(false, {});
     if (!m_willBeDestroyed)
         emit Error(m_lastErrorCode);
 }

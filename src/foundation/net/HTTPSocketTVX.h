@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/values/Text.h"
+#include "platform/FolderItem.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,9 +10,11 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAuthenticator;
+class QEventLoop;
 class QNetworkAccessManager;
 
 namespace krax::foundation {
@@ -27,15 +30,17 @@ namespace krax::foundation {
 // The outcome of a request arrives on the GUI event loop as signals, which a
 // subclass connects to in its constructor and an owner connects to like any
 // other: Connected once the request is on its way, HeadersReceived, any number
-// of ReceiveProgress, then either PageReceived or Error. Every answer that
-// carries an HTTP status is a page, 404 and 500 as much as 200; Error is for
-// requests that got no HTTP answer at all (ErrorCodeHandler gives the codes
-// and their messages). The two events that answer (AuthenticationRequired and
-// SendProgress) are virtual functions a subclass may override; they answer
-// false unless it does.
+// of ReceiveProgress, then either PageReceived (DownloadComplete for a request
+// into a file) or Error. Every answer that carries an HTTP status is a page,
+// 404 and 500 as much as 200; Error is for requests that got no HTTP answer
+// at all (ErrorCodeHandler gives the codes and their messages). The two
+// events that answer (AuthenticationRequired and SendProgress) are virtual
+// functions a subclass may override; they answer false unless it does.
 //
 // Once CloseTVX has run, no event reaches the subclass or the owner any more:
 // an object being torn down receives no late page, error or progress report.
+//
+// Only HTTP is spoken: there is no raw connection to a host and port.
 class HTTPSocketTVX : public QObject
 {
     Q_OBJECT
@@ -58,6 +63,13 @@ public:
     void SetPostContent(const QByteArray& content, const QString& contentType);
     // A header sent with every later request; an empty value removes it.
     void SetRequestHeader(const QByteArray& name, const QByteArray& value);
+    // How long a request may go without a byte moving either way before it
+    // ends in Error (ErrorCodeHandler::TimedOut): a server that takes a
+    // request and never answers would otherwise hold it, and whoever waits for
+    // it, for ever. kDefaultTransferTimeoutMilliseconds until changed; 0 for
+    // no limit.
+    static constexpr int kDefaultTransferTimeoutMilliseconds = 60000;
+    void SetTransferTimeout(int milliseconds);
 
     // Apply the proxy settings, then start the request and return at once.
     // A request still running on this socket is abandoned, without events.
@@ -66,6 +78,25 @@ public:
     void Get(const QString& url);
     // Posts the form data or post content set before.
     void Post(const QString& url);
+    // The same requests with the answer's body written to `file` (replacing
+    // it atomically) once it is complete; DownloadComplete takes the place of
+    // PageReceived. A file that cannot be written ends in Error
+    // (ErrorCodeHandler::DownloadFileError) and is left as it was.
+    void Get(const QString& url, const platform::FolderItem& file);
+    void Post(const QString& url, const platform::FolderItem& file);
+
+    // The synchronous forms: they start the request as above, then run the
+    // event loop until it has ended, or for at most `timeoutSeconds` (no limit
+    // when it is 0 or less), and answer its outcome; the request's events are
+    // raised on the way as for the other forms. The page forms answer the
+    // body of any answer that has an HTTP status, and empty text when there
+    // is none; the file forms answer whether an answer came and was written
+    // to the file. A request that runs out of time is abandoned without an
+    // event; LastErrorCode() then tells ErrorCodeHandler::TimedOut.
+    Text Get(const QString& url, qint32 timeoutSeconds);
+    Text Post(const QString& url, qint32 timeoutSeconds);
+    bool Get(const QString& url, const platform::FolderItem& file, qint32 timeoutSeconds);
+    bool Post(const QString& url, const platform::FolderItem& file, qint32 timeoutSeconds);
 
     // Reads the proxy preferences into this socket's proxy address and port:
     // set when the proxy is on, has an address and a port from 1 to 65535
@@ -105,6 +136,10 @@ signals:
     void PageReceived(const QString& url, qint32 httpStatus,
                       const krax::foundation::HTTPSocketTVX::Headers& headers,
                       const krax::foundation::Text& content);
+    // The whole answer of a request into a file has been written to `file`.
+    void DownloadComplete(const QString& url, qint32 httpStatus,
+                          const krax::foundation::HTTPSocketTVX::Headers& headers,
+                          const krax::platform::FolderItem& file);
     // The request got no HTTP answer.
     void Error(qint32 code);
 
@@ -117,8 +152,19 @@ protected:
 
 private:
     struct Request;
+    // How the latest request ended, for the synchronous forms.
+    struct Outcome
+    {
+        quint64 generation = 0;
+        bool answered = false; // an answer with an HTTP status arrived (and was written)
+        QByteArray content;
+    };
 
-    void startRequest(const QByteArray& verb, const QString& url, bool withContent);
+    void startRequest(const QByteArray& verb, const QString& url, bool withContent,
+                      const std::optional<platform::FolderItem>& file = std::nullopt);
+    std::optional<Outcome> waitForRequest(qint32 timeoutSeconds);
+    void requestEnded(bool answered, const QByteArray& content);
+    void wakeWaits();
     void failLater(qint32 code);
     void abandonRequest();
     bool isCurrent(const QNetworkReply* reply) const;
@@ -134,6 +180,9 @@ private:
     // Counts started requests, so that a deferred failure of an abandoned
     // request is recognised and dropped.
     quint64 m_generation = 0;
+    Outcome m_outcome;
+    // The loops of the synchronous forms under way, told when a request ends.
+    QList<QEventLoop*> m_waits;
     bool m_willBeDestroyed = false;
 
     QByteArray m_postContent;

@@ -119,6 +119,25 @@ QString addressOfCard(sqlite3* database, sqlite3_int64 key)
     return {};
 }
 
+// The first non-empty answer that `answerOf` gives for one of the owner's cards, in the order
+// the database returns them; empty when the file is no such database or no card gives one.
+template <typename AnswerOf>
+QString firstAnswerOfOwnerCards(const std::optional<platform::FolderItem>& file, AnswerOf answerOf)
+{
+    const Database database = openReadOnly(file);
+    if (!database)
+        return {};
+    const Statement cards = prepare(database.get(), kOwnerCards);
+    if (!cards)
+        return {};
+    while (sqlite3_step(cards.get()) == SQLITE_ROW) {
+        const QString answer = answerOf(database.get(), cards.get());
+        if (!answer.isEmpty())
+            return answer;
+    }
+    return {};
+}
+
 } // namespace
 
 namespace OwnerInfo {
@@ -130,39 +149,19 @@ std::optional<platform::FolderItem> AddressBookDatabase()
 
 QString NameFromAddressBook(const std::optional<platform::FolderItem>& file)
 {
-    const Database database = openReadOnly(file);
-    if (!database)
-        return {};
-    const Statement cards = prepare(database.get(), kOwnerCards);
-    if (!cards)
-        return {};
-    while (sqlite3_step(cards.get()) == SQLITE_ROW) {
-        const QString name = nameOfCard(cards.get());
-        if (!name.isEmpty())
-            return name;
-    }
-    return {};
+    return firstAnswerOfOwnerCards(file, [](sqlite3*, sqlite3_stmt* card) { return nameOfCard(card); });
 }
 
 QString EMailFromAddressBook(const std::optional<platform::FolderItem>& file)
 {
-    const Database database = openReadOnly(file);
-    if (!database)
-        return {};
-    const Statement cards = prepare(database.get(), kOwnerCards);
-    if (!cards)
-        return {};
-    while (sqlite3_step(cards.get()) == SQLITE_ROW) {
-        const int keyColumn = columnIndex(cards.get(), "Z_PK");
+    return firstAnswerOfOwnerCards(file, [](sqlite3* database, sqlite3_stmt* card) -> QString {
+        const int keyColumn = columnIndex(card, "Z_PK");
         if (keyColumn < 0)
-            continue;
+            return {};
         // Read as a number whatever the column holds, at its full width so that a large key
         // cannot wrap round to another card's.
-        const QString address = addressOfCard(database.get(), sqlite3_column_int64(cards.get(), keyColumn));
-        if (!address.isEmpty())
-            return address;
-    }
-    return {};
+        return addressOfCard(database, sqlite3_column_int64(card, keyColumn));
+    });
 }
 
 QString AccountFullName()

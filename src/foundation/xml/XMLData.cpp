@@ -25,34 +25,36 @@ QString fromXml(const char* text)
     return QString::fromUtf8(text);
 }
 
-// The query evaluated against the context, first hit in document order (an
-// empty xpath_node when there is none). pugixml's errors become XMLQueryError.
-pugi::xpath_node firstHit(const XMLNode& context, const QString& name)
+// The query compiled and handed to `evaluate`; pugixml's errors become XMLQueryError.
+template <typename Evaluate>
+auto evaluateQuery(const QString& name, Evaluate evaluate)
 {
     const QByteArray query = name.toUtf8();
     try {
         const pugi::xpath_query compiled(query.constData());
         if (!compiled.result())
             throw XMLQueryError(name, compiled.result().description());
-        return compiled.evaluate_node(context.pugiNode());
+        return evaluate(compiled);
     } catch (const pugi::xpath_exception& error) {
         throw XMLQueryError(name, error.what());
     }
 }
 
+// The query evaluated against the context, first hit in document order (an
+// empty xpath_node when there is none).
+pugi::xpath_node firstHit(const XMLNode& context, const QString& name)
+{
+    return evaluateQuery(
+        name, [&context](const pugi::xpath_query& query) { return query.evaluate_node(context.pugiNode()); });
+}
+
 pugi::xpath_node_set allHits(const XMLNode& context, const QString& name)
 {
-    const QByteArray query = name.toUtf8();
-    try {
-        const pugi::xpath_query compiled(query.constData());
-        if (!compiled.result())
-            throw XMLQueryError(name, compiled.result().description());
-        pugi::xpath_node_set hits = compiled.evaluate_node_set(context.pugiNode());
+    return evaluateQuery(name, [&context](const pugi::xpath_query& query) {
+        pugi::xpath_node_set hits = query.evaluate_node_set(context.pugiNode());
         hits.sort(); // document order
         return hits;
-    } catch (const pugi::xpath_exception& error) {
-        throw XMLQueryError(name, error.what());
-    }
+    });
 }
 
 // Fraction dropped, then taken modulo 2^32 (so -1 gives 0xFFFFFFFF); not a

@@ -59,6 +59,7 @@ TEST(ErrorCodeHandlerTest, NetworkFailuresMapToTheSocketCodes)
         {QNetworkReply::ProxyConnectionClosedError, 102},
         {QNetworkReply::ConnectionRefusedError, 1001},
         {QNetworkReply::TimeoutError, 1004},
+        {QNetworkReply::OperationCanceledError, 1004}, // what Qt's transfer time-out reports
         {QNetworkReply::SslHandshakeFailedError, 1006},
         // Qt's proxy errors are numbered like the classic codes; they must not read as them.
         {QNetworkReply::ProxyConnectionRefusedError, 1101},

@@ -8,6 +8,8 @@
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 
+#include <QFile>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -409,6 +411,155 @@ TEST_F(HTTPSocketTest, CredentialsAreSentOnlyWhenASubclassOffersThem)
     EXPECT_EQ(answeringEvents.page->status, 200);
     EXPECT_EQ(answeringEvents.page->content, "welcome");
     EXPECT_EQ(answering.asked, 1);
+}
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST_F(HTTPSocketTest, ARequestIntoAFileWritesTheBodyThereAndRaisesDownloadComplete)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Response{
+            request.target == "/gone" ? 404 : 200, "body of " + request.target, {}, false};
+    });
+    const QString target = homePath() + "/download.xml";
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older and much longer content that must not survive");
+    }
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    for (const QByteArray path : {"/feed", "/gone"}) {
+        SCOPED_TRACE(path.toStdString());
+        events.clear();
+        socket.Get(origin.url(QString::fromUtf8(path)), krax::platform::FolderItem(target));
+        ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+        const qint32 status = path == "/gone" ? 404 : 200;
+        ASSERT_FALSE(events.log.isEmpty());
+        EXPECT_EQ(events.log.last(), QStringLiteral("DownloadComplete %1").arg(status));
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty());
+        EXPECT_EQ(events.page->url, origin.url(QString::fromUtf8(path)));
+        EXPECT_EQ(events.downloadedTo, target);
+        EXPECT_EQ(contentsOf(target), "body of " + path);
+    }
+
+    // A posted form can be received into a file too.
+    events.clear();
+    socket.SetFormData({{"a", "b"}});
+    socket.Post(origin.url("/posted"), krax::platform::FolderItem(target));
+    ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+    EXPECT_EQ(events.log.last(), "DownloadComplete 200");
+    EXPECT_EQ(origin.requests().last().body, "a=b");
+    EXPECT_EQ(contentsOf(target), "body of /posted");
+
+    // A file that cannot be written is an error, not a finished download.
+    events.clear();
+    socket.Get(origin.url("/feed"), krax::platform::FolderItem(homePath() + "/missing folder/download.xml"));
+    ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+    EXPECT_EQ(events.error, foundation::ErrorCodeHandler::DownloadFileError);
+    EXPECT_TRUE(events.log.filter("DownloadComplete").isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::DownloadFileError);
+}
+
+TEST_F(HTTPSocketTest, TheSynchronousFormsAnswerTheOutcomeAndStillRaiseTheEvents)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        const int status = request.target == "/missing" ? 404 : 200;
+        return LoopbackHttpServer::Response{
+            status, request.method + " " + request.target + " " + request.body, {}, false};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+
+    EXPECT_EQ(socket.Get(origin.url("/page"), 10).bytes(), "GET /page ");
+    EXPECT_EQ(events.log.first(), "Connected");
+    EXPECT_EQ(events.log.last(), "PageReceived 200");
+    EXPECT_FALSE(socket.IsConnected());
+
+    events.clear();
+    EXPECT_EQ(socket.Get(origin.url("/missing"), 0).bytes(), "GET /missing ") << "every status is a page";
+    EXPECT_EQ(events.log.last(), "PageReceived 404");
+
+    socket.SetPostContent("x=1", "application/x-www-form-urlencoded");
+    EXPECT_EQ(socket.Post(origin.url("/post"), 10).bytes(), "POST /post x=1");
+
+    const QString target = homePath() + "/sync.txt";
+    EXPECT_TRUE(socket.Get(origin.url("/file"), krax::platform::FolderItem(target), 10));
+    EXPECT_EQ(contentsOf(target), "GET /file ");
+    EXPECT_TRUE(socket.Post(origin.url("/file"), krax::platform::FolderItem(target), 10));
+    EXPECT_EQ(contentsOf(target), "POST /file x=1");
+
+    // No answer at all: empty text, false, and the error's code.
+    events.clear();
+    EXPECT_TRUE(socket.Get("http://nowhere.invalid/", 10).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::NameResolutionError);
+    EXPECT_EQ(events.log, QStringList{"Error 103"});
+    EXPECT_FALSE(socket.Get("http://nowhere.invalid/", krax::platform::FolderItem(target), 10));
+    EXPECT_FALSE(
+        socket.Get(origin.url("/file"), krax::platform::FolderItem(homePath() + "/no/such/file"), 10));
+    EXPECT_EQ(contentsOf(target), "POST /file x=1") << "a failed request leaves the file alone";
+}
+
+TEST_F(HTTPSocketTest, ASynchronousRequestThatRunsOutOfTimeIsAbandoned)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Response{200, "late " + request.target, {}, request.target == "/slow"};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    EXPECT_TRUE(socket.Get(origin.url("/slow"), 1).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::TimedOut);
+    EXPECT_FALSE(socket.IsConnected());
+    EXPECT_EQ(events.log, QStringList{"Connected"});
+
+    // The late answer of the abandoned request raises nothing; the next request is served.
+    origin.releaseHeld();
+    EXPECT_EQ(socket.Get(origin.url("/next"), 10).bytes(), "late /next");
+    EXPECT_EQ(events.log.filter("PageReceived").size(), 1);
+}
+
+TEST_F(HTTPSocketTest, AfterCloseTVXTheSynchronousFormsStillAnswerButRaiseNothing)
+{
+    useTheTestProxy(true);
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.CloseTVX();
+    EXPECT_EQ(socket.Get(origin.url("/after"), 10).bytes(), "via proxy " + origin.url("/after").toUtf8())
+        << "sent through the proxy";
+    EXPECT_TRUE(events.log.isEmpty()) << events.log.join(", ").toStdString();
+}
+
+TEST_F(HTTPSocketTest, ASocketDeletedByAHandlerEndsItsSynchronousRequest)
+{
+    auto* socket = new HTTPSocketTVX;
+    QObject::connect(socket, &HTTPSocketTVX::HeadersReceived, socket, [socket] { delete socket; });
+    const QPointer<HTTPSocketTVX> watch(socket);
+    EXPECT_TRUE(socket->Get(origin.url("/page"), 10).isEmpty());
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(HTTPSocketTest, ARequestThatGetsNoAnswerEndsInAnErrorAfterTheSilenceLimit)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, "never sent", {}, true};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.SetTransferTimeout(200);
+    socket.Post(origin.url("/support/autocrashreporter.php?method=post"));
+    ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+    EXPECT_EQ(origin.requests().size(), 1);
+    EXPECT_EQ(events.log.last(), "Error 1004");
+    EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::TimedOut);
+    EXPECT_FALSE(socket.IsConnected());
 }
 
 } // namespace

@@ -54,6 +54,13 @@ public:
                              log << QStringLiteral("PageReceived %1").arg(status);
                              page = Page{url, status, headers, content.bytes()};
                          });
+        QObject::connect(&socket, &HTTPSocketTVX::DownloadComplete, &m_context,
+                         [this](const QString& url, qint32 status, const HTTPSocketTVX::Headers& headers,
+                                const platform::FolderItem& file) {
+                             log << QStringLiteral("DownloadComplete %1").arg(status);
+                             page = Page{url, status, headers, {}};
+                             downloadedTo = file.path();
+                         });
         QObject::connect(&socket, &HTTPSocketTVX::Error, &m_context, [this](qint32 code) {
             log << QStringLiteral("Error %1").arg(code);
             error = code;
@@ -70,6 +77,7 @@ public:
         receivedData.clear();
         totalBytes = -1;
         page.reset();
+        downloadedTo.clear();
         error.reset();
     }
 
@@ -77,7 +85,10 @@ public:
     qint64 receivedBytes = 0;
     QByteArray receivedData;
     qint32 totalBytes = -1;
+    // The page, or for a request into a file its status and headers.
     std::optional<Page> page;
+    // The file that DownloadComplete named.
+    QString downloadedTo;
     std::optional<qint32> error;
 
 private:
