@@ -1,0 +1,142 @@
+#include "graphics/Graphics.h"
+
+#include "graphics/Picture.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace krax::graphics {
+namespace {
+
+// Wide enough for any line that is not to be wrapped.
+constexpr qreal kUnbounded = 1.0e6;
+
+int textFlags(int wrapWidth)
+{
+    return Qt::AlignLeft | Qt::AlignTop | (wrapWidth > 0 ? Qt::TextWordWrap : 0);
+}
+
+} // namespace
+
+Graphics::Graphics(QPainter& painter, int width, int height)
+    : m_painter(&painter)
+    , m_width(width)
+    , m_height(height)
+{}
+
+Graphics::Graphics(QImage& image)
+    : m_image(&image)
+    , m_width(image.width())
+    , m_height(image.height())
+{}
+
+template <typename Action>
+void Graphics::paint(Action action)
+{
+    if (m_painter) {
+        m_painter->save();
+        action(*m_painter);
+        m_painter->restore();
+        return;
+    }
+    QPainter painter(m_image);
+    action(painter);
+}
+
+QPaintDevice* Graphics::device() const
+{
+    return m_painter ? m_painter->device() : m_image;
+}
+
+QFont Graphics::font() const
+{
+    QFont result = QApplication::font();
+    if (!m_textFont.isEmpty() && m_textFont.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
+        result.setFamilies({m_textFont});
+    if (m_textSize > 0) {
+        // A point is a logical pixel here, whatever resolution the device claims.
+        const QPaintDevice* target = device();
+        const int dpi = target && target->logicalDpiY() > 0 ? target->logicalDpiY() : 72;
+        result.setPointSizeF(m_textSize * 72.0 / dpi);
+    }
+    result.setBold(m_bold);
+    return result;
+}
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2)
+{
+    paint([&](QPainter& painter) {
+        // A one-pixel square-capped pen covers both end pixels.
+        QPen pen(m_foreColor, 1, Qt::SolidLine, Qt::SquareCap);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(pen);
+        painter.drawLine(QPoint(x1, y1), QPoint(x2, y2));
+    });
+}
+
+void Graphics::fillRect(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    paint([&](QPainter& painter) { painter.fillRect(QRect(x, y, width, height), m_foreColor); });
+}
+
+void Graphics::drawString(const QString& text, int x, int y, int wrapWidth, bool condense)
+{
+    paint([&](QPainter& painter) {
+        const QFont used = font();
+        painter.setFont(used);
+        painter.setPen(m_foreColor);
+        const QFontMetricsF metrics(used, painter.device());
+        const qreal top = y - metrics.ascent();
+        if (wrapWidth > 0 && condense) {
+            const QString line = metrics.elidedText(text, Qt::ElideRight, wrapWidth);
+            painter.drawText(QRectF(x, top, wrapWidth, metrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
+            return;
+        }
+        const qreal width = wrapWidth > 0 ? wrapWidth : kUnbounded;
+        painter.drawText(QRectF(x, top, width, kUnbounded), textFlags(wrapWidth), text);
+    });
+}
+
+void Graphics::drawPicture(const Picture& picture, int x, int y, int destWidth, int destHeight, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight)
+{
+    if (destWidth <= 0 || destHeight <= 0)
+        return;
+    paint([&](QPainter& painter) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRect(x, y, destWidth, destHeight), picture.image(),
+                          QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    });
+}
+
+double Graphics::stringWidth(const QString& text) const
+{
+    return QFontMetricsF(font(), device()).horizontalAdvance(text);
+}
+
+int Graphics::stringHeight(const QString& text, int wrapWidth) const
+{
+    const QFontMetricsF metrics(font(), device());
+    const qreal width = wrapWidth > 0 ? wrapWidth : kUnbounded;
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, kUnbounded), textFlags(wrapWidth), text);
+    return static_cast<int>(std::ceil(bounds.height()));
+}
+
+int Graphics::textHeight() const
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font(), device()).lineSpacing()));
+}
+
+int Graphics::textAscent() const
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font(), device()).ascent()));
+}
+
+} // namespace krax::graphics
