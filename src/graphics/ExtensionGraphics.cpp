@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace krax::graphics::ExtensionGraphics {
 namespace {
@@ -15,7 +16,7 @@ struct Weights
     double end;
 };
 
-Weights weightsAt(qint32 step, qint32 steps)
+Weights weightsAt(qint64 step, qint32 steps)
 {
     // One line of a gradient without steps: all start colour, not 0 / 0.
     if (steps == 0)
@@ -25,7 +26,9 @@ Weights weightsAt(qint32 step, qint32 steps)
 
 int mixedComponent(int start, int end, Weights weights)
 {
-    return std::clamp(static_cast<int>(start * weights.start + end * weights.end), 0, 255);
+    // Steps before the first or past the last weigh outside 0 ... 1; the mix is
+    // kept to a component's range before it becomes a whole number.
+    return static_cast<int>(std::clamp(start * weights.start + end * weights.end, 0.0, 255.0));
 }
 
 QColor mixedRgb(const QColor& start, const QColor& end, Weights weights)
@@ -64,28 +67,55 @@ QColor mixedHsv(const QColor& start, const QColor& end, Weights weights)
                             static_cast<float>(mix(from.value, to.value)));
 }
 
+// Positions are worked out in 64 bits, so that no sum of arguments overflows;
+// one beyond the 32-bit range lies outside every drawing surface, and its line
+// is drawn from the range's edge instead.
+qint32 coordinate(qint64 position)
+{
+    return static_cast<qint32>(
+        std::clamp<qint64>(position, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+// ⌊side × ratio⌋, at least 1 pixel. A negative requested size can make the
+// product far larger than any whole number, so it is bounded as a real first.
+qint32 scaledSide(qint32 side, double ratio)
+{
+    return static_cast<qint32>(
+        std::clamp(std::floor(side * ratio), 1.0, static_cast<double>(std::numeric_limits<qint32>::max())));
+}
+
+// Twice the size, held at the top of the range rather than wrapping round.
+qint32 twice(qint32 size)
+{
+    return coordinate(qint64{size} * 2);
+}
+
 // The right end of horizontal gradient lines.
 qint32 lineEnd(const Graphics& g, qint32 left, qint32 width)
 {
-    return width == -1 ? g.width() : left + width - 1;
+    return width == -1 ? g.width() : coordinate(qint64{left} + width - 1);
 }
 
-void paintHorizontal(Graphics& g, qint32 firstStep, qint32 lastStep, qint32 steps, qint32 top, qint32 left,
+// The step counter is 64 bits wide: a last step at the top of the 32-bit range
+// still ends the loop.
+void paintHorizontal(Graphics& g, qint32 firstStep, qint64 lastStep, qint32 steps, qint32 top, qint32 left,
                      qint32 width, const QColor& startColor, const QColor& endColor)
 {
     const qint32 right = lineEnd(g, left, width);
-    for (qint32 i = firstStep; i <= lastStep; ++i) {
+    for (qint64 i = firstStep; i <= lastStep; ++i) {
         g.setForeColor(mixedRgb(startColor, endColor, weightsAt(i, steps)));
-        g.drawLine(left, top + i, right, top + i);
+        const qint32 y = coordinate(top + i);
+        g.drawLine(left, y, right, y);
     }
 }
 
-void paintVertical(Graphics& g, qint32 firstStep, qint32 steps, qint32 left, qint32 top, qint32 bottom,
+void paintVertical(Graphics& g, qint32 firstStep, qint32 steps, qint32 left, qint32 top, qint64 bottom,
                    const QColor& startColor, const QColor& endColor)
 {
-    for (qint32 i = firstStep; i <= steps; ++i) {
+    for (qint64 i = firstStep; i <= steps; ++i) {
         g.setForeColor(mixedHsv(startColor, endColor, weightsAt(i, steps)));
-        g.drawLine(left + i, top, left + i, bottom);
+        const qint32 x = coordinate(left + i);
+        g.drawLine(x, top, x, coordinate(bottom));
     }
 }
 
@@ -110,8 +140,8 @@ PictureRef ScalePictureWithMask(const PictureRef& picture, qint32 width, qint32 
         if (!keepSize)
             return picture;
     } else {
-        targetWidth = std::max(static_cast<qint32>(std::floor(ownWidth * ratio)), 1);
-        targetHeight = std::max(static_cast<qint32>(std::floor(ownHeight * ratio)), 1);
+        targetWidth = scaledSide(ownWidth, ratio);
+        targetHeight = scaledSide(ownHeight, ratio);
     }
 
     // Image and mask are scaled together; even a picture placed at its own
@@ -168,7 +198,7 @@ void PaintGradientTVX(Graphics& g, qint32 firstStep, qint32 height, qint32 top, 
                       const QColor& endColor, qint32 left, qint32 width, bool vertical)
 {
     if (vertical)
-        paintVertical(g, firstStep, width, left, top, height - top - 1, startColor, endColor);
+        paintVertical(g, firstStep, width, left, top, qint64{height} - top - 1, startColor, endColor);
     else
         paintHorizontal(g, firstStep, height, height, top, left, width, startColor, endColor);
 }
@@ -177,9 +207,9 @@ void PaintGradientNewTVX(Graphics& g, bool vertical, qint32 left, qint32 top, qi
                          const QColor& startColor, const QColor& endColor, qint32 firstStep)
 {
     if (vertical)
-        paintVertical(g, firstStep, width, left, top, top + height, startColor, endColor);
+        paintVertical(g, firstStep, width, left, top, qint64{top} + height, startColor, endColor);
     else
-        paintHorizontal(g, firstStep, height - 1, height, top, left, width, startColor, endColor);
+        paintHorizontal(g, firstStep, qint64{height} - 1, height, top, left, width, startColor, endColor);
 }
 
 void DrawPictureTVX(Graphics& g, const PictureTVX* pair, qint32 x, qint32 y, qint32 scale)
@@ -204,7 +234,7 @@ std::optional<PictureTVX> IconRetinaTVX(const platform::FolderItem& file, qint32
         using foundation::FolderItemExtension::IconTVX;
         if (std::optional<QImage> icon = IconTVX(file, size, iconFlag, iconRoute))
             normal = Picture::fromImage(*icon);
-        if (std::optional<QImage> icon = IconTVX(file, size * 2, iconFlag, iconRoute))
+        if (std::optional<QImage> icon = IconTVX(file, twice(size), iconFlag, iconRoute))
             doubled = Picture::fromImage(*icon);
     }
     if (fallback) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace krax::graphics {
@@ -14,6 +15,15 @@ namespace {
 
 // Wide enough for any line that is not to be wrapped.
 constexpr qreal kUnbounded = 1.0e6;
+
+// A position kept to a reach far beyond any drawing surface, small enough
+// that the far edge of a rectangle from it (to another such position, or by a
+// picture's size) still fits an int.
+int withinReach(qint64 position)
+{
+    constexpr qint64 kReach = qint64{1} << 28;
+    return static_cast<int>(std::clamp(position, -kReach, kReach));
+}
 
 int textFlags(int wrapWidth)
 {
@@ -82,7 +92,10 @@ void Graphics::fillRect(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    paint([&](QPainter& painter) { painter.fillRect(QRect(x, y, width, height), m_foreColor); });
+    // The far edges are worked out in 64 bits, so that no edge overflows.
+    const QRect area(QPoint(withinReach(x), withinReach(y)),
+                     QPoint(withinReach(qint64{x} + width - 1), withinReach(qint64{y} + height - 1)));
+    paint([&](QPainter& painter) { painter.fillRect(area, m_foreColor); });
 }
 
 void Graphics::drawString(const QString& text, int x, int y, int wrapWidth, bool condense)
@@ -111,7 +124,7 @@ void Graphics::drawPicture(const Picture& picture, int x, int y, int destWidth, 
         return;
     paint([&](QPainter& painter) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.drawImage(QRect(x, y, destWidth, destHeight), picture.image(),
+        painter.drawImage(QRect(withinReach(x), withinReach(y), destWidth, destHeight), picture.image(),
                           QRect(sourceX, sourceY, sourceWidth, sourceHeight));
     });
 }

@@ -3,8 +3,19 @@
 #include "graphics/ExtensionGraphics.h"
 #include "graphics/NilObjectException.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace krax::graphics {
 namespace {
+
+// A position or size on the double half: twice the value, held at the edge of
+// the 32-bit range rather than wrapping round to the other side.
+qint32 twice(qint32 value)
+{
+    return static_cast<qint32>(std::clamp<qint64>(qint64{value} * 2, std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
+}
 
 Picture& needed(const PictureRef& half, const char* name)
 {
@@ -86,13 +97,13 @@ qint32 PictureTVX::HeightTVX() const
 void PictureTVX::DrawStringTVX(const QString& text, qint32 x, qint32 y, qint32 wrapWidth, bool condense)
 {
     normalOf(*this).graphics().drawString(text, x, y, wrapWidth, condense);
-    doubleOf(*this).graphics().drawString(text, x * 2, y * 2, wrapWidth * 2, condense);
+    doubleOf(*this).graphics().drawString(text, twice(x), twice(y), twice(wrapWidth), condense);
 }
 
 void PictureTVX::FillRectTVX(qint32 x, qint32 y, qint32 width, qint32 height)
 {
     normalOf(*this).graphics().fillRect(x, y, width, height);
-    doubleOf(*this).graphics().fillRect(x * 2, y * 2, width * 2, height * 2);
+    doubleOf(*this).graphics().fillRect(twice(x), twice(y), twice(width), twice(height));
 }
 
 QString PictureTVX::TextFontTVX() const
@@ -180,7 +191,7 @@ PictureTVX PictureTVX::ScaleTVX(qint32 width, qint32 height, bool allowEnlarge, 
 {
     PictureRef normal =
         ExtensionGraphics::ScaleTVX(Pic, width, height, allowEnlarge, center, keepSize, highQuality);
-    PictureRef doubled = ExtensionGraphics::ScaleTVX(Pic2x, width * 2, height * 2, allowEnlarge, center,
+    PictureRef doubled = ExtensionGraphics::ScaleTVX(Pic2x, twice(width), twice(height), allowEnlarge, center,
                                                      keepSize, highQuality);
     return PictureTVX(std::move(normal), std::move(doubled));
 }

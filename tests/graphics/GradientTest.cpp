@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using krax::graphics::Graphics;
@@ -155,4 +156,24 @@ TEST_F(GradientTest, VerticalLinesMixTheHueAsAPlainNumber)
     const QImage& image = painted();
     EXPECT_NEAR(image.pixelColor(1, 5).hsvHue(), 180, 2);
     EXPECT_EQ(image.pixelColor(1, 5).hsvSaturation(), 255);
+}
+
+TEST_F(GradientTest, AStepAtTheTopOfTheRangeEndsTheLoop)
+{
+    // One step each, the last step the largest whole number, placed so that
+    // the sum of position and step lands on the context.
+    constexpr qint32 kLast = std::numeric_limits<qint32>::max();
+    PaintGradientTVX(g(), kLast, kLast, 5 - kLast, QColor(255, 0, 0), QColor(0, 0, 255), 0, -1, false);
+    PaintGradientTVX(g(), kLast, 19, 10, QColor(255, 0, 0), QColor(0, 255, 0), 3 - kLast, kLast, true);
+    const QImage& image = painted();
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(image.pixelColor(x, 5), QColor(0, 0, 255)) << "row 5 at " << x;
+    EXPECT_EQ(image.pixelColor(0, 4), kWhite);
+    EXPECT_EQ(image.pixelColor(0, 6), kWhite);
+    // The vertical line runs from y = 10 to 19 - 10 - 1 = 8, upward.
+    for (int y = 8; y <= 10; ++y)
+        EXPECT_EQ(image.pixelColor(3, y), QColor(0, 255, 0)) << "column 3 at " << y;
+    EXPECT_EQ(image.pixelColor(3, 11), kWhite);
+    EXPECT_EQ(image.pixelColor(2, 9), kWhite);
+    EXPECT_EQ(image.pixelColor(4, 9), kWhite);
 }

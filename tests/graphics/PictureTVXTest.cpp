@@ -118,6 +118,26 @@ TEST(PictureTVXTest, FillsTheSameAreaAtEachResolution)
     }
 }
 
+TEST(PictureTVXTest, ARectangleTooLargeToDoubleStillCoversTheDoubleHalf)
+{
+    // Twice 2^30 does not fit 32 bits; held at the top of the range it still
+    // reaches past the picture, where wrapping round would fill nothing.
+    PictureTVX pair = whitePair({4, 4});
+    pair.SetForeColorTVX(QColor(0, 0, 200));
+    constexpr qint32 kHuge = 1 << 30;
+    pair.FillRectTVX(0, 0, kHuge, kHuge);
+    for (const PictureRef& half : {pair.Pic, pair.Pic2x}) {
+        EXPECT_EQ(pixelOf(half, 0, 0), QColor(0, 0, 200)) << half->width();
+        EXPECT_EQ(pixelOf(half, half->width() - 1, half->height() - 1), QColor(0, 0, 200)) << half->width();
+    }
+    // Starting beyond the picture, the rectangle misses both halves.
+    PictureTVX other = whitePair({4, 4});
+    other.SetForeColorTVX(QColor(0, 0, 200));
+    other.FillRectTVX(kHuge, kHuge, kHuge, kHuge);
+    EXPECT_FALSE(hasInk(other.Pic));
+    EXPECT_FALSE(hasInk(other.Pic2x));
+}
+
 TEST(PictureTVXTest, TextSettingsReachBothHalvesWithTheSizeDoubled)
 {
     PictureTVX pair = whitePair({20, 20});

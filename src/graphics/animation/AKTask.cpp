@@ -9,17 +9,13 @@ namespace krax::graphics {
 
 namespace {
 
-// A whole number from minimum to maximum, both included. The program's shared
-// generator serves once the start-up has made it; before that the kit keeps
-// one of its own for the rest of the run.
+// A whole number from minimum to maximum, both included, from the kit's own
+// generator: made at the first draw, kept for the rest of the run and never
+// seeded again, so the program's shared sequence is left alone.
 qint32 Rand(qint32 minimum, qint32 maximum)
 {
-    QRandomGenerator* generator = foundation::GlobalMethods::MasterRandom();
-    if (generator == nullptr) {
-        static QRandomGenerator myrandom(QRandomGenerator::system()->generate());
-        generator = &myrandom;
-    }
-    return foundation::GlobalMethods::InRange(*generator, minimum, maximum);
+    static QRandomGenerator myrandom(QRandomGenerator::system()->generate());
+    return foundation::GlobalMethods::InRange(myrandom, minimum, maximum);
 }
 
 // 1 followed by eleven drawn digits: twelve digits, hence 64 bits.

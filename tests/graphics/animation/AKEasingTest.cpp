@@ -17,54 +17,56 @@ struct CurveSample
     qint32 index;
     const char* name;
     double atQuarter;       // t = 0.5 of d = 2, b = 10, c = 100
+    double atMiddle;        // t = 1, where the InOut curves change formula
     double atThreeQuarters; // t = 1.5
 };
 
 // Worked out from each curve's closed form, apart from the code under test.
 // The quarters fall into both halves of the InOut curves.
 const CurveSample kCurves[] = {
-    {0, "linearTween", 35, 85},
-    {1, "easeInQuad", 16.25, 66.25},
-    {2, "easeOutQuad", 53.75, 103.75},
-    {3, "easeInOutQuad", 22.5, 97.5},
-    {4, "easeInCubic", 11.5625, 52.1875},
-    {5, "easeOutCubic", 67.8125, 108.4375},
-    {6, "easeInOutCubic", 16.25, 103.75},
-    {7, "easeInQuart", 10.390625, 41.640625},
-    {8, "easeOutQuart", 78.359375, 109.609375},
-    {9, "easeInOutQuart", 13.125, 106.875},
-    {10, "easeInQuint", 10.09765625, 33.73046875},
-    {11, "easeOutQuint", 86.26953125, 109.90234375},
-    {12, "easeInOutQuint", 11.5625, 108.4375},
-    {13, "easeInSine", 17.612046748871322, 71.731656763491017},
-    {14, "easeOutSine", 48.268343236508976, 102.38795325112868},
-    {15, "easeInOutSine", 24.644660940672622, 95.355339059327378},
-    {16, "easeInExpo", 10.552427172801991, 27.677669529663689},
-    {17, "easeOutExpo", 92.322330470336311, 109.447572827198},
-    {18, "easeInOutExpo", 11.5625, 108.4375},
-    {19, "easeInCirc", 13.175416344814575, 43.856217223385229},
-    {20, "easeOutCirc", 76.143782776614771, 106.82458365518542},
-    {21, "easeInOutCirc", 16.698729810778069, 103.30127018922192},
-    {22, "easeInElastic", 9.4475728271980088, 18.838834764831844},
-    {23, "easeOutElastic", 101.16116523516816, 110.55242717280198},
-    {24, "easeInOutElastic", 11.196944442373402, 108.80305555762659},
-    {25, "easeInBack", 3.5863437499999993, 28.259031249999989},
-    {26, "easeOutBack", 91.740968750000008, 116.41365625000002},
-    {27, "easeInOutBack", 0.031815625000000125, 119.96818437499999},
-    {28, "easeInBounce", 12.734375, 62.734375},
-    {29, "easeOutBounce", 57.265625, 107.265625},
-    {30, "easeInOutBounce", 21.71875, 98.28125},
+    {0, "linearTween", 35, 60, 85},
+    {1, "easeInQuad", 16.25, 35, 66.25},
+    {2, "easeOutQuad", 53.75, 85, 103.75},
+    {3, "easeInOutQuad", 22.5, 60, 97.5},
+    {4, "easeInCubic", 11.5625, 22.5, 52.1875},
+    {5, "easeOutCubic", 67.8125, 97.5, 108.4375},
+    {6, "easeInOutCubic", 16.25, 60, 103.75},
+    {7, "easeInQuart", 10.390625, 16.25, 41.640625},
+    {8, "easeOutQuart", 78.359375, 103.75, 109.609375},
+    {9, "easeInOutQuart", 13.125, 60, 106.875},
+    {10, "easeInQuint", 10.09765625, 13.125, 33.73046875},
+    {11, "easeOutQuint", 86.26953125, 106.875, 109.90234375},
+    {12, "easeInOutQuint", 11.5625, 60, 108.4375},
+    {13, "easeInSine", 17.612046748871322, 39.289321881345245, 71.731656763491017},
+    {14, "easeOutSine", 48.268343236508976, 80.71067811865474, 102.38795325112868},
+    {15, "easeInOutSine", 24.644660940672622, 60, 95.355339059327378},
+    {16, "easeInExpo", 10.552427172801991, 13.125, 27.677669529663689},
+    {17, "easeOutExpo", 92.322330470336311, 106.875, 109.447572827198},
+    {18, "easeInOutExpo", 11.5625, 60, 108.4375},
+    {19, "easeInCirc", 13.175416344814575, 23.39745962155614, 43.856217223385229},
+    {20, "easeOutCirc", 76.143782776614771, 96.60254037844386, 106.82458365518542},
+    {21, "easeInOutCirc", 16.698729810778069, 60, 103.30127018922192},
+    {22, "easeInElastic", 9.4475728271980088, 8.4375, 18.838834764831844},
+    {23, "easeOutElastic", 101.16116523516816, 111.5625, 110.55242717280198},
+    {24, "easeInOutElastic", 11.196944442373402, 60, 108.80305555762659},
+    {25, "easeInBack", 3.5863437499999993, 1.23025, 28.259031249999989},
+    {26, "easeOutBack", 91.740968750000008, 118.76975, 116.41365625000002},
+    {27, "easeInOutBack", 0.031815625000000125, 60, 119.96818437499999},
+    {28, "easeInBounce", 12.734375, 33.4375, 62.734375},
+    {29, "easeOutBounce", 57.265625, 86.5625, 107.265625},
+    {30, "easeInOutBounce", 21.71875, 60, 98.28125},
 };
 
 } // namespace
 
-TEST(AKEasingTest, EveryCurveRunsFromStartToEndAlongItsClosedForm)
+TEST(AKEasingTest, EveryCurveRunsFromStartThroughItsMiddleToEndAlongItsClosedForm)
 {
     static_assert(std::size(kCurves) == AKEasing::kCurveCount);
     for (const CurveSample& curve : kCurves) {
         SCOPED_TRACE(curve.name);
         EXPECT_NEAR(AKEasing::getEaseValue(curve.index, 0.0, 10, 100, 2), 10.0, kTolerance);
         EXPECT_NEAR(AKEasing::getEaseValue(curve.index, 0.5, 10, 100, 2), curve.atQuarter, kTolerance);
+        EXPECT_NEAR(AKEasing::getEaseValue(curve.index, 1.0, 10, 100, 2), curve.atMiddle, kTolerance);
         EXPECT_NEAR(AKEasing::getEaseValue(curve.index, 1.5, 10, 100, 2), curve.atThreeQuarters, kTolerance);
         EXPECT_NEAR(AKEasing::getEaseValue(curve.index, 2.0, 10, 100, 2), 110.0, kTolerance);
         // No change means no movement, the elastic curves included.

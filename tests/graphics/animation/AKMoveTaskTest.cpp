@@ -2,8 +2,11 @@
 
 #include "AKRectPrinter.h"
 #include "AnimationClockFixture.h"
+#include "foundation/util/GlobalMethods.h"
 #include "graphics/animation/AKCore.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,22 @@ TEST_F(AKMoveTaskTest, EachTaskHasATwelveDigitIdentifierStartingWithOne)
         EXPECT_GE(task.UniqueID(), 100'000'000'000LL);
         EXPECT_LE(task.UniqueID(), 199'999'999'999LL);
     }
+}
+
+TEST_F(AKMoveTaskTest, IdentifiersComeFromTheKitsOwnGenerator)
+{
+    // The program's shared generator, seeded as the start-up would: drawing
+    // task identifiers must not move its sequence on.
+    constexpr quint32 kSeed = 20140305;
+    krax::foundation::GlobalMethods::SetMasterRandom(QRandomGenerator(kSeed));
+    const auto restore = qScopeGuard([] { krax::foundation::GlobalMethods::SetMasterRandom(std::nullopt); });
+    const AKMoveTask first(m_control);
+    const AKMoveTask second(m_control);
+    QRandomGenerator untouched(kSeed);
+    QRandomGenerator* shared = krax::foundation::GlobalMethods::MasterRandom();
+    ASSERT_NE(shared, nullptr);
+    for (int draw = 0; draw < 4; ++draw)
+        EXPECT_EQ(shared->generate(), untouched.generate()) << "draw " << draw;
 }
 
 TEST_F(AKMoveTaskTest, TasksAssignedToAnyLinkJoinTheEndOfTheChain)
