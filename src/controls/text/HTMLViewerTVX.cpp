@@ -1,0 +1,118 @@
+#include "controls/text/HTMLViewerTVX.h"
+
+#include "foundation/files/SafeSave.h"
+#include "platform/ModalSeam.h"
+#include "platform/SystemLog.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace krax::controls {
+namespace {
+
+void showMessage(const QString& headline, const QString& explanation)
+{
+    platform::ModalSeam::current().showPlainMessage(headline + QStringLiteral("\n\n") + explanation);
+}
+
+bool isLocal(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    const bool localScheme = scheme.isEmpty() || scheme == QLatin1String("file") ||
+                             scheme == QLatin1String("qrc") || scheme == QLatin1String("data");
+    const QString host = url.host().toLower();
+    return localScheme && (host.isEmpty() || host == QLatin1String("localhost"));
+}
+
+} // namespace
+
+HTMLViewerTVX::HTMLViewerTVX(QWidget* parent)
+    : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewerTVX::FollowLink);
+}
+
+HTMLViewerTVX::~HTMLViewerTVX()
+{
+    for (auto page = m_temporaryPages.rbegin(); page != m_temporaryPages.rend(); ++page) {
+        if (!page->exists())
+            continue;
+        if (!page->remove())
+            platform::SystemLog::write(QStringLiteral("Failed to delete temporary HTML file at: ") +
+                                       page->path());
+    }
+    m_temporaryPages.clear();
+}
+
+void HTMLViewerTVX::LoadTemporaryPageTVX(const QString& html)
+{
+    LoadTemporaryPageTVX(foundation::Text::fromString(html));
+}
+
+void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
+{
+    // Created exclusively and readable by the user alone; the save keeps
+    // those permissions when it replaces the empty file with the page.
+    std::optional<platform::FolderItem> page =
+        foundation::FolderItemExtension::GetTempFolderItemTVX(true, QStringLiteral(".html"));
+    if (!page) {
+        showMessage(QStringLiteral("Could not load temporary HTML page because a temporary item could not be "
+                                   "allocated on the startup disk."),
+                    QStringLiteral("Please ensure you have permission to write to this disk."));
+        return;
+    }
+    if (!foundation::FolderItemExtension::SaveInfoToFileTVX(page, html, true))
+        return;
+    if (!page->exists()) {
+        showMessage(QStringLiteral("Failed to find temporary HTML page after it was written to the disk."),
+                    QStringLiteral("The temporary file may have been deleted before it could be read, or you "
+                                   "may have not had permission to create this file in the computer's "
+                                   "temporary folder."));
+        return;
+    }
+    // The view reports no load errors of its own; a page it cannot read is
+    // the one failure of the load that can be told.
+    if (::access(QFile::encodeName(page->path()).constData(), R_OK) != 0) {
+        const int code = platform::FolderItem::errorCodeFromErrno(errno);
+        showMessage(QStringLiteral("HTMLViewer.LoadPage() is unavailable."),
+                    QStringLiteral("An OLE Exception has occured.\nCode: ") + QString::number(code));
+    } else {
+        LoadPage(*page);
+    }
+    m_temporaryPages.append(*page);
+}
+
+void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
+{
+    setSource(QUrl::fromLocalFile(file.path()), QTextDocument::HtmlResource);
+}
+
+QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)
+{
+    if (!isLocal(name))
+        return {};
+    return QTextBrowser::loadResource(type, name);
+}
+
+void HTMLViewerTVX::FollowLink(const QUrl& link)
+{
+    if (ExternalLinks::IsOpenable(link)) {
+        ExternalLinks::Open(link, m_linkOpener);
+        return;
+    }
+    // A place in the page that is shown (the view hands such links on
+    // resolved against the page's own address).
+    const bool samePage = (link.scheme().isEmpty() && link.path().isEmpty()) ||
+                          link.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment);
+    if (link.hasFragment() && samePage)
+        scrollToAnchor(link.fragment());
+}
+
+} // namespace krax::controls

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace krax::platform {
+
+// The program's list of open windows, front to back. The window system does
+// not tell a program how its windows are stacked, so the list follows the
+// program's own record: a window enters when it is shown and moves to the
+// front each time it is activated; it leaves when it is closed or destroyed.
+// A window that is only hidden stays in the list, as an open window does.
+//
+// Every rule about "the frontmost window" or "each window" reads this list.
+// It holds weak references: a destroyed window drops out by itself, so no
+// entry ever refers to a window that is gone or to one that has taken its
+// place.
+class WindowRegistry : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The registry of the running program, made on first use.
+    static WindowRegistry& instance();
+
+    // The open windows, front to back.
+    QList<QWidget*> windows() const;
+    qsizetype count() const;
+    // The window at this place (0 is the frontmost), or null outside the list.
+    QWidget* window(qsizetype index) const;
+    bool contains(const QWidget* window) const;
+    // The frontmost visible window, or null when none is shown.
+    QWidget* frontmost() const;
+
+    // A window that was shown: enters at the front, unless it is listed already.
+    void enter(QWidget& window);
+    // A window that was activated: moves to the front, entering if needed.
+    void bringToFront(QWidget& window);
+    // A window that was closed: leaves the list; nothing for one not listed.
+    void leave(const QWidget& window);
+
+signals:
+    // The list or its order changed (the Window menu rebuilds from it).
+    void changed();
+
+private:
+    WindowRegistry() = default;
+
+    void prune() const;
+
+    mutable QList<QPointer<QWidget>> m_windows;
+};
+
+} // namespace krax::platform

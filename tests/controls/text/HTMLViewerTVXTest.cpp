@@ -1,0 +1,221 @@
+#include "controls/text/HTMLViewerTVX.h"
+
+#include "QtPrinters.h"
+#include "ScriptedModalSeam.h"
+#include "StandardErrorCapture.h"
+#include "TempHomeTest.h"
+#include "WithoutRootPowers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using krax::controls::HTMLViewerTVX;
+using krax::foundation::Text;
+using krax::foundation::TextEncoding;
+
+namespace {
+
+// Points the temporary folder somewhere of the test's own for as long as it lives.
+class ScopedTempFolder
+{
+public:
+    explicit ScopedTempFolder(const QString& path)
+        : m_saved(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~ScopedTempFolder() { qputenv("TMPDIR", m_saved); }
+    ScopedTempFolder(const ScopedTempFolder&) = delete;
+    ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+class HTMLViewerTVXTest : public krax::test::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        systemTemp = QDir::tempPath();
+        tempFolder = homePath() + QStringLiteral("/tmp");
+        ASSERT_TRUE(QDir().mkpath(tempFolder));
+        useTemp = std::make_unique<ScopedTempFolder>(tempFolder);
+    }
+
+    QString systemTemp; // outside the private home
+    QString tempFolder;
+    std::unique_ptr<ScopedTempFolder> useTemp;
+    krax::test::ScriptedModalSeam modal;
+};
+
+TEST_F(HTMLViewerTVXTest, ShowsEachPageFromAPrivateFileOfItsOwnAndDeletesThemAllWhenDestroyed)
+{
+    QStringList pages;
+    const QByteArray log = krax::test::captureStandardError([&] {
+        HTMLViewerTVX view;
+        view.LoadTemporaryPageTVX(QStringLiteral("<html><body><p>First notes</p></body></html>"));
+        view.LoadTemporaryPageTVX(
+            QStringLiteral("<html><head><title>Update Available</title></head>"
+                           "<body bgcolor='#FFFFFF'><b>Second</b> notes</body></html>"));
+        EXPECT_EQ(view.toPlainText(), QStringLiteral("Second notes"));
+        EXPECT_EQ(view.documentTitle(), QStringLiteral("Update Available"));
+
+        for (const auto& page : view.TemporaryPages()) {
+            pages.append(page.path());
+            EXPECT_EQ(QFileInfo(page.path()).absolutePath(), tempFolder);
+            EXPECT_EQ(modeOf(page.path()), 0600);
+        }
+        EXPECT_EQ(pages.size(), 2);
+        EXPECT_NE(pages.value(0), pages.value(1));
+        EXPECT_EQ(filesIn(tempFolder).size(), 2) << "nothing else is left behind";
+    });
+    EXPECT_TRUE(filesIn(tempFolder).isEmpty());
+    EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+}
+
+TEST_F(HTMLViewerTVXTest, APageIsWrittenInItsOwnEncodingBehindAByteOrderMark)
+{
+    HTMLViewerTVX view;
+    const QString html = QStringLiteral("<html><body>Gr\u00fc\u00dfe \u2603</body></html>");
+    view.LoadTemporaryPageTVX(Text::fromString(html, TextEncoding::UTF16LE));
+    ASSERT_EQ(view.TemporaryPages().size(), 1);
+    QFile page(view.TemporaryPages().first().path());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Gr\u00fc\u00dfe \u2603"));
+}
+
+TEST_F(HTMLViewerTVXTest, AFileRemovedByOthersIsPassedOverSilently)
+{
+    const QByteArray log = krax::test::captureStandardError([&] {
+        HTMLViewerTVX view;
+        view.LoadTemporaryPageTVX(QStringLiteral("<p>gone</p>"));
+        ASSERT_TRUE(QFile::remove(view.TemporaryPages().first().path()));
+    });
+    EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+}
+
+TEST_F(HTMLViewerTVXTest, AFileThatCannotBeDeletedIsLoggedAndTheOthersStillGo)
+{
+    // Folders that the unprivileged user can reach: one that lets it delete, one that does not.
+    QTemporaryDir outside(systemTemp + QStringLiteral("/krax-html-test-XXXXXX"));
+    ASSERT_TRUE(outside.isValid());
+    QFile::setPermissions(outside.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther | QFileDevice::ExeGroup);
+    const QString open = outside.path() + QStringLiteral("/open");
+    const QString locked = outside.path() + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+
+    auto view = std::make_unique<HTMLViewerTVX>();
+    {
+        ScopedTempFolder inOpen(open);
+        view->LoadTemporaryPageTVX(QStringLiteral("<p>one</p>"));
+    }
+    {
+        ScopedTempFolder inLocked(locked);
+        view->LoadTemporaryPageTVX(QStringLiteral("<p>two</p>"));
+    }
+    ASSERT_EQ(view->TemporaryPages().size(), 2);
+    const QString stuck = view->TemporaryPages().at(1).path();
+    ::chmod(QFile::encodeName(locked).constData(), 0555);
+
+    QByteArray log;
+    {
+        krax::test::WithoutRootPowers unprivileged;
+        ASSERT_FALSE(krax::test::WithoutRootPowers::canCreateIn(locked));
+        // The capture's own file must be one the unprivileged user can make.
+        ScopedTempFolder captureInOpen(open);
+        log = krax::test::captureStandardError([&] { view.reset(); });
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+
+    EXPECT_EQ(log.count("Failed to delete"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(("Failed to delete temporary HTML file at: " + stuck).toUtf8()))
+        << log.toStdString();
+    EXPECT_TRUE(filesIn(open).isEmpty());
+    EXPECT_EQ(filesIn(locked), QStringList{QFileInfo(stuck).fileName()});
+}
+
+TEST_F(HTMLViewerTVXTest, WithoutATemporaryFolderTheUserIsToldAndThePageStays)
+{
+    HTMLViewerTVX view;
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>shown before</p>"));
+    {
+        ScopedTempFolder missing(homePath() + QStringLiteral("/no-such-folder"));
+        view.LoadTemporaryPageTVX(QStringLiteral("<p>never shown</p>"));
+    }
+    ASSERT_EQ(modal.plainMessages.size(), 1);
+    EXPECT_EQ(
+        modal.plainMessages.first(),
+        QStringLiteral("Could not load temporary HTML page because a temporary item could not be allocated "
+                       "on the startup disk.\n\nPlease ensure you have permission to write to this disk."));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("shown before"));
+    EXPECT_EQ(view.TemporaryPages().size(), 1);
+}
+
+TEST_F(HTMLViewerTVXTest, LoadsLocalResourcesButNothingFromTheNetwork)
+{
+    HTMLViewerTVX view;
+    const QString picture = tempFolder + QStringLiteral("/dot.png");
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(picture));
+    EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
+
+    for (const char* remote : {"http://127.0.0.1:9/x.png", "https://example.com/x.png", "ftp://example.com/x",
+                               "file://otherhost/etc/x.png", "//otherhost/x.png"}) {
+        SCOPED_TRACE(remote);
+        EXPECT_FALSE(
+            view.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(remote))).isValid());
+    }
+}
+
+TEST_F(HTMLViewerTVXTest, ClickedLinksLeaveOnlyForWebAndMailAddresses)
+{
+    HTMLViewerTVX view;
+    QStringList opened;
+    view.SetLinkOpener([&](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    view.LoadTemporaryPageTVX(QStringLiteral("<p><a name='top'>top</a></p>"));
+    const QString page = view.source().toString();
+    for (const char* link : {"https://example.com/notes", "http://example.com", "mailto:help@example.com",
+                             "file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "#top"}) {
+        emit view.anchorClicked(QUrl(QString::fromLatin1(link)));
+    }
+    emit view.anchorClicked(QUrl(page + QStringLiteral("#top")));
+    EXPECT_EQ(opened,
+              (QStringList{"https://example.com/notes", "http://example.com", "mailto:help@example.com"}));
+    EXPECT_EQ(view.source().toString(), page) << "no link replaces the page";
+}
+
+} // namespace
