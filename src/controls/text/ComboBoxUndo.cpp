@@ -218,7 +218,9 @@ bool ComboBoxUndo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit()) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
+        // The second press of a quick pair comes as a double-click event.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             const auto& press = static_cast<QMouseEvent&>(*event);
             return HandlePress(press, lineEdit()->mapTo(this, press.position().toPoint()));
         }

@@ -167,7 +167,9 @@ bool TextFieldUndo::MenuHandler(const QString& itemName)
     else if (itemName == QLatin1String("EditCopy"))
         copy();
     else if (itemName == QLatin1String("EditCut")) {
-        if (!isReadOnly())
+        // A masked entry gives nothing up to the clipboard, so cutting it
+        // would only throw the typed characters away.
+        if (!isReadOnly() && echoMode() == QLineEdit::Normal)
             cut();
     } else if (itemName == QLatin1String("EditPaste")) {
         if (!isReadOnly())

@@ -5,9 +5,11 @@
 #include "windows/WindowControls.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -189,6 +191,13 @@ TEST_F(ComboBoxUndoTest, AContextualClickIsNoMouseDownForTheHolder)
     EXPECT_EQ(presses, 0);
     QTest::mousePress(combo.lineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_EQ(presses, 1);
+
+    // The second press of a quick pair is a press like any other.
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(3, 3),
+                       combo.lineEdit()->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(combo.lineEdit(), &second);
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(ComboBoxUndoTest, RowsAreAddedWithTheirTags)

@@ -69,6 +69,8 @@ TEST_F(TextAreaUndoTest, ASingleLineAreaUndoesTypedTextFromTheMenuAndTheKeyboard
         }
         EXPECT_EQ(shown, (QStringList{QStringLiteral("ab"), QStringLiteral("a"), QString()}));
         EXPECT_FALSE(items.enabledBy(*area).contains(QStringLiteral("EditUndo")));
+        // The Edit menu's shortcut of the same keys does not get them first.
+        EXPECT_TRUE(krax::test::claimsBeforeShortcuts(*area, Qt::Key_Z, Qt::ControlModifier));
     }
 }
 
@@ -81,6 +83,28 @@ TEST_F(TextAreaUndoTest, TheHistoryKeepsTheNewest21Snapshots)
     for (int step = 0; step < 30; ++step)
         area->MenuHandler(QStringLiteral("EditUndo"));
     EXPECT_EQ(area->toPlainText(), QStringLiteral("t5"));
+}
+
+TEST_F(TextAreaUndoTest, OnlyATextThatDiffersFromTheLastSnapshotTakesOne)
+{
+    auto area = singleLine(false);
+    QTest::keyClicks(area.get(), QStringLiteral("abc"));
+    ASSERT_EQ(area->UndoHistoryLength(), 4);
+
+    // A change of letter case alone is no change.
+    select(*area, 0, 1);
+    QTest::keyClicks(area.get(), QStringLiteral("A"));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("Abc"));
+    EXPECT_EQ(area->UndoHistoryLength(), 4);
+
+    // An undo leaves the last snapshot's text as the one to differ from, so
+    // typing the undone text again takes no snapshot.
+    area->MenuHandler(QStringLiteral("EditUndo"));
+    ASSERT_EQ(area->toPlainText(), QStringLiteral("ab"));
+    QTest::keyClicks(area.get(), QStringLiteral("c"));
+    EXPECT_EQ(area->UndoHistoryLength(), 3);
+    area->MenuHandler(QStringLiteral("EditUndo"));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("a"));
 }
 
 TEST_F(TextAreaUndoTest, APastedLineEndIsCutOffAndUndoneInTwoSteps)
@@ -104,9 +128,16 @@ TEST_F(TextAreaUndoTest, ReturnReportsActionInASingleLineAreaAndTypesALineInAMul
 {
     auto area = singleLine(false, QStringLiteral("ab"));
     QSignalSpy actions(area.get(), &TextAreaUndo::actionRaised);
+    QStringList heard; // the holder hears each key right after its Action
+    area->SetKeyDownHandler([&](const QString& key) {
+        heard.append(QStringLiteral("%1 after %2 actions").arg(key.at(0).unicode()).arg(actions.count()));
+        return false;
+    });
     QTest::keyClick(area.get(), Qt::Key_Return);
     QTest::keyClick(area.get(), Qt::Key_Enter);
     EXPECT_EQ(actions.count(), 2);
+    EXPECT_EQ(heard,
+              (QStringList{QStringLiteral("13 after 1 actions"), QStringLiteral("3 after 2 actions")}));
     EXPECT_EQ(area->toPlainText(), QStringLiteral("ab"));
 
     TextAreaUndo multi;
@@ -186,6 +217,16 @@ TEST_F(TextAreaUndoTest, UndoIsOffForReadOnlyAndDisabledAreas)
     disabled->MenuHandler(QStringLiteral("EditUndo"));
     EXPECT_EQ(disabled->toPlainText(), QStringLiteral("abc"));
 
+    // A multi-line area leaves the enabling to the document, but does not undo.
+    TextAreaUndo disabledMulti;
+    disabledMulti.SetDisableUndo(true);
+    disabledMulti.Open();
+    QTest::keyClicks(&disabledMulti, QStringLiteral("abc"));
+    EXPECT_TRUE(items.enabledBy(disabledMulti).contains(QStringLiteral("EditUndo")));
+    QTest::keyClick(&disabledMulti, Qt::Key_Z, Qt::ControlModifier);
+    disabledMulti.MenuHandler(QStringLiteral("EditUndo"));
+    EXPECT_EQ(disabledMulti.toPlainText(), QStringLiteral("abc"));
+
     auto frozen = singleLine(false);
     frozen->SetText(QStringLiteral("kept"));
     frozen->setReadOnly(true);
@@ -214,6 +255,41 @@ TEST_F(TextAreaUndoTest, ASingleLineCutRemovesTheSelectionEvenWithoutAClipboard)
         area->MenuHandler(QStringLiteral("EditUndo"));
         EXPECT_EQ(area->toPlainText(), QStringLiteral("one two"));
     }
+}
+
+TEST_F(TextAreaUndoTest, APressWithinOneSecondOfTheLastIsADoubleClick)
+{
+    krax::test::TickClock clock;
+    TextAreaUndo area;
+    area.SetTickSource(clock.source());
+    area.SetText(QStringLiteral("some text"));
+    area.Open();
+    QSignalSpy doubles(&area, &TextAreaUndo::doubleClick);
+    const auto pressAt = [&](double ticks) {
+        clock.now = ticks;
+        QTest::mouseClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    };
+
+    pressAt(1000);
+    pressAt(1060);
+    EXPECT_EQ(doubles.count(), 1) << "60 ticks apart";
+    pressAt(1070);
+    EXPECT_EQ(doubles.count(), 1) << "a third quick press is no second double click";
+    pressAt(2000);
+    pressAt(2061);
+    EXPECT_EQ(doubles.count(), 1) << "61 ticks apart";
+
+    int held = 0;
+    area.SetMouseDownHandler([&](qint32, qint32) {
+        ++held;
+        return true;
+    });
+    pressAt(3000);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(area.LastMouseDownTicks(), 3000.0) << "the press time is kept all the same";
+    area.SetMouseDownHandler({});
+    pressAt(3030);
+    EXPECT_EQ(doubles.count(), 2);
 }
 
 TEST_F(TextAreaUndoTest, LeavingCollapsesTheSelectionUnlessAskedToKeepIt)

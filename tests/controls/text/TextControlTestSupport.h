@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStringList>
 #include <QWidget>
@@ -79,6 +80,16 @@ inline QStringList describeMenu(const QMenu& menu, const QString& indent = QStri
         }
     }
     return rows;
+}
+
+// Whether the widget claims the key before a window or menu shortcut of the
+// same keys could take it.
+inline bool claimsBeforeShortcuts(QWidget& widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent probe(QEvent::ShortcutOverride, key, modifiers);
+    probe.ignore();
+    QCoreApplication::sendEvent(&widget, &probe);
+    return probe.isAccepted();
 }
 
 // Chooses the item of that name (looked for in submenus too), as the user would.

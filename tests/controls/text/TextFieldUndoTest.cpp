@@ -268,6 +268,20 @@ TEST_F(TextFieldUndoTest, ACtrlClickOpensOnlyWebAndMailAddresses)
         EXPECT_EQ(link.palette().color(QPalette::Text), QColor(0, 0, 255));
         EXPECT_EQ(opened, address ? QStringList{QString::fromLatin1(address)} : QStringList());
     }
+
+    // An empty link field has nothing to open: the press places the caret.
+    opened.clear();
+    TextFieldUndo empty;
+    empty.SetLinkOpener([this](const QUrl& url) {
+        opened.append(url.toString(QUrl::FullyEncoded));
+        return true;
+    });
+    empty.SetURLField(true);
+    empty.Open();
+    QTest::mousePress(&empty, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(empty.palette().color(QPalette::Text), QColor(0, 0, 255));
+    QTest::mouseRelease(&empty, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(TextFieldUndoTest, MenuEnablingFollowsTextSelectionAndReadOnly)
@@ -348,6 +362,11 @@ TEST_F(TextFieldUndoTest, TheEditingKeysGoThroughTheHandlers)
     EXPECT_EQ(field.text(), QStringLiteral("hello world"));
     QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(field.text(), QStringLiteral("hello world")) << "there is no redo";
+
+    // The Edit menu's shortcuts of the same keys do not get them first.
+    for (const Qt::Key key : {Qt::Key_Z, Qt::Key_A, Qt::Key_X, Qt::Key_C, Qt::Key_V})
+        EXPECT_TRUE(krax::test::claimsBeforeShortcuts(field, key, Qt::ControlModifier)) << key;
+    EXPECT_FALSE(krax::test::claimsBeforeShortcuts(field, Qt::Key_Q, Qt::ControlModifier));
 }
 
 TEST_F(TextFieldUndoTest, LeavingCollapsesTheSelectionToItsStartButAContextualMenuDoesNot)
@@ -393,6 +412,26 @@ TEST_F(TextFieldUndoTest, PasswordKeepsTheReadOnlyAndFocusRingSettings)
     EXPECT_TRUE(field.Password());
     EXPECT_TRUE(field.isReadOnly());
     EXPECT_FALSE(field.testAttribute(Qt::WA_MacShowFocusRect));
+}
+
+TEST_F(TextFieldUndoTest, AMaskedEntryKeepsItsTextFromCutAndCopy)
+{
+    field.setText(QStringLiteral("secret"));
+    field.Open();
+    field.SetPassword(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+    field.MenuHandler(QStringLiteral("EditCut"));
+    QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), QStringLiteral("secret")) << "nothing thrown away";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "nothing given away";
+
+    field.SetPassword(false);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("secret"));
 }
 
 TEST_F(TextFieldUndoTest, TheWindowsUndoResetMakesThePresentTextTheOnlySnapshot)
