@@ -54,12 +54,13 @@ qint32 ScreenIndex(const QRect& window, const QList<QRect>& screens)
 
 QPoint CenteredTopLeft(const QSize& content, qint32 frameHeight, qint32 menuBarHeight, const Screen& main)
 {
+    using foundation::UniversalExtension::toInt32;
+    // Worked out on the screen itself and then moved to where the screen lies,
+    // so that the fraction goes the same way on every screen.
     const double freeHeight = double(main.available.height()) - content.height() - frameHeight;
-    qint32 top = foundation::UniversalExtension::toInt32(main.geometry.top() + freeHeight / 3.0 +
-                                                         menuBarHeight + frameHeight);
+    qint32 top = main.geometry.top() + toInt32(freeHeight / 3.0 + menuBarHeight + frameHeight);
     top = std::max(top, main.available.top() + frameHeight);
-    const qint32 left = foundation::UniversalExtension::toInt32(
-        main.geometry.left() + main.geometry.width() / 2.0 - content.width() / 2.0);
+    const qint32 left = main.geometry.left() + toInt32(main.geometry.width() / 2.0 - content.width() / 2.0);
     return QPoint(left, top);
 }
 

@@ -105,13 +105,14 @@ const QLabel* textLabel(const QWidget& control)
 }
 
 // The program stands in front as a whole: each of its shown windows is
-// raised, the backmost first, and the frontmost is activated.
+// raised, the backmost first, and the frontmost is activated. A window shown
+// modally is raised with the dialog it sits in.
 void bringAllWindowsToFront()
 {
     const QList<QWidget*> windows = platform::WindowRegistry::instance().windows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if ((*it)->isVisible())
-            (*it)->raise();
+            (*it)->window()->raise();
     }
     if (QWidget* front = platform::WindowRegistry::instance().frontmost())
         front->activateWindow();
@@ -131,9 +132,6 @@ WindowTVX::WindowTVX(QWidget* parent, Qt::WindowFlags flags)
 WindowTVX::~WindowTVX()
 {
     platform::WindowRegistry::instance().leave(*this);
-    // The toolbars go while the window is still whole, so that each can take
-    // its bar off the window; among the children they would go after it.
-    qDeleteAll(findChildren<CrossToolbarTVX*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void WindowTVX::InitializeWindow()
@@ -171,6 +169,10 @@ void WindowTVX::EnsureOpened()
 
 void WindowTVX::setVisible(bool visible)
 {
+    // A closed window is gone for good: its timers are detached and it has
+    // left the window list, so showing it again would bring back a shell.
+    if (visible && m_closedForSure)
+        return;
     if (visible)
         EnsureOpened();
     QMainWindow::setVisible(visible);
@@ -184,19 +186,16 @@ void WindowTVX::setVisible(bool visible)
 
 bool WindowTVX::event(QEvent* event)
 {
-    // A closed window is gone for its subclass: the deactivation that follows
-    // its hiding, for one, is not passed on.
-    const bool handled = !m_closedForSure;
-    switch (handled ? event->type() : QEvent::None) {
-    case QEvent::WindowActivate:
+    const bool activation =
+        event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+    // A closed window is gone for its subclass and for its panels: the
+    // deactivation that follows its hiding, for one, reaches neither.
+    if (activation && m_closedForSure)
+        return true;
+    if (event->type() == QEvent::WindowActivate)
         HandleActivate();
-        break;
-    case QEvent::WindowDeactivate:
+    else if (event->type() == QEvent::WindowDeactivate)
         HandleDeactivate();
-        break;
-    default:
-        break;
-    }
     // The base class passes activation on to the controls.
     return QMainWindow::event(event);
 }
@@ -665,6 +664,9 @@ void WindowTVX::SetModalHost(ModalWindowHost* host)
 
 void WindowTVX::ShowModalWithin(QWidget& parent)
 {
+    // A closed window shows no more, and hides nothing it could not show again.
+    if (m_closedForSure)
+        return;
     HideFloatingWindows();
     RunModal(parent.window());
 }
@@ -676,6 +678,8 @@ void WindowTVX::ShowModal()
 
 void WindowTVX::RunModal(QWidget* parent)
 {
+    if (m_closedForSure)
+        return;
     // The dialog belongs to the parent window, which may take it down while
     // it runs; it is deleted here otherwise.
     QPointer<ModalWindowHost> host(new ModalWindowHost(*this, parent));
@@ -687,6 +691,8 @@ void WindowTVX::RunModal(QWidget* parent)
 void WindowTVX::ShowWithin(QWidget& parent, qint32 facing)
 {
     Q_UNUSED(facing);
+    if (m_closedForSure)
+        return;
     if (m_hideFloatersWhenShowWithin)
         HideFloatingWindows();
     // Modal to the parent's window, which stays its owner's: the window system

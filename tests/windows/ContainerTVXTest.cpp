@@ -124,6 +124,15 @@ TEST(ContainerTVXTest, FollowsItsWindowsActivation)
     panel->resize(123, 45);
     settle();
     EXPECT_TRUE(journal.contains("panel.Resized(active=1)"));
+
+    // The window closes while active: its panel hears nothing of the
+    // deactivation that the hiding brings.
+    ASSERT_TRUE(showActive(window));
+    settle();
+    journal.clear();
+    window.close();
+    settle();
+    EXPECT_TRUE(journal.filter("Deactivate").isEmpty()) << journal.join(", ").toStdString();
 }
 
 TEST(WindowControlsTest, TheControlsOfAWindowAreItsPlacedControlsWithoutTheirPartsOrAPanelsControls)

@@ -32,12 +32,21 @@ TEST(WindowEventsTest, OpenActivateResizeAndCloseArriveInOrderWithTheBaseClassWo
     EXPECT_EQ(opening.count("Open"), 1);
     EXPECT_EQ(opening.last(), "Activate(active=1)") << opening.join(", ").toStdString();
 
+    // The window hears of the resize first; the refresh timer is restarted
+    // after it, for one shot.
+    auto* refresh = window.ResizeRefreshTimer();
+    refresh->stop();
+    window.refreshRunningAtResized.clear();
+    int shots = 0;
+    QObject::connect(refresh, &QTimer::timeout, refresh, [&shots] { ++shots; });
     window.resize(320, 220);
+    ASSERT_TRUE(pumpUntil([&shots] { return shots > 0; }));
     settle();
     EXPECT_EQ(window.take(), QStringList{"Resized"});
-    const auto* refresh = window.ResizeRefreshTimer();
+    EXPECT_EQ(window.refreshRunningAtResized, QList<bool>{false});
     EXPECT_TRUE(refresh->isSingleShot());
     EXPECT_EQ(refresh->interval(), 1);
+    EXPECT_EQ(shots, 1);
 
     // Another window takes the activation away.
     RecordingWindow other;
@@ -125,6 +134,23 @@ TEST(WindowEventsTest, AClosedWindowIsNotAskedOrClosedAgain)
 
     EXPECT_TRUE(window.RequestClose(true));
     EXPECT_TRUE(window.events.isEmpty()) << window.events.join(", ").toStdString();
+
+    // Nor shown again, alone, modally or as a sheet.
+    krax::test::ScriptedModalSeam modal;
+    RecordingWindow parent;
+    parent.show();
+    RecordingWindow palette(nullptr, Qt::Tool);
+    palette.show();
+    window.show();
+    window.Show(true);
+    window.ShowModal();
+    window.ShowModalWithin(parent);
+    window.ShowWithin(parent);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(palette.isVisible()) << "a floating window was hidden for a sheet that never came";
+    EXPECT_FALSE(window.HasHiddenFloaters());
+    EXPECT_FALSE(krax::platform::WindowRegistry::instance().contains(&window));
+    EXPECT_TRUE(modal.dialogClasses.isEmpty());
 }
 
 TEST(WindowEventsTest, MaximizeAndRestoreKeepTheMaximizedFlag)

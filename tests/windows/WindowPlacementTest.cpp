@@ -152,6 +152,12 @@ TEST(WindowPlacementTest, CentringPutsOneThirdOfTheFreeHeightAboveTheWindow)
     // A main screen that lies elsewhere in the desktop.
     const WindowGeometry::Screen shifted{QRect(1920, 300, 1440, 900), QRect(1920, 322, 1440, 878)};
     EXPECT_EQ(WindowGeometry::CenteredTopLeft(QSize(600, 400), 22, 22, shifted), QPoint(2340, 496));
+
+    // Above and left of the desktop's origin the fractions are dropped on the
+    // screen itself, as on any other screen: 195.67 down and 419.5 across.
+    const WindowGeometry::Screen negative{QRect(-1441, -900, 1440, 900), QRect(-1441, -878, 1440, 878)};
+    EXPECT_EQ(WindowGeometry::CenteredTopLeft(QSize(601, 401), 22, 22, negative),
+              QPoint(-1441 + 419, -900 + 195));
 }
 
 TEST(WindowPlacementTest, TheRequestRecordHasAFixedByteFormInEitherByteOrder)

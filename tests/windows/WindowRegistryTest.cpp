@@ -81,6 +81,15 @@ TEST(WindowRegistryTest, DropsWindowsThatCloseOrAreDestroyed)
     EXPECT_FALSE(WindowRegistry::instance().windows().contains(destroyed));
     EXPECT_EQ(orderOf(ours), QStringList{"A"});
 
+    // Any window is held weakly: one destroyed without a word drops out too.
+    auto plain = std::make_unique<QWidget>();
+    WindowRegistry::instance().enter(*plain);
+    ASSERT_TRUE(WindowRegistry::instance().contains(plain.get()));
+    const qsizetype before = WindowRegistry::instance().count();
+    plain.reset();
+    EXPECT_EQ(WindowRegistry::instance().count(), before - 1);
+    EXPECT_FALSE(WindowRegistry::instance().windows().contains(nullptr));
+
     // A close that the window refuses keeps it in the list.
     a->cancelClose = true;
     a->close();

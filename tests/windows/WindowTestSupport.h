@@ -5,6 +5,7 @@
 #include "TempHomeTest.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
+#include "windows/TimerWindowResizeRefresh.h"
 #include "windows/WindowTVX.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ public:
     QStringList events;
     bool cancelClose = false;
     QList<bool> quittingFlags;
+    // Whether the resize-refresh timer was running when each Resized came.
+    QList<bool> refreshRunningAtResized;
 
     // The events seen so far, then forgotten.
     QStringList take() { return std::exchange(events, {}); }
@@ -36,7 +39,11 @@ protected:
     void Deactivate() override { events << QStringLiteral("Deactivate(active=%1)").arg(IsActive()); }
     void Maximize() override { events << QStringLiteral("Maximize(maximized=%1)").arg(IsMaximizedTVX()); }
     void Restore() override { events << QStringLiteral("Restore(maximized=%1)").arg(IsMaximizedTVX()); }
-    void Resized() override { events << QStringLiteral("Resized"); }
+    void Resized() override
+    {
+        events << QStringLiteral("Resized");
+        refreshRunningAtResized << ResizeRefreshTimer()->isActive();
+    }
     void EnableMenuItems() override { events << QStringLiteral("EnableMenuItems"); }
     void PositioningComplete() override { events << QStringLiteral("PositioningComplete"); }
     bool CancelClose(bool appQuitting) override

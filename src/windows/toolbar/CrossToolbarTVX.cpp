@@ -19,14 +19,19 @@ bool sameIdentifier(const QString& left, const QString& right)
     return left.compare(right, Qt::CaseInsensitive) == 0;
 }
 
-// The top-level window of the nearest widget among the control's parents.
+// The window the control sits in: the nearest main window among its parents,
+// which need not be a top-level window (a window shown modally sits inside a
+// dialog for the while); else the top-level window of the nearest widget.
 QWidget* windowOf(const QObject& control)
 {
+    QWidget* nearest = nullptr;
     for (QObject* ancestor = control.parent(); ancestor; ancestor = ancestor->parent()) {
-        if (auto* widget = qobject_cast<QWidget*>(ancestor))
-            return widget->window();
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(ancestor))
+            return mainWindow;
+        if (auto* widget = qobject_cast<QWidget*>(ancestor); widget && !nearest)
+            nearest = widget;
     }
-    return nullptr;
+    return nearest ? nearest->window() : nullptr;
 }
 
 // Takes a framework toolbar out of its window for good.
@@ -226,9 +231,12 @@ void CrossToolbarTVX::runDropDown(CrossToolbarItemPtr item)
     if (menu.isEmpty())
         return;
 
+    // The window may close and take this control with it while the menu is
+    // up; nothing of it is touched afterwards.
     const QPointer<CrossToolbarTVX> alive(this);
     const QPoint position = menuPosition(item->Identifier);
-    QAction* chosen = m_menuPopUp ? m_menuPopUp(menu, position) : menu.exec(position);
+    const MenuPopUp popUp = m_menuPopUp;
+    QAction* chosen = popUp ? popUp(menu, position) : menu.exec(position);
     if (alive && chosen)
         emit dropDownMenuAction(this, item, chosen);
 }

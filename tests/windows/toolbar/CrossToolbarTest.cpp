@@ -1,8 +1,10 @@
 #include "ScriptedModalSeam.h"
 #include "ToolbarTestWindow.h"
 #include "graphics/NilObjectException.h"
+#include "windows/WindowTVX.h"
 #include "windows/toolbar/FrameworkToolbarTVX.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QWidget>
 
@@ -358,6 +360,92 @@ TEST_F(CrossToolbarTest, AGivenFrameworkToolbarIsClosedAndNotKept)
     EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(toolbar->xWinToolbar.isNull());
     EXPECT_EQ(window->findChildren<QToolBar*>().size(), 1);
+}
+
+TEST_F(CrossToolbarTest, WindowAndControlMayGoInAnyOrder)
+{
+    // Each case builds a shown toolbar on a window of its own and then lets
+    // the window or the control go; none may touch what is already gone.
+    enum class Arrangement
+    {
+        ChildOfPlainWindow,
+        ChildOfWindowBase,
+        OnCentralWidget,
+        PlacedAfterItsBar,
+        RebuildPending,
+        ControlDeletedFirst,
+    };
+    const std::pair<Arrangement, const char*> cases[] = {
+        {Arrangement::ChildOfPlainWindow, "a plain window with the control among its children"},
+        {Arrangement::ChildOfWindowBase, "a window base with the control among its children"},
+        {Arrangement::OnCentralWidget, "the control on the window's central widget"},
+        {Arrangement::PlacedAfterItsBar, "the control placed after its bar among the children"},
+        {Arrangement::RebuildPending, "a rebuild still waiting to delete the earlier bar"},
+        {Arrangement::ControlDeletedFirst, "the control deleted before its window"},
+    };
+    for (const auto& [arrangement, what] : cases) {
+        std::unique_ptr<QMainWindow> owner = arrangement == Arrangement::ChildOfWindowBase
+                                                 ? std::make_unique<windows::WindowTVX>()
+                                                 : std::make_unique<QMainWindow>();
+        QObject* parent = owner.get();
+        if (arrangement == Arrangement::OnCentralWidget) {
+            owner->setCentralWidget(new QWidget);
+            parent = owner->centralWidget();
+        }
+        auto* control = new CrossToolbarTVX(parent);
+        const auto build = [control] {
+            control->CreateToolbar(nullptr, kEditorToolbar, true, false, 1, 1, true, editorItems());
+        };
+        build();
+        if (arrangement == Arrangement::PlacedAfterItsBar) {
+            control->setParent(nullptr);
+            control->setParent(owner.get());
+        } else if (arrangement == Arrangement::RebuildPending) {
+            build();
+        }
+        owner->show();
+        const QPointer<QToolBar> bar = control->xMacToolbar()->qtToolBar();
+
+        if (arrangement == Arrangement::ControlDeletedFirst) {
+            delete control;
+            EXPECT_TRUE(bar.isNull()) << what;
+            EXPECT_TRUE(owner->findChildren<QToolBar*>().isEmpty()) << what;
+            owner->resize(500, 300); // the window's layout no longer holds the bar
+            QCoreApplication::processEvents();
+        }
+        owner.reset();
+        EXPECT_TRUE(bar.isNull()) << what;
+    }
+}
+
+TEST_F(CrossToolbarTest, AWindowShownModallyBuildsItsToolbarOnItselfAsItOpens)
+{
+    // The window opens when first shown, which for a modal window is inside
+    // the dialog that runs it.
+    class ModalToolbarWindow : public windows::WindowTVX
+    {
+    public:
+        CrossToolbarTVX* control = new CrossToolbarTVX(this);
+
+    protected:
+        void Open() override
+        {
+            control->CreateToolbar(nullptr, kPreferencesToolbar, false, false, 1, 1, true, editorItems());
+        }
+    };
+    ScriptedModalSeam modal;
+    ModalToolbarWindow modalWindow;
+    QWidget* barParent = nullptr;
+    modal.dialogHandler = [&](QDialog&) {
+        barParent = modalWindow.control->xMacToolbar()->qtToolBar()->parentWidget();
+        modalWindow.close();
+        return int(QDialog::Accepted);
+    };
+
+    modalWindow.ShowModal();
+
+    EXPECT_EQ(barParent, &modalWindow);
+    EXPECT_EQ(modalWindow.GetToolbarTVX(), modalWindow.control);
 }
 
 TEST_F(CrossToolbarTest, AControlInNoWindowBuildsNothing)
