@@ -1,5 +1,9 @@
 #include "app/LocalPreferences.h"
+#include "app/MenuRouter.h"
+#include "app/ProgramIconSource.h"
+#include "app/menuMain.h"
 #include "filerefs/SmartFolderItemTVX.h"
+#include "graphics/ApplicationIconSource.h"
 #include "platform/AppIdentity.h"
 #include "platform/QuitSignalWatcher.h"
 
@@ -9,11 +13,20 @@ int main(int argc, char* argv[])
 {
     using namespace krax::platform;
 
+    // The application-icon canvases draw the program's own icon picture. The
+    // source outlives the application object, and with it every window.
+    krax::app::ProgramIconSource iconSource;
+    krax::graphics::ApplicationIconSource::install(&iconSource);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppIdentity::programName());
     QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setOrganizationDomain(QStringLiteral("tarvio.com"));
     QApplication::setDesktopFileName(AppIdentity::bundleIdentifier());
+
+    // The menu tree that every main window shows, with its update and routing.
+    krax::app::menuMain menuBar;
+    krax::app::MenuRouter menuRouter(menuBar);
 
     krax::app::LocalPreferences localPreferences;
     krax::foundation::LocalPreferencesHooks::install(&localPreferences);

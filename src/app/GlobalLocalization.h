@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace krax::app::GlobalLocalization {
+
+// Fills the numbered placeholders of a localisable text: "^0" by the first
+// value, "^1" by the second, and so on. Positions are filled one after the
+// other, from 0 up, each in the text the earlier ones left, every occurrence
+// from left to right; the text just put in is not searched again for the same
+// placeholder. Nothing ends a placeholder, so with two or more values "^10"
+// becomes the second value followed by "0" before position 10 is reached; a
+// placeholder without a value stays as it is.
+QString LocalizeTVX(const QString& text, const QStringList& values = {});
+
+} // namespace krax::app::GlobalLocalization
