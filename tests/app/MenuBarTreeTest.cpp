@@ -99,6 +99,9 @@ void expectItems(const QMenu& menu, const std::vector<ExpectedItem>& expected)
         if (!want.shortcut.isEmpty()) {
             EXPECT_EQ(item.shortcutContext(), Qt::ApplicationShortcut);
         }
+        // An item without the flag would be left alone by the menu update
+        // instead of being switched by it.
+        ASSERT_TRUE(item.property(kAutoEnableProperty).isValid());
         EXPECT_EQ(item.property(kAutoEnableProperty).toBool(), want.autoEnable);
         EXPECT_EQ(item.menuRole(), want.kind);
         const QVariant index = item.property(kIndexProperty);
@@ -120,6 +123,7 @@ TEST_F(MenuTest, TheFiveMenusHoldEveryItemInOrderWithItsCaptionShortcutAndFlags)
         captions << menu->text();
         EXPECT_TRUE(menu->property(kAutoEnableProperty).toBool());
         EXPECT_TRUE(menu->shortcut().isEmpty());
+        EXPECT_EQ(menu->menuRole(), QAction::NoRole);
     }
     EXPECT_EQ(names, QStringList({"FileMenu", "EditMenu", "ViewMenu", "WindowMenu", "HelpMenu"}));
     EXPECT_EQ(captions, QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
@@ -200,6 +204,18 @@ TEST_F(MenuTest, AccessorsFindTheirItemsAnywhereInTheTree)
     }
     EXPECT_EQ(krax::app::windowArray(0), menus->FindItem("windowArray", 0));
     EXPECT_EQ(krax::app::windowArray(1), nullptr);
+
+    // Each answers its item of the kind the item is.
+    const QStringList applicationMenuItems = {"OfficialHelpDivider", "HelpAbout", "HelpCheckForUpdates",
+                                              "OfficialEndHelpDivider"};
+    for (const auto& [name, accessor] : accessors) {
+        QAction::MenuRole kind = QAction::NoRole;
+        if (QLatin1String(name) == QLatin1String("EditPreferences"))
+            kind = QAction::PreferencesRole;
+        else if (applicationMenuItems.contains(QLatin1String(name)))
+            kind = QAction::ApplicationSpecificRole;
+        EXPECT_EQ(accessor()->menuRole(), kind) << name;
+    }
 
     // The speech items sit in the Speech submenu and are found all the same.
     EXPECT_EQ(krax::app::SpeechStartSpeaking()->associatedObjects().constFirst(), item("EditSpeech")->menu());
