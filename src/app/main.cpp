@@ -1,13 +1,39 @@
 #include "app/LocalPreferences.h"
 #include "app/MenuRouter.h"
 #include "app/ProgramIconSource.h"
+#include "app/Startup.h"
 #include "app/menuMain.h"
 #include "filerefs/SmartFolderItemTVX.h"
+#include "foundation/util/GlobalMethods.h"
 #include "graphics/ApplicationIconSource.h"
 #include "platform/AppIdentity.h"
 #include "platform/QuitSignalWatcher.h"
 
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// The start-up sequence as the application object will drive it once it
+// exists. Every failing step has already told the user what went wrong, so a
+// failure only ends the program, with status 0.
+void runStartUp()
+{
+    namespace Startup = krax::app::Startup;
+    krax::app::StartupOptionsTVX options;
+    options.CheckInventory = true;
+    options.FirstTimeSetupAllowed = true;
+    options.HasOnlineHelp = true;
+    options.UpdateCheckingAllowed = true;
+    options.WebNoticeCheckingAllowed = true;
+    if (!Startup::LoadEssentials(options) || !Startup::StandardInitialize()) {
+        krax::foundation::GlobalMethods::ForceQuit();
+        return;
+    }
+    Startup::Finalize();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -36,5 +62,7 @@ int main(int argc, char* argv[])
     QuitSignalWatcher quitWatcher;
     QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, &application, &QApplication::quit);
 
+    // Start-up shows modal windows, so it runs from the event loop rather than before it.
+    QTimer::singleShot(0, &application, &runStartUp);
     return QApplication::exec();
 }
