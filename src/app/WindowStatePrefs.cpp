@@ -2,13 +2,11 @@
 
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/VariantConversion.h"
+#include "foundation/util/UniversalExtension.h"
 #include "foundation/values/Dictionary.h"
 #include "windows/WindowTVX.h"
 #include "windows/toolbar/CrossToolbarTVX.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace krax::app::CoreApplication {
 
@@ -39,13 +37,9 @@ qint32 integerEntry(const Dictionary& entries, const QString& key, qint32 missin
 {
     if (!entries.hasKey(key))
         return missing;
-    const double number = VariantConversion::readAsNumber(entries.value(key)).value_or(0);
-    if (std::isnan(number))
-        return 0;
     // A stored number beyond the 32-bit range saturates rather than wrapping.
-    constexpr double lowest = std::numeric_limits<qint32>::min();
-    constexpr double highest = std::numeric_limits<qint32>::max();
-    return qint32(std::trunc(std::clamp(number, lowest, highest)));
+    return foundation::UniversalExtension::toInt32(
+        VariantConversion::readAsNumber(entries.value(key)).value_or(0));
 }
 
 bool booleanEntry(const Dictionary& entries, const QString& key, bool missing)
