@@ -28,17 +28,22 @@ function(krax_add_subsystem target)
     target_link_libraries(${target} ${scope} ${ARG_DEPENDS})
 endfunction()
 
-# krax_add_test(<name> [DEPENDS <targets>...])
+# krax_add_test(<name> [OWN_MAIN] [DEPENDS <targets>...])
 # One GoogleTest program for the sources of the calling folder. Every test runs
-# headless and in its own process, so each gets its own temporary HOME.
+# headless and in its own process, so each gets its own temporary HOME. With
+# OWN_MAIN the folder brings its own main (to make its own application object).
 function(krax_add_test name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPENDS" ${ARGN})
+    set(support krax_testsupport)
+    if(ARG_OWN_MAIN)
+        set(support krax_testsupport_base)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
-    target_link_libraries(${name} PRIVATE krax_testsupport ${ARG_DEPENDS})
+    target_link_libraries(${name} PRIVATE ${support} ${ARG_DEPENDS})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,5 +1,6 @@
 #include "app/MenuRouter.h"
 
+#include "app/App.h"
 #include "app/menuMain.h"
 #include "graphics/ExtensionMenu.h"
 #include "platform/MenuCommandTarget.h"
@@ -240,7 +241,11 @@ bool MenuRouter::Route(QAction& item)
     if (m_application && m_application->MenuHandler(name))
         return true;
     if (quits) {
-        QCoreApplication::quit();
+        // The program's own quit asks every window first.
+        if (App* app = App::Instance())
+            app->Quit();
+        else
+            QCoreApplication::quit();
         return true;
     }
     return false;

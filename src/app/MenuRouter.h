@@ -35,7 +35,8 @@ class menuMain;
 // registry; a window of the window base class answers its standard commands
 // itself. A focused text editor of Qt's own that does not answer an Edit
 // command gets the standard editing action (cut, copy, paste, delete, select
-// all, undo), and a Quit item that nobody answers quits the program.
+// all, undo), and a Quit item that nobody answers quits the program through
+// the application object's Quit, which asks every window first.
 class MenuRouter : public QObject
 {
     Q_OBJECT

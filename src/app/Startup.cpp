@@ -1,9 +1,12 @@
 #include "app/Startup.h"
 
+#include "app/App.h"
+#include "app/BugReporterServices.h"
 #include "app/MakerApplicationsMenu.h"
 #include "app/MsgBoxTVX.h"
-#include "app/StartupServices.h"
+#include "app/SetupAssistantServices.h"
 #include "app/StartupTesting.h"
+#include "app/UpdateServices.h"
 #include "app/wndSuggestUpgrade.h"
 #include "foundation/files/SupportFiles.h"
 #include "foundation/files/TextFileReading.h"
@@ -144,9 +147,15 @@ void HideOnlineHelp()
     }
 }
 
+// Whether the QuickTime media framework is installed: never on this platform.
+bool IsQuickTimeInstalled()
+{
+    return false;
+}
+
 bool CheckQuickTime()
 {
-    if (StartupServices::IsQuickTimeInstalled())
+    if (IsQuickTimeInstalled())
         return true;
     write(QStringLiteral("Failed to launch: QuickTime not installed!"));
     showFailure(
@@ -236,7 +245,7 @@ bool LoadEssentials(const StartupOptionsTVX& options)
     state().options = options;
     StandardInitialize_LoadColors();
     GlobalMethods::SetMasterRandom(QRandomGenerator::securelySeeded());
-    StartupServices::BugReporterInitialize();
+    BugReporterServices::Get().Initialize();
     if (!options.CheckInventory)
         return true;
     return CheckResourceInventory();
@@ -252,7 +261,7 @@ bool StandardInitialize()
     if (!CheckFreeSpace())
         return false;
     if (options.WebNoticeCheckingAllowed)
-        StartupServices::CreateWebNoticeChecker();
+        UpdateServices::Get().CreateWebNoticeChecker();
     if (!options.HasOnlineHelp)
         HideOnlineHelp();
     if (options.QuickTimeRequired && !CheckQuickTime())
@@ -261,11 +270,11 @@ bool StandardInitialize()
         return false;
     if (options.FirstTimeSetupAllowed &&
         !CorePreferences::GetPrefsBoolValue(QStringLiteral("CompletedInitialSetup")) &&
-        !StartupServices::RunInitialSetupAssistant())
+        !SetupAssistantServices::Get().RunInitialSetupAssistant())
         return false;
     ShowUnsupportedWarning();
-    StartupServices::ConfigureUpdaters();
-    StartupServices::CrashLogCheck();
+    UpdateServices::Get().StandardInitialize_ConfigureSU();
+    BugReporterServices::Get().CrashLogCheck();
     MakerApplicationsMenu::StandardInitialize_CreateTarvioMenu();
     return true;
 }
@@ -273,15 +282,18 @@ bool StandardInitialize()
 void Finalize()
 {
     const StartupOptionsTVX options = state().options.value_or(StartupOptionsTVX{});
+    UpdateServices& updates = UpdateServices::Get();
     if (AutomaticChecksWanted(options))
-        StartupServices::ShowCheckForUpdates(false);
-    if (StartupServices::HasAppcastUpdater())
-        StartupServices::SetAppcastAutomaticChecks(AutomaticChecksWanted(options));
+        updates.ShowCheckForUpdates(false);
+    if (updates.HasAppcastUpdater())
+        updates.SetAppcastAutomaticChecks(AutomaticChecksWanted(options));
     AskToRate();
     if (options.WebNoticeCheckingAllowed)
-        StartupServices::CheckForWebNotices();
+        updates.CheckForWebNotices();
     state().startupHandled = true;
-    StartupServices::EventLoadedPrefs();
+    // The documents held back meanwhile are opened by the application object.
+    if (App* application = App::Instance())
+        application->EventLoadedPrefs();
 }
 
 void AskToRate() {}

@@ -1,68 +1,68 @@
+#include "app/App.h"
 #include "app/LocalPreferences.h"
-#include "app/MenuRouter.h"
 #include "app/ProgramIconSource.h"
-#include "app/Startup.h"
-#include "app/menuMain.h"
+#include "bugreport/InstallBugReporter.h"
+#include "daror/InstallDarorEditing.h"
 #include "filerefs/SmartFolderItemTVX.h"
-#include "foundation/util/GlobalMethods.h"
 #include "graphics/ApplicationIconSource.h"
-#include "platform/AppIdentity.h"
+#include "platform/DocumentChannel.h"
+#include "platform/FolderItem.h"
 #include "platform/QuitSignalWatcher.h"
+#include "platform/SystemLog.h"
+#include "preferences/InstallPreferencesWindow.h"
+#include "setup/InstallSetupAssistant.h"
+#include "update/InstallUpdateServices.h"
 
-#include <QApplication>
 #include <QTimer>
-
-namespace {
-
-// The start-up sequence as the application object will drive it once it
-// exists. Every failing step has already told the user what went wrong, so a
-// failure only ends the program, with status 0.
-void runStartUp()
-{
-    namespace Startup = krax::app::Startup;
-    krax::app::StartupOptionsTVX options;
-    options.CheckInventory = true;
-    options.FirstTimeSetupAllowed = true;
-    options.HasOnlineHelp = true;
-    options.UpdateCheckingAllowed = true;
-    options.WebNoticeCheckingAllowed = true;
-    if (!Startup::LoadEssentials(options) || !Startup::StandardInitialize()) {
-        krax::foundation::GlobalMethods::ForceQuit();
-        return;
-    }
-    Startup::Finalize();
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    using namespace krax::platform;
+    using krax::app::App;
+    using krax::platform::DocumentChannel;
+
+    // An error that ends the process still reaches the crash reporter.
+    App::InstallTerminateHandler();
 
     // The application-icon canvases draw the program's own icon picture. The
     // source outlives the application object, and with it every window.
     krax::app::ProgramIconSource iconSource;
     krax::graphics::ApplicationIconSource::install(&iconSource);
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(AppIdentity::programName());
-    QApplication::setApplicationVersion(AppIdentity::version());
-    QApplication::setOrganizationDomain(QStringLiteral("tarvio.com"));
-    QApplication::setDesktopFileName(AppIdentity::bundleIdentifier());
-
-    // The menu tree that every main window shows, with its update and routing.
-    krax::app::menuMain menuBar;
-    krax::app::MenuRouter menuRouter(menuBar);
+    // Makes the menu tree that every main window shows, with its update and routing.
+    App application(argc, argv);
 
     krax::app::LocalPreferences localPreferences;
     krax::foundation::LocalPreferencesHooks::install(&localPreferences);
     // XMLData::GetFile and GetSmartFile reach the persistent file references through this.
     krax::filerefs::InstallSmartFileResolver();
 
-    QuitSignalWatcher quitWatcher;
-    QObject::connect(&quitWatcher, &QuitSignalWatcher::quitRequested, &application, &QApplication::quit);
+    krax::daror::InstallDarorEditing();
+    krax::preferences::InstallPreferencesWindow();
+    krax::update::InstallUpdateServices();
+    krax::setup::InstallSetupAssistant();
+    krax::bugreport::InstallBugReporter();
 
-    // Start-up shows modal windows, so it runs from the event loop rather than before it.
-    QTimer::singleShot(0, &application, &runStartUp);
-    return QApplication::exec();
+    // One running program per user: a copy that is already running takes this
+    // launch's documents, and this one ends.
+    const QStringList documents = App::DocumentPaths(App::arguments());
+    if (DocumentChannel::Forward(documents))
+        return 0;
+    DocumentChannel channel;
+    if (!channel.Listen())
+        krax::platform::SystemLog::write(
+            QStringLiteral("Could not listen for documents from later launches; this copy runs on its own."));
+    QObject::connect(&channel, &DocumentChannel::documentsArrived, &application, &App::DocumentsArrived);
+
+    krax::platform::QuitSignalWatcher quitWatcher;
+    QObject::connect(&quitWatcher, &krax::platform::QuitSignalWatcher::quitRequested, &application,
+                     [&application] { application.Quit(); });
+
+    // Start-up shows modal windows, so it runs from the event loop. The
+    // launch's documents come after it has begun, and are held until it ends.
+    QTimer::singleShot(0, &application, &App::Open);
+    QTimer::singleShot(0, &application, [&application, documents] {
+        for (const QString& path : documents)
+            application.OpenDocument(krax::platform::FolderItem(path));
+    });
+    return App::exec();
 }

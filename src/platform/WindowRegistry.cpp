@@ -64,9 +64,7 @@ void WindowRegistry::enter(QWidget& window)
     if (contains(&window))
         return;
     m_windows.prepend(QPointer<QWidget>(&window));
-    // A window destroyed without being closed leaves on its own; the entry
-    // itself is already null by then and goes at the next reading.
-    connect(&window, &QObject::destroyed, this, &WindowRegistry::changed, Qt::UniqueConnection);
+    track(window);
     emit changed();
 }
 
@@ -77,8 +75,41 @@ void WindowRegistry::bringToFront(QWidget& window)
         return;
     m_windows.removeIf([&window](const QPointer<QWidget>& entry) { return entry.data() == &window; });
     m_windows.prepend(QPointer<QWidget>(&window));
-    connect(&window, &QObject::destroyed, this, &WindowRegistry::changed, Qt::UniqueConnection);
+    track(window);
     emit changed();
+}
+
+void WindowRegistry::track(QWidget& window)
+{
+    // A window destroyed without being closed leaves on its own; the entry
+    // itself is already null by then and goes at the next reading.
+    connect(&window, &QObject::destroyed, this, &WindowRegistry::changed, Qt::UniqueConnection);
+    if (m_handles.contains(&window))
+        return;
+    m_handles.insert(&window, ++m_lastHandle);
+    connect(&window, &QObject::destroyed, this, &WindowRegistry::forgetHandle, Qt::UniqueConnection);
+}
+
+void WindowRegistry::forgetHandle(QObject* window)
+{
+    m_handles.remove(window);
+}
+
+qint32 WindowRegistry::Handle(const QWidget& window) const
+{
+    return m_handles.value(&window, 0);
+}
+
+QWidget* WindowRegistry::WindowWithHandle(qint32 handle) const
+{
+    if (handle <= 0)
+        return nullptr;
+    prune();
+    for (const QPointer<QWidget>& entry : m_windows) {
+        if (m_handles.value(entry.data(), 0) == handle)
+            return entry.data();
+    }
+    return nullptr;
 }
 
 void WindowRegistry::leave(const QWidget& window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,14 @@ public:
     // A window that was closed: leaves the list; nothing for one not listed.
     void leave(const QWidget& window);
 
+    // The window's number, given when it first enters the list and kept for
+    // its life, also while it is out of the list; no other window of the run
+    // gets it, so a menu item can name a window without holding it.
+    // 0 for a window that was never listed.
+    qint32 Handle(const QWidget& window) const;
+    // The listed window with this number, or null when none is.
+    QWidget* WindowWithHandle(qint32 handle) const;
+
 signals:
     // The list or its order changed (the Window menu rebuilds from it).
     void changed();
@@ -49,8 +58,14 @@ private:
     WindowRegistry() = default;
 
     void prune() const;
+    void track(QWidget& window);
+    void forgetHandle(QObject* window);
 
     mutable QList<QPointer<QWidget>> m_windows;
+    // Keyed by address only while the window lives: the entry goes when it
+    // is destroyed, before another window can take its place.
+    QHash<const QObject*, qint32> m_handles;
+    qint32 m_lastHandle = 0;
 };
 
 } // namespace krax::platform

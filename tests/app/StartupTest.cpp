@@ -5,7 +5,10 @@
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
+#include "app/BugReporterServices.h"
+#include "app/SetupAssistantServices.h"
 #include "app/StartupTesting.h"
+#include "app/UpdateServices.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
 #include "foundation/preferences/CorePreferences.h"
@@ -43,6 +46,73 @@ QString missingItemMessage(const QString& name)
            "\" was missing or could not be read.\n\n" + kDamagedBody;
 }
 
+// The subsystems that start-up calls into, recording each call in one shared
+// log so that tests can see the order across them.
+class RecordingUpdates : public krax::app::UpdateServices
+{
+public:
+    explicit RecordingUpdates(QStringList& calls)
+        : m_calls(calls)
+    {}
+    void StandardInitialize_ConfigureSU() override { m_calls.append("updates.ConfigureSU"); }
+    void ShowCheckForUpdates(bool manual) override
+    {
+        m_calls.append(QString("updates.ShowCheckForUpdates(%1)").arg(manual));
+    }
+    bool HasAppcastUpdater() const override { return hasAppcastUpdater; }
+    void SetAppcastAutomaticChecks(bool enabled) override
+    {
+        m_calls.append(QString("updates.SetAppcastAutomaticChecks(%1)").arg(enabled));
+    }
+    void CreateWebNoticeChecker() override { m_calls.append("updates.CreateWebNoticeChecker"); }
+    void CheckForWebNotices() override { m_calls.append("updates.CheckForWebNotices"); }
+
+    bool hasAppcastUpdater = false;
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingSetupAssistant : public krax::app::SetupAssistantServices
+{
+public:
+    explicit RecordingSetupAssistant(QStringList& calls)
+        : m_calls(calls)
+    {}
+    bool RunInitialSetupAssistant() override
+    {
+        m_calls.append("setup.Run");
+        return completesSetup;
+    }
+
+    bool completesSetup = true;
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingBugReporter : public krax::app::BugReporterServices
+{
+public:
+    explicit RecordingBugReporter(QStringList& calls)
+        : m_calls(calls)
+    {}
+    void Initialize() override { m_calls.append("bugs.Initialize"); }
+    void CrashLogCheck() override { m_calls.append("bugs.CrashLogCheck"); }
+    void HandleCrash(const QString&, std::exception_ptr, const std::optional<FolderItem>&,
+                     const QString&) override
+    {
+        m_calls.append("bugs.HandleCrash");
+    }
+    void ShowInteractiveBugReporter(bool, qint32, const QString&) override
+    {
+        m_calls.append("bugs.ShowInteractiveBugReporter");
+    }
+
+private:
+    QStringList& m_calls;
+};
+
 // Every test starts with a fresh home, unloaded preferences, no start-up state
 // and a support folder of its own; message boxes are answered with "OK" and
 // recorded as heading, blank line, body.
@@ -53,6 +123,9 @@ protected:
     {
         TempHomeTest::SetUp();
         ASSERT_TRUE(support.isValid());
+        krax::app::UpdateServices::Install(&updates);
+        krax::app::SetupAssistantServices::Install(&setupAssistant);
+        krax::app::BugReporterServices::Install(&bugReporter);
         CorePreferences::internal::resetForTesting();
         Startup::testing::reset();
         Startup::testing::setSupportFileLookup([this](const QStringList& names) {
@@ -79,6 +152,9 @@ protected:
         Startup::testing::reset();
         krax::platform::MenuItems::Clear();
         CorePreferences::internal::resetForTesting();
+        krax::app::UpdateServices::Install(nullptr);
+        krax::app::SetupAssistantServices::Install(nullptr);
+        krax::app::BugReporterServices::Install(nullptr);
     }
 
     void writeInventory(const QByteArray& contents)
@@ -115,6 +191,10 @@ protected:
 
     QTemporaryDir support;
     ScriptedModalSeam modal;
+    QStringList calls;
+    RecordingUpdates updates{calls};
+    RecordingSetupAssistant setupAssistant{calls};
+    RecordingBugReporter bugReporter{calls};
     QStringList messages;
     QStringList otherDialogs;
 };
@@ -270,4 +350,85 @@ TEST_F(StartupTest, FinalizeEndsStartUpOnce)
     ASSERT_TRUE(Startup::LoadEssentials(options));
     Startup::Finalize();
     EXPECT_TRUE(Startup::ApplicationStartupHandled());
+}
+
+TEST_F(StartupTest, StartUpCallsTheSubsystemsInItsOrder)
+{
+    StartupOptionsTVX options = programOptions();
+    options.CheckInventory = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
+    EXPECT_EQ(calls, QStringList{"bugs.Initialize"});
+
+    calls.clear();
+    setFreeSpace(200'000'000);
+    ASSERT_TRUE(Startup::StandardInitialize());
+    EXPECT_EQ(calls, (QStringList{"updates.CreateWebNoticeChecker", "setup.Run", "updates.ConfigureSU",
+                                  "bugs.CrashLogCheck"}));
+
+    calls.clear();
+    Startup::Finalize();
+    EXPECT_EQ(calls, (QStringList{"updates.ShowCheckForUpdates(0)", "updates.CheckForWebNotices"}));
+}
+
+TEST_F(StartupTest, WithoutWebNoticesNoCheckerIsMadeAndNoNoticeIsAskedFor)
+{
+    StartupOptionsTVX options = programOptions();
+    options.CheckInventory = false;
+    options.WebNoticeCheckingAllowed = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
+    setFreeSpace(200'000'000);
+    ASSERT_TRUE(Startup::StandardInitialize());
+    Startup::Finalize();
+    EXPECT_FALSE(calls.contains("updates.CreateWebNoticeChecker")) << calls.join(", ").toStdString();
+    EXPECT_FALSE(calls.contains("updates.CheckForWebNotices")) << calls.join(", ").toStdString();
+}
+
+TEST_F(StartupTest, TheAssistantRunsOnlyWhileSetupIsIncompleteAndItsRefusalStopsStartUpSilently)
+{
+    StartupOptionsTVX options = programOptions();
+    options.CheckInventory = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
+    setFreeSpace(200'000'000);
+
+    calls.clear();
+    setupAssistant.completesSetup = false;
+    EXPECT_FALSE(Startup::StandardInitialize());
+    EXPECT_EQ(calls, (QStringList{"updates.CreateWebNoticeChecker", "setup.Run"}))
+        << "nothing after the assistant runs";
+    EXPECT_TRUE(messages.isEmpty());
+
+    calls.clear();
+    CorePreferences::SetPrefsValue("CompletedInitialSetup", true, false);
+    EXPECT_TRUE(Startup::StandardInitialize());
+    EXPECT_FALSE(calls.contains("setup.Run"));
+}
+
+// The start-up check follows "CheckUpdatesAtStartup" and then the options;
+// the appcast updater's own checks are switched the same way, when it exists.
+TEST_F(StartupTest, TheStartUpUpdateCheckFollowsThePreferenceAndTheOptions)
+{
+    struct Case
+    {
+        bool checkAtStartup;
+        bool allowed;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {true, true, {"updates.ShowCheckForUpdates(0)", "updates.SetAppcastAutomaticChecks(1)"}},
+        {false, true, {"updates.SetAppcastAutomaticChecks(0)"}},
+        {true, false, {"updates.SetAppcastAutomaticChecks(0)"}},
+    };
+    updates.hasAppcastUpdater = true;
+    for (const Case& c : cases) {
+        CorePreferences::internal::resetForTesting();
+        Startup::testing::reset();
+        StartupOptionsTVX options;
+        options.UpdateCheckingAllowed = c.allowed;
+        ASSERT_TRUE(Startup::LoadEssentials(options));
+        CorePreferences::Load();
+        CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", c.checkAtStartup, false);
+        calls.clear();
+        Startup::Finalize();
+        EXPECT_EQ(calls, c.expected) << "at start-up " << c.checkAtStartup << ", allowed " << c.allowed;
+    }
 }

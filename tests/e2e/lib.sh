@@ -45,6 +45,61 @@ e2e_wait_for_window()
     e2e_fail "no window '$pattern' after ${timeout}s"
 }
 
+# Waits up to $1 seconds (default 10) for any visible window of the program
+# (message boxes have no title to search by).
+e2e_wait_for_program_window()
+{
+    local timeout=${1:-10} waited=0
+    while [ "$waited" -lt $((timeout * 10)) ]; do
+        local id
+        id=$(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        e2e_app_running || e2e_fail "the program ended while waiting for a window"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_fail "no window of the program after ${timeout}s"
+}
+
+# Sends keys to a window, e.g. e2e_keys "$id" Return.
+e2e_keys() { local id=$1; shift; xdotool windowactivate --sync "$id" 2>/dev/null || true; xdotool key --window "$id" --clearmodifiers "$@"; }
+
+# Types text into a window.
+e2e_type() { xdotool windowactivate --sync "$1" 2>/dev/null || true; xdotool type --window "$1" --delay 20 "$2"; }
+
+# Checks that the program ends by itself within $2 seconds (default 10) with
+# exit status $1.
+e2e_expect_exit()
+{
+    local expected=$1 timeout=${2:-10} waited=0 status
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ "$waited" -ge $((timeout * 10)) ] && e2e_fail "the program did not end within ${timeout}s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$E2E_PID" && status=0 || status=$?
+    E2E_PID=""
+    [ "$status" -eq "$expected" ] || e2e_fail "the program ended with status $status, not $expected"
+    e2e_log "the program ended with status $status"
+}
+
+# Installs a private copy of the program (executable and resources folder) in
+# $HOME/prefix, so that a scenario may damage its resources, and makes
+# E2E_EDITOR point at it and E2E_RESOURCES at the copy's resources folder.
+e2e_private_copy()
+{
+    local source_prefix resources
+    source_prefix=$(dirname "$(dirname "$E2E_EDITOR")")
+    mkdir -p "$HOME/prefix/bin" "$HOME/prefix/share"
+    cp "$E2E_EDITOR" "$HOME/prefix/bin/"
+    cp -a "$source_prefix/share/krax-daror-editor" "$HOME/prefix/share/"
+    E2E_EDITOR=$HOME/prefix/bin/$(basename "$E2E_EDITOR")
+    E2E_RESOURCES=$HOME/prefix/share/krax-daror-editor
+}
+
 # Saves the whole screen as $E2E_ARTIFACTS/<name>.png.
 e2e_screenshot()
 {

@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace krax::test {
 
@@ -14,10 +15,14 @@ TempHome::TempHome()
         {"XDG_DATA_HOME", root + QStringLiteral("/.local/share")},
         {"XDG_STATE_HOME", root + QStringLiteral("/.local/state")},
         {"XDG_CACHE_HOME", root + QStringLiteral("/.cache")},
+        {"XDG_RUNTIME_DIR", root + QStringLiteral("/.run")},
     };
     for (const auto& [name, value] : variables) {
         m_saved.append({name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name.constData())});
         QDir().mkpath(value);
+        // The runtime folder is private to its user, as the session makes it.
+        if (name == "XDG_RUNTIME_DIR")
+            QFile::setPermissions(value, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name.constData(), QFile::encodeName(value));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using krax::platform::WindowRegistry;
@@ -101,4 +102,54 @@ TEST(WindowRegistryTest, AnIndexOutsideTheListFindsNothing)
     WindowRegistry& registry = WindowRegistry::instance();
     EXPECT_EQ(registry.window(-1), nullptr);
     EXPECT_EQ(registry.window(registry.count()), nullptr);
+}
+
+TEST(WindowRegistryTest, EachWindowKeepsItsOwnHandleWhileItLives)
+{
+    WindowRegistry& registry = WindowRegistry::instance();
+    auto a = std::make_unique<QWidget>();
+    auto b = std::make_unique<QWidget>();
+    EXPECT_EQ(registry.Handle(*a), 0) << "none before it is listed";
+
+    registry.enter(*a);
+    registry.bringToFront(*b);
+    const qint32 handleA = registry.Handle(*a);
+    const qint32 handleB = registry.Handle(*b);
+    EXPECT_GT(handleA, 0);
+    EXPECT_GT(handleB, 0);
+    EXPECT_NE(handleA, handleB);
+    EXPECT_EQ(registry.WindowWithHandle(handleA), a.get());
+    EXPECT_EQ(registry.WindowWithHandle(handleB), b.get());
+
+    registry.bringToFront(*a);
+    EXPECT_EQ(registry.Handle(*a), handleA) << "moving to the front keeps it";
+
+    registry.leave(*b);
+    EXPECT_EQ(registry.WindowWithHandle(handleB), nullptr) << "a closed window is not found";
+    EXPECT_EQ(registry.Handle(*b), handleB);
+    registry.enter(*b);
+    EXPECT_EQ(registry.Handle(*b), handleB) << "shown again, it has the same";
+    EXPECT_EQ(registry.WindowWithHandle(handleB), b.get());
+
+    for (const qint32 unknown : {0, -1, -handleA, std::max(handleA, handleB) + 1000})
+        EXPECT_EQ(registry.WindowWithHandle(unknown), nullptr) << unknown;
+}
+
+TEST(WindowRegistryTest, AHandleIsNeverGivenAgain)
+{
+    // Windows made and destroyed one after another tend to reuse the same
+    // address; a handle must still name only the window it was given to.
+    WindowRegistry& registry = WindowRegistry::instance();
+    QList<qint32> given;
+    for (int i = 0; i < 5; ++i) {
+        auto window = std::make_unique<QWidget>();
+        registry.enter(*window);
+        const qint32 handle = registry.Handle(*window);
+        EXPECT_FALSE(given.contains(handle)) << handle;
+        given << handle;
+        window.reset();
+        EXPECT_EQ(registry.WindowWithHandle(handle), nullptr);
+    }
+    auto late = std::make_unique<QWidget>();
+    EXPECT_EQ(registry.Handle(*late), 0) << "a new window at an old address has none yet";
 }

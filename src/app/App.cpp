@@ -1,0 +1,579 @@
+#include "app/App.h"
+
+#include "app/BugReporterServices.h"
+#include "app/CoreApplicationWindows.h"
+#include "app/DarorEditingServices.h"
+#include "app/MenuMainItems.h"
+#include "app/MenuRouter.h"
+#include "app/MsgBoxTVX.h"
+#include "app/Startup.h"
+#include "app/UpdateServices.h"
+#include "app/menuMain.h"
+#include "app/myFileTypes.h"
+#include "app/wndAbout.h"
+#include "foundation/files/FileDialogs.h"
+#include "foundation/files/FilePaths.h"
+#include "foundation/files/FolderDialogOptionsTVX.h"
+#include "foundation/files/TextFileReading.h"
+#include "foundation/net/MakerServer.h"
+#include "foundation/preferences/CorePreferences.h"
+#include "foundation/util/GlobalMethods.h"
+#include "graphics/ExtensionMenu.h"
+#include "platform/AppIdentity.h"
+#include "platform/ExitNow.h"
+#include "platform/PlistValue.h"
+#include "platform/SystemLog.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowRegistry.h"
+#include "windows/WindowTVX.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+namespace krax::app {
+namespace {
+
+using platform::FolderItem;
+using platform::WindowRegistry;
+namespace FolderItemExtension = foundation::FolderItemExtension;
+
+const QString kLocal_KRAXNotFound =
+    QStringLiteral("The level editor cannot be launched as KRAX could not be found!\n\n"
+                   "Please download KRAX from Quillon Software's web site and try again.");
+const QString kLocal_ImagesNotLoaded =
+    QStringLiteral("Failed to load all required images from KRAX.app.\n\n"
+                   "Please try redownloading KRAX.app. If this fails to solve the problem, please contact "
+                   "Tarvio Software.");
+const QString kLocal_NoLevelsFound = QStringLiteral("No levels found in this file!\n\n"
+                                                    "This file may not be in a KRAX compatible format.");
+const QString kLocal_NotAPropertyList =
+    QStringLiteral("Failed to parse .plist as binary.\n\nThe KRAX Levels file may be corrupt.");
+
+const QString kGUI_LoadLevelsTitle = QStringLiteral("Load Levels");
+const QString kGUI_LoadLevelsPrompt = QStringLiteral("Choose a KRAX Levels File");
+const QString kGUI_InstallLevelsTitle = QStringLiteral("Choose a Daror Set to Install");
+
+const QString kHelpPagePath = QStringLiteral("/index.php/KRAX_Daror_Editor");
+const QString kLevelsFileName = QStringLiteral("KRAX Levels.plist");
+const QString kLevelListKey = QStringLiteral("DarorDescription");
+
+// Every message of the application object: modal, without a parent window,
+// apostrophes as written.
+void showMessage(const QString& message)
+{
+    MsgBoxTVX(message, false, true);
+}
+
+// The file's bytes exactly as they are on disk; none when it cannot be read.
+std::optional<QByteArray> readBytes(const FolderItem& file)
+{
+    QFile stream(file.path());
+    if (!stream.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = stream.readAll();
+    if (stream.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The error's own text, for the log of a crash that nobody can report.
+QString describe(std::exception_ptr error)
+{
+    if (!error)
+        return QStringLiteral("no exception");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        return QStringLiteral("an exception of unknown type");
+    }
+}
+
+std::atomic_flag g_crashing = ATOMIC_FLAG_INIT;
+
+} // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(platform::AppIdentity::programName());
+    setApplicationVersion(platform::AppIdentity::version());
+    setOrganizationDomain(QStringLiteral("tarvio.com"));
+    setDesktopFileName(platform::AppIdentity::bundleIdentifier());
+    // Quitting is the program's own decision: it asks the windows first.
+    setQuitOnLastWindowClosed(false);
+
+    m_menuBar = std::make_unique<menuMain>();
+    m_router = std::make_unique<MenuRouter>(*m_menuBar);
+    m_router->SetApplicationTarget(this);
+
+    connect(&WindowRegistry::instance(), &WindowRegistry::changed, this, &App::WindowListChanged);
+}
+
+App::~App()
+{
+    // The router and the tree go first, while this object is still whole.
+    m_router->SetApplicationTarget(nullptr);
+    m_router.reset();
+    m_menuBar.reset();
+}
+
+App* App::Instance()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+// --- Start-up ---
+
+void App::Open()
+{
+    StartupOptionsTVX options;
+    options.CheckInventory = true;
+    options.FirstTimeSetupAllowed = true;
+    options.HasOnlineHelp = true;
+    options.UpdateCheckingAllowed = true;
+    options.WebNoticeCheckingAllowed = true;
+    // Each failing step has told the user what went wrong, where there is
+    // something to tell; an empty message only quits.
+    if (!Startup::LoadEssentials(options)) {
+        AppInitFailed(QString());
+        return;
+    }
+
+    DarorEditingServices& editing = DarorEditingServices::Get();
+    switch (editing.LocateKRAX()) {
+    case DarorEditingServices::LocateOutcome::Located:
+        break;
+    case DarorEditingServices::LocateOutcome::AskedQuit:
+        AppInitFailed(QString());
+        return;
+    case DarorEditingServices::LocateOutcome::NotLocated:
+        AppInitFailed(kLocal_KRAXNotFound);
+        return;
+    }
+    if (!editing.CreateKRAXSupport()) {
+        AppInitFailed(QString());
+        return;
+    }
+    if (!editing.LoadKRAXImages()) {
+        AppInitFailed(kLocal_ImagesNotLoaded);
+        return;
+    }
+    if (!Startup::StandardInitialize()) {
+        AppInitFailed(QString());
+        return;
+    }
+
+    const std::optional<FolderItem> gameLevels = FolderItemExtension::GetSubFolderItem(
+        m_kraxApp, QStringLiteral("Contents"), QStringLiteral("Resources"), kLevelsFileName);
+    if (gameLevels && gameLevels->exists())
+        editing.NewMainWindow(gameLevels, true);
+    else
+        editing.NewMainWindow(std::nullopt, false);
+
+    Startup::Finalize();
+}
+
+void App::AppInitFailed(const QString& message)
+{
+    if (!message.isEmpty()) {
+        platform::SystemLog::write(message);
+        showMessage(message);
+    }
+    foundation::GlobalMethods::ForceQuit();
+}
+
+// --- Documents ---
+
+void App::OpenDocument(const FolderItem& file)
+{
+    if (Startup::ApplicationStartupHandled())
+        DarorEditingServices::Get().NewMainWindow(file, false);
+    else
+        Startup::HaltedDocuments().append(file);
+}
+
+void App::NewDocument()
+{
+    if (!Startup::ApplicationStartupHandled()) {
+        // A held request for a new document: the replay passes over it, as
+        // start-up opens an editor window of its own.
+        Startup::HaltedDocuments().append(std::nullopt);
+        return;
+    }
+    DarorEditingServices& editing = DarorEditingServices::Get();
+    const WindowRegistry& registry = WindowRegistry::instance();
+    const qsizetype count = registry.count();
+    for (qsizetype index = 0; index < count; ++index) {
+        QWidget* window = registry.window(index);
+        if (window && editing.IsPreparedEditorWindow(*window)) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    editing.NewMainWindow(std::nullopt, false);
+}
+
+void App::EventLoadedPrefs()
+{
+    // Read once: what arrives while these are opened goes straight to its
+    // window, since start-up has ended.
+    const qsizetype last = Startup::HaltedDocuments().size() - 1;
+    for (qsizetype index = 0; index <= last; ++index) {
+        // A copy: opening may add to the list and move its entries.
+        const std::optional<FolderItem> held = Startup::HaltedDocuments().at(index);
+        if (held)
+            OpenDocument(*held);
+    }
+}
+
+QStringList App::DocumentPaths(const QStringList& arguments)
+{
+    QStringList paths;
+    bool optionsEnded = false;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(QLatin1Char('-'))))
+            continue;
+        paths.append(QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
+    }
+    return paths;
+}
+
+void App::DocumentsArrived(const QStringList& absolutePaths)
+{
+    if (absolutePaths.isEmpty()) {
+        NewDocument();
+        CoreApplication::BringAllWindowsToFront();
+        return;
+    }
+    for (const QString& path : absolutePaths)
+        OpenDocument(FolderItem(path));
+}
+
+// --- Quitting ---
+
+bool App::CancelClose()
+{
+    return false;
+}
+
+void App::Close()
+{
+    m_allWindowsClosed = PerformAlmostQuit();
+}
+
+bool App::PerformAlmostQuit()
+{
+    // Closing one window may close, show or destroy others, so the walk goes
+    // over the list as it was, and passes over any window that has gone.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : WindowRegistry::instance().windows())
+        windows.append(window);
+
+    for (qsizetype index = windows.size() - 1; index >= 0; --index) {
+        QWidget* window = windows.at(index);
+        if (!window)
+            continue;
+        if (auto* base = qobject_cast<windows::WindowTVX*>(window)) {
+            // A window that refuses (its user cancelled the save question)
+            // keeps its changes, and so does every window not yet asked.
+            if (!base->RequestClose(true))
+                return false;
+        } else {
+            window->close();
+        }
+    }
+    foundation::CorePreferences::Save();
+    return true;
+}
+
+void App::Quit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_allWindowsClosed = false;
+    if (!CancelClose())
+        Close();
+    const bool quit = m_allWindowsClosed;
+    ++m_quitGeneration;
+    m_quitting = false;
+    // The windows have been asked already. Qt's own quit would ask them
+    // again, closing whatever it finds, and could still be refused.
+    if (quit)
+        QCoreApplication::exit(0);
+}
+
+void App::WindowListChanged()
+{
+    if (m_windowCheckPending)
+        return;
+    m_windowCheckPending = true;
+    QTimer::singleShot(0, this, [this, generation = m_quitGeneration] {
+        m_windowCheckPending = false;
+        if (generation == m_quitGeneration)
+            QuitWhenNoWindowShown();
+    });
+}
+
+void App::QuitWhenNoWindowShown()
+{
+    // The windows of start-up (the locate dialog, the assistant, messages)
+    // come and go before the first editor window exists.
+    if (m_quitting || !Startup::ApplicationStartupHandled())
+        return;
+    if (!WindowRegistry::instance().frontmost())
+        Quit();
+}
+
+// --- Unhandled errors ---
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        if (receiver && event)
+            AttachMenuBarOnShow(*receiver, *event);
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        UnhandledException(std::current_exception());
+    }
+    return true;
+}
+
+bool App::UnhandledException(std::exception_ptr error)
+{
+    ReportCrashAndExit(QStringLiteral("RuntimeException"), error);
+}
+
+void App::InstallTerminateHandler()
+{
+    std::set_terminate(&App::OnTerminate);
+}
+
+void App::OnTerminate()
+{
+    const std::exception_ptr error = std::current_exception();
+    ReportCrashAndExit(error ? QStringLiteral("RuntimeException") : QStringLiteral("Terminate"), error);
+}
+
+void App::ReportCrashAndExit(const QString& kind, std::exception_ptr error)
+{
+    // A second error on the way out (in the reporter itself, or on another
+    // thread) only ends the process.
+    if (g_crashing.test_and_set())
+        platform::ExitNow(1);
+    const App* app = Instance();
+    // The reporter is a window: it can only be shown from the GUI thread of a
+    // running application object.
+    if (app && QThread::currentThread() == app->thread() && BugReporterServices::IsInstalled()) {
+        BugReporterServices::Get().HandleCrash(kind, error, std::nullopt, QString());
+    } else {
+        platform::SystemLog::write(QStringLiteral("Unhandled error (") + kind + QStringLiteral("): ") +
+                                   describe(error));
+    }
+    platform::ExitNow(1);
+}
+
+// --- The menu bar ---
+
+void App::AttachMenuBarOnShow(QObject& receiver, const QEvent& event)
+{
+    if (event.type() != QEvent::Show || !receiver.isWidgetType())
+        return;
+    // Document windows carry the menu bar; dialogs, sheets, tool windows and
+    // windows shown modally inside a dialog carry none.
+    auto* window = qobject_cast<QMainWindow*>(&receiver);
+    if (m_menuBar && window && window->isWindow() && window->windowType() == Qt::Window)
+        m_menuBar->AttachTo(*window);
+}
+
+void App::EnableMenuItems()
+{
+    for (QAction* item : {FileDarorEditor(), FileOpenDarorSet(), FileRestoreOriginalLevels(),
+                          FileInstallReplacementLevels(), EditPreferences()}) {
+        if (item)
+            item->setEnabled(true);
+    }
+    CoreApplication::CreateWindowMenuEnable();
+    CoreApplication::EnableGlobalMenuItems();
+}
+
+bool App::MenuHandler(const QString& itemName)
+{
+    using Command = void (App::*)();
+    struct Binding
+    {
+        const char* name;
+        Command command;
+    };
+    static constexpr Binding kBindings[] = {
+        {"WindowBringAlltoFront", &App::BringAllToFrontCommand},
+        {"windowArray", &App::WindowArrayCommand},
+        {"EditPreferences", &App::PreferencesCommand},
+        {"HelpCheckForUpdates", &App::CheckForUpdatesCommand},
+        {"HelpAbout", &App::AboutCommand},
+        {"HelpHelp", &App::HelpCommand},
+        {"FileDarorEditor", &App::NewDarorSetCommand},
+        {"HelpReleaseNotes", &App::ReleaseNotesCommand},
+        {"HelpReportaBug", &App::ReportBugCommand},
+        {"FileOpenDarorSet", &App::AskOpenFile},
+        {"FileRestoreOriginalLevels", &App::RestoreOriginalLevelsCommand},
+        {"FileInstallReplacementLevels", &App::InstallReplacementLevelsCommand},
+        {"FileQuit", &App::Quit},
+    };
+    for (const Binding& binding : kBindings) {
+        if (itemName == QLatin1String(binding.name)) {
+            (this->*binding.command)();
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- The application commands ---
+
+void App::BringAllToFrontCommand()
+{
+    CoreApplication::BringAllWindowsToFront();
+}
+
+void App::WindowArrayCommand()
+{
+    const QAction* chosen = m_router->RoutedItem();
+    if (!chosen)
+        return;
+    bool isIndex = false;
+    const qint32 index = chosen->property(graphics::ExtensionMenu::kIndexProperty).toInt(&isIndex);
+    const QAction* member = isIndex ? windowArray(index) : nullptr;
+    if (!member)
+        return;
+    bool isHandle = false;
+    const qint32 handle = member->data().toInt(&isHandle);
+    if (!isHandle)
+        return;
+    // The window may have closed since the menu was built: then nothing happens.
+    if (auto* window = qobject_cast<windows::WindowTVX*>(WindowRegistry::instance().WindowWithHandle(handle)))
+        window->Show(true);
+}
+
+void App::PreferencesCommand()
+{
+    CoreApplication::ShowPreferencesWindow(false);
+}
+
+void App::CheckForUpdatesCommand()
+{
+    UpdateServices::Get().ShowCheckForUpdates(true);
+}
+
+void App::AboutCommand()
+{
+    wndAbout::ShowAboutWindow(false);
+}
+
+void App::HelpCommand()
+{
+    platform::UrlOpener::open(QUrl(foundation::MakerServer::address(kHelpPagePath)));
+}
+
+void App::NewDarorSetCommand()
+{
+    DarorEditingServices::Get().NewMainWindow(std::nullopt, false);
+}
+
+void App::ReleaseNotesCommand()
+{
+    CoreApplication::ShowReleaseNotes();
+}
+
+void App::ReportBugCommand()
+{
+    BugReporterServices::Get().ShowInteractiveBugReporter(true, 0, QString());
+}
+
+void App::AskOpenFile()
+{
+    std::optional<FolderItem> start = m_kraxApp;
+    if (m_kraxApp && m_kraxApp->exists()) {
+        start = FolderItemExtension::GetSubFolderItem(m_kraxApp, QStringLiteral("Contents"),
+                                                      QStringLiteral("Resources"));
+        if (start && !start->exists())
+            start.reset();
+    }
+
+    foundation::FolderDialogOptionsTVX options;
+    options.AllowFileSelection = true;
+    options.AllowFolderSelection = false;
+    options.AllowMultipleSelection = false;
+    // The panel starts inside the game's bundle, so it must be able to show it.
+    options.AllowOpeningPackages = true;
+    options.FilterExtensions = {myFileTypes::PlistFile()};
+    options.Prompt = kGUI_LoadLevelsPrompt;
+    options.ShowInvisibleFiles = false;
+    options.StartDirectory = start;
+    options.Title = kGUI_LoadLevelsTitle;
+
+    const QList<FolderItem> chosen = FolderItemExtension::GetOpenMasterDialogTVX(options);
+    if (!chosen.isEmpty())
+        OpenDocument(chosen.first());
+}
+
+void App::RestoreOriginalLevelsCommand()
+{
+    DarorEditingServices::Get().RestoreKRAXLevels(std::nullopt);
+}
+
+void App::InstallReplacementLevelsCommand()
+{
+    const std::optional<FolderItem> file = FolderItemExtension::GetOpenFileSW(
+        kGUI_InstallLevelsTitle, QString(), std::nullopt, myFileTypes::PlistFile());
+    if (!file)
+        return;
+
+    // The text reader tells the user why a file cannot be read. The check
+    // itself looks at the bytes as they are on disk, which is what the game
+    // will read once the file is installed: the reader drops a byte-order
+    // mark, so its text is not always the file.
+    foundation::Text text;
+    if (!FolderItemExtension::ReadContentsSmartTVX(file, text, std::nullopt, true, false, false)) {
+        showMessage(kLocal_NoLevelsFound);
+        return;
+    }
+    const std::optional<QByteArray> bytes = readBytes(*file);
+    if (!bytes) {
+        showMessage(kLocal_NoLevelsFound);
+        return;
+    }
+
+    const platform::PlistValue root = platform::PlistValue::fromBytes(*bytes);
+    if (root.type() != PLIST_DICT) {
+        showMessage(kLocal_NotAPropertyList);
+        return;
+    }
+    if (root.entry(kLevelListKey).type() != PLIST_ARRAY) {
+        showMessage(kLocal_NoLevelsFound);
+        return;
+    }
+    DarorEditingServices::Get().RestoreKRAXLevels(file);
+}
+
+} // namespace krax::app

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+#include "platform/MenuCommandTarget.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace krax::app {
+
+class menuMain;
+class MenuRouter;
+
+// The program's one application object.
+//
+// It owns the menu tree that every main window shows and its router, and is
+// the router's application participant: it answers the commands that do not
+// depend on a window and enables their items at every menu update. Its Open
+// event runs the start-up sequence; documents that the desktop asks it to
+// open before start-up has ended are held back and opened afterwards, in the
+// order in which they arrived. An exception that escapes an event handler,
+// or any other unhandled error, goes to the crash reporter and the process
+// ends with status 1.
+//
+// The menu bar lives in the windows on this desktop, so a program without a
+// shown window could not be reached: once start-up has ended, the program
+// quits (through Quit) when its last shown window closes.
+class App : public QApplication, public platform::MenuCommandTarget
+{
+    Q_OBJECT
+
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // The running application object, or null while there is none.
+    static App* Instance();
+
+    // The game bundle the user located at start-up; none until then.
+    const std::optional<platform::FolderItem>& KRAXApp() const { return m_kraxApp; }
+    void SetKRAXApp(std::optional<platform::FolderItem> bundle) { m_kraxApp = std::move(bundle); }
+
+    menuMain& MenuBar() const { return *m_menuBar; }
+    MenuRouter& Router() const { return *m_router; }
+
+    // --- The events the desktop raises ---
+    // Runs the start-up sequence; quits at the first step that fails.
+    virtual void Open();
+    // Opens the file in an editor window, or holds it back during start-up.
+    virtual void OpenDocument(const platform::FolderItem& file);
+    // Shows a prepared editor window or opens an untitled one, or holds the
+    // request back during start-up.
+    virtual void NewDocument();
+    // Whether the program refuses to quit: never.
+    virtual bool CancelClose();
+    // The program is quitting: closes every window and saves the preferences.
+    virtual void Close();
+    // An error nobody handled: the crash reporter, then exit status 1.
+    virtual bool UnhandledException(std::exception_ptr error);
+
+    // --- Menu update and commands (MenuCommandTarget) ---
+    void EnableMenuItems() override;
+    bool MenuHandler(const QString& itemName) override;
+
+    // Opens the documents held back during start-up; called once, by the
+    // start-up sequence, right after start-up has ended.
+    void EventLoadedPrefs();
+    // Closes every window, the last in the window list first, and saves the
+    // preferences. A window that refuses to close (its user cancelled the
+    // save prompt) stops it: the windows after it stay open, nothing is
+    // discarded, and the answer is false.
+    bool PerformAlmostQuit();
+    // Reports a start-up failure (logged, then shown; an empty message does
+    // neither) and ends the program.
+    void AppInitFailed(const QString& message);
+    // Asks for a level set to open, starting inside the game's resources.
+    void AskOpenFile();
+    // The Quit command: unless a window refuses to close, ends the event loop.
+    void Quit();
+
+    // --- Launching ---
+    // The documents named on a command line (the arguments QApplication
+    // leaves, the program's own name first): every argument that does not
+    // start with "-", and every one after "--", made absolute against the
+    // current folder. Empty arguments name nothing.
+    static QStringList DocumentPaths(const QStringList& arguments);
+    // A later launch handed its documents over: each is opened as the
+    // desktop's open request would; with none (the program was launched
+    // again without documents) a new document is asked for and the
+    // program's windows come forward.
+    void DocumentsArrived(const QStringList& absolutePaths);
+    // Sends an error that ends the process through std::terminate to the
+    // crash reporter first, then ends the process with status 1.
+    static void InstallTerminateHandler();
+
+    // Sends every exception that escapes an event handler to UnhandledException.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // The crash path shared by escaped exceptions and std::terminate.
+    [[noreturn]] static void ReportCrashAndExit(const QString& kind, std::exception_ptr error);
+    [[noreturn]] static void OnTerminate();
+
+    // Every top-level main window shows the menu tree.
+    void AttachMenuBarOnShow(QObject& receiver, const QEvent& event);
+    // Looks, once the window list has settled, whether the last shown window
+    // has gone.
+    void WindowListChanged();
+    void QuitWhenNoWindowShown();
+
+    // The application commands, by item name.
+    void BringAllToFrontCommand();
+    void WindowArrayCommand();
+    void PreferencesCommand();
+    void CheckForUpdatesCommand();
+    void AboutCommand();
+    void HelpCommand();
+    void NewDarorSetCommand();
+    void ReleaseNotesCommand();
+    void ReportBugCommand();
+    void RestoreOriginalLevelsCommand();
+    void InstallReplacementLevelsCommand();
+
+    std::optional<platform::FolderItem> m_kraxApp;
+    std::unique_ptr<menuMain> m_menuBar;
+    std::unique_ptr<MenuRouter> m_router;
+
+    // A quit is running; a second request meanwhile is not started.
+    bool m_quitting = false;
+    // PerformAlmostQuit's answer to the Close event that Quit raised.
+    bool m_allWindowsClosed = false;
+    // A look at the window list is queued.
+    bool m_windowCheckPending = false;
+    // Counts the quits; a look queued before or during a quit is dropped,
+    // since the windows it heard of closed for that quit.
+    quint64 m_quitGeneration = 0;
+};
+
+} // namespace krax::app

@@ -1,0 +1,212 @@
+#include "app/CoreApplicationWindows.h"
+
+#include "app/CoreApplicationWindowsTesting.h"
+#include "app/MenuMainItems.h"
+#include "app/MsgBoxTVX.h"
+#include "app/PreferencesWindowBase.h"
+#include "app/PreferencesWindowServices.h"
+#include "app/WindowStatePrefs.h"
+#include "app/menuMain.h"
+#include "app/windowArray.h"
+#include "foundation/files/SupportFiles.h"
+#include "platform/UrlOpener.h"
+#include "platform/WindowRegistry.h"
+#include "windows/WindowPrefs.h"
+#include "windows/WindowTVX.h"
+
+#include <QAction>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace krax::app::CoreApplication {
+namespace {
+
+// The Preferences window opens and closes like a utility window.
+constexpr qint32 kUtilityAnimation = 1;
+
+struct State
+{
+    // The per-window items now in the Window menu, in menu order. The menus
+    // own them; an entry turns null if its menu goes first.
+    QList<QPointer<QAction>> windowMenuItems;
+    // The placeholder member 0 has been hidden.
+    bool windowMenuSetup = false;
+    std::function<std::optional<platform::FolderItem>(const QStringList&)> supportLookup;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+// A window of the document kind: a top-level window with an ordinary frame.
+// Dialogs, sheets, tool and pop-up windows never are, and neither is a window
+// shown modally, which sits inside the dialog that runs it.
+bool isDocumentWindow(const QWidget& window)
+{
+    return window.isWindow() && window.windowType() == Qt::Window;
+}
+
+// The title as the title bar shows it: Qt's "[*]" placeholder becomes "*"
+// while the window has unsaved changes and disappears otherwise, and a window
+// without a title of its own shows its file's name. The native window holds
+// that text once the window has been shown.
+QString shownTitle(const QWidget& window)
+{
+    if (const QWindow* native = window.windowHandle())
+        return native->title();
+    return window.windowTitle();
+}
+
+std::optional<platform::FolderItem> releaseNotesFile()
+{
+    const QStringList names = {QStringLiteral("HTML"), QStringLiteral("releasenotes.html")};
+    if (state().supportLookup)
+        return state().supportLookup(names);
+    return foundation::FolderItemExtension::GetLocalSupportFileTVX(false, names);
+}
+
+PreferencesWindowBase* openPreferencesWindow()
+{
+    for (QWidget* window : platform::WindowRegistry::instance().windows()) {
+        if (auto* preferences = qobject_cast<PreferencesWindowBase*>(window))
+            return preferences;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CreateWindowMenuEnable()
+{
+    State& s = state();
+    if (!s.windowMenuSetup) {
+        if (QAction* placeholder = windowArray(0))
+            placeholder->setVisible(false);
+        s.windowMenuSetup = true;
+    }
+
+    if (menuMain* bar = menuMain::Instance()) {
+        for (auto it = s.windowMenuItems.crbegin(); it != s.windowMenuItems.crend(); ++it) {
+            if (QAction* item = it->data())
+                bar->RemoveItem(*item);
+        }
+    }
+    s.windowMenuItems.clear();
+
+    const platform::WindowRegistry& registry = platform::WindowRegistry::instance();
+    const QList<QWidget*> list = registry.windows();
+    for (qsizetype position = 0; position < list.size(); ++position) {
+        const QWidget& window = *list.at(position);
+        const auto* base = qobject_cast<const windows::WindowTVX*>(&window);
+        if (!isDocumentWindow(window) || !window.isVisible() || !base || !base->IncludeInWindowMenu())
+            continue;
+        QAction* item = windowArray::Install();
+        if (!item)
+            return;
+        const bool minimized = base->IsMinimizedTVX();
+        const bool checked = position == 0 && !minimized;
+        // A title is shown as it is: an "&" in it marks no access key.
+        item->setText(shownTitle(window).replace(QLatin1Char('&'), QLatin1String("&&")));
+        // Only the front window's item is checkable, so that the others show
+        // no empty check box.
+        item->setCheckable(checked);
+        item->setChecked(checked);
+        item->setData(registry.Handle(window));
+        item->setEnabled(true);
+        if (QAction* bringAll = WindowBringAlltoFront(); bringAll && !minimized)
+            bringAll->setEnabled(true);
+        s.windowMenuItems.append(QPointer<QAction>(item));
+    }
+}
+
+void EnableGlobalMenuItems()
+{
+    // Removed at start-up when update checking is not allowed.
+    if (QAction* checkForUpdates = HelpCheckForUpdates())
+        checkForUpdates->setEnabled(true);
+    // These always exist; one hidden (Help without online help) is enabled all the same.
+    for (QAction* item : {HelpAbout(), HelpHelp(), HelpReleaseNotes(), HelpReportaBug()}) {
+        if (item)
+            item->setEnabled(true);
+    }
+}
+
+void BringAllWindowsToFront()
+{
+    // The program comes in front as a whole: each of its shown windows is
+    // raised, the backmost first so that their stacking keeps its order, and
+    // the frontmost is activated. A window shown modally is raised with the
+    // dialog it sits in.
+    const platform::WindowRegistry& registry = platform::WindowRegistry::instance();
+    const QList<QWidget*> windows = registry.windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if ((*it)->isVisible())
+            (*it)->window()->raise();
+    }
+    if (QWidget* front = registry.frontmost())
+        front->activateWindow();
+}
+
+void ShowPreferencesWindow(bool bringToFront)
+{
+    if (PreferencesWindowBase* open = openPreferencesWindow()) {
+        open->Show(true);
+        if (bringToFront)
+            BringAllWindowsToFront();
+        return;
+    }
+
+    // Made hidden; it deletes itself when closed.
+    PreferencesWindowBase& window = *PreferencesWindowServices::Get().NewPreferencesWindow();
+    const windows::WindowPrefs saved = GetPrefsWindowValue(kWindowPreferencesKey);
+    window.SetAnimationStyle(kUtilityAnimation);
+    window.ToolbarInitialize();
+    window.LoadPanelSettings();
+    window.ConfigureControls();
+    // The page panel's last page only serves the resizing between panes.
+    const qint32 pane = std::max(0, std::min(saved.LastPanel, window.PageCount() - 2));
+    window.ChangeTitle(pane, false, true);
+    window.SetIncludeInWindowMenu(false);
+    // A title bar here has no toolbar button of its own, so there is none to hide.
+    window.Show(true);
+    window.RedrawPages();
+    if (bringToFront)
+        BringAllWindowsToFront();
+}
+
+void ShowReleaseNotes()
+{
+    const std::optional<platform::FolderItem> notes = releaseNotesFile();
+    if (!notes || !notes->exists()) {
+        MsgBoxTVX(
+            QStringLiteral("Failed to locate the release notes for this product.") + QStringLiteral("\n\n") +
+                QStringLiteral("Please redownload and install this application. If the problem persists, "
+                               "please contact Tarvio Software."),
+            false, true);
+        return;
+    }
+    platform::UrlOpener::open(QUrl::fromLocalFile(notes->path()));
+}
+
+namespace testing {
+
+void setSupportFileLookup(std::function<std::optional<platform::FolderItem>(const QStringList&)> lookup)
+{
+    state().supportLookup = std::move(lookup);
+}
+
+void reset()
+{
+    state() = State();
+}
+
+} // namespace testing
+
+} // namespace krax::app::CoreApplication

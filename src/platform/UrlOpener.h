@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// Hands an address to the desktop's default handler (a file URL opens in the
+// program registered for that kind of file, a web address in the browser).
+// Tests install an opener of their own so that nothing is started.
+namespace krax::platform::UrlOpener {
+
+using Opener = std::function<bool(const QUrl& url)>;
+
+// Opens the address with the installed opener, or with the desktop's default
+// handler when none is installed; answers whether the handler took it.
+bool open(const QUrl& url);
+
+// Makes `opener` the one that open() uses from now on; empty restores the
+// desktop's default handler.
+void install(Opener opener);
+
+} // namespace krax::platform::UrlOpener

@@ -1,0 +1,13 @@
+#include "preferences/PreferencesWindowStandIn.h"
+
+#include "preferences/wndPreferences.h"
+
+namespace krax::preferences {
+
+app::PreferencesWindowBase* PreferencesWindowStandIn::NewPreferencesWindow()
+{
+    // Owned by itself: it is deleted when it closes.
+    return new wndPreferences();
+}
+
+} // namespace krax::preferences

@@ -1,0 +1,271 @@
+#include "ApplicationTest.h"
+#include "FileFixtures.h"
+#include "QtPrinters.h"
+#include "app/MenuRouter.h"
+#include "app/menuMain.h"
+#include "app/windowArray.h"
+#include "foundation/net/MakerServer.h"
+#include "platform/PlistValue.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using krax::platform::FolderItem;
+using krax::platform::PlistValue;
+
+namespace {
+
+const QString kNoLevels =
+    "No levels found in this file!\n\nThis file may not be in a KRAX compatible format.";
+const QString kNotAPlist = "Failed to parse .plist as binary.\n\nThe KRAX Levels file may be corrupt.";
+
+class CommandsTest : public krax::test::ApplicationTest
+{
+protected:
+    // Chooses the item of that name as the user would; answers whether some
+    // handler took the command.
+    static bool choose(const QString& name, qint32 index = -1)
+    {
+        const krax::app::menuMain& bar = application().MenuBar();
+        QAction* item = index < 0 ? bar.FindItem(name) : bar.FindItem(name, index);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item && application().Router().Route(*item);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = homePath() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+};
+
+QByteArray binaryPlist(const PlistValue& value)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(value.get(), &bytes, &length);
+    QByteArray result(bytes, qsizetype(length));
+    std::free(bytes);
+    return result;
+}
+
+PlistValue levelSet(PlistValue levels)
+{
+    PlistValue root = PlistValue::dictionary();
+    root.setEntry("DarorDescription", std::move(levels));
+    return root;
+}
+
+PlistValue oneLevel()
+{
+    PlistValue level = PlistValue::dictionary();
+    level.setEntry("GridDescString", PlistValue::string(QString(195, '0')));
+    level.setEntry("Time", PlistValue::integer(120));
+    PlistValue levels = PlistValue::array();
+    levels.append(std::move(level));
+    return levels;
+}
+
+} // namespace
+
+TEST_F(CommandsTest, TheApplicationCommandsReachTheirServices)
+{
+    endStartUp();
+    struct Case
+    {
+        const char* item;
+        QString call;
+    };
+    const Case cases[] = {
+        {"FileDarorEditor", "NewMainWindow(none, false)"},
+        {"FileRestoreOriginalLevels", "RestoreKRAXLevels(none)"},
+        {"HelpReportaBug", "ShowInteractiveBugReporter(true, 0, \"\")"},
+        {"HelpCheckForUpdates", "ShowCheckForUpdates(true)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        services.calls.clear();
+        EXPECT_TRUE(choose(c.item));
+        EXPECT_EQ(services.calls, QStringList{c.call});
+    }
+
+    // A new level set every time, also when an untitled editor window is open.
+    services.calls.clear();
+    choose("FileDarorEditor");
+    choose("FileDarorEditor");
+    EXPECT_EQ(services.calls.size(), 2);
+
+    EXPECT_TRUE(choose("HelpHelp"));
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_EQ(openedUrls.first(),
+              QUrl(krax::foundation::MakerServer::baseAddress() + "/index.php/KRAX_Daror_Editor"));
+
+    EXPECT_FALSE(application().MenuHandler("FileSave")) << "a window's command is not the application's";
+}
+
+TEST_F(CommandsTest, OpenDarorSetStartsInsideTheGameAndOpensTheChosenFile)
+{
+    QTemporaryDir games;
+    const QString bundle = games.filePath("KRAX.app");
+    const QString resources = bundle + "/Contents/Resources";
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> game;
+        const char* makeFolder;
+        QString startFolder;
+    };
+    const Case cases[] = {
+        {"inside the game's resources", bundle, "KRAX.app/Contents/Resources", resources},
+        {"a game without resources: the panel's own choice", bundle, "KRAX.app", ""},
+        {"a game that has gone: where it was", games.filePath("Gone.app"), nullptr,
+         games.filePath("Gone.app")},
+        {"no game: the panel's own choice", std::nullopt, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(bundle).removeRecursively();
+        if (c.makeFolder) {
+            ASSERT_TRUE(QDir(games.path()).mkpath(c.makeFolder));
+        }
+        application().SetKRAXApp(c.game ? std::optional<FolderItem>(FolderItem(*c.game)) : std::nullopt);
+        modal.openRequests.clear();
+
+        EXPECT_TRUE(choose("FileOpenDarorSet"));
+
+        ASSERT_EQ(modal.openRequests.size(), 1);
+        const krax::platform::OpenPanelRequest& request = modal.openRequests.first();
+        EXPECT_EQ(request.startFolder, c.startFolder);
+        EXPECT_EQ(request.title, "Load Levels");
+        EXPECT_EQ(request.message, "Choose a KRAX Levels File");
+        EXPECT_TRUE(request.chooseFiles);
+        EXPECT_FALSE(request.chooseFolders);
+        EXPECT_FALSE(request.allowMultiple);
+        EXPECT_TRUE(request.browsePackages) << "the panel starts inside a bundle";
+        EXPECT_FALSE(request.showHidden);
+        EXPECT_EQ(request.extensions, QStringList{"plist"});
+    }
+    EXPECT_TRUE(services.calls.isEmpty()) << "a cancelled panel opens nothing";
+
+    endStartUp();
+    const QString chosen = games.filePath("mine.plist");
+    modal.openPanelAnswers.append({chosen, games.filePath("other.plist")});
+    choose("FileOpenDarorSet");
+    EXPECT_EQ(services.calls, QStringList{"NewMainWindow(" + chosen + ", false)"});
+}
+
+TEST_F(CommandsTest, InstallReplacementLevelsInstallsOnlyAPropertyListDictionaryWithALevelList)
+{
+    PlistValue levelsAsDictionary = PlistValue::dictionary();
+    levelsAsDictionary.setEntry("Level", PlistValue::integer(1));
+    PlistValue rootArray = PlistValue::array();
+    rootArray.append(oneLevel());
+    PlistValue otherKey = PlistValue::dictionary();
+    otherKey.setEntry("Levels", oneLevel());
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString message; // empty: installed
+    };
+    const Case cases[] = {
+        {"XML with levels", levelSet(oneLevel()).toXml(), {}},
+        {"XML with an empty level list", levelSet(PlistValue::array()).toXml(), {}},
+        {"binary with levels", binaryPlist(levelSet(oneLevel())), {}},
+        {"an array at the root", rootArray.toXml(), kNotAPlist},
+        {"the level list is a dictionary", levelSet(levelsAsDictionary).toXml(), kNoLevels},
+        {"the level list is a text", levelSet(PlistValue::string("levels")).toXml(), kNoLevels},
+        {"no level list", otherKey.toXml(), kNoLevels},
+        {"not a property list", "These are not the levels you are looking for.\n", kNotAPlist},
+        {"an empty file", {}, kNotAPlist},
+        // Checked as the bytes are on disk, as they will be read once
+        // installed: the text reader would have dropped the mark.
+        {"XML after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + levelSet(oneLevel()).toXml(), kNotAPlist},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.calls.clear();
+        messages.clear();
+        const QString path = write("levels.plist", c.bytes);
+        modal.openPanelAnswers.append({path});
+
+        EXPECT_TRUE(choose("FileInstallReplacementLevels"));
+
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(services.calls, QStringList{"RestoreKRAXLevels(" + path + ")"});
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            EXPECT_TRUE(services.calls.isEmpty());
+            EXPECT_EQ(messages, QStringList{c.message});
+        }
+    }
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+
+    const krax::platform::OpenPanelRequest& request = modal.openRequests.first();
+    EXPECT_EQ(request.title, "Choose a Daror Set to Install");
+    EXPECT_EQ(request.message, "");
+    EXPECT_EQ(request.startFolder, "");
+    EXPECT_EQ(request.extensions, QStringList{"plist"});
+    EXPECT_FALSE(request.chooseFolders);
+}
+
+TEST_F(CommandsTest, InstallReplacementLevelsStopsWhenCancelledOrTheFileCannotBeRead)
+{
+    EXPECT_TRUE(choose("FileInstallReplacementLevels"));
+    EXPECT_TRUE(messages.isEmpty()) << "cancelled";
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+
+    modal.openPanelAnswers.append({homePath() + "/gone.plist"});
+    EXPECT_TRUE(choose("FileInstallReplacementLevels"));
+
+    EXPECT_EQ(modal.plainMessages.size(), 1) << "the reader's own message first";
+    EXPECT_EQ(messages, QStringList{kNoLevels});
+    EXPECT_TRUE(services.calls.isEmpty());
+}
+
+TEST_F(CommandsTest, AWindowMenuItemBringsItsWindowForwardWhileTheWindowIsOpen)
+{
+    auto listed = std::make_unique<krax::test::DocumentWindow>("Listed");
+    krax::test::DocumentWindow front("Front");
+    listed->show();
+    front.show();
+    listed->hide();
+    krax::app::windowArray* item = krax::app::windowArray::Install();
+    ASSERT_NE(item, nullptr);
+    item->setData(krax::platform::WindowRegistry::instance().Handle(*listed));
+    const qint32 index = item->property("menuIndex").toInt();
+
+    EXPECT_TRUE(choose("windowArray", index));
+    EXPECT_TRUE(listed->isVisible());
+
+    listed.reset();
+    EXPECT_TRUE(choose("windowArray", index)) << "its window has gone: nothing happens";
+    EXPECT_TRUE(front.isVisible());
+
+    application().MenuBar().RemoveItem(*item);
+}
+
+TEST_F(CommandsTest, TheApplicationEnablesItsItemsAlsoWithNoWindowOpen)
+{
+    ASSERT_EQ(krax::platform::WindowRegistry::instance().frontmost(), nullptr);
+
+    application().Router().UpdateMenus();
+
+    const krax::app::menuMain& bar = application().MenuBar();
+    for (const char* name : {"FileDarorEditor", "FileOpenDarorSet", "FileRestoreOriginalLevels",
+                             "FileInstallReplacementLevels", "EditPreferences", "HelpAbout", "HelpHelp",
+                             "HelpReleaseNotes", "HelpReportaBug", "HelpCheckForUpdates"}) {
+        EXPECT_TRUE(bar.FindItem(name)->isEnabled()) << name;
+    }
+    for (const char* name : {"FileSave", "FileClose", "WindowBringAlltoFront"})
+        EXPECT_FALSE(bar.FindItem(name)->isEnabled()) << name;
+}

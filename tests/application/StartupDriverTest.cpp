@@ -1,0 +1,187 @@
+#include "ApplicationTest.h"
+#include "FileFixtures.h"
+#include "QtPrinters.h"
+#include "StandardErrorCapture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using krax::app::DarorEditingServices;
+using krax::platform::FolderItem;
+using Outcome = krax::app::DarorEditingServices::LocateOutcome;
+
+namespace {
+
+const QString kNotFound = "The level editor cannot be launched as KRAX could not be found!\n\n"
+                          "Please download KRAX from Quillon Software's web site and try again.";
+const QString kImagesFailed =
+    "Failed to load all required images from KRAX.app.\n\n"
+    "Please try redownloading KRAX.app. If this fails to solve the problem, please contact Tarvio Software.";
+const QString kSupportFailed = "The support folder could not be made.\n\nCheck your home folder.";
+
+// The start-up checks pass: an empty resource inventory in a support folder
+// of the test's own, plenty of free space, and a game bundle ready to be located.
+class StartupDriverTest : public krax::test::ApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        ASSERT_TRUE(support.isValid());
+        ASSERT_TRUE(games.isValid());
+        krax::test::touch(support.filePath("ResourceInventory.txt"));
+        ASSERT_TRUE(QDir().mkpath(resourcesPath()));
+        services.locatedBundle = FolderItem(games.filePath("KRAX.app"));
+        freshStartUp();
+    }
+
+    // The start-up state as at program start, with the checks passing.
+    void freshStartUp()
+    {
+        namespace testing = krax::app::Startup::testing;
+        testing::reset();
+        testing::setSupportFileLookup([this](const QStringList& names) {
+            FolderItem item(support.path());
+            for (const QString& name : names)
+                item = item.child(name);
+            return std::optional<FolderItem>(item);
+        });
+        testing::setVolumeSpaceProbe([] { return testing::VolumeSpace{qint64(1) << 40, "Root"}; });
+    }
+
+    QString resourcesPath() const { return games.filePath("KRAX.app/Contents/Resources"); }
+    QString levelsPath() const { return resourcesPath() + "/KRAX Levels.plist"; }
+
+    QTemporaryDir support;
+    QTemporaryDir games;
+};
+
+} // namespace
+
+TEST_F(StartupDriverTest, EachStepRunsOnlyWhenTheOneBeforeSucceeded)
+{
+    struct Case
+    {
+        const char* name;
+        Outcome located;
+        bool supportMade;
+        bool imagesLoaded;
+        QStringList calls;
+        QStringList messages; // also the lines the system log must get
+        bool quits;
+    };
+    const QStringList throughImages = {"LocateKRAX", "CreateKRAXSupport", "LoadKRAXImages"};
+    const Case cases[] = {
+        {"the user chose Quit", Outcome::AskedQuit, true, true, {"LocateKRAX"}, {}, true},
+        {"the game was not located", Outcome::NotLocated, true, true, {"LocateKRAX"}, {kNotFound}, true},
+        // The support step has told the user itself; nothing more is shown.
+        {"no support folder",
+         Outcome::Located,
+         false,
+         true,
+         {"LocateKRAX", "CreateKRAXSupport"},
+         {kSupportFailed},
+         true},
+        {"the images did not load", Outcome::Located, true, false, throughImages, {kImagesFailed}, true},
+        {"everything in place",
+         Outcome::Located,
+         true,
+         true,
+         throughImages + QStringList{"NewMainWindow(none, false)", "ShowCheckForUpdates(false)"},
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStartUp();
+        services.calls.clear();
+        messages.clear();
+        services.locateOutcome = c.located;
+        services.supportMade = c.supportMade;
+        services.supportFailure = c.supportMade ? QString() : kSupportFailed;
+        services.imagesLoaded = c.imagesLoaded;
+
+        bool quit = false;
+        const QString log = QString::fromUtf8(
+            krax::test::captureStandardError([&] { quit = quitsWhile([] { application().Open(); }); }));
+
+        EXPECT_EQ(services.calls, c.calls);
+        EXPECT_EQ(messages, c.messages);
+        for (const QString& message : c.messages)
+            EXPECT_TRUE(log.contains(message)) << log.toStdString();
+        if (c.messages.isEmpty()) {
+            EXPECT_EQ(log, QString()) << "a silent quit writes nothing to the system log";
+        }
+        EXPECT_EQ(quit, c.quits);
+        EXPECT_EQ(krax::app::Startup::ApplicationStartupHandled(), !c.quits);
+    }
+}
+
+TEST_F(StartupDriverTest, TheFirstEditorWindowShowsTheGameLevelsWhenTheGameHasThem)
+{
+    krax::test::touch(levelsPath());
+
+    EXPECT_FALSE(quitsWhile([] { application().Open(); }));
+
+    EXPECT_TRUE(services.calls.contains("NewMainWindow(" + FolderItem(levelsPath()).path() + ", true)"))
+        << services.calls.join('\n').toStdString();
+    EXPECT_TRUE(krax::app::Startup::ApplicationStartupHandled());
+}
+
+TEST_F(StartupDriverTest, DocumentsSentWhileTheGameIsLocatedOpenAfterTheFirstEditorWindow)
+{
+    const FolderItem first(games.filePath("first.plist"));
+    const FolderItem second(games.filePath("second.plist"));
+    // The desktop delivers them while the locate dialog is up.
+    services.whileLocating = [&] {
+        application().OpenDocument(first);
+        application().NewDocument();
+        application().OpenDocument(second);
+    };
+
+    EXPECT_FALSE(quitsWhile([] { application().Open(); }));
+
+    const QStringList expected = {"LocateKRAX",
+                                  "CreateKRAXSupport",
+                                  "LoadKRAXImages",
+                                  "NewMainWindow(none, false)",
+                                  "ShowCheckForUpdates(false)",
+                                  "NewMainWindow(" + first.path() + ", false)",
+                                  "NewMainWindow(" + second.path() + ", false)"};
+    EXPECT_EQ(services.calls, expected);
+}
+
+TEST_F(StartupDriverTest, AnEmptyStartUpFailureQuitsWithoutLogOrMessage)
+{
+    bool quit = false;
+    const QByteArray log = krax::test::captureStandardError(
+        [&] { quit = quitsWhile([] { application().AppInitFailed(QString()); }); });
+
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(log, QByteArray());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+}
+
+TEST_F(StartupDriverTest, AStartUpFailureIsLoggedBeforeItIsShownAndThenQuits)
+{
+    const QString failure = "Nothing works.\n\nIt's not your fault.";
+    // What standard error (where the system log is mirrored) held while the box was up.
+    QByteArray loggedBeforeTheBox;
+    onMessage = [&loggedBeforeTheBox] {
+        std::fflush(stderr);
+        QFile current("/proc/self/fd/2");
+        if (current.open(QIODevice::ReadOnly))
+            loggedBeforeTheBox = current.readAll();
+    };
+
+    bool quit = false;
+    krax::test::captureStandardError(
+        [&] { quit = quitsWhile([&] { application().AppInitFailed(failure); }); });
+
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(messages, QStringList{failure}) << "shown once, the apostrophe kept";
+    EXPECT_TRUE(QString::fromUtf8(loggedBeforeTheBox).contains(failure)) << loggedBeforeTheBox.toStdString();
+}

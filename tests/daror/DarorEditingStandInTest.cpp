@@ -1,0 +1,136 @@
+#include "daror/DarorEditingStandIn.h"
+
+#include "GameFixture.h"
+#include "ScriptedModalSeam.h"
+#include "StandardErrorCapture.h"
+#include "TempHomeTest.h"
+#include "app/App.h"
+#include "daror/wndDarorEditor.h"
+#include "daror/wndLocateKRAX.h"
+#include "windows/WindowTVX.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using krax::app::App;
+using krax::daror::DarorEditingStandIn;
+using krax::daror::wndLocateKRAX;
+using krax::platform::FolderItem;
+using krax::test::makeGameBundle;
+using krax::test::ScriptedModalSeam;
+using Outcome = krax::app::DarorEditingServices::LocateOutcome;
+
+namespace {
+
+class DarorEditingStandInTest : public krax::test::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_NE(App::Instance(), nullptr);
+        App::Instance()->SetKRAXApp(std::nullopt);
+    }
+    void TearDown() override { App::Instance()->SetKRAXApp(std::nullopt); }
+
+    ScriptedModalSeam modal;
+    DarorEditingStandIn editing;
+};
+
+TEST_F(DarorEditingStandInTest, TheLocateOutcomeFollowsHowTheDialogClosed)
+{
+    const QString bundle = makeGameBundle(homePath(), "com.quillon.KRAX");
+    struct Case
+    {
+        const char* name;
+        std::function<void(wndLocateKRAX&)> user;
+        Outcome expected;
+    };
+    const QList<Case> cases{
+        {"located",
+         [&](wndLocateKRAX& dialog) {
+             modal.openPanelAnswers.append({bundle});
+             dialog.btnLocateManually()->click();
+         },
+         Outcome::Located},
+        {"quit", [](wndLocateKRAX& dialog) { dialog.btnKeepOpen()->click(); }, Outcome::AskedQuit},
+        {"cancelled, then closed otherwise",
+         [](wndLocateKRAX& dialog) {
+             dialog.btnLocateManually()->click();
+             dialog.done(QDialog::Rejected);
+         },
+         Outcome::NotLocated},
+    };
+    for (const Case& c : cases) {
+        modal.dialogHandler = [&](QDialog& dialog) {
+            auto* locate = qobject_cast<wndLocateKRAX*>(&dialog);
+            if (locate)
+                c.user(*locate);
+            return dialog.result();
+        };
+        EXPECT_EQ(editing.LocateKRAX(), c.expected) << c.name;
+    }
+    EXPECT_EQ(modal.dialogClasses, QStringList(3, "krax::daror::wndLocateKRAX"));
+}
+
+TEST_F(DarorEditingStandInTest, AGameWithItsLevelsFilePassesTheSupportCheck)
+{
+    App::Instance()->SetKRAXApp(FolderItem(makeGameBundle(homePath(), "com.quillon.KRAX")));
+    EXPECT_TRUE(editing.CreateKRAXSupport());
+}
+
+TEST_F(DarorEditingStandInTest, AGameWithoutItsLevelsFileFailsTheSupportCheck)
+{
+    for (const std::optional<FolderItem>& game :
+         {std::optional<FolderItem>(), std::optional(FolderItem(makeGameBundle(homePath(), "x", "")))}) {
+        App::Instance()->SetKRAXApp(game);
+        // The failure ends the program; inside a running event loop that is
+        // only a request to the loop, so the test goes on.
+        bool answer = true;
+        QTimer::singleShot(0, [&] {
+            answer = editing.CreateKRAXSupport();
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+        EXPECT_FALSE(answer);
+    }
+}
+
+TEST_F(DarorEditingStandInTest, RestoringIsNotAvailableAndTouchesNoFile)
+{
+    const QString bundle = makeGameBundle(homePath(), "com.quillon.KRAX", "the game's own levels");
+    App::Instance()->SetKRAXApp(FolderItem(bundle));
+    const QString mine = QDir(homePath()).filePath("mine.plist");
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("my levels");
+    file.close();
+
+    for (const std::optional<FolderItem>& source :
+         {std::optional<FolderItem>(), std::optional(FolderItem(mine))}) {
+        const QByteArray log = krax::test::captureStandardError([&] { editing.RestoreKRAXLevels(source); });
+        EXPECT_EQ(log.count('\n'), 1) << log.toStdString();
+    }
+    QFile levels(bundle + "/Contents/Resources/KRAX Levels.plist");
+    ASSERT_TRUE(levels.open(QIODevice::ReadOnly));
+    EXPECT_EQ(levels.readAll(), "the game's own levels");
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+    EXPECT_TRUE(modal.dialogClasses.isEmpty());
+}
+
+TEST_F(DarorEditingStandInTest, OnlyAPreparedEditorWindowCounts)
+{
+    krax::windows::WindowTVX other;
+    krax::daror::wndDarorEditor editor;
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_FALSE(editing.IsPreparedEditorWindow(other));
+    EXPECT_FALSE(editing.IsPreparedEditorWindow(editor));
+    editor.SetupWindow(std::nullopt, false);
+    EXPECT_TRUE(editing.IsPreparedEditorWindow(editor));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/PlistValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace krax::test {
+
+// Makes a game bundle "<folder>/KRAX.app" whose Info.plist names the
+// identifier, with a levels file holding `levels` unless that is empty.
+// Answers the bundle's path.
+inline QString makeGameBundle(const QString& folder, const QString& identifier,
+                              const QByteArray& levels = "levels")
+{
+    const QString bundle = QDir(folder).filePath("KRAX.app");
+    EXPECT_TRUE(QDir().mkpath(bundle + "/Contents/Resources"));
+    platform::PlistValue info = platform::PlistValue::dictionary();
+    info.setEntry("CFBundleIdentifier", platform::PlistValue::string(identifier));
+    QFile infoFile(bundle + "/Contents/Info.plist");
+    EXPECT_TRUE(infoFile.open(QIODevice::WriteOnly));
+    infoFile.write(info.toXml());
+    if (!levels.isEmpty()) {
+        QFile levelsFile(bundle + "/Contents/Resources/KRAX Levels.plist");
+        EXPECT_TRUE(levelsFile.open(QIODevice::WriteOnly));
+        levelsFile.write(levels);
+    }
+    return bundle;
+}
+
+} // namespace krax::test

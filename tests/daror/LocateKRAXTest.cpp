@@ -1,0 +1,228 @@
+#include "FileFixtures.h"
+#include "GameFixture.h"
+#include "ScriptedModalSeam.h"
+#include "TempHomeTest.h"
+#include "app/App.h"
+#include "daror/GameBundleLookup.h"
+#include "daror/wndLocateKRAX.h"
+#include "graphics/ApplicationIconCanvas.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using krax::app::App;
+using krax::daror::wndLocateKRAX;
+using krax::platform::FolderItem;
+using krax::test::makeGameBundle;
+using krax::test::pathOf;
+using krax::test::ScriptedModalSeam;
+
+namespace GameBundleLookup = krax::daror::GameBundleLookup;
+
+namespace {
+
+const QString kGameId = "com.quillon.KRAX";
+
+// A fresh home without any game in it and no game located yet; the open
+// panel is answered from the script.
+class LocateKRAXTest : public krax::test::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_NE(App::Instance(), nullptr);
+        App::Instance()->SetKRAXApp(std::nullopt);
+    }
+    void TearDown() override { App::Instance()->SetKRAXApp(std::nullopt); }
+
+    static std::optional<FolderItem> located() { return App::Instance()->KRAXApp(); }
+
+    ScriptedModalSeam modal;
+};
+
+TEST_F(LocateKRAXTest, TheDialogIsLaidOutAsDesigned)
+{
+    wndLocateKRAX dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Locate KRAX");
+    EXPECT_EQ(dialog.size(), QSize(475, 158));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    EXPECT_FALSE(dialog.isVisible()) << "the caller shows it";
+    EXPECT_FALSE(dialog.AllowContinue());
+    EXPECT_FALSE(dialog.AskedQuit());
+
+    EXPECT_EQ(dialog.ApplicationIconCanvas1()->geometry(), QRect(20, 14, 64, 64));
+    EXPECT_EQ(dialog.ApplicationIconCanvas1()->focusPolicy(), Qt::NoFocus);
+    struct Control
+    {
+        QWidget* widget;
+        QString text;
+        QRect place;
+    };
+    const QList<Control> controls{
+        {dialog.lblBigBoldInfo(),
+         "This level editor requires that KRAX already be installed on this system. Please locate it to "
+         "continue.",
+         QRect(96, 14, 359, 34)},
+        {dialog.lblSmallInfo(), "Locating KRAX will ensure correct level imagery and details can be loaded.",
+         QRect(96, 56, 359, 28)},
+        {dialog.btnLocateManually(), "Locate Manually...", QRect(306, 118, 149, 20)},
+        {dialog.btnKeepOpen(), "Quit", QRect(96, 118, 80, 20)},
+    };
+    for (const Control& control : controls) {
+        const QString text = control.widget->property("text").toString();
+        EXPECT_EQ(text, control.text);
+        EXPECT_EQ(control.widget->geometry(), control.place) << text.toStdString();
+    }
+    EXPECT_TRUE(dialog.lblBigBoldInfo()->font().bold());
+    EXPECT_FALSE(dialog.lblSmallInfo()->font().bold());
+    EXPECT_TRUE(dialog.btnLocateManually()->isDefault());
+    EXPECT_FALSE(dialog.btnKeepOpen()->isDefault());
+}
+
+TEST_F(LocateKRAXTest, QuitClosesTheDialogAskingToQuit)
+{
+    App::Instance()->SetKRAXApp(FolderItem(homePath()));
+    wndLocateKRAX dialog;
+    dialog.show();
+    dialog.btnKeepOpen()->click();
+    EXPECT_TRUE(dialog.AskedQuit());
+    EXPECT_FALSE(dialog.AllowContinue());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(modal.openRequests.isEmpty()) << "Quit asks nothing";
+}
+
+TEST_F(LocateKRAXTest, EscapePressesQuitAndReturnPressesLocateManually)
+{
+    wndLocateKRAX dialog;
+    dialog.show();
+    // The focus on Quit does not make Return press it.
+    dialog.btnKeepOpen()->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(modal.openRequests.size(), 1);
+    EXPECT_FALSE(dialog.AskedQuit());
+    ASSERT_TRUE(dialog.isVisible()) << "the panel was cancelled";
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.AskedQuit());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(LocateKRAXTest, ACloseFromOutsideTheButtonsIsRefused)
+{
+    wndLocateKRAX dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.AskedQuit());
+    EXPECT_FALSE(dialog.AllowContinue());
+}
+
+TEST_F(LocateKRAXTest, ChoosingAnExistingBundleStoresItAndLetsStartUpGoOn)
+{
+    const QString bundle = makeGameBundle(homePath(), "com.example.Other");
+    modal.openPanelAnswers.append({bundle});
+    wndLocateKRAX dialog;
+    dialog.show();
+    dialog.btnLocateManually()->click();
+
+    ASSERT_EQ(modal.openRequests.size(), 1);
+    const krax::platform::OpenPanelRequest& request = modal.openRequests.first();
+    EXPECT_EQ(request.title, "Please locate KRAX.app");
+    EXPECT_EQ(request.message, "");
+    EXPECT_EQ(request.extensions, QStringList{"app"});
+    EXPECT_FALSE(request.allowMultiple);
+    EXPECT_FALSE(request.browsePackages) << "the bundle is chosen as one item";
+    EXPECT_FALSE(request.showHidden);
+
+    EXPECT_EQ(located(), FolderItem(bundle)) << pathOf(located());
+    EXPECT_TRUE(dialog.AllowContinue()) << "any existing bundle passes this dialog";
+    EXPECT_FALSE(dialog.AskedQuit());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(LocateKRAXTest, ACancelledPanelClearsTheChoiceAndKeepsTheDialogOpen)
+{
+    App::Instance()->SetKRAXApp(FolderItem(makeGameBundle(homePath(), kGameId)));
+    wndLocateKRAX dialog;
+    dialog.show();
+    dialog.btnLocateManually()->click();
+    EXPECT_EQ(located(), std::nullopt) << pathOf(located());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.AllowContinue());
+
+    // An item that is gone by the time it is checked is kept, but not accepted.
+    const QString missing = QDir(homePath()).filePath("Gone/KRAX.app");
+    modal.openPanelAnswers.append({missing});
+    dialog.btnLocateManually()->click();
+    EXPECT_EQ(located(), FolderItem(missing));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.AllowContinue());
+
+    // Cancelling and then quitting ends with Quit.
+    dialog.btnKeepOpen()->click();
+    EXPECT_TRUE(dialog.AskedQuit());
+    EXPECT_FALSE(dialog.AllowContinue());
+}
+
+TEST_F(LocateKRAXTest, TheOpenPanelStartsBesideAnInstalledGame)
+{
+    const QString applications = QDir(homePath()).filePath("Applications");
+    makeGameBundle(applications, kGameId);
+    wndLocateKRAX dialog;
+    dialog.show();
+    dialog.btnLocateManually()->click();
+    ASSERT_EQ(modal.openRequests.size(), 1);
+    EXPECT_EQ(modal.openRequests.first().startFolder, applications);
+    EXPECT_EQ(located(), std::nullopt) << "nothing is taken without the user's choice";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(LocateKRAXTest, TheLookupTakesTheFirstFolderWhoseBundleIsTheGame)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString other = root.filePath("other");
+    const QString empty = root.filePath("empty");
+    const QString first = root.filePath("first");
+    const QString second = root.filePath("second");
+    makeGameBundle(other, "com.example.NotTheGame");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    makeGameBundle(first, "COM.QUILLON.krax");
+    makeGameBundle(second, kGameId);
+    // A file of the bundle's name is no bundle.
+    const QString file = root.filePath("file");
+    ASSERT_TRUE(QDir().mkpath(file));
+    krax::test::touch(file + "/KRAX.app");
+
+    EXPECT_EQ(GameBundleLookup::FindGame({other, empty, file, first, second}),
+              FolderItem(first + "/KRAX.app"));
+    EXPECT_EQ(GameBundleLookup::FindGame({other, empty, file}), std::nullopt);
+}
+
+TEST_F(LocateKRAXTest, TheLookupSearchesTheApplicationFoldersAndTheDataFolders)
+{
+    const QStringList applicationFolders{QDir(homePath()).filePath("Applications"), "/Applications", "/opt"};
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+
+    qputenv("XDG_DATA_DIRS", "/srv/share:relative/share::/usr/share/");
+    const QStringList given = GameBundleLookup::SearchFolders();
+    qunsetenv("XDG_DATA_DIRS");
+    const QStringList unset = GameBundleLookup::SearchFolders();
+    if (wasSet)
+        qputenv("XDG_DATA_DIRS", saved);
+
+    EXPECT_EQ(given, applicationFolders + QStringList({"/srv/share", "/usr/share"}))
+        << "relative and empty entries are ignored";
+    EXPECT_EQ(unset, applicationFolders + QStringList({"/usr/local/share", "/usr/share"}));
+}
+
+} // namespace
