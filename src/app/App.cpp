@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -139,6 +140,13 @@ App* App::Instance()
 
 void App::Open()
 {
+    m_startupRunning = true;
+    m_quitDuringStartup = false;
+    const auto startupOver = qScopeGuard([this] {
+        m_startupRunning = false;
+        m_quitDuringStartup = false;
+    });
+
     StartupOptionsTVX options;
     options.CheckInventory = true;
     options.FirstTimeSetupAllowed = true;
@@ -153,7 +161,10 @@ void App::Open()
     }
 
     DarorEditingServices& editing = DarorEditingServices::Get();
-    switch (editing.LocateKRAX()) {
+    const DarorEditingServices::LocateOutcome located = editing.LocateKRAX();
+    if (m_quitDuringStartup)
+        return;
+    switch (located) {
     case DarorEditingServices::LocateOutcome::Located:
         break;
     case DarorEditingServices::LocateOutcome::AskedQuit:
@@ -175,6 +186,8 @@ void App::Open()
         AppInitFailed(QString());
         return;
     }
+    if (m_quitDuringStartup)
+        return;
 
     const std::optional<FolderItem> gameLevels = FolderItemExtension::GetSubFolderItem(
         m_kraxApp, QStringLiteral("Contents"), QStringLiteral("Resources"), kLevelsFileName);
@@ -188,7 +201,8 @@ void App::Open()
 
 void App::AppInitFailed(const QString& message)
 {
-    if (!message.isEmpty()) {
+    // A step whose window a quit closed did not fail; the program is ending anyway.
+    if (!message.isEmpty() && !m_quitDuringStartup) {
         platform::SystemLog::write(message);
         showMessage(message);
     }
@@ -317,10 +331,13 @@ void App::Quit()
     const bool quit = m_allWindowsClosed;
     ++m_quitGeneration;
     m_quitting = false;
+    if (!quit)
+        return;
+    if (m_startupRunning)
+        m_quitDuringStartup = true;
     // The windows have been asked already. Qt's own quit would ask them
     // again, closing whatever it finds, and could still be refused.
-    if (quit)
-        QCoreApplication::exit(0);
+    QCoreApplication::exit(0);
 }
 
 void App::WindowListChanged()

@@ -81,6 +81,11 @@ public:
     void AskOpenFile();
     // The Quit command: unless a window refuses to close, ends the event loop.
     void Quit();
+    // Whether a quit went through while the start-up sequence runs (the
+    // session ending while the locate dialog is up, say). The start-up window
+    // that was up ended because of it, not because a step failed: start-up
+    // stops where it stands, and shows and logs nothing more.
+    bool QuitDuringStartup() const { return m_quitDuringStartup; }
 
     // --- Launching ---
     // The documents named on a command line (the arguments QApplication
@@ -131,6 +136,9 @@ private:
 
     // A quit is running; a second request meanwhile is not started.
     bool m_quitting = false;
+    // Open is running the start-up sequence, and a quit went through meanwhile.
+    bool m_startupRunning = false;
+    bool m_quitDuringStartup = false;
     // PerformAlmostQuit's answer to the Close event that Quit raised.
     bool m_allWindowsClosed = false;
     // A look at the window list is queued.

@@ -198,6 +198,13 @@ void ShowUnsupportedWarning()
     warning.ShowModal();
 }
 
+// A quit went through while a start-up window was up: start-up ends where it stands.
+bool QuitDuringStartup()
+{
+    const App* application = App::Instance();
+    return application && application->QuitDuringStartup();
+}
+
 bool AutomaticChecksWanted(const StartupOptionsTVX& options)
 {
     return CorePreferences::GetPrefsBoolValue(QStringLiteral("CheckUpdatesAtStartup")) &&
@@ -273,6 +280,8 @@ bool StandardInitialize()
         !SetupAssistantServices::Get().RunInitialSetupAssistant())
         return false;
     ShowUnsupportedWarning();
+    if (QuitDuringStartup())
+        return false;
     UpdateServices::Get().StandardInitialize_ConfigureSU();
     BugReporterServices::Get().CrashLogCheck();
     MakerApplicationsMenu::StandardInitialize_CreateTarvioMenu();

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/LocalPreferences.h"
 #include "app/ProgramIconSource.h"
+#include "app/ShellModalSeam.h"
 #include "bugreport/InstallBugReporter.h"
 #include "daror/InstallDarorEditing.h"
 #include "filerefs/SmartFolderItemTVX.h"
@@ -28,6 +29,11 @@ int main(int argc, char* argv[])
     krax::app::ProgramIconSource iconSource;
     krax::graphics::ApplicationIconSource::install(&iconSource);
 
+    // Plain messages of the lower layers show in the program's message box;
+    // the seam outlives the application object and every window.
+    krax::app::ShellModalSeam modalSeam;
+    krax::platform::ModalSeam::install(&modalSeam);
+
     // Makes the menu tree that every main window shows, with its update and routing.
     App application(argc, argv);
 
@@ -51,7 +57,9 @@ int main(int argc, char* argv[])
     if (!channel.Listen())
         krax::platform::SystemLog::write(
             QStringLiteral("Could not listen for documents from later launches; this copy runs on its own."));
-    QObject::connect(&channel, &DocumentChannel::documentsArrived, &application, &App::DocumentsArrived);
+    // Opened from the event loop, not from inside the channel's socket handling.
+    QObject::connect(&channel, &DocumentChannel::documentsArrived, &application, &App::DocumentsArrived,
+                     Qt::QueuedConnection);
 
     krax::platform::QuitSignalWatcher quitWatcher;
     QObject::connect(&quitWatcher, &krax::platform::QuitSignalWatcher::quitRequested, &application,

@@ -1,5 +1,6 @@
 #include "app/wndAbout.h"
 
+#include "app/CoreApplicationWindows.h"
 #include "app/GlobalLocalization.h"
 #include "app/ShellFonts.h"
 #include "app/ShellWindowPlacement.h"
@@ -31,19 +32,6 @@ QLabel* makeLabel(QWidget& content, const char* name, const QFont& font, const Q
     return label;
 }
 
-// Raises every shown window of the program, the backmost first, and
-// activates the frontmost.
-void bringAllWindowsToFront()
-{
-    const QList<QWidget*> windows = platform::WindowRegistry::instance().windows();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if ((*it)->isVisible())
-            (*it)->raise();
-    }
-    if (QWidget* front = platform::WindowRegistry::instance().frontmost())
-        front->activateWindow();
-}
-
 } // namespace
 
 const QString wndAbout::kLocal_Version = QStringLiteral("Version ^0");
@@ -65,7 +53,7 @@ wndAbout& wndAbout::ShowAboutWindow(bool bringAllToFront)
     }
     about->Show(true);
     if (bringAllToFront)
-        bringAllWindowsToFront();
+        CoreApplication::BringAllWindowsToFront();
     return *about;
 }
 

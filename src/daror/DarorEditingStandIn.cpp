@@ -1,6 +1,7 @@
 #include "daror/DarorEditingStandIn.h"
 
 #include "app/App.h"
+#include "app/MsgBoxTVX.h"
 #include "daror/CoreEngine.h"
 #include "daror/wndDarorEditor.h"
 #include "daror/wndLocateKRAX.h"
@@ -11,6 +12,9 @@
 namespace krax::daror {
 namespace {
 
+const QString kLevelsNotReplaced =
+    QStringLiteral("KRAX's levels were not replaced.\n\n"
+                   "Installing and restoring levels is not available in this version of KRAX Daror Editor.");
 const QString kLevelsFileMissing =
     QStringLiteral("The level editor cannot be launched as the KRAX Levels file could not be found!\n\n"
                    "Please download KRAX from Quillon Software's web site and try again.");
@@ -59,6 +63,9 @@ void DarorEditingStandIn::RestoreKRAXLevels(const std::optional<platform::Folder
 {
     platform::SystemLog::write(
         QStringLiteral("Restoring or installing the game's levels is not available in this build."));
+    // The commands that come here show nothing of their own: without a word
+    // the user would take the game's levels for replaced.
+    app::MsgBoxTVX(kLevelsNotReplaced, false, true);
 }
 
 bool DarorEditingStandIn::IsPreparedEditorWindow(const QWidget& window) const

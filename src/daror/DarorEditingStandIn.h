@@ -26,7 +26,8 @@ public:
     bool LoadKRAXImages() override;
     // See CoreEngine::NewMainWindow.
     void NewMainWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels) override;
-    // Not built yet: writes one line to the system log and touches no file.
+    // Not built yet: touches no file, writes one line to the system log and
+    // tells the user in the message box that the levels were not replaced.
     void RestoreKRAXLevels(const std::optional<platform::FolderItem>& file) override;
     // Whether the window is a wndDarorEditor whose set-up has run.
     bool IsPreparedEditorWindow(const QWidget& window) const override;

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -231,14 +230,13 @@ void DocumentChannel::readMessage(QLocalSocket& socket)
         return;
     }
 
-    // A receiver may run an event loop (a question to the user), in which
-    // the client can go away and its socket with it.
-    const QPointer<QLocalSocket> guard(&socket);
-    emit documentsArrived(*paths);
-    if (!guard)
-        return;
+    // The launch is answered before the list is handed on: a receiver may ask
+    // the user something first, and a launch that waited for that would give
+    // up and start a second copy of the program.
     socket.putChar(kReceived);
+    socket.flush();
     socket.disconnectFromServer();
+    emit documentsArrived(*paths);
 }
 
 bool DocumentChannel::Forward(const QStringList& absolutePaths, int timeoutMs)

@@ -17,8 +17,8 @@ namespace krax::platform {
 //
 // One message per connection: a magic number, a format version, the length
 // of the body and the body, a QDataStream list of absolute paths. Anything
-// else ends the connection unanswered; a list that arrived is acknowledged
-// with one byte once it has been handed on.
+// else ends the connection unanswered; a list that arrived whole is
+// acknowledged with one byte, and then handed on.
 class DocumentChannel : public QObject
 {
     Q_OBJECT

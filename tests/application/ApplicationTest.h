@@ -63,6 +63,8 @@ public:
     const QWidget* preparedEditor = nullptr;
     // Runs while the locate dialog would be up.
     std::function<void()> whileLocating;
+    // Runs while the first-run assistant would be up; setup then counts as completed.
+    std::function<void()> whileSettingUp;
 
     LocateOutcome LocateKRAX() override
     {
@@ -135,7 +137,12 @@ public:
     void CreateWebNoticeChecker() override {}
     void CheckForWebNotices() override {}
 
-    bool RunInitialSetupAssistant() override { return true; }
+    bool RunInitialSetupAssistant() override
+    {
+        if (whileSettingUp)
+            whileSettingUp();
+        return true;
+    }
 };
 
 // Counts the saves of the preferences store (its save hook runs once per save).
@@ -233,6 +240,13 @@ protected:
     // running loop would end the test process.
     static bool quitsWhile(const std::function<void()>& action)
     {
+        return exitStatusWhile(action).has_value();
+    }
+
+    // As quitsWhile, but answers the status the program was told to end
+    // with, or none when it was not told to quit.
+    static std::optional<int> exitStatusWhile(const std::function<void()>& action)
+    {
         bool finished = false;
         bool quit = false;
         // Whatever the loop has not taken when it ends is dropped with this scope.
@@ -242,12 +256,16 @@ protected:
             QTimer::singleShot(0, &scope, [&] {
                 finished = true;
                 quit = quitRequested();
-                QCoreApplication::exit(0);
+                // Told to quit already, the loop keeps the status it was given.
+                if (!quit)
+                    QCoreApplication::exit(0);
             });
         });
-        QCoreApplication::exec();
+        const int status = QCoreApplication::exec();
         // A loop told to quit during the action ends before it gets to the end of the test's part.
-        return quit || !finished;
+        if (finished && !quit)
+            return std::nullopt;
+        return status;
     }
 
     // Whether the program has been told to quit: no event loop starts then.

@@ -111,6 +111,38 @@ TEST_F(CommandsTest, TheApplicationCommandsReachTheirServices)
     EXPECT_FALSE(application().MenuHandler("FileSave")) << "a window's command is not the application's";
 }
 
+TEST_F(CommandsTest, HelpOpensTheHelpPageOnTheMakersServer)
+{
+    const QByteArray variable = "KRAX_EDITOR_SERVER_URL";
+    const std::optional<QByteArray> previous =
+        qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt;
+    struct Case
+    {
+        std::optional<QByteArray> server;
+        const char* page;
+    };
+    const Case cases[] = {
+        {std::nullopt, "https://www.tarvio.example/index.php/KRAX_Daror_Editor"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/index.php/KRAX_Daror_Editor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (c.server)
+            qputenv(variable, *c.server);
+        else
+            qunsetenv(variable);
+        openedUrls.clear();
+
+        EXPECT_TRUE(choose("HelpHelp"));
+
+        EXPECT_EQ(openedUrls, QList<QUrl>{QUrl(c.page)});
+    }
+    if (previous)
+        qputenv(variable, *previous);
+    else
+        qunsetenv(variable);
+}
+
 TEST_F(CommandsTest, OpenDarorSetStartsInsideTheGameAndOpensTheChosenFile)
 {
     QTemporaryDir games;

@@ -4,7 +4,9 @@
 #include "StandardErrorCapture.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,70 @@ TEST_F(StartupDriverTest, DocumentsSentWhileTheGameIsLocatedOpenAfterTheFirstEdi
                                   "NewMainWindow(" + first.path() + ", false)",
                                   "NewMainWindow(" + second.path() + ", false)"};
     EXPECT_EQ(services.calls, expected);
+}
+
+// The session ends (SIGTERM) while a start-up window is up: the quit ends
+// that window's event loop, as it ends every loop. What the step then answers
+// is no failure: start-up stops there, shows and logs nothing, and the
+// program ends with status 0.
+TEST_F(StartupDriverTest, AQuitWhileAStartUpWindowIsUpEndsTheProgramQuietly)
+{
+    // The dialog's own loop; the quit request arrives in it, as the signal
+    // watcher delivers it.
+    const auto quitWhileUp = [] {
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            application().Quit();
+            dialog.exit(0);
+        });
+        dialog.exec();
+    };
+    using Hook = std::function<void()> krax::test::RecordingServices::*;
+    struct Case
+    {
+        const char* name;
+        Hook windowUp;
+        Outcome located; // how the locate dialog reports a close it did not choose
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"the locate dialog",
+         &krax::test::RecordingServices::whileLocating,
+         Outcome::NotLocated,
+         {"LocateKRAX"}},
+        // Even when the window's step reports success, nothing after it runs.
+        {"the first-run assistant",
+         &krax::test::RecordingServices::whileSettingUp,
+         Outcome::Located,
+         {"LocateKRAX", "CreateKRAXSupport", "LoadKRAXImages"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStartUp();
+        services.calls.clear();
+        messages.clear();
+        services.locateOutcome = c.located;
+        services.whileLocating = nullptr;
+        services.whileSettingUp = nullptr;
+        services.*c.windowUp = quitWhileUp;
+        krax::test::DocumentWindow open("Open");
+        open.show();
+        // The window system's own remarks on a new window come before the part under test.
+        QCoreApplication::processEvents();
+
+        std::optional<int> status;
+        const QByteArray log =
+            krax::test::captureStandardError([&] { status = exitStatusWhile([] { application().Open(); }); });
+
+        EXPECT_EQ(status, std::optional<int>(0));
+        EXPECT_EQ(services.calls, c.calls) << "no editor window, no start-up checks";
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(modal.plainMessages.isEmpty());
+        EXPECT_EQ(log, QByteArray()) << log.toStdString();
+        EXPECT_TRUE(open.ClosedForSureTVX()) << "the quit closed the program's windows";
+        EXPECT_FALSE(krax::app::Startup::ApplicationStartupHandled());
+        EXPECT_FALSE(application().QuitDuringStartup()) << "only while start-up runs";
+    }
 }
 
 TEST_F(StartupDriverTest, AnEmptyStartUpFailureQuitsWithoutLogOrMessage)

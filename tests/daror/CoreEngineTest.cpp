@@ -3,9 +3,13 @@
 #include "FileFixtures.h"
 #include "PumpUntil.h"
 #include "TempHomeTest.h"
+#include "app/App.h"
+#include "app/MenuRouter.h"
+#include "app/menuMain.h"
 #include "daror/wndDarorEditor.h"
 #include "platform/WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -168,3 +172,27 @@ TEST_F(CoreEngineTest, WindowsNotYetPreparedAreNotUsed)
 }
 
 } // namespace
+
+// The editor windows are the document windows that the Window menu lists.
+TEST_F(CoreEngineTest, TheWindowMenuListsTheEditorWindowsFrontFirstWithTheFrontOneChecked)
+{
+    CoreEngine::NewMainWindow(file("a.plist"), false);
+    CoreEngine::NewMainWindow(file("b.plist"), false);
+    ASSERT_EQ(editors().size(), 2);
+    ASSERT_TRUE(becomesActive(*front()));
+
+    krax::app::App& application = *krax::app::App::Instance();
+    application.Router().UpdateMenus();
+
+    QStringList listed;
+    for (qint32 index = 1; const QAction* item = application.MenuBar().FindItem("windowArray", index);
+         ++index)
+        listed << item->text() + (item->isChecked() ? " (checked)" : "");
+    EXPECT_EQ(listed, QStringList({"b.plist (checked)", "a.plist"}));
+
+    // The menu forgets the windows at the next update once they have gone.
+    for (wndDarorEditor* editor : editors())
+        delete editor;
+    application.Router().UpdateMenus();
+    EXPECT_EQ(application.MenuBar().FindItem("windowArray", 1), nullptr);
+}

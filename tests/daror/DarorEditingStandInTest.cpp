@@ -5,12 +5,16 @@
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "app/App.h"
+#include "app/ccMsgBox.h"
+#include "app/wndMsgBox.h"
 #include "daror/wndDarorEditor.h"
 #include "daror/wndLocateKRAX.h"
+#include "windows/ModalWindowHost.h"
 #include "windows/WindowTVX.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -100,8 +104,22 @@ TEST_F(DarorEditingStandInTest, AGameWithoutItsLevelsFileFailsTheSupportCheck)
     }
 }
 
-TEST_F(DarorEditingStandInTest, RestoringIsNotAvailableAndTouchesNoFile)
+// The user is told that nothing was replaced: the commands that restore or
+// install levels show nothing of their own.
+TEST_F(DarorEditingStandInTest, RestoringIsNotAvailableSaysSoAndTouchesNoFile)
 {
+    QStringList shown;
+    modal.dialogHandler = [&shown](QDialog& dialog) {
+        auto* host = qobject_cast<krax::windows::ModalWindowHost*>(&dialog);
+        auto* box = host ? qobject_cast<krax::app::wndMsgBox*>(host->HostedWindow()) : nullptr;
+        if (!box)
+            return int(QDialog::Rejected);
+        const krax::app::ccMsgBox& panel = box->ctnMsgBox();
+        shown.append(panel.lblHeader()->text() + "\n\n" + panel.lblDescription()->text());
+        panel.btnDismiss()->click();
+        return dialog.result();
+    };
+
     const QString bundle = makeGameBundle(homePath(), "com.quillon.KRAX", "the game's own levels");
     App::Instance()->SetKRAXApp(FolderItem(bundle));
     const QString mine = QDir(homePath()).filePath("mine.plist");
@@ -118,8 +136,11 @@ TEST_F(DarorEditingStandInTest, RestoringIsNotAvailableAndTouchesNoFile)
     QFile levels(bundle + "/Contents/Resources/KRAX Levels.plist");
     ASSERT_TRUE(levels.open(QIODevice::ReadOnly));
     EXPECT_EQ(levels.readAll(), "the game's own levels");
+    const QString notReplaced = "KRAX's levels were not replaced.\n\n"
+                                "Installing and restoring levels is not available in this version of KRAX "
+                                "Daror Editor.";
+    EXPECT_EQ(shown, QStringList(2, notReplaced));
     EXPECT_TRUE(modal.plainMessages.isEmpty());
-    EXPECT_TRUE(modal.dialogClasses.isEmpty());
 }
 
 TEST_F(DarorEditingStandInTest, OnlyAPreparedEditorWindowCounts)

@@ -153,6 +153,35 @@ TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
     }
 }
 
+// The running program may ask the user something before it opens what
+// arrived (a modal question runs its own event loop); the launch must have
+// its answer meanwhile, or it gives up and starts a second copy.
+TEST(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
+{
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    std::atomic<bool> launchFinished = false;
+    bool receiverSawTheAnswer = false;
+    QStringList received;
+    QObject::connect(&channel, &DocumentChannel::documentsArrived, [&](const QStringList& paths) {
+        received = paths;
+        // The question stays up until the launch has ended.
+        receiverSawTheAnswer = pumpUntil([&] { return launchFinished.load(); });
+    });
+
+    bool acknowledged = false;
+    std::thread launch([&] {
+        acknowledged = DocumentChannel::Forward({QStringLiteral("/asks/first.daror")});
+        launchFinished = true;
+    });
+    pumpUntil([&] { return launchFinished.load(); });
+    launch.join();
+
+    EXPECT_TRUE(acknowledged);
+    EXPECT_TRUE(receiverSawTheAnswer);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/asks/first.daror")});
+}
+
 TEST(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
 {
     const QString name = DocumentChannel::ServerName();
