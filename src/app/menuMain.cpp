@@ -138,7 +138,11 @@ void appendItems(QMenu& menu, std::span<const ItemSpec> items)
         graphics::ExtensionMenu::AppendTVX(menu, caption, QVariant(), spec.autoEnable, nullptr, false,
                                            QString::fromLatin1(spec.name), spec.autoEnable, spec.index);
         QAction* item = menu.actions().constLast();
-        item->setSeparator(caption == QLatin1String("-"));
+        if (caption == QLatin1String("-")) {
+            // A separator shows no text: Qt's styles would draw the "-" as a section title.
+            item->setSeparator(true);
+            item->setText(QString());
+        }
         item->setMenuRole(roleOf(spec.kind));
         if (*spec.shortcut) {
             item->setShortcut(shortcutOf(spec.shortcut));

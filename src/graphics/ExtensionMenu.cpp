@@ -9,7 +9,8 @@ namespace krax::graphics::ExtensionMenu {
 
 void AddSeparatorTVX(QMenu& menu)
 {
-    auto* item = new QAction(QStringLiteral("-"), &menu);
+    // Without text: Qt's styles would draw a separator's text as a section title.
+    auto* item = new QAction(&menu);
     item->setSeparator(true);
     item->setProperty(kAutoEnableProperty, false);
     item->setEnabled(false);

@@ -92,8 +92,10 @@ void expectItems(const QMenu& menu, const std::vector<ExpectedItem>& expected)
         SCOPED_TRACE(testing::Message()
                      << menu.objectName().toStdString() << " item " << i + 1 << " " << want.name);
         EXPECT_EQ(item.objectName(), want.name);
-        EXPECT_EQ(item.text(), want.caption);
-        EXPECT_EQ(item.isSeparator(), QLatin1String(want.caption) == QLatin1String("-"));
+        // A "-" caption makes a separator, which shows no text.
+        const bool separator = QLatin1String(want.caption) == QLatin1String("-");
+        EXPECT_EQ(item.isSeparator(), separator);
+        EXPECT_EQ(item.text(), separator ? QString() : QString::fromUtf8(want.caption));
         EXPECT_EQ(item.shortcut(), want.shortcut) << item.shortcut().toString().toStdString();
         // As with one menu bar for the whole program, a shortcut acts in any of its windows.
         if (!want.shortcut.isEmpty()) {

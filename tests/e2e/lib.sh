@@ -64,11 +64,24 @@ e2e_wait_for_program_window()
     e2e_fail "no window of the program after ${timeout}s"
 }
 
-# Sends keys to a window, e.g. e2e_keys "$id" Return.
-e2e_keys() { local id=$1; shift; xdotool windowactivate --sync "$id" 2>/dev/null || true; xdotool key --window "$id" --clearmodifiers "$@"; }
+# Sends keys to a window, e.g. e2e_keys "$id" Return. There is no window
+# manager under Xvfb, so the window is given the input focus directly, and
+# the keys go through XTEST like a real keyboard's (Qt ignores much of what
+# is sent to one window alone).
+e2e_keys()
+{
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --clearmodifiers "$@"
+}
 
-# Types text into a window.
-e2e_type() { xdotool windowactivate --sync "$1" 2>/dev/null || true; xdotool type --window "$1" --delay 20 "$2"; }
+# Types text into a window, in the same way.
+e2e_type()
+{
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool type --delay 20 "$2"
+}
 
 # Checks that the program ends by itself within $2 seconds (default 10) with
 # exit status $1.

@@ -19,7 +19,7 @@ TEST(ExtensionMenuTest, ASeparatorIsDisabledAndNotEnabledByTheMenuUpdate)
     ASSERT_EQ(menu.actions().size(), 1);
     const QAction* separator = menu.actions().first();
     EXPECT_TRUE(separator->isSeparator());
-    EXPECT_EQ(separator->text(), QStringLiteral("-"));
+    EXPECT_TRUE(separator->text().isEmpty());
     EXPECT_FALSE(separator->isEnabled());
     EXPECT_EQ(separator->property(ExtensionMenu::kAutoEnableProperty), QVariant(false));
     EXPECT_EQ(separator->parent(), &menu);

@@ -10,5 +10,11 @@ e2e_keys "$panel" Return
 editor=$(e2e_wait_for_window 'Untitled' 20)
 sleep 0.5
 e2e_screenshot editor
-e2e_keys "$editor" ctrl+q
+# File menu, then its last item (Quit).
+e2e_keys "$editor" alt+f
+sleep 0.5
+e2e_screenshot file-menu
+xdotool key Up
+sleep 0.5
+xdotool key Return
 e2e_expect_exit 0 10
