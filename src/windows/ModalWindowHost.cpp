@@ -16,11 +16,17 @@ ModalWindowHost::ModalWindowHost(WindowTVX& window, QWidget* parent)
     , m_formerGeometry(window.geometry())
 {
     setWindowTitle(window.windowTitle());
+    // The dialog wears the window's own frame: a window made without a close
+    // box or not resizable is no different while it is shown modally.
+    setWindowFlags(Qt::Dialog | (m_formerFlags & ~Qt::WindowType_Mask));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     window.setParent(this, Qt::Widget);
     layout->addWidget(&window);
-    resize(m_formerGeometry.size());
+    if (window.minimumSize() == window.maximumSize())
+        setFixedSize(window.minimumSize());
+    else
+        resize(m_formerGeometry.size());
     window.SetModalHost(this);
     window.show();
 }

@@ -12,10 +12,11 @@ class WindowTVX;
 
 // The dialog in which a window is shown modally: the window's own kind of
 // widget cannot run a modal loop, so for as long as it is shown modally it
-// sits inside this dialog, which the modal seam runs. Closing the dialog
-// closes the window (which may refuse); the dialog ends when the window has
-// closed or been hidden. The window goes back to its former parent, hidden,
-// when the dialog is destroyed.
+// sits inside this dialog, which the modal seam runs. The dialog has the
+// window's frame: its title bar buttons, and its size when that is fixed.
+// Closing the dialog closes the window (which may refuse); the dialog ends
+// when the window has closed or been hidden. The window goes back to its
+// former parent, hidden, when the dialog is destroyed.
 class ModalWindowHost : public QDialog
 {
     Q_OBJECT

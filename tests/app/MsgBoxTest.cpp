@@ -29,6 +29,9 @@ struct Shown
     wndMsgBox::Frame frame{};
     Qt::WindowModality modality{};
     QWidget* dialogParent = nullptr;
+    Qt::WindowFlags dialogFlags;
+    QSize dialogMinimum;
+    QSize dialogMaximum;
     bool headerShown = false;
     bool headerBold = false;
     QString heading;
@@ -58,6 +61,9 @@ Shown runModalBox(ScriptedModalSeam& modal, const QString& message, bool asSheet
         shown.frame = window->WindowFrame();
         shown.modality = dialog.windowModality();
         shown.dialogParent = dialog.parentWidget();
+        shown.dialogFlags = dialog.windowFlags();
+        shown.dialogMinimum = dialog.minimumSize();
+        shown.dialogMaximum = dialog.maximumSize();
         shown.headerShown = !panel.lblHeader()->isHidden();
         shown.headerBold = panel.lblHeader()->font().bold();
         shown.heading = panel.lblHeader()->text();
@@ -145,6 +151,10 @@ TEST(MsgBoxTest, AHeadlineAndAdviceAreLaidOutBelowEachOther)
     EXPECT_EQ(shown.window, QSize(475, shown.button.top() + 20 + 20));
     EXPECT_FALSE(shown.listedInWindowMenu);
     EXPECT_TRUE(shown.closedByOk);
+    // The dialog it runs in has no close box and cannot be resized either.
+    EXPECT_FALSE(shown.dialogFlags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(shown.dialogMinimum, shown.window);
+    EXPECT_EQ(shown.dialogMaximum, shown.window);
 }
 
 TEST(MsgBoxTest, WithoutAHeadingTheExplanationMovesUpAndTheIconSetsTheSmallestHeight)

@@ -11,9 +11,11 @@
 #include "app/UpdateServices.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
+#include "app/wndSuggestUpgrade.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 #include "foundation/util/GlobalMethods.h"
+#include "foundation/util/GlobalMethodsTesting.h"
 #include "platform/MenuItems.h"
 #include "windows/ModalWindowHost.h"
 
@@ -138,7 +140,11 @@ protected:
             auto* host = qobject_cast<krax::windows::ModalWindowHost*>(&dialog);
             auto* window = host ? qobject_cast<krax::app::wndMsgBox*>(host->HostedWindow()) : nullptr;
             if (!window) {
-                otherDialogs.append(dialog.metaObject()->className());
+                // Any other window is named by its own class; the warning is continued from.
+                QWidget* hosted = host ? static_cast<QWidget*>(host->HostedWindow()) : &dialog;
+                otherDialogs.append(hosted->metaObject()->className());
+                if (auto* warning = qobject_cast<krax::app::wndSuggestUpgrade*>(hosted))
+                    warning->btnSubmitReport()->click();
                 return int(QDialog::Rejected);
             }
             const krax::app::ccMsgBox& panel = window->ctnMsgBox();
@@ -149,6 +155,7 @@ protected:
     }
     void TearDown() override
     {
+        krax::foundation::GlobalMethods::testing::useRealSystemVersion();
         Startup::testing::reset();
         krax::platform::MenuItems::Clear();
         CorePreferences::internal::resetForTesting();
@@ -401,6 +408,33 @@ TEST_F(StartupTest, TheAssistantRunsOnlyWhileSetupIsIncompleteAndItsRefusalStops
     CorePreferences::SetPrefsValue("CompletedInitialSetup", true, false);
     EXPECT_TRUE(Startup::StandardInitialize());
     EXPECT_FALSE(calls.contains("setup.Run"));
+}
+
+TEST_F(StartupTest, TheUnsupportedSystemWarningComesOnlyOnAnOlderSystemWhileThePreferenceAsksForIt)
+{
+    namespace SystemVersion = krax::foundation::GlobalMethods::testing;
+    StartupOptionsTVX options = programOptions();
+    options.CheckInventory = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
+    setFreeSpace(200'000'000);
+
+    SystemVersion::setSystemVersion(0x1060);
+    EXPECT_TRUE(Startup::StandardInitialize());
+    EXPECT_TRUE(otherDialogs.isEmpty()) << otherDialogs.join(", ").toStdString();
+
+    SystemVersion::setSystemVersion(0x1058);
+    calls.clear();
+    EXPECT_TRUE(Startup::StandardInitialize());
+    EXPECT_EQ(otherDialogs, QStringList{"krax::app::wndSuggestUpgrade"});
+    EXPECT_EQ(calls, (QStringList{"updates.CreateWebNoticeChecker", "setup.Run", "updates.ConfigureSU",
+                                  "bugs.CrashLogCheck"}))
+        << "start-up goes on once the warning has closed";
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Continued with the box left unticked: the warning is off from now on.
+    otherDialogs.clear();
+    EXPECT_TRUE(Startup::StandardInitialize());
+    EXPECT_TRUE(otherDialogs.isEmpty()) << otherDialogs.join(", ").toStdString();
 }
 
 // The start-up check follows "CheckUpdatesAtStartup" and then the options;

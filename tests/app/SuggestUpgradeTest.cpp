@@ -95,6 +95,28 @@ TEST_F(SuggestUpgradeTest, ContinueClosesTheWindowAndStoresTheCheckBox)
     }
 }
 
+TEST_F(SuggestUpgradeTest, ShownModallyItKeepsItsFrameWithoutACloseBox)
+{
+    ScriptedModalSeam modal;
+    wndSuggestUpgrade window(recordExit());
+    Qt::WindowFlags flags;
+    QSize minimum, maximum;
+    modal.dialogHandler = [&](QDialog& dialog) {
+        flags = dialog.windowFlags();
+        minimum = dialog.minimumSize();
+        maximum = dialog.maximumSize();
+        window.btnSubmitReport()->click();
+        return dialog.result();
+    };
+    window.ShowModal();
+
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(minimum, QSize(458, 188));
+    EXPECT_EQ(maximum, QSize(458, 188));
+}
+
 TEST_F(SuggestUpgradeTest, QuitEndsTheProcessWithStatusZeroAndLeavesThePreference)
 {
     ScriptedModalSeam modal;
