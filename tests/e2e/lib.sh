@@ -64,6 +64,22 @@ e2e_wait_for_program_window()
     e2e_fail "no window of the program after ${timeout}s"
 }
 
+# Waits up to $2 seconds (default 10) until the program shows at least $1
+# windows (a menu that opens is a window of its own).
+e2e_wait_for_window_count()
+{
+    local wanted=$1 timeout=${2:-10} waited=0
+    while [ "$waited" -lt $((timeout * 10)) ]; do
+        local count
+        count=$(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null | wc -l)
+        [ "$count" -ge "$wanted" ] && return 0
+        e2e_app_running || e2e_fail "the program ended while waiting for $wanted windows"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_fail "fewer than $wanted windows of the program after ${timeout}s"
+}
+
 # Sends keys to a window, e.g. e2e_keys "$id" Return. There is no window
 # manager under Xvfb, so the window is given the input focus directly, and
 # the keys go through XTEST like a real keyboard's (Qt ignores much of what

@@ -12,7 +12,8 @@ sleep 0.5
 e2e_screenshot editor
 # File menu, then its last item (Quit).
 e2e_keys "$editor" alt+f
-sleep 0.5
+e2e_wait_for_window_count 2
+sleep 0.3
 e2e_screenshot file-menu
 xdotool key Up
 sleep 0.5
