@@ -28,15 +28,16 @@ function(krax_add_subsystem target)
     target_link_libraries(${target} ${scope} ${ARG_DEPENDS})
 endfunction()
 
-# krax_add_test(<name> [OWN_MAIN] [DEPENDS <targets>...])
+# krax_add_test(<name> [APP_MAIN] [DEPENDS <targets>...])
 # One GoogleTest program for the sources of the calling folder. Every test runs
 # headless and in its own process, so each gets its own temporary HOME. With
-# OWN_MAIN the folder brings its own main (to make its own application object).
+# APP_MAIN the program's main makes the program's own application object
+# rather than a plain one.
 function(krax_add_test name)
-    cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "APP_MAIN" "" "DEPENDS" ${ARGN})
     set(support krax_testsupport)
-    if(ARG_OWN_MAIN)
-        set(support krax_testsupport_base)
+    if(ARG_APP_MAIN)
+        set(support krax_testsupport_app)
     endif()
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"

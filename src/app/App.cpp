@@ -17,6 +17,7 @@
 #include "foundation/files/TextFileReading.h"
 #include "foundation/net/MakerServer.h"
 #include "foundation/preferences/CorePreferences.h"
+#include "foundation/util/ExceptionMessage.h"
 #include "foundation/util/GlobalMethods.h"
 #include "graphics/ExtensionMenu.h"
 #include "platform/AppIdentity.h"
@@ -89,17 +90,11 @@ std::optional<QByteArray> readBytes(const FolderItem& file)
 }
 
 // The error's own text, for the log of a crash that nobody can report.
-QString describe(std::exception_ptr error)
+QString describe(const std::exception_ptr& error)
 {
     if (!error)
         return QStringLiteral("no exception");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return QString::fromLocal8Bit(exception.what());
-    } catch (...) {
-        return QStringLiteral("an exception of unknown type");
-    }
+    return foundation::exceptionMessage(error).value_or(QStringLiteral("an exception of unknown type"));
 }
 
 std::atomic_flag g_crashing = ATOMIC_FLAG_INIT;
@@ -416,10 +411,9 @@ void App::AttachMenuBarOnShow(QObject& receiver, const QEvent& event)
 {
     if (event.type() != QEvent::Show || !receiver.isWidgetType())
         return;
-    // Document windows carry the menu bar; dialogs, sheets, tool windows and
-    // windows shown modally inside a dialog carry none.
+    // Dialogs, tool windows and windows shown modally carry no menu bar.
     auto* window = qobject_cast<QMainWindow*>(&receiver);
-    if (m_menuBar && window && window->isWindow() && window->windowType() == Qt::Window)
+    if (m_menuBar && window && CoreApplication::IsDocumentWindow(*window))
         m_menuBar->AttachTo(*window);
 }
 

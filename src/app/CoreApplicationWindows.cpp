@@ -45,14 +45,6 @@ State& state()
     return instance;
 }
 
-// A window of the document kind: a top-level window with an ordinary frame.
-// Dialogs, sheets, tool and pop-up windows never are, and neither is a window
-// shown modally, which sits inside the dialog that runs it.
-bool isDocumentWindow(const QWidget& window)
-{
-    return window.isWindow() && window.windowType() == Qt::Window;
-}
-
 // The title as the title bar shows it: Qt's "[*]" placeholder becomes "*"
 // while the window has unsaved changes and disappears otherwise, and a window
 // without a title of its own shows its file's name. The native window holds
@@ -83,6 +75,11 @@ PreferencesWindowBase* openPreferencesWindow()
 
 } // namespace
 
+bool IsDocumentWindow(const QWidget& window)
+{
+    return window.isWindow() && window.windowType() == Qt::Window;
+}
+
 void CreateWindowMenuEnable()
 {
     State& s = state();
@@ -105,7 +102,7 @@ void CreateWindowMenuEnable()
     for (qsizetype position = 0; position < list.size(); ++position) {
         const QWidget& window = *list.at(position);
         const auto* base = qobject_cast<const windows::WindowTVX*>(&window);
-        if (!isDocumentWindow(window) || !window.isVisible() || !base || !base->IncludeInWindowMenu())
+        if (!IsDocumentWindow(window) || !window.isVisible() || !base || !base->IncludeInWindowMenu())
             continue;
         QAction* item = windowArray::Install();
         if (!item)
@@ -140,18 +137,7 @@ void EnableGlobalMenuItems()
 
 void BringAllWindowsToFront()
 {
-    // The program comes in front as a whole: each of its shown windows is
-    // raised, the backmost first so that their stacking keeps its order, and
-    // the frontmost is activated. A window shown modally is raised with the
-    // dialog it sits in.
-    const platform::WindowRegistry& registry = platform::WindowRegistry::instance();
-    const QList<QWidget*> windows = registry.windows();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if ((*it)->isVisible())
-            (*it)->window()->raise();
-    }
-    if (QWidget* front = registry.frontmost())
-        front->activateWindow();
+    platform::WindowRegistry::instance().raiseAll();
 }
 
 void ShowPreferencesWindow(bool bringToFront)

@@ -1,8 +1,16 @@
 #pragma once
 
+class QWidget;
+
 // The application services that keep the Window and Help menus current and
 // open the shared windows and files behind some commands.
 namespace krax::app::CoreApplication {
+
+// A window of the document kind: a top-level window with an ordinary frame.
+// Dialogs, sheets, tool and pop-up windows never are, and neither is a window
+// shown modally, which sits inside the dialog that runs it. Only these carry
+// the menu bar and are listed in the Window menu.
+bool IsDocumentWindow(const QWidget& window);
 
 // Rebuilds the Window menu's per-window items from the window list (front
 // first, the front one checked) and enables Bring All to Front when some

@@ -1,27 +1,9 @@
 #include "bugreport/BugReporterStandIn.h"
 
+#include "foundation/util/ExceptionMessage.h"
 #include "platform/SystemLog.h"
 
-#include <exception>
-
 namespace krax::bugreport {
-namespace {
-
-// The message of the exception, or nothing when it is not a std::exception.
-QString messageOf(const std::exception_ptr& error)
-{
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return QString::fromUtf8(exception.what());
-    } catch (...) {
-    }
-    return {};
-}
-
-} // namespace
 
 void BugReporterStandIn::Initialize() {}
 
@@ -35,8 +17,7 @@ void BugReporterStandIn::HandleCrash(const QString& kind, std::exception_ptr err
         return;
     // Crash lines are written whether or not debugging mode is on.
     platform::SystemLog::write(QStringLiteral("Exception Type: ") + kind);
-    const QString message = messageOf(error);
-    if (!message.isEmpty())
+    if (const QString message = foundation::exceptionMessage(error).value_or(QString()); !message.isEmpty())
         platform::SystemLog::write(QStringLiteral("Exception Message: ") + message);
 }
 

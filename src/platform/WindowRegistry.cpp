@@ -59,6 +59,17 @@ QWidget* WindowRegistry::frontmost() const
     return nullptr;
 }
 
+void WindowRegistry::raiseAll() const
+{
+    const QList<QWidget*> listed = windows();
+    for (auto it = listed.crbegin(); it != listed.crend(); ++it) {
+        if ((*it)->isVisible())
+            (*it)->window()->raise();
+    }
+    if (QWidget* front = frontmost())
+        front->activateWindow();
+}
+
 void WindowRegistry::enter(QWidget& window)
 {
     if (contains(&window))

@@ -34,6 +34,11 @@ public:
     bool contains(const QWidget* window) const;
     // The frontmost visible window, or null when none is shown.
     QWidget* frontmost() const;
+    // Brings the program in front of other programs as a whole: each shown
+    // window is raised, the backmost first so that their stacking keeps its
+    // order, and the frontmost is activated. A window shown modally is raised
+    // with the dialog it sits in.
+    void raiseAll() const;
 
     // A window that was shown: enters at the front, unless it is listed already.
     void enter(QWidget& window);

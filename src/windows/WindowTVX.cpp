@@ -104,20 +104,6 @@ const QLabel* textLabel(const QWidget& control)
     return label && !isImageWell(*label) ? label : nullptr;
 }
 
-// The program stands in front as a whole: each of its shown windows is
-// raised, the backmost first, and the frontmost is activated. A window shown
-// modally is raised with the dialog it sits in.
-void bringAllWindowsToFront()
-{
-    const QList<QWidget*> windows = platform::WindowRegistry::instance().windows();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if ((*it)->isVisible())
-            (*it)->window()->raise();
-    }
-    if (QWidget* front = platform::WindowRegistry::instance().frontmost())
-        front->activateWindow();
-}
-
 } // namespace
 
 WindowTVX::WindowTVX(QWidget* parent, Qt::WindowFlags flags)
@@ -430,7 +416,7 @@ void WindowTVX::Show(bool activate)
     if (agentOnly.isNull())
         return;
     if (foundation::CoreFoundationExtension::ToBooleanTVX(agentOnly, QString(), false))
-        bringAllWindowsToFront();
+        platform::WindowRegistry::instance().raiseAll();
 }
 
 // --- Geometry and state ---

@@ -14,6 +14,7 @@
 #include "app/wndMsgBox.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 #include "foundation/preferences/LocalPreferencesHooks.h"
+#include "foundation/util/ExceptionMessage.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuItems.h"
 #include "platform/UrlOpener.h"
@@ -105,16 +106,8 @@ public:
     void HandleCrash(const QString& kind, std::exception_ptr error,
                      const std::optional<platform::FolderItem>&, const QString&) override
     {
-        QString what = QStringLiteral("none");
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& exception) {
-                what = QString::fromUtf8(exception.what());
-            } catch (...) {
-                what = QStringLiteral("unknown");
-            }
-        }
+        const QString what = error ? foundation::exceptionMessage(error).value_or(QStringLiteral("unknown"))
+                                   : QStringLiteral("none");
         std::fprintf(stderr, "crash reported: %s: %s\n", qPrintable(kind), qPrintable(what));
         std::fflush(stderr);
     }

@@ -1,6 +1,8 @@
 #include "ApplicationTest.h"
 #include "FileFixtures.h"
+#include "PlistFixtures.h"
 #include "QtPrinters.h"
+#include "ScopedVariable.h"
 #include "app/MenuRouter.h"
 #include "app/menuMain.h"
 #include "app/windowArray.h"
@@ -12,8 +14,6 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using krax::platform::FolderItem;
 using krax::platform::PlistValue;
@@ -46,16 +46,6 @@ protected:
         return path;
     }
 };
-
-QByteArray binaryPlist(const PlistValue& value)
-{
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(value.get(), &bytes, &length);
-    QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    return result;
-}
 
 PlistValue levelSet(PlistValue levels)
 {
@@ -113,9 +103,6 @@ TEST_F(CommandsTest, TheApplicationCommandsReachTheirServices)
 
 TEST_F(CommandsTest, HelpOpensTheHelpPageOnTheMakersServer)
 {
-    const QByteArray variable = "KRAX_EDITOR_SERVER_URL";
-    const std::optional<QByteArray> previous =
-        qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt;
     struct Case
     {
         std::optional<QByteArray> server;
@@ -127,20 +114,13 @@ TEST_F(CommandsTest, HelpOpensTheHelpPageOnTheMakersServer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        if (c.server)
-            qputenv(variable, *c.server);
-        else
-            qunsetenv(variable);
+        const krax::test::ScopedVariable server("KRAX_EDITOR_SERVER_URL", c.server);
         openedUrls.clear();
 
         EXPECT_TRUE(choose("HelpHelp"));
 
         EXPECT_EQ(openedUrls, QList<QUrl>{QUrl(c.page)});
     }
-    if (previous)
-        qputenv(variable, *previous);
-    else
-        qunsetenv(variable);
 }
 
 TEST_F(CommandsTest, OpenDarorSetStartsInsideTheGameAndOpensTheChosenFile)
@@ -212,7 +192,7 @@ TEST_F(CommandsTest, InstallReplacementLevelsInstallsOnlyAPropertyListDictionary
     const Case cases[] = {
         {"XML with levels", levelSet(oneLevel()).toXml(), {}},
         {"XML with an empty level list", levelSet(PlistValue::array()).toXml(), {}},
-        {"binary with levels", binaryPlist(levelSet(oneLevel())), {}},
+        {"binary with levels", krax::test::binaryPlist(levelSet(oneLevel())), {}},
         {"an array at the root", rootArray.toXml(), kNotAPlist},
         {"the level list is a dictionary", levelSet(levelsAsDictionary).toXml(), kNoLevels},
         {"the level list is a text", levelSet(PlistValue::string("levels")).toXml(), kNoLevels},

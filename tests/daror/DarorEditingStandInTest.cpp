@@ -1,9 +1,7 @@
 #include "daror/DarorEditingStandIn.h"
 
 #include "GameFixture.h"
-#include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
-#include "TempHomeTest.h"
 #include "app/App.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
@@ -25,23 +23,13 @@ using krax::daror::DarorEditingStandIn;
 using krax::daror::wndLocateKRAX;
 using krax::platform::FolderItem;
 using krax::test::makeGameBundle;
-using krax::test::ScriptedModalSeam;
 using Outcome = krax::app::DarorEditingServices::LocateOutcome;
 
 namespace {
 
-class DarorEditingStandInTest : public krax::test::TempHomeTest
+class DarorEditingStandInTest : public krax::test::NoGameLocatedTest
 {
 protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        ASSERT_NE(App::Instance(), nullptr);
-        App::Instance()->SetKRAXApp(std::nullopt);
-    }
-    void TearDown() override { App::Instance()->SetKRAXApp(std::nullopt); }
-
-    ScriptedModalSeam modal;
     DarorEditingStandIn editing;
 };
 

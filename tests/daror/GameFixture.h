@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ScriptedModalSeam.h"
+#include "TempHomeTest.h"
+#include "app/App.h"
 #include "platform/PlistValue.h"
 
 #include <QDir>
@@ -30,5 +33,21 @@ inline QString makeGameBundle(const QString& folder, const QString& identifier,
     }
     return bundle;
 }
+
+// A fresh home, a scripted modal seam and no game located, before the test
+// and after it.
+class NoGameLocatedTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        ASSERT_NE(app::App::Instance(), nullptr);
+        app::App::Instance()->SetKRAXApp(std::nullopt);
+    }
+    void TearDown() override { app::App::Instance()->SetKRAXApp(std::nullopt); }
+
+    ScriptedModalSeam modal;
+};
 
 } // namespace krax::test

@@ -1,7 +1,6 @@
 #include "FileFixtures.h"
 #include "GameFixture.h"
-#include "ScriptedModalSeam.h"
-#include "TempHomeTest.h"
+#include "ScopedVariable.h"
 #include "app/App.h"
 #include "daror/GameBundleLookup.h"
 #include "daror/wndLocateKRAX.h"
@@ -20,7 +19,6 @@ using krax::daror::wndLocateKRAX;
 using krax::platform::FolderItem;
 using krax::test::makeGameBundle;
 using krax::test::pathOf;
-using krax::test::ScriptedModalSeam;
 
 namespace GameBundleLookup = krax::daror::GameBundleLookup;
 
@@ -30,20 +28,10 @@ const QString kGameId = "com.quillon.KRAX";
 
 // A fresh home without any game in it and no game located yet; the open
 // panel is answered from the script.
-class LocateKRAXTest : public krax::test::TempHomeTest
+class LocateKRAXTest : public krax::test::NoGameLocatedTest
 {
 protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        ASSERT_NE(App::Instance(), nullptr);
-        App::Instance()->SetKRAXApp(std::nullopt);
-    }
-    void TearDown() override { App::Instance()->SetKRAXApp(std::nullopt); }
-
     static std::optional<FolderItem> located() { return App::Instance()->KRAXApp(); }
-
-    ScriptedModalSeam modal;
 };
 
 TEST_F(LocateKRAXTest, TheDialogIsLaidOutAsDesigned)
@@ -210,15 +198,13 @@ TEST_F(LocateKRAXTest, TheLookupTakesTheFirstFolderWhoseBundleIsTheGame)
 TEST_F(LocateKRAXTest, TheLookupSearchesTheApplicationFoldersAndTheDataFolders)
 {
     const QStringList applicationFolders{QDir(homePath()).filePath("Applications"), "/Applications", "/opt"};
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
-    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    const auto searchedWith = [](std::optional<QByteArray> dataDirs) {
+        const krax::test::ScopedVariable variable("XDG_DATA_DIRS", std::move(dataDirs));
+        return GameBundleLookup::SearchFolders();
+    };
 
-    qputenv("XDG_DATA_DIRS", "/srv/share:relative/share::/usr/share/");
-    const QStringList given = GameBundleLookup::SearchFolders();
-    qunsetenv("XDG_DATA_DIRS");
-    const QStringList unset = GameBundleLookup::SearchFolders();
-    if (wasSet)
-        qputenv("XDG_DATA_DIRS", saved);
+    const QStringList given = searchedWith("/srv/share:relative/share::/usr/share/");
+    const QStringList unset = searchedWith(std::nullopt);
 
     EXPECT_EQ(given, applicationFolders + QStringList({"/srv/share", "/usr/share"}))
         << "relative and empty entries are ignored";

@@ -1,6 +1,7 @@
 #include "platform/DocumentChannel.h"
 
 #include "PumpUntil.h"
+#include "ScopedVariable.h"
 #include "WithoutRootPowers.h"
 #include "platform/AppIdentity.h"
 
@@ -25,37 +26,9 @@
 
 using krax::platform::DocumentChannel;
 using krax::test::pumpUntil;
+using krax::test::ScopedVariable;
 
 namespace {
-
-// Sets or removes an environment variable for as long as it lives.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, std::optional<QByteArray> value)
-        : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_previous = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_previous)
-            qputenv(m_name, *m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_previous;
-};
 
 // A later launch runs in a process of its own and blocks until it has an
 // answer; here it runs on a thread while this one serves the listener.

@@ -97,6 +97,29 @@ TEST(WindowRegistryTest, DropsWindowsThatCloseOrAreDestroyed)
     EXPECT_EQ(orderOf(ours), QStringList{"A"});
 }
 
+TEST(WindowRegistryTest, RaisingAllActivatesTheFrontmostShownWindow)
+{
+    auto a = titled("A");
+    auto b = titled("B");
+    auto hidden = titled("Hidden");
+    const QList<QWidget*> ours{a.get(), b.get(), hidden.get()};
+    ASSERT_TRUE(showActive(*a));
+    ASSERT_TRUE(showActive(*b));
+    ASSERT_TRUE(showActive(*hidden));
+    hidden->hide();
+    // Another program's window, as far as the list knows, has the focus.
+    QWidget elsewhere;
+    ASSERT_TRUE(showActive(elsewhere));
+    ASSERT_FALSE(WindowRegistry::instance().contains(&elsewhere));
+
+    WindowRegistry::instance().raiseAll();
+
+    EXPECT_TRUE(krax::test::pumpUntil([&b] { return b->isActiveWindow(); }));
+    EXPECT_FALSE(hidden->isVisible()) << "a hidden window stays hidden";
+    // Activated, B moves in front of the hidden window; the shown ones keep their order.
+    EXPECT_EQ(orderOf(ours), (QStringList{"B", "Hidden", "A"}));
+}
+
 TEST(WindowRegistryTest, AnIndexOutsideTheListFindsNothing)
 {
     WindowRegistry& registry = WindowRegistry::instance();

@@ -3,8 +3,7 @@
 #include "foundation/util/GlobalMethods.h"
 #include "foundation/util/UniversalExtension.h"
 #include "platform/SystemLog.h"
-
-#include <QDesktopServices>
+#include "platform/UrlOpener.h"
 
 namespace krax::controls::ExternalLinks {
 
@@ -26,7 +25,7 @@ bool Open(const QUrl& url, const Opener& opener)
                                        foundation::UniversalExtension::logExcerpt(url.toString()));
         return false;
     }
-    return opener ? opener(url) : QDesktopServices::openUrl(url);
+    return opener ? opener(url) : platform::UrlOpener::open(url);
 }
 
 } // namespace krax::controls::ExternalLinks

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QUrl>
+#include "platform/UrlOpener.h"
 
-#include <functional>
+#include <QUrl>
 
 // Addresses that the text controls and the HTML view hand to the desktop.
 // Only web and mail addresses leave the program: a link in typed or fetched
@@ -10,14 +10,14 @@
 // share through the desktop's URL handlers.
 namespace krax::controls::ExternalLinks {
 
-// How an address is handed to the desktop's default handler; tests install their own.
-using Opener = std::function<bool(const QUrl& url)>;
+// How a control hands an address on; tests give a control their own.
+using Opener = platform::UrlOpener::Opener;
 
 // Whether the address may be opened outside: a valid http, https or mailto address.
 bool IsOpenable(const QUrl& url);
 
 // Hands the address to the opener when it may be opened outside (to the
-// desktop's default handler when the opener is empty). Answers whether it was
+// program's own URL opener when the opener is empty). Answers whether it was
 // handed on and the handler took it.
 bool Open(const QUrl& url, const Opener& opener);
 

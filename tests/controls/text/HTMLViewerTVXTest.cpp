@@ -5,11 +5,13 @@
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "WithoutRootPowers.h"
+#include "platform/UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
@@ -216,6 +218,22 @@ TEST_F(HTMLViewerTVXTest, ClickedLinksLeaveOnlyForWebAndMailAddresses)
     EXPECT_EQ(opened,
               (QStringList{"https://example.com/notes", "http://example.com", "mailto:help@example.com"}));
     EXPECT_EQ(view.source().toString(), page) << "no link replaces the page";
+}
+
+TEST_F(HTMLViewerTVXTest, WithoutAnOpenerOfItsOwnALinkGoesToTheProgramsUrlOpener)
+{
+    QList<QUrl> opened;
+    krax::platform::UrlOpener::install([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    const auto restore = qScopeGuard([] { krax::platform::UrlOpener::install({}); });
+    HTMLViewerTVX view;
+
+    emit view.anchorClicked(QUrl("https://example.com/notes"));
+    emit view.anchorClicked(QUrl("file:///etc/passwd"));
+
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://example.com/notes")});
 }
 
 } // namespace

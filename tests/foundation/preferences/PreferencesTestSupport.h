@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlistFixtures.h"
 #include "QtPrinters.h"
 #include "ScopedTimeZone.h"
 #include "StandardErrorCapture.h"
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 
@@ -42,17 +42,6 @@ inline mode_t modeOf(const QString& path)
 inline void setMode(const QString& path, mode_t mode)
 {
     ::chmod(QFile::encodeName(path).constData(), mode);
-}
-
-// The value in binary property-list form.
-inline QByteArray binaryPlist(const platform::PlistValue& value)
-{
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(value.get(), &bytes, &length);
-    QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    return result;
 }
 
 } // namespace krax::test

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 // As the usual test main, but the application object is the program's own:
-// it makes the menu tree and its router, and its notify() is the one that
-// sends escaped exceptions to the crash reporter.
+// it makes the menu tree and its router, holds the located game, and its
+// notify() is the one that sends escaped exceptions to the crash reporter.
 int main(int argc, char* argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
