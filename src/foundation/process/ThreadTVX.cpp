@@ -13,6 +13,21 @@ double steadyMicroseconds()
     return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The fields shared with the owner's thread are read and written under the mutex.
+template <typename T>
+T lockedRead(QMutex& mutex, const T& field)
+{
+    const QMutexLocker lock(&mutex);
+    return field;
+}
+
+template <typename T>
+void lockedWrite(QMutex& mutex, T& field, const T& value)
+{
+    const QMutexLocker lock(&mutex);
+    field = value;
+}
+
 } // namespace
 
 ThreadTVX::ThreadTVX(QObject* parent)
@@ -28,98 +43,82 @@ ThreadTVX::~ThreadTVX()
 
 bool ThreadTVX::wantsToCloseWindow() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_wantsToCloseWindow;
+    return lockedRead(m_mutex, m_wantsToCloseWindow);
 }
 
 void ThreadTVX::setWantsToCloseWindow(bool wants)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_wantsToCloseWindow = wants;
+    lockedWrite(m_mutex, m_wantsToCloseWindow, wants);
 }
 
 bool ThreadTVX::askedToStop() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_askedToStop;
+    return lockedRead(m_mutex, m_askedToStop);
 }
 
 void ThreadTVX::setAskedToStop(bool asked)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_askedToStop = asked;
+    lockedWrite(m_mutex, m_askedToStop, asked);
 }
 
 QString ThreadTVX::lastMajorStatus() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_lastMajorStatus;
+    return lockedRead(m_mutex, m_lastMajorStatus);
 }
 
 void ThreadTVX::setLastMajorStatus(const QString& status)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_lastMajorStatus = status;
+    lockedWrite(m_mutex, m_lastMajorStatus, status);
 }
 
 QString ThreadTVX::lastMinorStatus() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_lastMinorStatus;
+    return lockedRead(m_mutex, m_lastMinorStatus);
 }
 
 void ThreadTVX::setLastMinorStatus(const QString& status)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_lastMinorStatus = status;
+    lockedWrite(m_mutex, m_lastMinorStatus, status);
 }
 
 qint32 ThreadTVX::progressMaximum() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_progressMaximum;
+    return lockedRead(m_mutex, m_progressMaximum);
 }
 
 void ThreadTVX::setProgressMaximum(qint32 maximum)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_progressMaximum = maximum;
+    lockedWrite(m_mutex, m_progressMaximum, maximum);
 }
 
 qint32 ThreadTVX::progressValue() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_progressValue;
+    return lockedRead(m_mutex, m_progressValue);
 }
 
 void ThreadTVX::setProgressValue(qint32 value)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_progressValue = value;
+    lockedWrite(m_mutex, m_progressValue, value);
 }
 
 qint32 ThreadTVX::suspendReason() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_suspendReason;
+    return lockedRead(m_mutex, m_suspendReason);
 }
 
 bool ThreadTVX::suspendReasonFinished() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_suspendReasonFinished;
+    return lockedRead(m_mutex, m_suspendReasonFinished);
 }
 
 bool ThreadTVX::isFresh() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_fresh;
+    return lockedRead(m_mutex, m_fresh);
 }
 
 bool ThreadTVX::workFinished() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_workFinished;
+    return lockedRead(m_mutex, m_workFinished);
 }
 
 ThreadTVX::State ThreadTVX::state() const
@@ -134,8 +133,7 @@ ThreadTVX::State ThreadTVX::state() const
 
 bool ThreadTVX::stopRequested() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_stopRequested;
+    return lockedRead(m_mutex, m_stopRequested);
 }
 
 void ThreadTVX::RequestGUIUpdate(bool force)
@@ -214,8 +212,7 @@ void ThreadTVX::run()
     } catch (const Stopped&) {
         return;
     }
-    const QMutexLocker lock(&m_mutex);
-    m_workFinished = true;
+    lockedWrite(m_mutex, m_workFinished, true);
 }
 
 bool ThreadTVX::onWorkerThread() const
