@@ -3,6 +3,7 @@
 #include "foundation/util/GlobalMethods.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
 #include <QStringList>
@@ -53,16 +54,20 @@ QString PathToControlTVX(const QWidget& control)
 {
     if (control.isWindow())
         return classNameOf(control);
-    QStringList names;
-    const QWidget* current = &control;
-    while (current && !current->isWindow()) {
-        names.prepend(current->objectName());
-        const QWidget* parent = current->parentWidget();
-        if (!parent || parent->isWindow())
-            names.prepend(classNameOf(*current->window()));
-        current = parent;
+    QStringList names{control.objectName()};
+    for (const QWidget* parent = control.parentWidget(); parent && !parent->isWindow();
+         parent = parent->parentWidget()) {
+        if (!IsLayoutWidget(*parent))
+            names.prepend(parent->objectName());
     }
+    names.prepend(classNameOf(*control.window()));
     return names.join(QLatin1Char('.'));
+}
+
+bool IsLayoutWidget(const QWidget& widget)
+{
+    const QMetaObject* type = widget.metaObject();
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject;
 }
 
 float BackingScaleFactorTVX(const QWidget* window)

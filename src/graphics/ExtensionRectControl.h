@@ -22,7 +22,14 @@ qint32 GetBestHeightTVX(const QLabel& label);
 
 // The dotted path from the window's class name through each enclosing
 // control's name down to the control's own name, as "MyWindow.grpBox.chkOption".
+// Plain layout widgets on the way (a main window's central widget among them)
+// are no controls and have no part in it: a control standing on its window,
+// within them or not, gives "MyWindow.lblTitle".
 QString PathToControlTVX(const QWidget& control);
+
+// Whether the widget only arranges other widgets (a plain QWidget or QFrame)
+// and is no control itself.
+bool IsLayoutWidget(const QWidget& widget);
 
 // The backing scale factor of the window that shows the widget (a window, a
 // panel or a control): 2.0 on a high-density display, 1.0 on a normal one and

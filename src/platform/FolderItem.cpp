@@ -135,6 +135,22 @@ bool FolderItem::isSymbolicLink() const
     return QFileInfo(m_path).isSymLink();
 }
 
+std::optional<FolderItem> FolderItem::resolvingLinks() const
+{
+    // More links in a row than this are taken for a loop; the kernel gives up at 40 as well.
+    constexpr int kMostLinkHops = 40;
+    QString path = m_path;
+    for (int hop = 0; hop <= kMostLinkHops; ++hop) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return FolderItem(path);
+        path = info.symLinkTarget(); // absolute, resolved against the link's folder
+        if (path.isEmpty())
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 qint64 FolderItem::length() const
 {
     const QFileInfo info(m_path);

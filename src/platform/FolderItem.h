@@ -41,6 +41,10 @@ public:
     bool isReadable() const;
     bool isWriteable() const; // for a missing item: whether it can be created in its folder
     bool isSymbolicLink() const;
+    // The item a chain of symbolic links ends at (the item itself when it is
+    // no link). The end need not exist. None for a chain that loops or runs
+    // longer than the system would follow.
+    std::optional<FolderItem> resolvingLinks() const;
     qint64 length() const; // 0 for a folder or a missing item
 
     std::optional<FolderItem> parent() const; // none for the root folder

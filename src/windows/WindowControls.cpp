@@ -1,10 +1,10 @@
 #include "windows/WindowControls.h"
 
 #include "graphics/CanvasTVX.h"
+#include "graphics/ExtensionRectControl.h"
 #include "windows/ContainerTVX.h"
 #include "windows/UndoHistoryControl.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -16,13 +16,6 @@
 
 namespace krax::windows::WindowControls {
 namespace {
-
-// A widget that only arranges other widgets: it is not a control itself.
-bool isLayoutWidget(const QWidget& widget)
-{
-    const QMetaObject* type = widget.metaObject();
-    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject;
-}
 
 // The window's own furniture, not one of its controls.
 bool isWindowFurniture(const QWidget& widget)
@@ -37,7 +30,7 @@ void visit(QWidget& widget, QList<QWidget*>& controls)
 {
     if (widget.isWindow() || isWindowFurniture(widget))
         return;
-    if (isLayoutWidget(widget)) {
+    if (graphics::ExtensionRectControl::IsLayoutWidget(widget)) {
         collectChildren(widget, controls);
         return;
     }

@@ -5,8 +5,10 @@
 #include "graphics/CanvasTVX.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,11 @@ namespace {
 
 // A window class of its own, for the names in control paths.
 class SettingsWindow : public QWidget
+{
+    Q_OBJECT
+};
+
+class AboutWindow : public QMainWindow
 {
     Q_OBJECT
 };
@@ -55,6 +62,27 @@ TEST(ExtensionRectControlTest, APathRunsFromTheWindowClassToTheControl)
     EXPECT_EQ(ExtensionRectControl::PathToControlTVX(*check),
               QStringLiteral("SettingsWindow.grpUpdates.chkDaily"));
     EXPECT_EQ(ExtensionRectControl::PathToControlTVX(*label), QStringLiteral("SettingsWindow.lblTitle"));
+}
+
+TEST(ExtensionRectControlTest, LayoutWidgetsOnThePathAreNoPartOfIt)
+{
+    AboutWindow window;
+    auto* content = new QWidget; // a main window's central widget has no name
+    window.setCentralWidget(content);
+    auto* title = new QLabel(content);
+    title->setObjectName(QStringLiteral("lblAppName"));
+    auto* row = new QFrame(content);
+    auto* group = new QGroupBox(row);
+    group->setObjectName(QStringLiteral("grpCredits"));
+    auto* inner = new QWidget(group);
+    auto* check = new QCheckBox(inner);
+    check->setObjectName(QStringLiteral("chkShowAgain"));
+
+    EXPECT_EQ(ExtensionRectControl::PathToControlTVX(*title), QStringLiteral("AboutWindow.lblAppName"));
+    EXPECT_EQ(ExtensionRectControl::PathToControlTVX(*group), QStringLiteral("AboutWindow.grpCredits"));
+    EXPECT_EQ(ExtensionRectControl::PathToControlTVX(*check),
+              QStringLiteral("AboutWindow.grpCredits.chkShowAgain"));
+    EXPECT_EQ(ExtensionRectControl::PathToControlTVX(window), QStringLiteral("AboutWindow"));
 }
 
 TEST(ExtensionRectControlTest, TheBestHeightCoversEveryWrappedLine)

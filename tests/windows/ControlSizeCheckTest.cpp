@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -122,6 +123,20 @@ TEST_F(ControlSizeCheckTest, AStandardControlOfTheWrongHeightIsReportedWithItsPa
             EXPECT_TRUE(written.endsWith(c.line))
                 << written.toStdString() << "\nwanted: " << c.line.toStdString();
     }
+}
+
+TEST_F(ControlSizeCheckTest, TheLineNamesAControlOnTheCentralWidgetAsStandingOnItsWindow)
+{
+    auto* content = new QWidget; // unnamed, as a window's central widget is
+    window.setCentralWidget(content);
+    auto* check = placed<QCheckBox>(*content, "chkOnContent", 18);
+    auto* group = placed<QGroupBox>(*content, "grpOptions", 100);
+    auto* inGroup = placed<QRadioButton>(*group, "radInGroup", 18);
+
+    const QString onContent = checkOf(*check).trimmed();
+    EXPECT_TRUE(onContent.endsWith(heightLine(18, 20, "chkOnContent"))) << onContent.toStdString();
+    const QString grouped = checkOf(*inGroup).trimmed();
+    EXPECT_TRUE(grouped.endsWith(heightLine(18, 20, "grpOptions.radInGroup"))) << grouped.toStdString();
 }
 
 TEST_F(ControlSizeCheckTest, ALabelIsMeasuredUnlessItIsAWholeNumberOfSystemLines)

@@ -81,7 +81,9 @@ void TextFieldUndo::HandleTextChange()
     // pasted to say "done", so it is cut off and reported.
     if (const qsizetype lineEnd = LineEnds::TrailingLength(current); lineEnd > 0) {
         setText(current.left(current.size() - lineEnd)); // runs this handling again, nested
-        setCursorPosition(int(text().size()));
+        // The field then shows its text from the start. A line edit always
+        // scrolls its caret into view, so the caret goes to the start too.
+        setCursorPosition(0);
         emit actionRaised();
     }
 

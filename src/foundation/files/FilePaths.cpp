@@ -12,9 +12,6 @@
 namespace krax::foundation::FolderItemExtension {
 namespace {
 
-// More links in a row than this are taken for a loop; the kernel gives up at 40 as well.
-constexpr int kMaxLinkHops = 40;
-
 bool isSingleLevel(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -27,16 +24,7 @@ std::optional<platform::FolderItem> childFollowingLinks(const platform::FolderIt
 {
     if (!isSingleLevel(name))
         return std::nullopt;
-    QString path = folder.child(name).path();
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            return platform::FolderItem(path);
-        path = info.symLinkTarget(); // absolute, resolved against the link's folder
-        if (path.isEmpty())
-            return std::nullopt;
-    }
-    return std::nullopt;
+    return folder.child(name).resolvingLinks();
 }
 
 // The user's home folder when it exists, else empty.

@@ -152,7 +152,14 @@ bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderIte
         return false;
     }
     const FolderItem source = *temporary;
-    const FolderItem target = *destination;
+    // A destination that is a symbolic link stays one: the file it leads to
+    // is the one replaced, in that file's own folder.
+    const std::optional<FolderItem> resolved = destination->resolvingLinks();
+    if (!resolved) {
+        report(copyFailure(FolderItem::errorCodeFromErrno(ELOOP), source, *destination), logOnly);
+        return false;
+    }
+    const FolderItem target = *resolved;
     const std::optional<FolderItem> folder = target.parent();
     if (!folder) {
         report(copyFailure(FolderItem::DestinationDoesNotExist, source, target), logOnly);
@@ -209,7 +216,7 @@ bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderIte
     }
     syncFolder(*folder);
 
-    destination = folder->child(target.name());
+    destination = FolderItem(destination->path());
     // The destination holds the new content, so a copy that cannot be tidied
     // away is worth a log line but does not make the save a failure.
     if (!besideTarget)
@@ -224,9 +231,12 @@ bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& te
         report(QStringLiteral("The destination location could not be found."), false);
         return false;
     }
-    // The new content is written beside the destination, so the destination's
-    // folder serves as the temporary folder.
-    const std::optional<FolderItem> folder = destination->parent();
+    // The new content is written beside the file it replaces (the end of the
+    // destination's links, if it is one), so that file's folder serves as
+    // the temporary folder. A chain of links that never ends is reported
+    // when the replacement follows it.
+    const FolderItem replaced = destination->resolvingLinks().value_or(*destination);
+    const std::optional<FolderItem> folder = replaced.parent();
     if (!folder || !folder->isFolder()) {
         if (showErrors) {
             report(
@@ -240,7 +250,7 @@ bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& te
     // A file that replaces another stays private until it takes over the
     // old file's permissions; a new file is born with the default ones.
     struct stat previous = {};
-    const bool replacing = ::stat(native(destination->path()).constData(), &previous) == 0;
+    const bool replacing = ::stat(native(replaced.path()).constData(), &previous) == 0;
     const OpenFile created = createExclusively(*folder, QString(), replacing ? kPrivateMode : kDefaultMode);
     int error = created.error;
     if (created.item) {

@@ -27,7 +27,9 @@ std::optional<platform::FolderItem> GetTempFolderItemTVX(bool create, const QStr
 // destination, flushed to disk and then renamed over it, so until the very
 // end the old file stays as it was and no failure can cost it. The new file
 // keeps the old file's owner, group and permissions as far as the system lets
-// them be set; a file that did not exist gets the default permissions.
+// them be set; a file that did not exist gets the default permissions. A
+// destination that is a symbolic link (or a chain of them) stays a link: the
+// file it leads to is the one replaced, in that file's folder.
 // Answers false after a failure: a missing destination or a failed
 // replacement is always shown in the plain message box; a destination folder
 // that is missing is shown only with `showErrors`; a failure to write is
@@ -48,7 +50,9 @@ void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text);
 
 // Puts a finished temporary file in the destination's place atomically,
 // carrying the old destination's owner, group and permissions over. A
-// temporary file in another folder is first copied beside the destination.
+// destination that is a symbolic link is followed to the file it leads to,
+// and that file is replaced. A temporary file in another folder is first
+// copied beside the file to replace.
 // On success the temporary file is gone and `destination` is a fresh
 // reference to the same path. Failures go to the plain message box, or with
 // `logOnly` to the system log, and answer false; the destination is then

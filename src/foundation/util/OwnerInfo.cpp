@@ -1,6 +1,6 @@
 #include "foundation/util/OwnerInfo.h"
 
-#include "foundation/util/UniversalExtension.h"
+#include "foundation/util/ExtensionDatabase.h"
 
 #include <QFile>
 
@@ -62,18 +62,6 @@ int columnIndex(sqlite3_stmt* row, const char* name)
     return -1;
 }
 
-// A field of a row as UTF-8 text: empty for NULL or a missing column.
-QString stringValue(sqlite3_stmt* row, int column)
-{
-    if (column < 0 || sqlite3_column_type(row, column) == SQLITE_NULL)
-        return {};
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    const int length = sqlite3_column_bytes(row, column);
-    if (!bytes)
-        return {};
-    return UniversalExtension::EnsureUTF8EncodingTVX(Text(QByteArray(bytes, length))).toString();
-}
-
 constexpr char kOwnerCards[] = "select * from ZABCDRECORD WHERE ZSOURCEWHERECONTACTISME = 1";
 // The owner's key is bound, never joined into the statement's text.
 constexpr char kAddressesOfCard[] = "select * from ZABCDEMAILADDRESS WHERE ZOWNER = ?1";
@@ -87,11 +75,11 @@ QString nameOfCard(sqlite3_stmt* row)
     for (int column = 0; column < count; ++column) {
         const char* name = sqlite3_column_name(row, column);
         if (sqlite3_stricmp(name, "ZFIRSTNAME") == 0)
-            firstName = stringValue(row, column);
+            firstName = ExtensionDatabase::StringValueTVX(row, column);
         else if (sqlite3_stricmp(name, "ZLASTNAME") == 0)
-            lastName = stringValue(row, column);
+            lastName = ExtensionDatabase::StringValueTVX(row, column);
         else if (sqlite3_stricmp(name, "ZORGANIZATION") == 0)
-            organisation = stringValue(row, column);
+            organisation = ExtensionDatabase::StringValueTVX(row, column);
         else if (sqlite3_stricmp(name, "ZDISPLAYFLAGS") == 0)
             isCompany = sqlite3_column_int(row, column) == 1;
     }
@@ -112,7 +100,8 @@ QString addressOfCard(sqlite3* database, sqlite3_int64 key)
     if (!addresses || sqlite3_bind_int64(addresses.get(), 1, key) != SQLITE_OK)
         return {};
     while (sqlite3_step(addresses.get()) == SQLITE_ROW) {
-        const QString address = stringValue(addresses.get(), columnIndex(addresses.get(), "ZADDRESS"));
+        const QString address =
+            ExtensionDatabase::StringValueTVX(addresses.get(), columnIndex(addresses.get(), "ZADDRESS"));
         if (!address.isEmpty())
             return address;
     }

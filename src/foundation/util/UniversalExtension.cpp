@@ -55,6 +55,34 @@ QString logEscape(QChar character)
     }
 }
 
+// The byte order of bytes that show themselves to be UTF-16 by a byte-order
+// mark or by the pattern of mostly Latin text in it: NUL bytes in every other
+// position, in the same half of most of its code units. Bytes of one-byte
+// encodings hold no NULs, or a stray one, so a text that is merely of even
+// length is never taken for UTF-16 this way. Answers UTF-8 (tested next
+// anyway) for anything else.
+TextEncoding unmarkedUTF16Order(const QByteArray& bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE", 2)))
+        return TextEncoding::UTF16LE;
+    if (bytes.startsWith(QByteArrayView("\xFE\xFF", 2)))
+        return TextEncoding::UTF16BE;
+    if (bytes.isEmpty() || bytes.size() % 2 != 0)
+        return TextEncoding::UTF8;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+        evenNuls += bytes[at] == '\0';
+        oddNuls += bytes[at + 1] == '\0';
+    }
+    const qsizetype units = bytes.size() / 2;
+    if (oddNuls * 2 > units && oddNuls > evenNuls)
+        return TextEncoding::UTF16LE;
+    if (evenNuls * 2 > units && evenNuls > oddNuls)
+        return TextEncoding::UTF16BE;
+    return TextEncoding::UTF8;
+}
+
 } // namespace
 
 qint32 toInt32(double value)
@@ -167,8 +195,8 @@ Text EnsureUTF8EncodingTVX(const Text& text)
 
     Text result = text;
     if (!result.encoding()) {
-        for (const TextEncoding candidate : {TextEncoding::UTF8, TextEncoding::UTF16LE, TextEncoding::UTF16BE,
-                                             TextEncoding::UTF16, kSystemDefaultEncoding}) {
+        for (const TextEncoding candidate :
+             {unmarkedUTF16Order(text.bytes()), TextEncoding::UTF8, kSystemDefaultEncoding}) {
             if (result.isValidIn(candidate)) {
                 result.defineEncoding(candidate);
                 break;

@@ -37,9 +37,10 @@ QString ToEnglishTVX(bool value);
 Text DecodingFromURLTVX(const Text& text);
 
 // Any text as UTF-8 without NUL characters; a text already labelled UTF-8 is
-// answered unchanged. A text without a label is labelled by the first
-// encoding its bytes are valid in (UTF-8, UTF-16 little-endian, big-endian,
-// unstated, the system default). A text that still cannot be converted is
+// answered unchanged. A text without a label is taken as UTF-16 when it
+// starts with a byte-order mark or shows UTF-16's pattern (a NUL in every
+// other byte) and is valid as such; otherwise as UTF-8 when it is valid
+// UTF-8, else in the system default. A text that still cannot be converted is
 // reported in the system log (as a logExcerpt) whatever the debugging mode.
 Text EnsureUTF8EncodingTVX(const Text& text);
 

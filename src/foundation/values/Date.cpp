@@ -3,14 +3,22 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
 
 namespace krax::foundation {
 namespace {
 
+// Years are numbered as in ISO 8601: year 0 is the year before year 1,
+// which Qt's calendar, having no year 0, calls -1.
+int calendarYear(int year)
+{
+    return year > 0 || year == std::numeric_limits<int>::min() ? year : year - 1;
+}
+
 QDateTime fieldsAsUtc(int year, int month, int day, int hour, int minute, int second)
 {
     // Field values out of range roll over, as calendar arithmetic expects.
-    QDateTime result(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
+    QDateTime result(QDate(calendarYear(year), 1, 1), QTime(0, 0), Qt::UTC);
     result = result.addMonths(month - 1).addDays(day - 1);
     return result.addSecs(qint64(hour) * 3600 + qint64(minute) * 60 + second);
 }
@@ -83,7 +91,8 @@ QDateTime Date::fields() const
 
 int Date::year() const
 {
-    return fields().date().year();
+    const int year = fields().date().year();
+    return year < 0 ? year + 1 : year;
 }
 int Date::month() const
 {

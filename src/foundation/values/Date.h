@@ -28,7 +28,8 @@ public:
     double totalSeconds() const { return m_totalSeconds; }
     double gmtOffset() const { return m_gmtOffsetHours; }
 
-    // The fields. A total that names no calendar date (not finite, or
+    // The fields. Years before year 1 count on through year 0 (1 BC), -1
+    // (2 BC) and so on, as in ISO 8601. A total that names no calendar date (not finite, or
     // millions of years away) has none: they read 0, sqlDateTime() "".
     int year() const;
     int month() const;

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,6 +134,33 @@ TEST_F(TextFieldUndoTest, TrailingLineEndsAreCutOffAndReportedOncePerLineEnd)
             expectedSteps.append(step);
         EXPECT_EQ(steps, expectedSteps);
     }
+}
+
+TEST_F(TextFieldUndoTest, CuttingATrailingLineEndShowsTheTextFromItsStart)
+{
+    const QString longText = QStringLiteral("A line of text far longer than the narrow field is wide");
+    // How the field looks scrolled to its start, and to its end.
+    const auto rendered = [&longText](int caret) {
+        TextFieldUndo field;
+        field.resize(90, field.sizeHint().height());
+        field.setText(longText);
+        field.setCursorPosition(caret);
+        return field.grab().toImage();
+    };
+    const QImage atStart = rendered(0);
+    const QImage atEnd = rendered(int(longText.size()));
+    ASSERT_NE(atStart, atEnd) << "the field must be too narrow for the text";
+
+    TextFieldUndo control;
+    control.resize(90, control.sizeHint().height());
+    control.Open();
+    control.setText(longText);
+    control.end(false);
+    ASSERT_EQ(control.grab().toImage(), atEnd);
+
+    control.setText(longText + QStringLiteral("\r\n"));
+    EXPECT_EQ(control.text(), longText);
+    EXPECT_EQ(control.grab().toImage(), atStart);
 }
 
 TEST_F(TextFieldUndoTest, ReturnAndEnterFollowTheModesAndTheHolder)

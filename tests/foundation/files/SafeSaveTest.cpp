@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -185,6 +186,71 @@ TEST_F(SafeSaveTest, ANewFileGetsTheDefaultModeNotThePrivateOne)
     EXPECT_EQ(contentsOf(path), kNewText.bytes());
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u) << "0666 less the umask 027";
     EXPECT_TRUE(temporaryFilesIn(folder()).isEmpty());
+}
+
+TEST_F(SafeSaveTest, ASaveThroughSymbolicLinksReplacesTheFileTheyLeadToAndKeepsThem)
+{
+    // The levels live in another folder; the user's path reaches them through
+    // a relative link, itself reached through a second link.
+    const QString elsewhere = pathOf(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    const QString real = elsewhere + QStringLiteral("/levels.plist");
+    writeFile(real, kOldContent);
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0604), 0);
+    const QString firstLink = pathOf(QStringLiteral("levels link"));
+    const QString secondLink = pathOf(QStringLiteral("levels.plist"));
+    ASSERT_EQ(::symlink("elsewhere/levels.plist", QFile::encodeName(firstLink).constData()), 0);
+    ASSERT_EQ(::symlink("levels link", QFile::encodeName(secondLink).constData()), 0);
+    const struct stat before = statusOf(real);
+
+    const std::optional<FolderItem> destination = FolderItem(secondLink);
+    ASSERT_TRUE(FolderItemExtension::SaveInfoToFileTVX(destination, kNewText, true));
+
+    EXPECT_EQ(contentsOf(real), kNewText.bytes());
+    EXPECT_NE(statusOf(real).st_ino, before.st_ino) << "a new file took the old one's place";
+    EXPECT_EQ(statusOf(real).st_mode & 07777, 0604u);
+    EXPECT_EQ(QFileInfo(secondLink).symLinkTarget(), firstLink);
+    EXPECT_EQ(QFileInfo(firstLink).symLinkTarget(), real);
+    EXPECT_EQ(destination->path(), secondLink);
+    EXPECT_TRUE(temporaryFilesIn(folder()).isEmpty());
+    EXPECT_TRUE(temporaryFilesIn(elsewhere).isEmpty());
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+
+    // The replacement step on its own follows the links as well, and hands
+    // back the path it was given.
+    std::optional<FolderItem> temporary = FolderItemExtension::GetTempFolderItemTVX(true, QString());
+    ASSERT_TRUE(temporary.has_value());
+    writeFile(temporary->path(), "applied");
+    std::optional<FolderItem> applied = FolderItem(secondLink);
+    EXPECT_TRUE(FolderItemExtension::ApplyTempFile(temporary, applied, false));
+    EXPECT_EQ(contentsOf(real), "applied");
+    EXPECT_TRUE(QFileInfo(secondLink).isSymLink());
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->path(), secondLink);
+    EXPECT_TRUE(temporaryFilesIn(elsewhere).isEmpty());
+    EXPECT_TRUE(modal.plainMessages.isEmpty());
+}
+
+TEST_F(SafeSaveTest, ALinkToNothingGetsItsFileAndALinkLoopIsRefused)
+{
+    const QString dangling = pathOf(QStringLiteral("new levels"));
+    ASSERT_EQ(::symlink("created.plist", QFile::encodeName(dangling).constData()), 0);
+    ASSERT_TRUE(FolderItemExtension::SaveInfoToFileTVX(FolderItem(dangling), kNewText, true));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(contentsOf(pathOf(QStringLiteral("created.plist"))), kNewText.bytes());
+
+    const QString loop = pathOf(QStringLiteral("loop"));
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(loop).constData()), 0);
+    EXPECT_FALSE(FolderItemExtension::SaveInfoToFileTVX(FolderItem(loop), kNewText, true));
+    ASSERT_EQ(modal.plainMessages.size(), 1);
+    const QString& shown = modal.plainMessages.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Failed to copy temporary file to destination file.\n\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nTo: ") + loop)) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
+    // The message names the temporary file that holds the new content.
+    const QString from = shown.section(QStringLiteral("\nFrom: "), 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(contentsOf(from), kNewText.bytes());
 }
 
 TEST_F(SafeSaveTest, AFolderThatCannotBeWrittenLeavesTheOldFileAsItWas)

@@ -197,6 +197,16 @@ TEST_F(TextReadingTest, LineEndingsAreUnifiedInTheTextsOwnEncoding)
     EXPECT_EQ(read(legacy, true), Text("caf\xE9\nna\xEFve\n"));
 }
 
+TEST_F(TextReadingTest, UnmarkedLegacyTextOfEvenLengthIsNotTakenForUtf16)
+{
+    // No NUL in the first two bytes, so the file is not guessed to be UTF-16;
+    // made UTF-8 it must not turn into CJK characters either.
+    const QString legacy = write(QStringLiteral("legacy.txt"), "Caf\xE9 au lait!");
+    EXPECT_EQ(read(legacy, false, true), Text(QStringLiteral("Café au lait!").toUtf8(), TextEncoding::UTF8));
+    const QString utf8 = write(QStringLiteral("utf8.txt"), "Caf\xC3\xA9!");
+    EXPECT_EQ(read(utf8, false, true), Text(QStringLiteral("Café!").toUtf8(), TextEncoding::UTF8));
+}
+
 TEST_F(TextReadingTest, FilesThatCannotBeReadAreLoggedAndShownWhenAsked)
 {
     const QString folder = pathOf(QStringLiteral("a folder"));

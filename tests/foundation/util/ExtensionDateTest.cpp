@@ -68,6 +68,35 @@ TEST(ExtensionDateTest, TheReaderChecksNothing)
     EXPECT_TRUE(ExtensionDate::GMTTimeStampToLocalDateTVX(QStringLiteral("not a date at all")).has_value());
 }
 
+TEST(ExtensionDateTest, ATimeStampWithoutAYearNamesTheSameWholeSecondInEveryZone)
+{
+    // Year 0 is the year before year 1, as in ISO 8601; a missing year counts as 0.
+    for (const char* text : {"0000-03-05T14:07:09.000Z", "T14:07:09.000Z", "-03-05T14:07:09"}) {
+        SCOPED_TRACE(text);
+        QList<QDateTime> moments;
+        for (const char* zone : {"Asia/Kolkata", "America/St_Johns"}) {
+            const krax::test::ScopedTimeZone scoped(zone);
+            const std::optional<Date> read =
+                ExtensionDate::GMTTimeStampToLocalDateTVX(QString::fromUtf8(text));
+            ASSERT_TRUE(read.has_value());
+            ASSERT_TRUE(read->toUtc().isValid());
+            EXPECT_EQ(read->toUtc().time().msec(), 0) << zone;
+            moments.append(read->toUtc());
+        }
+        EXPECT_EQ(moments.at(0), moments.at(1));
+    }
+
+    const std::optional<Date> yearZero =
+        ExtensionDate::GMTTimeStampToLocalDateTVX(QStringLiteral("0000-03-05T14:07:09.000Z"));
+    ASSERT_TRUE(yearZero.has_value());
+    EXPECT_EQ(yearZero->toUtc(), Date::fromFields(0, 3, 5, 14, 7, 9, 0.0).toUtc());
+    EXPECT_EQ(ExtensionDate::GMTTimeStampTVX(*yearZero), QStringLiteral("0000-03-05T14:07:09.000Z"))
+        << "written again unchanged";
+    EXPECT_EQ(Date::fromFields(0, 1, 5, 14, 7, 9, 0.0).totalSeconds() + 366 * 86400.0,
+              Date::fromFields(1, 1, 5, 14, 7, 9, 0.0).totalSeconds())
+        << "year 0 is the leap year just before year 1";
+}
+
 TEST(ExtensionDateTest, TheDisplayTextFollowsTheLocale)
 {
     const QLocale previous;

@@ -73,6 +73,34 @@ TEST(UniversalExtensionTest, EnsureUTF8)
     EXPECT_EQ(latin.bytes(), QByteArray("\xE2\x82\xAC"));
 }
 
+TEST(UniversalExtensionTest, UnlabelledTextIsUTF16OnlyWithAMarkOrItsPattern)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        // One legacy byte in a text of even length stays legacy text.
+        {"Latin-1, even length", QByteArray("caf\xE9", 4), QStringLiteral("café")},
+        {"Latin-1, two bytes", QByteArray("\xE9t", 2), QStringLiteral("ét")},
+        {"Latin-1 with a stray NUL", QByteArray("ab\0c\xE9x", 6), QStringLiteral("abc\u00E9x")},
+        {"UTF-8, even length", QByteArray("na\xC3\xAFve", 6), QStringLiteral("naïve")},
+        {"UTF-16LE pattern", QByteArray("\xE9\x00\x74\x00", 4), QStringLiteral("ét")},
+        {"UTF-16BE pattern", QByteArray("\x00\x41\x00\xE9", 4), QStringLiteral("Aé")},
+        {"UTF-16LE pattern with a symbol", QByteArray("o\0k\0\x13\x27", 6), QStringLiteral("ok\u2713")},
+        {"UTF-16LE mark", QByteArray("\xFF\xFE\x13\x27", 4), QStringLiteral("\u2713")},
+        {"UTF-16BE mark", QByteArray("\xFE\xFF\x27\x13", 4), QStringLiteral("\u2713")},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const Text converted = UE::EnsureUTF8EncodingTVX(Text(entry.bytes));
+        EXPECT_EQ(converted.encoding(), TextEncoding::UTF8);
+        EXPECT_EQ(converted.toString(), entry.expected);
+    }
+}
+
 TEST(UniversalExtensionTest, SmallTexts)
 {
     EXPECT_EQ(UE::ToEnglishTVX(true), QStringLiteral("Yes"));
