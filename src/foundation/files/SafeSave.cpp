@@ -87,6 +87,16 @@ OpenFile createExclusively(const FolderItem& folder, const QString& extension, m
     return {std::nullopt, -1, EEXIST};
 }
 
+// A file that is to replace `destination`, made in its folder. A file that
+// replaces another stays private until it takes over the old file's
+// permissions; a new file is born with the default ones.
+OpenFile createBeside(const FolderItem& folder, const FolderItem& destination)
+{
+    struct stat previous = {};
+    const bool replacing = ::stat(native(destination.path()).constData(), &previous) == 0;
+    return createExclusively(folder, QString(), replacing ? kPrivateMode : kDefaultMode);
+}
+
 // Makes a finished rename durable. Not every file system can sync a folder;
 // the rename has happened either way, so a failure here changes nothing.
 void syncFolder(const FolderItem& folder)
@@ -237,11 +247,7 @@ bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& te
         return false;
     }
 
-    // A file that replaces another stays private until it takes over the
-    // old file's permissions; a new file is born with the default ones.
-    struct stat previous = {};
-    const bool replacing = ::stat(native(destination->path()).constData(), &previous) == 0;
-    const OpenFile created = createExclusively(*folder, QString(), replacing ? kPrivateMode : kDefaultMode);
+    const OpenFile created = createBeside(*folder, *destination);
     int error = created.error;
     if (created.item) {
         QByteArray mark;
@@ -351,6 +357,23 @@ void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text)
 bool ApplyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderItem>& destination, bool logOnly)
 {
     return applyTempFile(temporary, destination, logOnly, SaveFault());
+}
+
+std::optional<FolderItem> CreateTempFileBeside(const FolderItem& destination, QFile& file)
+{
+    file.close();
+    const std::optional<FolderItem> folder = destination.parent();
+    if (!folder || !folder->isFolder())
+        return std::nullopt;
+    const OpenFile created = createBeside(*folder, destination);
+    if (!created.item)
+        return std::nullopt;
+    if (!file.open(created.descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(created.descriptor);
+        discardTemporary(*created.item);
+        return std::nullopt;
+    }
+    return created.item;
 }
 
 namespace testing {
