@@ -87,6 +87,16 @@ OpenFile createExclusively(const FolderItem& folder, const QString& extension, m
     return {std::nullopt, -1, EEXIST};
 }
 
+// A file that is to replace `destination`, made in its folder. A file that
+// replaces another stays private until it takes over the old file's
+// permissions; a new file is born with the default ones.
+OpenFile createBeside(const FolderItem& folder, const FolderItem& destination)
+{
+    struct stat previous = {};
+    const bool replacing = ::stat(native(destination.path()).constData(), &previous) == 0;
+    return createExclusively(folder, QString(), replacing ? kPrivateMode : kDefaultMode);
+}
+
 // Makes a finished rename durable. Not every file system can sync a folder;
 // the rename has happened either way, so a failure here changes nothing.
 void syncFolder(const FolderItem& folder)
@@ -247,11 +257,7 @@ bool saveInfoToFile(const std::optional<FolderItem>& destination, const Text& te
         return false;
     }
 
-    // A file that replaces another stays private until it takes over the
-    // old file's permissions; a new file is born with the default ones.
-    struct stat previous = {};
-    const bool replacing = ::stat(native(replaced.path()).constData(), &previous) == 0;
-    const OpenFile created = createExclusively(*folder, QString(), replacing ? kPrivateMode : kDefaultMode);
+    const OpenFile created = createBeside(*folder, replaced);
     int error = created.error;
     if (created.item) {
         QByteArray mark;
@@ -361,6 +367,25 @@ void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text)
 bool ApplyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderItem>& destination, bool logOnly)
 {
     return applyTempFile(temporary, destination, logOnly, SaveFault());
+}
+
+std::optional<FolderItem> CreateTempFileBeside(const FolderItem& destination, QFile& file)
+{
+    file.close();
+    // Beside the file a link leads to, where the replacement takes place.
+    const FolderItem replaced = destination.resolvingLinks().value_or(destination);
+    const std::optional<FolderItem> folder = replaced.parent();
+    if (!folder || !folder->isFolder())
+        return std::nullopt;
+    const OpenFile created = createBeside(*folder, replaced);
+    if (!created.item)
+        return std::nullopt;
+    if (!file.open(created.descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(created.descriptor);
+        discardTemporary(*created.item);
+        return std::nullopt;
+    }
+    return created.item;
 }
 
 namespace testing {

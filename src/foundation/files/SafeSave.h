@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QFile;
 class QIODevice;
 
 // Saving text files so that a failed save never costs the user the file that
@@ -59,5 +60,14 @@ void WriteEncodingBitsTVX(QByteArray& bytes, const Text& text);
 // untouched and the temporary file is left where it was.
 bool ApplyTempFile(std::optional<platform::FolderItem>& temporary,
                    std::optional<platform::FolderItem>& destination, bool logOnly);
+
+// A new, empty file of a fresh temporary name in the destination's folder,
+// from where ApplyTempFile can put it in the destination's place. It is made
+// exclusively and never through a link; while it would replace an existing
+// file it is private (ApplyTempFile gives it that file's permissions), else
+// it gets the default permissions. `file` is left open on it for writing.
+// None when it could not be made; `file` is then closed.
+std::optional<platform::FolderItem> CreateTempFileBeside(const platform::FolderItem& destination,
+                                                         QFile& file);
 
 } // namespace krax::foundation::FolderItemExtension

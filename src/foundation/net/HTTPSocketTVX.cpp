@@ -1,5 +1,6 @@
 #include "foundation/net/HTTPSocketTVX.h"
 
+#include "foundation/net/DownloadFile.h"
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/preferences/CorePreferences.h"
 
@@ -9,7 +10,6 @@
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -32,11 +32,49 @@ bool isHttpAddress(const QUrl& url)
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
-// The whole body in the file's place, or not at all.
-bool writeDownload(const platform::FolderItem& file, const QByteArray& body)
+// Whether a failure that came after the answer's status means that the body
+// did not arrive whole: the connection broke, went quiet past a time-out, or
+// carried something that is no HTTP body. The errors that Qt derives from the
+// status itself (404, 500, ...) and the refused redirects belong to complete
+// answers.
+bool cutsTheBodyShort(QNetworkReply::NetworkError error)
 {
-    QSaveFile saved(file.path());
-    return saved.open(QIODevice::WriteOnly) && saved.write(body) == body.size() && saved.commit();
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return false;
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return error < QNetworkReply::ProxyConnectionRefusedError;
+    }
+}
+
+// Whether the body that arrived is not of the length the answer's
+// Content-Length states. Qt takes a connection that closes in the middle of a
+// body for its end, so the count is checked here. Answers without a body (1xx,
+// 204, 304) may state the length of a body they do not carry. A body that Qt
+// decompresses has its Content-Length removed and is not counted. Neither is
+// a chunked body: Qt does not tell whether its last chunk came, so a chunked
+// body cut off by the server is caught only where Qt reports the broken
+// connection itself.
+bool differsFromStatedLength(const QNetworkReply* reply, qint32 status, qint64 received)
+{
+    if (status < 200 || status == 204 || status == 304)
+        return false;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && received != length.toLongLong();
+}
+
+// The code of the Error event for a body cut short: the time-out's own code
+// for a transfer that went quiet, a lost connection for any other.
+qint32 cutShortCode(QNetworkReply::NetworkError error)
+{
+    const qint32 code = ErrorCodeHandler::socketErrorCode(error);
+    return code == ErrorCodeHandler::TimedOut ? code : ErrorCodeHandler::LostConnection;
 }
 
 } // namespace
@@ -45,8 +83,10 @@ struct HTTPSocketTVX::Request
 {
     QPointer<QNetworkReply> reply;
     QString url;
-    std::optional<platform::FolderItem> file; // where the body goes, for a download
+    std::unique_ptr<DownloadFile> download; // where the body goes, for a request into a file
     QByteArray body;
+    qint64 received = 0;         // bytes of the body so far
+    bool uploadReported = false; // the whole request body has been reported sent
     bool connectedRaised = false;
     bool headersRaised = false;
 };
@@ -247,14 +287,18 @@ void HTTPSocketTVX::Close()
     m_manager->clearConnectionCache();
 }
 
-bool HTTPSocketTVX::AuthenticationRequired(const Headers&, QString&, QString&)
+bool HTTPSocketTVX::Event_AuthenticationRequired(const Headers& headers, QString& name, QString& password)
 {
-    return false;
+    bool answer = false;
+    emit AuthenticationRequired(headers, name, password, answer);
+    return answer;
 }
 
-bool HTTPSocketTVX::SendProgress(qint32, qint32)
+bool HTTPSocketTVX::Event_SendProgress(qint32 bytesSent, qint32 bytesLeft)
 {
-    return false;
+    bool answer = false;
+    emit SendProgress(bytesSent, bytesLeft, answer);
+    return answer;
 }
 
 void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, bool withContent,
@@ -287,7 +331,8 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     m_request = std::make_unique<Request>();
     m_request->reply = reply;
     m_request->url = url;
-    m_request->file = file;
+    if (file)
+        m_request->download = std::make_unique<DownloadFile>(*file);
 
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
         if (isCurrent(reply))
@@ -297,6 +342,9 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
         if (isCurrent(reply)) {
             m_request->headersRaised = false;
             m_request->body.clear();
+            m_request->received = 0;
+            if (m_request->download)
+                m_request->download->restart();
         }
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { onMetaDataChanged(reply); });
@@ -379,7 +427,11 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return;
-    m_request->body += data;
+    m_request->received += data.size();
+    if (m_request->download)
+        m_request->download->append(data);
+    else
+        m_request->body += data;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint32 total = length.isValid() ? clampedToInt32(length.toLongLong()) : 0;
     if (!m_willBeDestroyed)
@@ -388,9 +440,12 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
 
 void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total)
 {
-    if (!isCurrent(reply) || m_willBeDestroyed)
+    if (!isCurrent(reply) || m_willBeDestroyed || m_request->uploadReported)
         return;
-    SendProgress(clampedToInt32(sent), clampedToInt32(total - sent));
+    // Qt closes a finished upload with a report of 0 of 0 bytes, which would
+    // undo the report that the whole body has gone.
+    m_request->uploadReported = total > 0 && sent == total;
+    Event_SendProgress(clampedToInt32(sent), clampedToInt32(total - sent));
 }
 
 void HTTPSocketTVX::onFinished(QNetworkReply* reply)
@@ -411,19 +466,26 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
     if (status.isValid()) {
         m_httpStatus = status.toInt();
         m_pageHeaders = reply->rawHeaderPairs();
-        if (!request->file) {
+        if (cutsTheBodyShort(reply->error()) ||
+            differsFromStatedLength(reply, m_httpStatus, request->received)) {
+            // Part of a body is no page: it is dropped, and a download
+            // leaves the file as it was.
+            m_lastErrorCode = cutShortCode(reply->error());
+            request->download.reset();
+        } else if (!request->download) {
             requestEnded(true, request->body);
             if (!m_willBeDestroyed)
                 emit PageReceived(request->url, m_httpStatus, m_pageHeaders, Text(request->body));
             return;
-        }
-        if (writeDownload(*request->file, request->body)) {
+        } else if (request->download->commit()) {
+            const platform::FolderItem file = request->download->destination();
             requestEnded(true, {});
             if (!m_willBeDestroyed)
-                emit DownloadComplete(request->url, m_httpStatus, m_pageHeaders, *request->file);
+                emit DownloadComplete(request->url, m_httpStatus, m_pageHeaders, file);
             return;
+        } else {
+            m_lastErrorCode = ErrorCodeHandler::DownloadFileError;
         }
-        m_lastErrorCode = ErrorCodeHandler::DownloadFileError;
     } else {
         m_httpStatus = 0;
         m_pageHeaders.clear();
@@ -440,7 +502,7 @@ void HTTPSocketTVX::onAuthenticationRequired(QNetworkReply* reply, QAuthenticato
         return;
     QString name;
     QString password;
-    if (AuthenticationRequired(reply->rawHeaderPairs(), name, password)) {
+    if (Event_AuthenticationRequired(reply->rawHeaderPairs(), name, password)) {
         authenticator->setUser(name);
         authenticator->setPassword(password);
     }

@@ -33,9 +33,12 @@ namespace krax::foundation {
 // of ReceiveProgress, then either PageReceived (DownloadComplete for a request
 // into a file) or Error. Every answer that carries an HTTP status is a page,
 // 404 and 500 as much as 200; Error is for requests that got no HTTP answer
-// at all (ErrorCodeHandler gives the codes and their messages). The two
-// events that answer (AuthenticationRequired and SendProgress) are virtual
-// functions a subclass may override; they answer false unless it does.
+// at all, or whose body broke off before its end (ErrorCodeHandler gives the
+// codes and their messages). The two events that answer
+// (AuthenticationRequired and SendProgress) carry a Boolean that a handler
+// sets; a subclass may instead override their handlers
+// (Event_AuthenticationRequired, Event_SendProgress). The answer is false
+// unless a handler gives another.
 //
 // Once CloseTVX has run, no event reaches the subclass or the owner any more:
 // an object being torn down receives no late page, error or progress report.
@@ -78,10 +81,12 @@ public:
     void Get(const QString& url);
     // Posts the form data or post content set before.
     void Post(const QString& url);
-    // The same requests with the answer's body written to `file` (replacing
-    // it atomically) once it is complete; DownloadComplete takes the place of
-    // PageReceived. A file that cannot be written ends in Error
-    // (ErrorCodeHandler::DownloadFileError) and is left as it was.
+    // The same requests with the answer's body written to `file`;
+    // DownloadComplete takes the place of PageReceived. The body goes to a
+    // temporary file beside `file`, which replaces it atomically only once
+    // the whole body has arrived. A body that breaks off, or a file that
+    // cannot be written (ErrorCodeHandler::DownloadFileError), ends in Error
+    // and leaves the file as it was.
     void Get(const QString& url, const platform::FolderItem& file);
     void Post(const QString& url, const platform::FolderItem& file);
 
@@ -90,9 +95,10 @@ public:
     // when it is 0 or less), and answer its outcome; the request's events are
     // raised on the way as for the other forms. The page forms answer the
     // body of any answer that has an HTTP status, and empty text when there
-    // is none; the file forms answer whether an answer came and was written
-    // to the file. A request that runs out of time is abandoned without an
-    // event; LastErrorCode() then tells ErrorCodeHandler::TimedOut.
+    // is none or it broke off; the file forms answer whether a whole answer
+    // came and was written to the file. A request that runs out of time is
+    // abandoned without an event; LastErrorCode() then tells
+    // ErrorCodeHandler::TimedOut.
     Text Get(const QString& url, qint32 timeoutSeconds);
     Text Post(const QString& url, qint32 timeoutSeconds);
     bool Get(const QString& url, const platform::FolderItem& file, qint32 timeoutSeconds);
@@ -140,15 +146,26 @@ signals:
     void DownloadComplete(const QString& url, qint32 httpStatus,
                           const krax::foundation::HTTPSocketTVX::Headers& headers,
                           const krax::platform::FolderItem& file);
-    // The request got no HTTP answer.
+    // The request got no HTTP answer, or its body broke off before its end
+    // (ErrorCodeHandler::LostConnection, or TimedOut when it went quiet).
     void Error(qint32 code);
+    // A server asks for credentials. A handler that sets `answer` to true,
+    // with the name and password filled in, has them sent; otherwise the
+    // answer (a 401 page) arrives. Handlers must be called directly (the
+    // default connection within the GUI thread) to answer. `headers` holds
+    // what Qt has of the asking answer's headers at that moment, which may
+    // be none.
+    void AuthenticationRequired(const krax::foundation::HTTPSocketTVX::Headers& headers, QString& name,
+                                QString& password, bool& answer);
+    // Upload progress of a request with a body; the answer is not used.
+    void SendProgress(qint32 bytesSent, qint32 bytesLeft, bool& answer);
 
 protected:
-    // A server asks for credentials. Answer true, with the name and password
-    // filled in, to send them; false lets the answer (a 401 page) arrive.
-    virtual bool AuthenticationRequired(const Headers& headers, QString& name, QString& password);
-    // Upload progress of a request with a body; the answer is not used.
-    virtual bool SendProgress(qint32 bytesSent, qint32 bytesLeft);
+    // The handlers of the two events that answer: each raises its signal and
+    // answers what the signal's handlers set, false when none sets anything.
+    // A subclass may override them to answer itself.
+    virtual bool Event_AuthenticationRequired(const Headers& headers, QString& name, QString& password);
+    virtual bool Event_SendProgress(qint32 bytesSent, qint32 bytesLeft);
 
 private:
     struct Request;

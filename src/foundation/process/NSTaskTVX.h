@@ -2,12 +2,14 @@
 
 #include "foundation/values/Text.h"
 
-#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <memory>
+
+class QEventLoop;
 
 namespace krax::foundation {
 
@@ -20,8 +22,10 @@ namespace krax::foundation {
 // its own). The tool is started directly with its argument list, never
 // through a shell, so no argument is ever interpreted.
 //
-// A run ends when the tool has exited: both of its output streams are read to
-// the end and the exit status is taken from the finished process. Each run
+// A run ends when the tool has exited and both of its output streams have
+// reached their end. A stream ends only when every process holding it has
+// closed it, so what a child the tool left running still writes is part of
+// the output. The exit status is taken from the finished process. Each run
 // keeps its output to itself, also when one runner is used again.
 //
 // When a run is made on a thread that is asked to stop
@@ -31,7 +35,7 @@ namespace krax::foundation {
 class NSTaskTVX
 {
 public:
-    NSTaskTVX() = default;
+    NSTaskTVX();
     virtual ~NSTaskTVX();
     NSTaskTVX(const NSTaskTVX&) = delete;
     NSTaskTVX& operator=(const NSTaskTVX&) = delete;
@@ -40,7 +44,7 @@ public:
     // With `convertText` set, the texts are made UTF-8 and their line endings
     // (CR LF, CR, LF) become the platform's; without it they are the tool's
     // bytes exactly, with no encoding label. Returns when the tool has ended,
-    // or at once when it cannot be started; the outcome is in result(),
+    // and its streams have ended, or at once when it cannot be started; the outcome is in result(),
     // errorCode() and hadError(). A runner runs one tool at a time: a call
     // made from an event handler while its own run waits does nothing.
     virtual void Run(const QString& toolPath, const QStringList& arguments, bool convertText);
@@ -64,18 +68,24 @@ public:
     static qint32 RunTool(const QString& toolPath, const QStringList& arguments, bool convertText);
 
 private:
+    class Stream;
+
     void launch();
     void fail(const QString& text);
+    bool ended() const;
+    void endSlice();
     void pumpOneSlice();
     void stopTool();
     void releaseProcess();
 
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<Stream> m_output;
+    std::unique_ptr<Stream> m_error;
     QString m_toolPath;
     QStringList m_toolArgs;
-    QByteArray m_output;
-    QByteArray m_error;
-    bool m_ended = false;
+    bool m_processEnded = false;
+    // The wait slice under way, ended early when the tool or a stream ends.
+    QEventLoop* m_slice = nullptr;
 
     Text m_result;
     bool m_hadError = false;

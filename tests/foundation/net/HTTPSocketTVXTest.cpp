@@ -8,12 +8,15 @@
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -379,7 +382,7 @@ public:
     int asked = 0;
 
 protected:
-    bool AuthenticationRequired(const Headers&, QString& name, QString& password) override
+    bool Event_AuthenticationRequired(const Headers&, QString& name, QString& password) override
     {
         ++asked;
         name = "ann";
@@ -413,6 +416,69 @@ TEST_F(HTTPSocketTest, CredentialsAreSentOnlyWhenASubclassOffersThem)
     EXPECT_EQ(answering.asked, 1);
 }
 
+TEST_F(HTTPSocketTest, AnOwnerAnswersTheRequestForCredentialsThroughTheSignal)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        if (request.header("Authorization") == "Basic " + QByteArray("ann:secret").toBase64())
+            return LoopbackHttpServer::Response{200, "welcome", {}, false};
+        return LoopbackHttpServer::Response{
+            401, "who are you", {{"WWW-Authenticate", "Basic realm=\"x\""}}, false};
+    });
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    QObject::connect(&socket, &HTTPSocketTVX::AuthenticationRequired, &socket,
+                     [](const HTTPSocketTVX::Headers&, QString& name, QString& password, bool& answer) {
+                         name = "ann";
+                         password = "secret";
+                         answer = true;
+                     });
+    ASSERT_TRUE(fetch(socket, events, origin.url("/private")));
+    ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+    EXPECT_EQ(events.page->status, 200);
+    EXPECT_EQ(events.page->content, "welcome");
+
+    // A handler that fills in the fields but does not answer true sends nothing.
+    HTTPSocketTVX declining;
+    SocketEvents decliningEvents(declining);
+    int asked = 0;
+    QObject::connect(&declining, &HTTPSocketTVX::AuthenticationRequired, &declining,
+                     [&](const HTTPSocketTVX::Headers&, QString& name, QString& password, bool&) {
+                         ++asked;
+                         name = "ann";
+                         password = "secret";
+                     });
+    ASSERT_TRUE(fetch(declining, decliningEvents, origin.url("/private")));
+    ASSERT_TRUE(decliningEvents.page.has_value());
+    EXPECT_EQ(decliningEvents.page->status, 401);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(HTTPSocketTest, AnOwnerSeesTheUploadProgressOfAPost)
+{
+    const QByteArray content(200 * 1024, 'x');
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    QList<std::pair<qint32, qint32>> progress;
+    QObject::connect(&socket, &HTTPSocketTVX::SendProgress, &socket, [&](qint32 sent, qint32 left, bool&) {
+        progress.append({sent, left});
+    });
+    socket.SetPostContent(content, "application/octet-stream");
+    socket.Post(origin.url("/upload"));
+    ASSERT_TRUE(pumpUntil([&] { return events.ended(); }));
+    ASSERT_TRUE(events.page.has_value());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), std::make_pair(qint32(content.size()), qint32(0)));
+    for (const auto& [sent, left] : progress)
+        EXPECT_EQ(sent + left, content.size());
+
+    // Closed, the socket tells its owner nothing more.
+    progress.clear();
+    socket.CloseTVX();
+    socket.Post(origin.url("/upload"));
+    ASSERT_TRUE(pumpUntil([&] { return origin.requests().size() == 2 && !socket.IsConnected(); }));
+    EXPECT_TRUE(progress.isEmpty());
+}
+
 namespace {
 
 QByteArray contentsOf(const QString& path)
@@ -421,7 +487,186 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Every entry of a folder, hidden ones included.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+using Ending = LoopbackHttpServer::Ending;
+
+// An answer sent byte for byte, after which the server ends the connection as `ending` says.
+LoopbackHttpServer::Response rawAnswer(const QByteArray& raw, Ending ending)
+{
+    return LoopbackHttpServer::Response{200, {}, {}, false, raw, ending};
+}
+
+const QByteArray kStatedLength = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst part";
+const QByteArray kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\na\r\nfirst part\r\n";
+
+struct CutShortCase
+{
+    const char* what;
+    QByteArray raw;
+    Ending ending;
+};
+
+const CutShortCase kCutShort[] = {
+    {"closed before the stated length", kStatedLength, Ending::Close},
+    {"reset before the stated length", kStatedLength, Ending::Reset},
+    {"an error page closed before its length",
+     "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nfirst part", Ending::Close},
+};
+
 } // namespace
+
+TEST_F(HTTPSocketTest, ABodyCutShortIsALostConnectionNotAPage)
+{
+    for (const CutShortCase& c : kCutShort) {
+        SCOPED_TRACE(c.what);
+        origin.setResponder([&c](const LoopbackHttpServer::Request&) { return rawAnswer(c.raw, c.ending); });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/cut")));
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, foundation::ErrorCodeHandler::LostConnection);
+        EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::LostConnection);
+        EXPECT_FALSE(socket.IsConnected());
+
+        events.clear();
+        EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+        EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::LostConnection);
+        EXPECT_EQ(events.error, foundation::ErrorCodeHandler::LostConnection);
+    }
+
+    // Whole bodies, however they end, are pages.
+    const struct
+    {
+        const char* what;
+        QByteArray raw;
+    } whole[] = {
+        {"stated length, then closed", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfirst part"},
+        {"chunked with its last chunk, then closed", kChunked + "0\r\n\r\n"},
+        {"no stated length: the close ends the body",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nfirst part"},
+    };
+    for (const auto& w : whole) {
+        SCOPED_TRACE(w.what);
+        origin.setResponder(
+            [&w](const LoopbackHttpServer::Request&) { return rawAnswer(w.raw, Ending::Close); });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/whole")));
+        ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.page->content, "first part");
+        EXPECT_EQ(socket.LastErrorCode(), 0);
+    }
+}
+
+TEST_F(HTTPSocketTest, ADownloadCutShortLeavesTheOldFileAndRaisesAnError)
+{
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/download.xml";
+    const QByteArray old = "the older content, which must survive";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    }
+    for (const CutShortCase& c : kCutShort) {
+        SCOPED_TRACE(c.what);
+        origin.setResponder([&c](const LoopbackHttpServer::Request&) { return rawAnswer(c.raw, c.ending); });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        socket.Get(origin.url("/cut"), krax::platform::FolderItem(target));
+        ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+        EXPECT_TRUE(events.log.filter("DownloadComplete").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, foundation::ErrorCodeHandler::LostConnection);
+        EXPECT_EQ(contentsOf(target), old);
+        EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"}) << "no temporary file is left behind";
+
+        EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
+        EXPECT_EQ(contentsOf(target), old);
+        EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"});
+    }
+
+    // A whole body replaces the file, which keeps its permissions.
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, "the new content", {}, false};
+    });
+    HTTPSocketTVX socket;
+    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(target), 10));
+    EXPECT_EQ(contentsOf(target), "the new content");
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"});
+
+    // A new file gets the permissions any new file gets.
+    const QString fresh = folder + "/fresh.xml";
+    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(fresh), 10));
+    QFile reference(folder + "/reference");
+    ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFile::permissions(fresh), reference.permissions());
+}
+
+TEST_F(HTTPSocketTest, ABodyThatStallsEndsInATimeOutNotAPartialPage)
+{
+    origin.setResponder([](const LoopbackHttpServer::Request& request) {
+        return rawAnswer(request.target == "/stall-chunked" ? kChunked : kStatedLength, Ending::KeepOpen);
+    });
+    using foundation::ErrorCodeHandler::TimedOut;
+
+    // The transfer's own time-out, waited for or not.
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.SetTransferTimeout(300);
+    for (const QString path : {"/stall", "/stall-chunked"}) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(fetch(socket, events, origin.url(path)));
+        EXPECT_EQ(events.receivedData, "first part") << "the part that came was reported on its way";
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, TimedOut);
+    }
+
+    events.clear();
+    EXPECT_TRUE(socket.Get(origin.url("/stall"), 10).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), TimedOut);
+    EXPECT_EQ(events.error, TimedOut);
+
+    // The time-out of a synchronous form.
+    HTTPSocketTVX waiting;
+    SocketEvents waitingEvents(waiting);
+    EXPECT_TRUE(waiting.Get(origin.url("/stall"), 1).isEmpty());
+    EXPECT_EQ(waiting.LastErrorCode(), TimedOut);
+    EXPECT_TRUE(waitingEvents.log.filter("PageReceived").isEmpty());
+
+    // A stalled download writes beside its file, and then leaves the file alone.
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/download.xml";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    events.clear();
+    socket.Get(origin.url("/stall"), krax::platform::FolderItem(target));
+    ASSERT_TRUE(pumpUntil([&] { return !events.receivedData.isEmpty(); }));
+    const QStringList during = entriesOf(folder);
+    ASSERT_EQ(during.size(), 2) << during.join(", ").toStdString();
+    EXPECT_TRUE(during.filter(QRegularExpression("^TVXTemp-[a-z0-9]{20}$")).size() == 1)
+        << during.join(", ").toStdString();
+    ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
+    EXPECT_EQ(events.error, TimedOut);
+    EXPECT_EQ(contentsOf(target), "old");
+    EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"});
+    EXPECT_FALSE(waiting.Get(origin.url("/stall"), krax::platform::FolderItem(target), 1));
+    EXPECT_EQ(contentsOf(target), "old");
+    EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"});
+}
 
 TEST_F(HTTPSocketTest, ARequestIntoAFileWritesTheBodyThereAndRaisesDownloadComplete)
 {

@@ -1,6 +1,9 @@
 #include "LoopbackHttpServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace krax::test {
 
@@ -113,12 +116,33 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Response& response)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reasonPhrase(response.status) +
-                      "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    for (const auto& [name, value] : response.headers)
-        head += name + ": " + value + "\r\n";
-    socket->write(head + "\r\n" + response.body);
+    if (response.raw.isEmpty()) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                          reasonPhrase(response.status) +
+                          "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        for (const auto& [name, value] : response.headers)
+            head += name + ": " + value + "\r\n";
+        socket->write(head + "\r\n" + response.body);
+    } else {
+        socket->write(response.raw);
+    }
+    switch (response.ending) {
+    case Ending::KeepOpen:
+        break;
+    case Ending::Close:
+        socket->disconnectFromHost(); // after what is written has gone out
+        break;
+    case Ending::Reset:
+        // A moment later, so that the client has read what came before.
+        QTimer::singleShot(100, socket, [socket] {
+            // A zero linger time makes the close a reset.
+            const linger immediately{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
+                         sizeof immediately);
+            socket->abort();
+        });
+        break;
+    }
 }
 
 } // namespace krax::test

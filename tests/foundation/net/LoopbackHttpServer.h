@@ -40,6 +40,14 @@ public:
         QByteArray header(const QByteArray& name) const;
     };
 
+    // What the server does with the connection once an answer is sent.
+    enum class Ending
+    {
+        KeepOpen,
+        Close, // a clean close (FIN)
+        Reset, // a reset (RST), as a crashed server's system sends
+    };
+
     struct Response
     {
         int status = 200;
@@ -47,6 +55,10 @@ public:
         HeaderList headers;
         // Held back until releaseHeld().
         bool held = false;
+        // When not empty, sent as it is in place of an answer made of the
+        // status, headers and body: for answers that no sound server gives.
+        QByteArray raw = {};
+        Ending ending = Ending::KeepOpen;
     };
 
     using Responder = std::function<Response(const Request&)>;

@@ -209,6 +209,31 @@ TEST(NSTaskTVXTest, StatusIsThatOfTheEndedTool)
     EXPECT_NE(killed.errorCode(), 0) << "a tool ended by a signal is no success";
 }
 
+TEST(NSTaskTVXTest, OutputOfAChildLeftRunningIsCaptured)
+{
+    // The shell exits at once; the child it leaves behind still holds both
+    // streams and writes to them after a pause.
+    struct Case
+    {
+        const char* name;
+        QString script;
+        QByteArray result;
+        qint32 status;
+    };
+    const Case cases[] = {
+        {"late output joins the early", "(sleep 0.3; printf late) & printf 'early '", "early late", 0},
+        {"late error text stands in for missing output", "(sleep 0.3; printf 'late error' >&2) & exit 3",
+         "late error", 3},
+    };
+    for (const Case& c : cases) {
+        NSTaskTVX task;
+        task.Run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), c.script}, false);
+        EXPECT_EQ(task.result().bytes(), c.result) << c.name;
+        EXPECT_EQ(task.errorCode(), c.status) << c.name;
+        EXPECT_FALSE(task.hadError()) << c.name;
+    }
+}
+
 TEST(NSTaskTVXTest, BothStreamsAreReadWhileTheToolWrites)
 {
     // Far more than a pipe holds, on both streams at once.
