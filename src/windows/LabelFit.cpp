@@ -34,11 +34,6 @@ bool showsText(const QLabel& label)
 
 } // namespace
 
-bool TextFits(const QLabel& label)
-{
-    return graphics::ExtensionRectControl::GetBestHeightTVX(label) <= label.height();
-}
-
 int FitLabelsToText(QWidget& container)
 {
     const QList<QWidget*> controls = controlsOn(container);

@@ -1,16 +1,11 @@
 #pragma once
 
-class QLabel;
 class QWidget;
 
 // Fixed layouts drawn for one system font have to survive another: a label
 // whose text needs more lines at the program's font would otherwise be cut
 // off at the bottom.
 namespace krax::windows::LabelFit {
-
-// Whether the label's whole text, wrapped at the label's width in its own
-// font, fits the label's height.
-bool TextFits(const QLabel& label);
 
 // Grows each label placed directly on the container whose text does not fit
 // to the height the text needs, and moves every control that lies wholly

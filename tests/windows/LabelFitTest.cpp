@@ -1,6 +1,7 @@
 #include "windows/LabelFit.h"
 
 #include "QtPrinters.h"
+#include "graphics/ExtensionRectControl.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -11,9 +12,13 @@
 #include <gtest/gtest.h>
 
 using krax::windows::LabelFit::FitLabelsToText;
-using krax::windows::LabelFit::TextFits;
 
 namespace {
+
+bool textFits(const QLabel& label)
+{
+    return krax::graphics::ExtensionRectControl::GetBestHeightTVX(label) <= label.height();
+}
 
 QLabel* label(QWidget& container, const QString& text, const QRect& place)
 {
@@ -42,7 +47,7 @@ TEST(LabelFitTest, ATooShortLabelGrowsAndOnlyWhatLiesBelowItMovesDown)
     QLabel* below = label(container, longText, QRect(50, 40, 150, lineHeight()));
     auto* button = new QPushButton("OK", &container);
     button->setGeometry(120, 100, 80, 20);
-    ASSERT_FALSE(TextFits(*heading));
+    ASSERT_FALSE(textFits(*heading));
 
     const int headingGrowth = QFontMetrics(heading->font())
                                   .boundingRect(QRect(0, 0, 150, 100000), Qt::TextWordWrap, longText)
@@ -50,8 +55,8 @@ TEST(LabelFitTest, ATooShortLabelGrowsAndOnlyWhatLiesBelowItMovesDown)
                               lineHeight();
     const int growth = FitLabelsToText(container);
 
-    EXPECT_TRUE(TextFits(*heading));
-    EXPECT_TRUE(TextFits(*below));
+    EXPECT_TRUE(textFits(*heading));
+    EXPECT_TRUE(textFits(*below));
     EXPECT_EQ(heading->geometry(), QRect(50, 10, 150, lineHeight() + headingGrowth));
     EXPECT_EQ(icon->geometry(), QRect(10, 10, 32, 64)) << "beside the label, not below it";
     EXPECT_EQ(beside->geometry(), QRect(210, 20, 40, lineHeight()));
