@@ -24,7 +24,6 @@
 #include "platform/ExitNow.h"
 #include "platform/PlistValue.h"
 #include "platform/SystemLog.h"
-#include "platform/UrlOpener.h"
 #include "platform/WindowRegistry.h"
 #include "windows/WindowTVX.h"
 
@@ -411,7 +410,8 @@ void App::AttachMenuBarOnShow(QObject& receiver, const QEvent& event)
 {
     if (event.type() != QEvent::Show || !receiver.isWidgetType())
         return;
-    // Dialogs, tool windows and windows shown modally carry no menu bar.
+    // Only document windows carry the menu bar: dialogs, utility windows such
+    // as the about box and message boxes, and windows shown modally do not.
     auto* window = qobject_cast<QMainWindow*>(&receiver);
     if (m_menuBar && window && CoreApplication::IsDocumentWindow(*window))
         m_menuBar->AttachTo(*window);
@@ -503,7 +503,7 @@ void App::AboutCommand()
 
 void App::HelpCommand()
 {
-    platform::UrlOpener::open(QUrl(foundation::MakerServer::address(kHelpPagePath)));
+    CoreApplication::OpenWithDefaultHandler(QUrl(foundation::MakerServer::address(kHelpPagePath)));
 }
 
 void App::NewDarorSetCommand()

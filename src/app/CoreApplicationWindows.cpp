@@ -15,6 +15,8 @@
 #include "windows/WindowTVX.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -77,7 +79,8 @@ PreferencesWindowBase* openPreferencesWindow()
 
 bool IsDocumentWindow(const QWidget& window)
 {
-    return window.isWindow() && window.windowType() == Qt::Window;
+    const auto* base = qobject_cast<const windows::WindowTVX*>(&window);
+    return base && window.isWindow() && window.windowType() == Qt::Window && base->IncludeInWindowMenu();
 }
 
 void CreateWindowMenuEnable()
@@ -101,13 +104,13 @@ void CreateWindowMenuEnable()
     const QList<QWidget*> list = registry.windows();
     for (qsizetype position = 0; position < list.size(); ++position) {
         const QWidget& window = *list.at(position);
-        const auto* base = qobject_cast<const windows::WindowTVX*>(&window);
-        if (!IsDocumentWindow(window) || !window.isVisible() || !base || !base->IncludeInWindowMenu())
+        if (!IsDocumentWindow(window) || !window.isVisible())
             continue;
+        const auto& base = static_cast<const windows::WindowTVX&>(window);
         QAction* item = windowArray::Install();
         if (!item)
             return;
-        const bool minimized = base->IsMinimizedTVX();
+        const bool minimized = base.IsMinimizedTVX();
         const bool checked = position == 0 && !minimized;
         // A title is shown as it is: an "&" in it marks no access key.
         item->setText(shownTitle(window).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -178,7 +181,33 @@ void ShowReleaseNotes()
             false, true);
         return;
     }
-    platform::UrlOpener::open(QUrl::fromLocalFile(notes->path()));
+    OpenWithDefaultHandler(QUrl::fromLocalFile(notes->path()));
+}
+
+bool OpenWithDefaultHandler(const QUrl& address)
+{
+    if (platform::UrlOpener::open(address))
+        return true;
+    // Without a handler the desktop opens nothing and says nothing, so the
+    // user would be left wondering whether the command ran at all.
+    QString message;
+    if (address.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(address.toLocalFile());
+        message = QStringLiteral("Failed to open \"%1\".").arg(QFileInfo(path).fileName()) +
+                  QStringLiteral("\n\n") +
+                  QStringLiteral("No application on this system is set up to open this kind of file. Please "
+                                 "choose a default application for it in your desktop's settings and try "
+                                 "again, or open the file yourself: %1")
+                      .arg(path);
+    } else {
+        message = QStringLiteral("Failed to open the address in a web browser.") + QStringLiteral("\n\n") +
+                  QStringLiteral("No web browser on this system is set up to open it. Please choose a "
+                                 "default web browser in your desktop's settings and try again, or visit "
+                                 "the address yourself: %1")
+                      .arg(address.toString());
+    }
+    MsgBoxTVX(message, false, true);
+    return false;
 }
 
 namespace testing {

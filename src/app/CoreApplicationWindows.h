@@ -1,15 +1,18 @@
 #pragma once
 
+class QUrl;
 class QWidget;
 
 // The application services that keep the Window and Help menus current and
 // open the shared windows and files behind some commands.
 namespace krax::app::CoreApplication {
 
-// A window of the document kind: a top-level window with an ordinary frame.
-// Dialogs, sheets, tool and pop-up windows never are, and neither is a window
-// shown modally, which sits inside the dialog that runs it. Only these carry
-// the menu bar and are listed in the Window menu.
+// A document window: a top-level window of the program's window base with an
+// ordinary frame that keeps its place in the Window menu. Dialogs, sheets,
+// tool and pop-up windows never are, nor is a window shown modally, which
+// sits inside the dialog that runs it, nor a utility window that keeps out of
+// the Window menu (the about box, a message box, the Preferences window).
+// Only these carry the menu bar and are listed in the Window menu.
 bool IsDocumentWindow(const QWidget& window);
 
 // Rebuilds the Window menu's per-window items from the window list (front
@@ -24,5 +27,9 @@ void BringAllWindowsToFront();
 void ShowPreferencesWindow(bool bringToFront);
 // Opens the release notes in the default web browser, or says they are missing.
 void ShowReleaseNotes();
+// Hands a web address or a file's URL to the desktop's default handler. When
+// no handler takes it, a modal message box tells the user so and what to do;
+// answers whether it was opened.
+bool OpenWithDefaultHandler(const QUrl& address);
 
 } // namespace krax::app::CoreApplication

@@ -7,6 +7,7 @@
 #include "graphics/ApplicationIconCanvas.h"
 #include "platform/AppIdentity.h"
 #include "platform/WindowRegistry.h"
+#include "windows/LabelFit.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -94,6 +95,12 @@ void wndAbout::Open()
                    QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
     m_copyright->setText(notice);
     m_info->setText(QStringLiteral("Edit levels for the popular Macintosh game KRAX!"));
+
+    // The texts need more lines in some fonts than the design allows for.
+    if (const int growth = windows::LabelFit::FitLabelsToText(*centralWidget()); growth > 0) {
+        setFixedSize(width(), height() + growth);
+        ShellWindowPlacement::CenterOnFrontmostScreen(*this);
+    }
 }
 
 void wndAbout::keyPressEvent(QKeyEvent* event)

@@ -9,9 +9,10 @@ namespace krax::app {
 
 // The about box: the program's icon, name, version, a one-line description
 // and the maker's rights notice with the current year. A window with a close
-// box, 284 by 226, not resizable, without minimise or zoom buttons and with
-// an empty title; never listed in the Window menu. Escape closes it. It is
-// destroyed when it closes.
+// box, 284 by 226 (taller where its texts need more lines at the program's
+// font), not resizable, without minimise or zoom buttons and with an empty
+// title; never listed in the Window menu and without the menu bar. Escape
+// closes it. It is destroyed when it closes.
 class wndAbout : public windows::WindowTVX
 {
     Q_OBJECT

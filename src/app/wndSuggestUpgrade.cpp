@@ -4,6 +4,7 @@
 #include "app/ShellWindowPlacement.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "graphics/ApplicationIconCanvas.h"
+#include "windows/LabelFit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -82,7 +83,8 @@ wndSuggestUpgrade::wndSuggestUpgrade(ExitProcess exitProcess)
     connect(m_quit, &QPushButton::clicked, this, &wndSuggestUpgrade::btnQuit_Action);
     connect(m_continue, &QPushButton::clicked, this, &wndSuggestUpgrade::btnSubmitReport_Action);
 
-    setFixedSize(458, 188);
+    // The texts need more lines in some fonts than the design allows for.
+    setFixedSize(458, 188 + windows::LabelFit::FitLabelsToText(*content));
     ShellWindowPlacement::CenterOnFrontmostScreen(*this);
 }
 

@@ -14,7 +14,8 @@ namespace krax::app {
 // one: the user quits at once or continues the launch, and decides with the
 // check box whether the warning comes again at later starts.
 //
-// A movable modal window of 458 by 188 without a close box, not resizable,
+// A movable modal window of 458 by 188 (taller where its texts need more
+// lines at the program's font) without a close box, not resizable,
 // made hidden and centred on the screen of the frontmost window; the start-up
 // shows it modally and goes on when it has closed.
 //   - "Quit" ends the process at once with status 0: nothing else of the

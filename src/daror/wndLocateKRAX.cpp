@@ -7,6 +7,7 @@
 #include "daror/GameBundleLookup.h"
 #include "foundation/files/FileDialogs.h"
 #include "graphics/ApplicationIconCanvas.h"
+#include "windows/LabelFit.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -72,7 +73,8 @@ wndLocateKRAX::wndLocateKRAX(QWidget* parent)
     connect(m_locateManually, &QPushButton::clicked, this, &wndLocateKRAX::btnLocateManually_Action);
     connect(m_keepOpen, &QPushButton::clicked, this, &wndLocateKRAX::btnKeepOpen_Action);
 
-    setFixedSize(475, 158);
+    // The texts need more lines in some fonts than the design allows for.
+    setFixedSize(475, 158 + windows::LabelFit::FitLabelsToText(*this));
     app::ShellWindowPlacement::CenterOnFrontmostScreen(*this);
 }
 

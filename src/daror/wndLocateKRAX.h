@@ -21,7 +21,8 @@ namespace krax::daror {
 // dialog sets AllowContinue and closes, otherwise it stays open for another
 // try. "Quit" sets AskedQuit and closes. Both flags are false while it is open.
 //
-// A fixed 475 x 158 dialog without title-bar buttons: it closes only through
+// A fixed 475 x 158 dialog (taller where its texts need more lines at the
+// program's font) without title-bar buttons: it closes only through
 // its two buttons. Return presses "Locate Manually...", Escape presses "Quit".
 // It is made hidden; the caller runs it modally.
 class wndLocateKRAX : public QDialog

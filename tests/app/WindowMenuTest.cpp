@@ -418,7 +418,7 @@ protected:
         });
         krax::platform::UrlOpener::install([this](const QUrl& url) {
             opened << url;
-            return true;
+            return handlerTakesIt;
         });
         modal.dialogHandler = [this](QDialog& dialog) {
             auto* host = qobject_cast<krax::windows::ModalWindowHost*>(&dialog);
@@ -440,6 +440,7 @@ protected:
 
     QTemporaryDir support;
     bool found = true;
+    bool handlerTakesIt = true;
     krax::test::ScriptedModalSeam modal;
     QList<QStringList> asked;
     QList<QUrl> opened;
@@ -476,6 +477,41 @@ TEST_F(ReleaseNotesTest, AMissingFileIsReportedAndNothingIsOpened)
         EXPECT_EQ(parents, QList<QWidget*>{nullptr});
         EXPECT_TRUE(opened.isEmpty());
     }
+}
+
+// The desktop opens nothing without a handler for the address, and says nothing either.
+TEST_F(ReleaseNotesTest, WhatNoHandlerOpensIsReportedWithAdvice)
+{
+    ASSERT_TRUE(QDir(support.path()).mkdir("HTML"));
+    const QString notes = support.filePath("HTML/releasenotes.html");
+    krax::test::touch(notes);
+    handlerTakesIt = false;
+
+    CoreApplication::ShowReleaseNotes();
+
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(notes)});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(),
+              "Failed to open \"releasenotes.html\".\n\nNo application on this system is set up to open this "
+              "kind of file. Please choose a default application for it in your desktop's settings and try "
+              "again, or open the file yourself: " +
+                  notes);
+    EXPECT_EQ(parents, QList<QWidget*>{nullptr}) << "modal, on no window";
+
+    const QUrl page("https://www.tarvio.example/index.php/KRAX_Daror_Editor");
+    messages.clear();
+    EXPECT_FALSE(CoreApplication::OpenWithDefaultHandler(page));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(),
+              "Failed to open the address in a web browser.\n\nNo web browser on this system is set up to "
+              "open it. Please choose a default web browser in your desktop's settings and try again, or "
+              "visit the address yourself: " +
+                  page.toString());
+
+    handlerTakesIt = true;
+    messages.clear();
+    EXPECT_TRUE(CoreApplication::OpenWithDefaultHandler(page));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

@@ -123,6 +123,21 @@ TEST_F(CommandsTest, HelpOpensTheHelpPageOnTheMakersServer)
     }
 }
 
+TEST_F(CommandsTest, AHelpPageThatNoBrowserOpensIsReported)
+{
+    krax::platform::UrlOpener::install([this](const QUrl& url) {
+        openedUrls.append(url);
+        return false;
+    });
+
+    EXPECT_TRUE(choose("HelpHelp"));
+
+    ASSERT_EQ(openedUrls.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Failed to open the address in a web browser.\n\n"));
+    EXPECT_TRUE(messages.first().endsWith(openedUrls.first().toString())) << messages.first().toStdString();
+}
+
 TEST_F(CommandsTest, OpenDarorSetStartsInsideTheGameAndOpensTheChosenFile)
 {
     QTemporaryDir games;

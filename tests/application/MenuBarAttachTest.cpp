@@ -22,14 +22,18 @@ const krax::app::menuMain* shownTree(const QMainWindow& window)
 TEST_F(MenuBarAttachTest, EveryDocumentWindowShowsTheMenuTreeWhenItIsShown)
 {
     krax::test::DocumentWindow document("Document");
+    krax::test::DocumentWindow utility("Utility");
+    utility.SetIncludeInWindowMenu(false);
     QMainWindow plain;
     EXPECT_EQ(shownTree(document), nullptr) << "not before it is shown";
 
     document.show();
+    utility.show();
     plain.show();
 
     EXPECT_EQ(shownTree(document), &application().MenuBar());
-    EXPECT_EQ(shownTree(plain), &application().MenuBar());
+    EXPECT_EQ(utility.menuWidget(), nullptr) << "a window kept out of the Window menu is no document";
+    EXPECT_EQ(plain.menuWidget(), nullptr) << "not a window of the program's own";
     const QWidget* bar = document.menuWidget();
     document.hide();
     document.show();

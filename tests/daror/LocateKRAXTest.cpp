@@ -37,8 +37,15 @@ protected:
 TEST_F(LocateKRAXTest, TheDialogIsLaidOutAsDesigned)
 {
     wndLocateKRAX dialog;
+    // A text may need more lines at the program's font than its designed box
+    // holds: then the label grows and all below it moves down, the window's bottom too.
+    const int growth = dialog.lblBigBoldInfo()->height() - 34;
+    const int smallGrowth = dialog.lblSmallInfo()->height() - 28;
+    EXPECT_GE(growth, 0);
+    EXPECT_GE(smallGrowth, 0);
+    const int below = growth + smallGrowth;
     EXPECT_EQ(dialog.windowTitle(), "Locate KRAX");
-    EXPECT_EQ(dialog.size(), QSize(475, 158));
+    EXPECT_EQ(dialog.size(), QSize(475, 158 + below));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
@@ -58,11 +65,11 @@ TEST_F(LocateKRAXTest, TheDialogIsLaidOutAsDesigned)
         {dialog.lblBigBoldInfo(),
          "This level editor requires that KRAX already be installed on this system. Please locate it to "
          "continue.",
-         QRect(96, 14, 359, 34)},
+         QRect(96, 14, 359, 34 + growth)},
         {dialog.lblSmallInfo(), "Locating KRAX will ensure correct level imagery and details can be loaded.",
-         QRect(96, 56, 359, 28)},
-        {dialog.btnLocateManually(), "Locate Manually...", QRect(306, 118, 149, 20)},
-        {dialog.btnKeepOpen(), "Quit", QRect(96, 118, 80, 20)},
+         QRect(96, 56 + growth, 359, 28 + smallGrowth)},
+        {dialog.btnLocateManually(), "Locate Manually...", QRect(306, 118 + below, 149, 20)},
+        {dialog.btnKeepOpen(), "Quit", QRect(96, 118 + below, 80, 20)},
     };
     for (const Control& control : controls) {
         const QString text = control.widget->property("text").toString();
