@@ -2,7 +2,7 @@
 
 # krax_add_subsystem(<target> [RECURSE] [DEPENDS <targets>...])
 # Builds every source of the calling folder (with RECURSE, of its children
-# too; never main.cpp) as one static library, so that the link graph between
+# too) as one static library, so that the link graph between
 # subsystems stays visible.
 function(krax_add_subsystem target)
     cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS" ${ARGN})
@@ -13,7 +13,6 @@ function(krax_add_subsystem target)
     file(${mode} sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     set(compiled ${sources})
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     if(compiled)

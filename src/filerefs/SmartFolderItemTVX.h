@@ -67,7 +67,7 @@ private:
 
 // Installs the foundation's SmartFileResolver for the rest of the run, so that
 // XMLData::GetFile and XMLData::GetSmartFile make and resolve these references.
-// The program calls it once at start-up (src/app/main.cpp).
+// The program calls it once at start-up (src/main/main.cpp).
 void InstallSmartFileResolver();
 
 } // namespace krax::filerefs

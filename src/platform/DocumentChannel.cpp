@@ -1,33 +1,27 @@
 #include "platform/DocumentChannel.h"
 
 #include "platform/AppIdentity.h"
+#include "platform/DocumentChannelMessage.h"
+#include "platform/DocumentListener.h"
 
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
 namespace krax::platform {
 namespace {
 
-constexpr quint32 kMagic = 0x4B524458; // "KRDX"
-constexpr quint32 kFormatVersion = 1;
-constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
-// Magic, format version and body length, each a big-endian quint32.
-constexpr qint64 kHeaderSize = 3 * sizeof(quint32);
-// Far more than any list of paths a launch passes; a larger claim is not ours.
-constexpr quint32 kMaxBodySize = 1024 * 1024;
-constexpr char kReceived = 'K';
+namespace Message = DocumentChannelMessage;
+
 // How long Listen waits for a program already on the socket to answer.
 constexpr int kProbeTimeoutMs = 1000;
 
@@ -62,74 +56,9 @@ QString socketFolder()
     return privateFolderBelowTemp();
 }
 
-// Only real file-system paths: QDir would also call a resource path absolute,
-// and a NUL would cut the path short when it reaches the system.
-bool isAbsolutePath(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(u'\0'));
-}
-
-bool peerIsOurUser(qintptr descriptor)
-{
-    ucred credentials = {};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-        size != sizeof credentials)
-        return false;
-    return credentials.uid == ::getuid();
-}
-
-QByteArray encodeMessage(const QStringList& paths)
-{
-    QByteArray body;
-    QDataStream bodyStream(&body, QIODevice::WriteOnly);
-    bodyStream.setVersion(kStreamVersion);
-    bodyStream << static_cast<quint32>(paths.size());
-    for (const QString& path : paths)
-        bodyStream << path;
-
-    QByteArray message;
-    QDataStream stream(&message, QIODevice::WriteOnly);
-    stream.setVersion(kStreamVersion);
-    stream << kMagic << kFormatVersion << static_cast<quint32>(body.size());
-    message.append(body);
-    return message;
-}
-
-// The list is read by hand: QDataStream's own reading of a list reserves
-// room for as many entries as the message claims before it has read one.
-std::optional<QStringList> decodeBody(const QByteArray& body)
-{
-    QDataStream stream(body);
-    stream.setVersion(kStreamVersion);
-    quint32 count = 0;
-    stream >> count;
-    // Each entry takes at least its four-byte length.
-    if (stream.status() != QDataStream::Ok || count > body.size() / sizeof(quint32))
-        return std::nullopt;
-    QStringList paths;
-    paths.reserve(count);
-    for (quint32 i = 0; i < count; ++i) {
-        QString path;
-        stream >> path;
-        if (stream.status() != QDataStream::Ok || !isAbsolutePath(path))
-            return std::nullopt;
-        paths.append(path);
-    }
-    if (!stream.atEnd())
-        return std::nullopt;
-    return paths;
-}
-
 int remainingMs(const QDeadlineTimer& deadline)
 {
     return static_cast<int>(deadline.remainingTime());
-}
-
-void drop(QLocalSocket& socket)
-{
-    socket.abort();
-    socket.deleteLater();
 }
 
 } // namespace
@@ -138,8 +67,18 @@ DocumentChannel::DocumentChannel(QObject* parent)
     : QObject(parent)
 {}
 
-// The server's destructor closes it and removes the socket file.
-DocumentChannel::~DocumentChannel() = default;
+DocumentChannel::~DocumentChannel()
+{
+    if (!m_thread)
+        return;
+    // The socket file is gone before this returns, so a launch that starts
+    // now finds nobody and runs on its own.
+    DocumentListener* listener = m_listener.get();
+    QMetaObject::invokeMethod(
+        listener, [listener] { listener->close(); }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
 
 QString DocumentChannel::ServerName()
 {
@@ -151,7 +90,7 @@ QString DocumentChannel::ServerName()
 
 bool DocumentChannel::Listen()
 {
-    if (m_server && m_server->isListening())
+    if (m_listener)
         return true;
     const QString name = ServerName();
     if (name.isEmpty())
@@ -178,65 +117,27 @@ bool DocumentChannel::Listen()
         }
     }
 
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name))
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(QStringLiteral("DocumentChannel"));
+    auto listener = std::make_unique<DocumentListener>();
+    listener->moveToThread(thread.get());
+    // Connected before the first launch can arrive.
+    connect(listener.get(), &DocumentListener::documentsArrived, this, &DocumentChannel::documentsArrived,
+            Qt::QueuedConnection);
+    thread->start();
+    bool listening = false;
+    DocumentListener* serving = listener.get();
+    QMetaObject::invokeMethod(
+        serving, [serving, &name, &listening] { listening = serving->listen(name); },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
+        thread->quit();
+        thread->wait();
         return false;
-    connect(server.get(), &QLocalServer::newConnection, this, &DocumentChannel::acceptConnections);
-    m_server = std::move(server);
+    }
+    m_thread = std::move(thread);
+    m_listener = std::move(listener);
     return true;
-}
-
-void DocumentChannel::acceptConnections()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        // The socket's mode keeps others out already; the peer's own
-        // credentials are the check that does not depend on the file system.
-        if (!peerIsOurUser(socket->socketDescriptor())) {
-            drop(*socket);
-            continue;
-        }
-        socket->setReadBufferSize(kHeaderSize + kMaxBodySize);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(*socket); });
-        if (socket->bytesAvailable() > 0)
-            readMessage(*socket);
-    }
-}
-
-void DocumentChannel::readMessage(QLocalSocket& socket)
-{
-    if (socket.bytesAvailable() < kHeaderSize)
-        return;
-    QDataStream headerStream(socket.peek(kHeaderSize));
-    headerStream.setVersion(kStreamVersion);
-    quint32 magic = 0;
-    quint32 version = 0;
-    quint32 bodySize = 0;
-    headerStream >> magic >> version >> bodySize;
-    if (magic != kMagic || version != kFormatVersion || bodySize > kMaxBodySize) {
-        drop(socket);
-        return;
-    }
-    if (socket.bytesAvailable() < kHeaderSize + bodySize)
-        return;
-
-    // One message per connection: whatever follows it is not read.
-    disconnect(&socket, &QLocalSocket::readyRead, this, nullptr);
-    socket.skip(kHeaderSize);
-    const std::optional<QStringList> paths = decodeBody(socket.read(bodySize));
-    if (!paths) {
-        drop(socket);
-        return;
-    }
-
-    // The launch is answered before the list is handed on: a receiver may ask
-    // the user something first, and a launch that waited for that would give
-    // up and start a second copy of the program.
-    socket.putChar(kReceived);
-    socket.flush();
-    socket.disconnectFromServer();
-    emit documentsArrived(*paths);
 }
 
 bool DocumentChannel::Forward(const QStringList& absolutePaths, int timeoutMs)
@@ -246,11 +147,11 @@ bool DocumentChannel::Forward(const QStringList& absolutePaths, int timeoutMs)
         return false;
     // The running program would refuse these; say so without asking it.
     for (const QString& path : absolutePaths) {
-        if (!isAbsolutePath(path))
+        if (!Message::isAbsolutePath(path))
             return false;
     }
-    const QByteArray message = encodeMessage(absolutePaths);
-    if (message.size() > kHeaderSize + kMaxBodySize)
+    const QByteArray message = Message::encode(absolutePaths);
+    if (message.size() > Message::kMaxSize)
         return false;
 
     const QDeadlineTimer deadline(timeoutMs);
@@ -269,7 +170,7 @@ bool DocumentChannel::Forward(const QStringList& absolutePaths, int timeoutMs)
             return false;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kReceived;
+    return socket.getChar(&answer) && answer == Message::kReceived;
 }
 
 } // namespace krax::platform

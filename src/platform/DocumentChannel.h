@@ -5,20 +5,22 @@
 
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 namespace krax::platform {
+
+class DocumentListener;
 
 // Keeps one running program per user. The first launch listens on a local
 // socket that only its user can reach; a later launch hands its documents to
 // it there and exits, and the running program opens them as if the user had
 // dropped them on it.
 //
-// One message per connection: a magic number, a format version, the length
-// of the body and the body, a QDataStream list of absolute paths. Anything
-// else ends the connection unanswered; a list that arrived whole is
-// acknowledged with one byte, and then handed on.
+// One message per connection (see DocumentChannelMessage). Anything else
+// ends the connection unanswered; a list that arrived whole is acknowledged,
+// and then handed on. The running program serves the socket on a thread of
+// its own, so that a launch is answered at once however busy the program is
+// with what came before.
 class DocumentChannel : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,9 @@ public:
 
     // Becomes the running program. False when another one answers on the
     // socket, or when it cannot listen at all. A socket left behind by a
-    // program that ended without closing it is taken over.
+    // program that ended without closing it is taken over. A connection has
+    // a few seconds to deliver its message, and only so many are held at
+    // once (see DocumentListener).
     bool Listen();
 
     // A later launch hands its documents to the running program; an empty
@@ -45,14 +49,14 @@ public:
     static bool Forward(const QStringList& absolutePaths, int timeoutMs = 5000);
 
 signals:
-    // Once per forwarded launch, the paths in the order given.
+    // Once per forwarded launch, the paths in the order given, from this
+    // object's thread's event loop; the launch has had its answer already.
     void documentsArrived(const QStringList& absolutePaths);
 
 private:
-    void acceptConnections();
-    void readMessage(QLocalSocket& socket);
-
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<QThread> m_thread;
+    // Lives on m_thread while it runs.
+    std::unique_ptr<DocumentListener> m_listener;
 };
 
 } // namespace krax::platform

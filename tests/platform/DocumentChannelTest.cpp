@@ -4,6 +4,7 @@
 #include "ScopedVariable.h"
 #include "WithoutRootPowers.h"
 #include "platform/AppIdentity.h"
+#include "platform/DocumentListener.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -12,17 +13,24 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using krax::platform::DocumentChannel;
 using krax::test::pumpUntil;
@@ -45,9 +53,132 @@ bool forwardWhileServing(const QStringList& paths)
     return acknowledged;
 }
 
+// The running program hears of a launch from its event loop, once the
+// launch has had its answer.
+bool arrivals(const QSignalSpy& spy, qsizetype count)
+{
+    return pumpUntil([&] { return spy.count() >= count; });
+}
+
 QStringList arrived(const QSignalSpy& spy, qsizetype index)
 {
     return spy.at(index).at(0).toStringList();
+}
+
+// None when the path is too long for a socket address.
+std::optional<sockaddr_un> socketAddress(const QString& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (static_cast<size_t>(encoded.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    return address;
+}
+
+// What a later launch does, in system calls only, for a child forked from
+// this process (which has threads): 0 when the program answered it, else the
+// step that failed.
+enum LaunchResult
+{
+    Answered,
+    NoSocket,
+    NotConnected,
+    NotSent,
+    NotAnswered
+};
+
+LaunchResult launchBySystemCalls(const sockaddr_un& address, const QByteArray& request)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return NoSocket;
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return NotConnected;
+    if (::send(descriptor, request.constData(), request.size(), MSG_NOSIGNAL) != request.size())
+        return NotSent;
+    pollfd answer = {descriptor, POLLIN, 0};
+    char byte = 0;
+    if (::poll(&answer, 1, 20000) != 1 || ::read(descriptor, &byte, 1) != 1 || byte != 'K')
+        return NotAnswered;
+    return Answered;
+}
+
+// A forked child, killed should the test end before it has.
+class Child
+{
+public:
+    explicit Child(pid_t pid)
+        : m_pid(pid)
+    {}
+    ~Child()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Serves the event loop until the child has ended; its exit code, or -1
+    // when it was killed.
+    int exitCode()
+    {
+        int status = 0;
+        if (!pumpUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+            return -1;
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// Lets the calling child open as many descriptors as the system allows it.
+void raiseDescriptorLimitToHard()
+{
+    rlimit limit = {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Lowers this process's limit on open descriptors while it lives.
+class ScopedDescriptorLimit
+{
+public:
+    explicit ScopedDescriptorLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min(limit, m_saved.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~ScopedDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    ScopedDescriptorLimit(const ScopedDescriptorLimit&) = delete;
+    ScopedDescriptorLimit& operator=(const ScopedDescriptorLimit&) = delete;
+
+private:
+    rlimit m_saved = {};
+};
+
+struct OpenDescriptors
+{
+    int count = 0;
+    int highest = -1;
+};
+
+OpenDescriptors openDescriptors()
+{
+    OpenDescriptors open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++open.count;
+        open.highest = std::max(open.highest, std::stoi(entry.path().filename().string()));
+    }
+    return open;
 }
 
 // What a program that ended without closing its socket leaves behind: a
@@ -56,12 +187,9 @@ void leaveDeadSocketAt(const QString& path)
 {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(descriptor, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
-    ASSERT_LT(static_cast<size_t>(encoded.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
-    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::optional<sockaddr_un> address = socketAddress(path);
+    ASSERT_TRUE(address);
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&*address), sizeof *address), 0);
     ::close(descriptor);
 }
 
@@ -121,6 +249,7 @@ TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
     for (const QStringList& paths : launches) {
         spy.clear();
         ASSERT_TRUE(forwardWhileServing(paths)) << paths.join(u'|').toStdString();
+        ASSERT_TRUE(arrivals(spy, 1));
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(arrived(spy, 0), paths);
     }
@@ -147,7 +276,7 @@ TEST(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
         acknowledged = DocumentChannel::Forward({QStringLiteral("/asks/first.daror")});
         launchFinished = true;
     });
-    pumpUntil([&] { return launchFinished.load(); });
+    pumpUntil([&] { return launchFinished.load() && !received.isEmpty(); });
     launch.join();
 
     EXPECT_TRUE(acknowledged);
@@ -179,7 +308,7 @@ TEST(DocumentChannelTest, OnlyOneProgramListensAtATime)
     EXPECT_FALSE(second.Listen()) << "another program answers on the socket";
     ASSERT_TRUE(forwardWhileServing({QStringLiteral("/still/the/first")}))
         << "the refused listener left the running one's socket alone";
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(arrivals(spy, 1));
 
     // When the running program ends, its socket goes with it.
     first.reset();
@@ -208,7 +337,7 @@ TEST(DocumentChannelTest, ASocketLeftBehindIsTakenOver)
         ASSERT_TRUE(channel.Listen());
         QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
         ASSERT_TRUE(forwardWhileServing({QStringLiteral("/after/the/crash")}));
-        ASSERT_EQ(spy.count(), 1);
+        ASSERT_TRUE(arrivals(spy, 1));
         EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/after/the/crash")});
     }
 }
@@ -257,6 +386,9 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
         ASSERT_TRUE(pumpUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }))
             << "the listener ends the connection";
         EXPECT_EQ(client.readAll().size(), c.accepted ? 1 : 0) << "acknowledged only when accepted";
+        if (c.accepted) {
+            EXPECT_TRUE(arrivals(spy, 1));
+        }
         EXPECT_EQ(spy.count(), c.accepted ? 1 : 0);
     }
 
@@ -272,6 +404,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
 
     spy.clear();
     ASSERT_TRUE(forwardWhileServing({QStringLiteral("/next/good/launch")}));
+    ASSERT_TRUE(arrivals(spy, 1));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/next/good/launch")});
 }
@@ -294,34 +427,32 @@ TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
     const QByteArray socketPath = QFile::encodeName(DocumentChannel::ServerName());
     ASSERT_EQ(::chmod(socketPath.constData(), 0777), 0);
 
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    ASSERT_TRUE(address);
     const QByteArray request = messageOf(bodyOf({QStringLiteral("/home/victim/secret.daror")}));
 
-    // The child makes only system calls: the process has threads.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
         if (::setgid(krax::test::kNoGroup) != 0 || ::setuid(krax::test::kNobody) != 0)
             ::_exit(10);
-        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        switch (launchBySystemCalls(*address, request)) {
+        case Answered:
+            ::_exit(12);
+        case NoSocket:
+        case NotConnected:
             ::_exit(11);
-        [[maybe_unused]] const ssize_t sent =
-            ::send(descriptor, request.constData(), request.size(), MSG_NOSIGNAL);
-        char answer = 0;
-        ::_exit(::read(descriptor, &answer, 1) == 1 ? 12 : 0);
+        default:
+            ::_exit(0);
+        }
     }
-    int status = 0;
-    ASSERT_TRUE(pumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become nobody, 11: could not connect, 12: answered";
+    Child child(pid);
+    EXPECT_EQ(child.exitCode(), 0) << "10: could not become nobody, 11: could not connect, 12: answered";
     EXPECT_EQ(spy.count(), 0);
 
     ASSERT_TRUE(forwardWhileServing({QStringLiteral("/mine")})) << "its own user is still served";
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(arrivals(spy, 1));
+    EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/mine")});
 }
 
 TEST(DocumentChannelTest, WithoutARuntimeFolderOnlyAPrivateFolderOfOursServes)
@@ -396,4 +527,167 @@ TEST(DocumentChannelTest, WithoutARuntimeFolderOnlyAPrivateFolderOfOursServes)
             EXPECT_TRUE(channel.Listen());
         }
     }
+}
+
+// Opening many documents keeps the program's event loop from running for a
+// long while; a launch made meanwhile must still have its answer, or it
+// gives up and starts a second copy of the program.
+TEST(DocumentChannelTest, ALaterLaunchIsAnsweredWhileTheProgramIsBusyWithAnEarlierOne)
+{
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QList<QStringList> received;
+    std::optional<bool> laterAcknowledged;
+    QObject::connect(&channel, &DocumentChannel::documentsArrived, [&](const QStringList& paths) {
+        received.append(paths);
+        if (received.size() != 1)
+            return;
+        // Busy, without any event handling, until the later launch has ended.
+        std::thread later([&] { laterAcknowledged = DocumentChannel::Forward({QStringLiteral("/later")}); });
+        later.join();
+    });
+
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/earlier/one"), QStringLiteral("/earlier/two")}));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() >= 2; }));
+    EXPECT_EQ(laterAcknowledged, true);
+    EXPECT_EQ(received, (QList<QStringList>{{QStringLiteral("/earlier/one"), QStringLiteral("/earlier/two")},
+                                            {QStringLiteral("/later")}}));
+}
+
+TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
+{
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+
+    const QByteArray message = messageOf(bodyOf({QStringLiteral("/never/finished")}));
+    const struct
+    {
+        const char* what;
+        QByteArray sent;
+    } cases[] = {
+        {"says nothing", {}},
+        {"stops inside the header", message.left(5)},
+        {"stops inside the body", message.chopped(1)},
+    };
+    // All at once: the program does not wait for one before it drops the next.
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (const auto& c : cases) {
+        auto client = std::make_unique<QLocalSocket>();
+        client->connectToServer(DocumentChannel::ServerName());
+        ASSERT_TRUE(client->waitForConnected(5000)) << c.what;
+        if (!c.sent.isEmpty()) {
+            client->write(c.sent);
+            ASSERT_TRUE(client->waitForBytesWritten(5000)) << c.what;
+        }
+        clients.push_back(std::move(client));
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        QLocalSocket& client = *clients[i];
+        EXPECT_TRUE(pumpUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }))
+            << "dropped within a few seconds";
+        EXPECT_EQ(client.readAll().size(), 0) << "not answered";
+    }
+    EXPECT_EQ(spy.count(), 0);
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/a/launch/after/them")}));
+    ASSERT_TRUE(arrivals(spy, 1));
+}
+
+// Clients that connect and say nothing, more of them than a program may
+// usually have descriptors (1,024): the program holds only a few at once,
+// and once they have gone the next launch is answered as before.
+TEST(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndWent)
+{
+    constexpr int kIdleClients = 1100;
+    const ScopedDescriptorLimit limit(1024);
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+    const std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    ASSERT_TRUE(address);
+
+    // The child says through one pipe that all its clients are connected
+    // (or, by closing it early, that it failed), and ends them when the
+    // other one is closed.
+    int connected[2] = {};
+    int release[2] = {};
+    ASSERT_EQ(::pipe2(connected, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(connected[0]);
+        ::close(release[1]);
+        // The idle clients are another program's, with descriptors of its own.
+        raiseDescriptorLimitToHard();
+        for (int i = 0; i < kIdleClients; ++i) {
+            const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (descriptor < 0)
+                ::_exit(NoSocket);
+            if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+                ::_exit(NotConnected);
+        }
+        char go = 0;
+        if (::write(connected[1], "c", 1) != 1 || ::read(release[0], &go, 1) != 0)
+            ::_exit(NotSent);
+        ::_exit(0);
+    }
+    Child child(pid);
+    ::close(connected[1]);
+    ::close(release[0]);
+
+    pollfd ready = {connected[0], POLLIN, 0};
+    ASSERT_TRUE(pumpUntil([&] { return ::poll(&ready, 1, 0) == 1; }));
+    const int held = openDescriptors().count;
+    ::close(release[1]);
+    ::close(connected[0]);
+    EXPECT_EQ(child.exitCode(), 0) << NoSocket << ": no socket, " << NotConnected << ": not connected";
+    EXPECT_LT(held, 64 + krax::platform::DocumentListener::kMaxConnections)
+        << "only so many connections are held at once";
+
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/after/the/idle/clients")}));
+    ASSERT_TRUE(arrivals(spy, 1));
+    EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/after/the/idle/clients")});
+}
+
+// Whatever used up the program's descriptors, the listener goes on: each
+// launch is answered while none is left, and all are once some are free.
+TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft)
+{
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+    const std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    ASSERT_TRUE(address);
+    const QStringList launches = {QStringLiteral("/first/while/full"), QStringLiteral("/second/while/full")};
+    std::vector<QByteArray> requests;
+    for (const QString& path : launches)
+        requests.push_back(messageOf(bodyOf({path})));
+
+    {
+        const ScopedDescriptorLimit limit(openDescriptors().highest + 16);
+        std::vector<int> fillers;
+        for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            fillers.push_back(descriptor);
+        const int openError = errno;
+        for (const QByteArray& request : requests) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                raiseDescriptorLimitToHard();
+                ::_exit(launchBySystemCalls(*address, request));
+            }
+            Child child(pid);
+            EXPECT_EQ(child.exitCode(), Answered);
+        }
+        for (const int descriptor : fillers)
+            ::close(descriptor);
+        ASSERT_EQ(openError, EMFILE) << "the descriptors were used up";
+    }
+    ASSERT_TRUE(arrivals(spy, 2));
+    EXPECT_EQ(arrived(spy, 0), QStringList{launches[0]});
+    EXPECT_EQ(arrived(spy, 1), QStringList{launches[1]});
+
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/with/descriptors/again")}));
+    ASSERT_TRUE(arrivals(spy, 3));
 }
