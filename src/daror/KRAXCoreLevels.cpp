@@ -12,9 +12,6 @@
 #include "platform/SystemLog.h"
 #include "platform/XdgPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace krax::daror::KRAXCore {
 namespace {
 
@@ -94,26 +91,6 @@ std::optional<FolderItem> gameLevelsFile()
         QStringLiteral("Resources"), kLevelsFileName);
 }
 
-// A copy of the backup that was cut off (the program ended or the machine
-// stopped during it) leaves its temporary file behind; none of them can be
-// in use now, as only one copy of the program runs for a user.
-void removeLeftoverTemporaryFiles(const FolderItem& supportFolder)
-{
-    const QFileInfoList entries =
-        QDir(supportFolder.path())
-            .entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        if (!foundation::FolderItemExtension::IsTempFileNameTVX(entry.fileName()))
-            continue;
-        FolderItem leftover(entry.absoluteFilePath());
-        if (!leftover.remove()) {
-            platform::SystemLog::write(QStringLiteral("Failed to delete temp file: %1(%2)")
-                                           .arg(leftover.lastErrorCode())
-                                           .arg(leftover.path()));
-        }
-    }
-}
-
 bool createSupport(const SaveFault& fault)
 {
     const std::optional<FolderItem> levels = gameLevelsFile();
@@ -136,7 +113,9 @@ bool createSupport(const SaveFault& fault)
         reportStartupFailure(kLocal_NoSupportFolder + errorHeadline(supportFolder.lastErrorCode()));
         return false;
     }
-    removeLeftoverTemporaryFiles(supportFolder);
+    // A backup copy cut off part-way left its temporary file; only one copy of
+    // the program runs for a user, so none of them is in use now.
+    foundation::FolderItemExtension::RemoveLeftoverTempFilesTVX(supportFolder);
 
     const FolderItem backup = supportFolder.child(kLevelsFileName);
     if (backup.exists())

@@ -222,11 +222,15 @@ TEST_F(GameLevelsTest, ABackupCutOffMidwayLeavesNoBackupAndTheNextStartMakesIt)
     const QString notOurs = supportFolder() + "/TVXTemp-notes";
     writeFileBytes(leftover, "the levels the g");
     writeFileBytes(notOurs, "kept");
+    // A link of that form is no file of ours; what it points at stays too.
+    const QString link = supportFolder() + "/TVXTemp-link0123456789abcdef";
+    ASSERT_TRUE(QFile::link(notOurs, link));
     shown.clear();
     EXPECT_TRUE(createSupport());
     EXPECT_EQ(fileBytes(backup()), kGameLevels);
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(fileBytes(notOurs), "kept");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(shown.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -397,6 +398,16 @@ bool IsTempFileNameTVX(const QString& name)
 {
     static const QRegularExpression kPattern(QStringLiteral("^TVXTemp-[a-z0-9]{%1}$").arg(kRandomCharacters));
     return kPattern.match(name).hasMatch();
+}
+
+void RemoveLeftoverTempFilesTVX(const FolderItem& folder)
+{
+    const QFileInfoList entries =
+        QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (IsTempFileNameTVX(entry.fileName()))
+            discardTemporary(FolderItem(entry.absoluteFilePath()));
+    }
 }
 
 namespace testing {

@@ -85,4 +85,10 @@ CopyOutcome CopyFileReplacingTVX(const platform::FolderItem& source, const platf
 // recognised.
 bool IsTempFileNameTVX(const QString& name);
 
+// Removes the regular files of the folder that carry such names: what a copy
+// or save cut off part-way (the program ended, the machine stopped) left
+// behind. Links and folders are left alone, and a file that cannot be
+// removed is logged. Only for folders where no copy or save can be running.
+void RemoveLeftoverTempFilesTVX(const platform::FolderItem& folder);
+
 } // namespace krax::foundation::FolderItemExtension
