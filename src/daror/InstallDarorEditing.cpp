@@ -1,12 +1,12 @@
 #include "daror/InstallDarorEditing.h"
 
-#include "daror/DarorEditingStandIn.h"
+#include "daror/DarorEditing.h"
 
 namespace krax::daror {
 
 void InstallDarorEditing()
 {
-    static DarorEditingStandIn service;
+    static DarorEditing service;
     app::DarorEditingServices::Install(&service);
 }
 

@@ -205,7 +205,10 @@ bool FolderItem::copyFileTo(const FolderItem& destination)
 
 bool FolderItem::createFolder()
 {
-    return finish(::mkdir(native(m_path).constData(), 0777) == 0, errno);
+    // errno is read only after the call: the order in which a call's
+    // arguments are evaluated is not fixed.
+    const bool made = ::mkdir(native(m_path).constData(), 0777) == 0;
+    return finish(made, errno);
 }
 
 QString FolderItem::owner() const
@@ -237,7 +240,8 @@ bool FolderItem::setOwner(const QString& name)
     const std::optional<uid_t> id = userId(name);
     if (!id)
         return finish(false, EINVAL);
-    return finish(::chown(native(m_path).constData(), *id, gid_t(-1)) == 0, errno);
+    const bool changed = ::chown(native(m_path).constData(), *id, gid_t(-1)) == 0;
+    return finish(changed, errno);
 }
 
 bool FolderItem::setGroup(const QString& name)
@@ -245,12 +249,14 @@ bool FolderItem::setGroup(const QString& name)
     const std::optional<gid_t> id = groupId(name);
     if (!id)
         return finish(false, EINVAL);
-    return finish(::chown(native(m_path).constData(), uid_t(-1), *id) == 0, errno);
+    const bool changed = ::chown(native(m_path).constData(), uid_t(-1), *id) == 0;
+    return finish(changed, errno);
 }
 
 bool FolderItem::setPermissions(int bits)
 {
-    return finish(::chmod(native(m_path).constData(), mode_t(bits & 07777)) == 0, errno);
+    const bool changed = ::chmod(native(m_path).constData(), mode_t(bits & 07777)) == 0;
+    return finish(changed, errno);
 }
 
 } // namespace krax::platform

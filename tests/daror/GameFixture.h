@@ -3,13 +3,23 @@
 #include "ScriptedModalSeam.h"
 #include "TempHomeTest.h"
 #include "app/App.h"
+#include "app/ccMsgBox.h"
+#include "app/wndMsgBox.h"
 #include "platform/PlistValue.h"
+#include "windows/ModalWindowHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace krax::test {
 
@@ -32,6 +42,49 @@ inline QString makeGameBundle(const QString& folder, const QString& identifier,
         levelsFile.write(levels);
     }
     return bundle;
+}
+
+// Makes the scripted seam dismiss every message box of the program and
+// record its text (heading, blank line, explanation) in `shown`.
+inline void recordMessageBoxes(ScriptedModalSeam& modal, QStringList& shown)
+{
+    modal.dialogHandler = [&shown](QDialog& dialog) {
+        auto* host = qobject_cast<windows::ModalWindowHost*>(&dialog);
+        auto* box = host ? qobject_cast<app::wndMsgBox*>(host->HostedWindow()) : nullptr;
+        if (!box)
+            return int(QDialog::Rejected);
+        const app::ccMsgBox& panel = box->ctnMsgBox();
+        shown.append(panel.lblHeader()->text() + "\n\n" + panel.lblDescription()->text());
+        panel.btnDismiss()->click();
+        return dialog.result();
+    };
+}
+
+// Runs the action inside a running event loop: a start-up failure ends the
+// program, which inside a loop is only a request to the loop, so the test
+// goes on.
+inline void runInsideEventLoop(const std::function<void()>& action)
+{
+    QTimer::singleShot(0, [&] {
+        action();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+inline void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A fresh home, a scripted modal seam and no game located, before the test

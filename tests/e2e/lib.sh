@@ -115,6 +115,19 @@ e2e_expect_exit()
     e2e_log "the program ended with status $status"
 }
 
+# Answers start-up's locate-game dialog with the game at $E2E_GAME through its
+# open panel; with $1 a screenshot of that name is taken of the dialog first.
+e2e_locate_game()
+{
+    local locate panel
+    locate=$(e2e_wait_for_window 'Locate KRAX' 20)
+    [ -n "${1:-}" ] && e2e_screenshot "$1"
+    e2e_keys "$locate" Return
+    panel=$(e2e_wait_for_window 'Please locate KRAX.app' 10)
+    e2e_type "$panel" "$E2E_GAME"
+    e2e_keys "$panel" Return
+}
+
 # Installs a private copy of the program (executable and resources folder) in
 # $HOME/prefix, so that a scenario may damage its resources, and makes
 # E2E_EDITOR point at it and E2E_RESOURCES at the copy's resources folder.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using krax::platform::FolderItem;
 
 namespace {
@@ -56,6 +58,18 @@ TEST(FolderItemTest, OperationsReportTheirOutcome)
 
     EXPECT_TRUE(source.remove());
     EXPECT_FALSE(source.exists());
+
+    // Each failure reports its own cause, not whatever error came before it.
+    FolderItem made = folder.child(QStringLiteral("made"));
+    EXPECT_TRUE(made.createFolder());
+    EXPECT_EQ(made.lastErrorCode(), FolderItem::NoError);
+    EXPECT_FALSE(made.createFolder());
+    EXPECT_EQ(made.lastErrorCode(), FolderItem::errorCodeFromErrno(EEXIST));
+    FolderItem nested = folder.child(QStringLiteral("missing")).child(QStringLiteral("nested"));
+    EXPECT_FALSE(nested.createFolder());
+    EXPECT_EQ(nested.lastErrorCode(), FolderItem::FileNotFound);
+    EXPECT_FALSE(missing.setPermissions(0644));
+    EXPECT_EQ(missing.lastErrorCode(), FolderItem::FileNotFound);
 }
 
 TEST(FolderItemTest, PermissionsOwnerAndGroup)

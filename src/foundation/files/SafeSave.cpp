@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,8 +128,9 @@ QString copyFailure(int code, const FolderItem& from, const FolderItem& to)
 }
 
 // Copies `source` to a new temporary file in `folder`, left open for the
-// caller. On failure `error` holds a FolderItem error code.
-OpenFile stageCopy(const FolderItem& source, const FolderItem& folder, mode_t mode)
+// caller. On failure `error` holds a FolderItem error code and no temporary
+// file is left.
+OpenFile stageCopy(const FolderItem& source, const FolderItem& folder, mode_t mode, const SaveFault& fault)
 {
     const int from = ::open(native(source.path()).constData(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
@@ -140,14 +143,66 @@ OpenFile stageCopy(const FolderItem& source, const FolderItem& folder, mode_t mo
                 folderMissing ? int(FolderItem::DestinationDoesNotExist)
                               : FolderItem::errorCodeFromErrno(staged.error)};
     }
-    const int error = copyContents(from, staged.descriptor);
+    int error = copyContents(from, staged.descriptor);
     ::close(from);
+    if (error == 0 && fault)
+        error = fault(SaveStep::ContentWritten, *staged.item);
     if (error != 0) {
         ::close(staged.descriptor);
         discardTemporary(*staged.item);
         return {std::nullopt, -1, FolderItem::errorCodeFromErrno(error)};
     }
     return staged;
+}
+
+// Puts a complete staged file, open in `folder`, in the target's place: it
+// takes over the replaced file's owner, group and mode (when `previous` is
+// given), is flushed to disk and renamed over the target, and the folder is
+// flushed after it. Closes the descriptor. Answers 0 or the errno of the
+// step that failed, with the target untouched and the staged file left.
+int commitStaged(const OpenFile& staged, const FolderItem& target, const FolderItem& folder,
+                 const struct stat* previous, const SaveFault& fault)
+{
+    // The attributes are set through the open file so that they cannot be
+    // redirected by a link put in its place. Owner and group come first,
+    // since changing them may clear the set-id bits of the mode. As with any
+    // copy, the system decides which of them the user may set.
+    if (previous) {
+        [[maybe_unused]] const int groupSet = ::fchown(staged.descriptor, uid_t(-1), previous->st_gid);
+        [[maybe_unused]] const int ownerSet = ::fchown(staged.descriptor, previous->st_uid, gid_t(-1));
+        [[maybe_unused]] const int modeSet = ::fchmod(staged.descriptor, previous->st_mode & 07777);
+    }
+    int error = ::fsync(staged.descriptor) == 0 ? 0 : errno;
+    ::close(staged.descriptor);
+    if (error == 0 && fault)
+        error = fault(SaveStep::ReadyToReplace, *staged.item);
+    if (error == 0 &&
+        ::rename(native(staged.item->path()).constData(), native(target.path()).constData()) != 0)
+        error = errno;
+    if (error == 0)
+        syncFolder(folder);
+    return error;
+}
+
+CopyOutcome copyFileReplacing(const FolderItem& source, const FolderItem& linkOrFile, const SaveFault& fault)
+{
+    // As with a save, a destination that is a link stays one and the file it
+    // leads to is replaced.
+    const FolderItem destination = linkOrFile.resolvingLinks().value_or(linkOrFile);
+    const std::optional<FolderItem> folder = destination.parent();
+    if (!folder)
+        return {CopyOutcome::Stage::Copy, FolderItem::DestinationDoesNotExist};
+    struct stat previous = {};
+    const bool replacing = ::stat(native(destination.path()).constData(), &previous) == 0;
+    const OpenFile staged = stageCopy(source, *folder, replacing ? kPrivateMode : kDefaultMode, fault);
+    if (staged.error != 0)
+        return {CopyOutcome::Stage::Copy, staged.error};
+    const int error = commitStaged(staged, destination, *folder, replacing ? &previous : nullptr, fault);
+    if (error != 0) {
+        discardTemporary(*staged.item);
+        return {CopyOutcome::Stage::Replace, FolderItem::errorCodeFromErrno(error)};
+    }
+    return {};
 }
 
 bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderItem>& destination, bool logOnly,
@@ -193,7 +248,7 @@ bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderIte
         else if (!S_ISREG(status.st_mode))
             staged.error = FolderItem::errorCodeFromErrno(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     } else {
-        staged = stageCopy(source, *folder, replacing ? kPrivateMode : kDefaultMode);
+        staged = stageCopy(source, *folder, replacing ? kPrivateMode : kDefaultMode, fault);
     }
     if (staged.error != 0) {
         if (staged.descriptor >= 0)
@@ -202,29 +257,13 @@ bool applyTempFile(std::optional<FolderItem>& temporary, std::optional<FolderIte
         return false;
     }
 
-    // The attributes are set through the open file so that they cannot be
-    // redirected by a link put in its place. Owner and group come first,
-    // since changing them may clear the set-id bits of the mode. As with any
-    // copy, the system decides which of them the user may set.
-    if (replacing) {
-        [[maybe_unused]] const int groupSet = ::fchown(staged.descriptor, uid_t(-1), previous.st_gid);
-        [[maybe_unused]] const int ownerSet = ::fchown(staged.descriptor, previous.st_uid, gid_t(-1));
-        [[maybe_unused]] const int modeSet = ::fchmod(staged.descriptor, previous.st_mode & 07777);
-    }
-    int error = ::fsync(staged.descriptor) == 0 ? 0 : errno;
-    ::close(staged.descriptor);
-    if (error == 0 && fault)
-        error = fault(SaveStep::ReadyToReplace, *staged.item);
-    if (error == 0 &&
-        ::rename(native(staged.item->path()).constData(), native(target.path()).constData()) != 0)
-        error = errno;
+    const int error = commitStaged(staged, target, *folder, replacing ? &previous : nullptr, fault);
     if (error != 0) {
         if (!besideTarget)
             discardTemporary(*staged.item);
         report(copyFailure(FolderItem::errorCodeFromErrno(error), source, target), logOnly);
         return false;
     }
-    syncFolder(*folder);
 
     destination = FolderItem(destination->path());
     // The destination holds the new content, so a copy that cannot be tidied
@@ -388,12 +427,39 @@ std::optional<FolderItem> CreateTempFileBeside(const FolderItem& destination, QF
     return created.item;
 }
 
+CopyOutcome CopyFileReplacingTVX(const FolderItem& source, const FolderItem& destination)
+{
+    return copyFileReplacing(source, destination, SaveFault());
+}
+
+bool IsTempFileNameTVX(const QString& name)
+{
+    static const QRegularExpression kPattern(QStringLiteral("^TVXTemp-[a-z0-9]{%1}$").arg(kRandomCharacters));
+    return kPattern.match(name).hasMatch();
+}
+
+void RemoveLeftoverTempFilesTVX(const FolderItem& folder)
+{
+    const QFileInfoList entries =
+        QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (IsTempFileNameTVX(entry.fileName()))
+            discardTemporary(FolderItem(entry.absoluteFilePath()));
+    }
+}
+
 namespace testing {
 
 bool SaveInfoToFileWithFault(const std::optional<FolderItem>& destination, const Text& text, bool showErrors,
                              const SaveFault& fault)
 {
     return saveInfoToFile(destination, text, showErrors, fault);
+}
+
+CopyOutcome CopyFileReplacingWithFault(const FolderItem& source, const FolderItem& destination,
+                                       const SaveFault& fault)
+{
+    return copyFileReplacing(source, destination, fault);
 }
 
 } // namespace testing

@@ -70,4 +70,39 @@ bool ApplyTempFile(std::optional<platform::FolderItem>& temporary,
 std::optional<platform::FolderItem> CreateTempFileBeside(const platform::FolderItem& destination,
                                                          QFile& file);
 
+// How a copy that replaces a file ended.
+struct CopyOutcome
+{
+    enum class Stage
+    {
+        Done,    // the destination holds the source's bytes
+        Copy,    // the bytes could not be copied beside the destination
+        Replace, // the complete copy could not take the destination's place
+    };
+    Stage failedAt = Stage::Done;
+    int errorCode = platform::FolderItem::NoError; // a platform::FolderItem error code
+
+    bool succeeded() const { return failedAt == Stage::Done; }
+};
+
+// Copies the source file's bytes over the destination as SaveInfoToFileTVX
+// writes text: into a fresh, exclusively created temporary file in the
+// destination's folder, flushed to disk, given the old destination's owner,
+// group and permissions, renamed over the destination, and the folder flushed.
+// The destination is either its old bytes or the new ones, never missing or
+// partial; the source is only read. A temporary file of a failed copy is
+// removed. Reports nothing: the caller tells the user.
+CopyOutcome CopyFileReplacingTVX(const platform::FolderItem& source, const platform::FolderItem& destination);
+
+// Whether the name is one that GetTempFolderItemTVX and the safe save and copy
+// give their temporary files, so that leftovers of an interrupted run can be
+// recognised.
+bool IsTempFileNameTVX(const QString& name);
+
+// Removes the regular files of the folder that carry such names: what a copy
+// or save cut off part-way (the program ended, the machine stopped) left
+// behind. Links and folders are left alone, and a file that cannot be
+// removed is logged. Only for folders where no copy or save can be running.
+void RemoveLeftoverTempFilesTVX(const platform::FolderItem& folder);
+
 } // namespace krax::foundation::FolderItemExtension

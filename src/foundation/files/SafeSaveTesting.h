@@ -3,6 +3,7 @@
 // For tests only: a save that can be made to fail at a chosen moment, to show
 // what a full disk or a crash between writing and replacing leaves behind.
 
+#include "foundation/files/SafeSave.h"
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
 
@@ -13,7 +14,7 @@ namespace krax::foundation::FolderItemExtension::testing {
 
 enum class SaveStep
 {
-    ContentWritten, // the new content is written to the temporary file, not yet flushed to disk
+    ContentWritten, // the new content is written (or copied) to the temporary file, not yet flushed to disk
     ReadyToReplace, // the temporary file is complete and on disk; the destination is not yet replaced
 };
 
@@ -24,5 +25,8 @@ using SaveFault = std::function<int(SaveStep step, const platform::FolderItem& t
 // SaveInfoToFileTVX with a fault injected.
 bool SaveInfoToFileWithFault(const std::optional<platform::FolderItem>& destination, const Text& text,
                              bool showErrors, const SaveFault& fault);
+// CopyFileReplacingTVX with a fault injected.
+CopyOutcome CopyFileReplacingWithFault(const platform::FolderItem& source,
+                                       const platform::FolderItem& destination, const SaveFault& fault);
 
 } // namespace krax::foundation::FolderItemExtension::testing

@@ -1,12 +1,7 @@
 # With everything in place, start-up asks for the game, opens the game's
 # levels in an editor window, and the program quits cleanly from the menu.
 e2e_start_app
-locate=$(e2e_wait_for_window 'Locate KRAX' 20)
-e2e_screenshot locate
-e2e_keys "$locate" Return
-panel=$(e2e_wait_for_window 'Please locate KRAX.app' 10)
-e2e_type "$panel" "$E2E_GAME"
-e2e_keys "$panel" Return
+e2e_locate_game locate
 editor=$(e2e_wait_for_window 'Untitled' 20)
 sleep 0.5
 e2e_screenshot editor

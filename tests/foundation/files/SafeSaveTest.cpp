@@ -560,3 +560,66 @@ TEST_F(SafeSaveTest, ReplacementFailuresGoToTheMessageBoxOrTheLog)
     }
     EXPECT_EQ(contentsOf(sourcePath), "new content") << "a failed replacement leaves the temporary file";
 }
+
+TEST_F(SafeSaveTest, ACopyReplacesTheFileWholeAndOnlyReadsItsSource)
+{
+    using Stage = FolderItemExtension::CopyOutcome::Stage;
+    using FolderItemExtension::testing::SaveStep;
+    const QString source = pathOf("source.plist");
+    const QString target = pathOf("target.plist");
+    writeFile(source, "new bytes");
+    writeFile(target, kOldContent);
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+
+    struct Case
+    {
+        const char* name;
+        QString source;
+        FolderItemExtension::testing::SaveFault fault;
+        Stage failedAt;
+        int errorCode;
+    };
+    const QList<Case> failures{
+        {"the disk fills up during the copy", source,
+         [](SaveStep step, const FolderItem&) { return step == SaveStep::ContentWritten ? ENOSPC : 0; },
+         Stage::Copy, FolderItem::DiskFull},
+        {"the rename is refused", source,
+         [](SaveStep step, const FolderItem&) { return step == SaveStep::ReadyToReplace ? EACCES : 0; },
+         Stage::Replace, FolderItem::AccessDenied},
+        {"no source", pathOf("gone.plist"), {}, Stage::Copy, FolderItem::FileNotFound},
+    };
+    for (const Case& c : failures) {
+        const FolderItemExtension::CopyOutcome outcome =
+            FolderItemExtension::testing::CopyFileReplacingWithFault(FolderItem(c.source), FolderItem(target),
+                                                                     c.fault);
+        EXPECT_EQ(outcome.failedAt, c.failedAt) << c.name;
+        EXPECT_EQ(outcome.errorCode, c.errorCode) << c.name;
+        EXPECT_EQ(contentsOf(target), kOldContent) << c.name;
+        EXPECT_TRUE(temporaryFilesIn(folder()).isEmpty()) << c.name;
+    }
+
+    const FolderItemExtension::CopyOutcome copied =
+        FolderItemExtension::CopyFileReplacingTVX(FolderItem(source), FolderItem(target));
+    EXPECT_TRUE(copied.succeeded());
+    EXPECT_EQ(contentsOf(target), "new bytes");
+    EXPECT_EQ(statusOf(target).st_mode & 07777, 0640u);
+    EXPECT_EQ(contentsOf(source), "new bytes");
+    EXPECT_TRUE(temporaryFilesIn(folder()).isEmpty());
+
+    // A new file gets the default mode, not the private one of the temporary file.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_TRUE(FolderItemExtension::CopyFileReplacingTVX(FolderItem(source), FolderItem(pathOf("new.plist")))
+                    .succeeded());
+    EXPECT_EQ(statusOf(pathOf("new.plist")).st_mode & 07777, 0666u & ~mask);
+}
+
+TEST_F(SafeSaveTest, OnlyTheTemporaryFilesOwnNamesCountAsTemporary)
+{
+    for (const char* name : {"TVXTemp-abcdefghij0123456789", "TVXTemp-00000000000000000000"})
+        EXPECT_TRUE(FolderItemExtension::IsTempFileNameTVX(name)) << name;
+    for (const char* name : {"TVXTemp-abcdefghij012345678", "TVXTemp-abcdefghij01234567890",
+                             "TVXTemp-ABCDEFGHIJ0123456789", "TVXTemp-abcdefghij0123456789.html", "TVXTemp-",
+                             "KRAX Levels.plist", "xTVXTemp-abcdefghij0123456789"})
+        EXPECT_FALSE(FolderItemExtension::IsTempFileNameTVX(name)) << name;
+}
