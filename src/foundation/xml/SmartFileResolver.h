@@ -12,7 +12,7 @@ namespace krax::foundation {
 // through XMLData, so the foundation cannot link to them; XMLData::GetFile and
 // XMLData::GetSmartFile reach them through this interface instead. The
 // program installs the implementation of src/filerefs/ at start-up
-// (filerefs::InstallSmartFileResolver, called from src/app/main.cpp). Until
+// (filerefs::InstallSmartFileResolver, called from src/main/main.cpp). Until
 // then, and in programs that install none, those getters answer none for
 // every value they find.
 class SmartFileResolver
