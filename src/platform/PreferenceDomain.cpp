@@ -148,6 +148,8 @@ void refresh(DomainState& state, const QString& path)
             stamp = {};
         } else if (!read.ok()) {
             unreadable = true;
+        } else if (read.bytes.isEmpty()) {
+            // Nothing to lose: an empty file is an empty domain.
         } else if (PlistValue parsed = PlistValue::fromBytes(read.bytes); parsed.type() == PLIST_DICT) {
             fresh = std::move(parsed);
         } else if (setAsideDamaged(state, path, stamp)) {

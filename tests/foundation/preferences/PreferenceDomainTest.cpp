@@ -201,6 +201,17 @@ TEST_F(PreferenceDomainTest, ADamagedFileIsMovedAsideNeverOverAnEarlierOne)
     EXPECT_EQ(QDir(configFolder()).entryList({asidePattern}, QDir::Files).size(), std::size(cases));
 }
 
+TEST_F(PreferenceDomainTest, AnEmptyFileHoldsNothingToKeepAndIsReplaced)
+{
+    ASSERT_TRUE(writeFile(file(), {}));
+    PreferenceDomain domain(kId);
+    EXPECT_TRUE(domain.copyValue("key").isNull());
+    domain.setValue("key", PlistValue::integer(3));
+    ASSERT_TRUE(domain.synchronize());
+    EXPECT_EQ(onDisk().entry("key").toInteger(), 3);
+    EXPECT_EQ(QDir(configFolder()).entryList(QDir::Files), QStringList{QFileInfo(file()).fileName()});
+}
+
 // A FIFO would block the reader until some writer comes and a device such as
 // /dev/zero never ends: neither is read, nor replaced.
 TEST_F(PreferenceDomainTest, AFileThatIsNoRegularFileReadsEmptyAtOnceAndIsKept)
