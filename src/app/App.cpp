@@ -23,6 +23,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/ExitNow.h"
 #include "platform/PlistValue.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowRegistry.h"
 #include "windows/WindowTVX.h"
@@ -30,7 +31,6 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
@@ -79,13 +79,10 @@ void showMessage(const QString& message)
 // The file's bytes exactly as they are on disk; none when it cannot be read.
 std::optional<QByteArray> readBytes(const FolderItem& file)
 {
-    QFile stream(file.path());
-    if (!stream.open(QIODevice::ReadOnly))
+    platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
+    if (!contents.ok())
         return std::nullopt;
-    QByteArray bytes = stream.readAll();
-    if (stream.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(contents.bytes);
 }
 
 // The error's own text, for the log of a crash that nobody can report.

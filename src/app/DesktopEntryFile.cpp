@@ -1,8 +1,7 @@
 #include "app/DesktopEntryFile.h"
 
 #include "app/DesktopExecLine.h"
-
-#include <QFile>
+#include "platform/RegularFile.h"
 
 namespace krax::app {
 namespace {
@@ -56,10 +55,10 @@ DesktopEntryFile::DesktopEntryFile(QString path, QHash<QString, QString> values)
 
 std::optional<DesktopEntryFile> DesktopEntryFile::Read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::RegularFile::Contents contents = platform::RegularFile::read(path);
+    if (!contents.ok())
         return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(contents.bytes).split(QLatin1Char('\n'));
     QHash<QString, QString> values;
     bool inGroup = false;
     bool foundGroup = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace krax::platform::FileDescriptorIO {
@@ -34,6 +35,30 @@ int copyContents(int from, int to)
         }
         if (const int error = writeAll(to, buffer, got); error != 0)
             return error;
+    }
+}
+
+int readAtMost(int descriptor, qint64 limit, QByteArray& bytes, bool& complete)
+{
+    complete = false;
+    char buffer[64 * 1024];
+    for (qint64 taken = 0;;) {
+        // One byte beyond the limit tells a file that is too long from one that ends there.
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), limit - taken + 1);
+        const ssize_t got = ::read(descriptor, buffer, std::size_t(wanted));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0) {
+            complete = true;
+            return 0;
+        }
+        if (taken + got > limit)
+            return 0;
+        bytes.append(buffer, got);
+        taken += got;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/PlistValue.h"
 
+#include "platform/PlistBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -110,7 +112,7 @@ PlistValue PlistValue::array()
 
 PlistValue PlistValue::fromXml(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || !fitsPlistLength(bytes.size()))
+    if (bytes.isEmpty() || !fitsPlistLength(bytes.size()) || !PlistBounds::withinBounds(bytes))
         return {};
     plist_t node = nullptr;
     plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &node);
@@ -119,7 +121,7 @@ PlistValue PlistValue::fromXml(const QByteArray& bytes)
 
 PlistValue PlistValue::fromBytes(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || !fitsPlistLength(bytes.size()))
+    if (bytes.isEmpty() || !fitsPlistLength(bytes.size()) || !PlistBounds::withinBounds(bytes))
         return {};
     plist_t node = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &node);

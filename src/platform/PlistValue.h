@@ -37,9 +37,11 @@ public:
     static PlistValue dictionary();
     static PlistValue array();
 
-    // Parses a property list in XML form only; none when the bytes are not one.
+    // Parses a property list in XML form only; none when the bytes are not one,
+    // or one nested or sized beyond PlistBounds.
     static PlistValue fromXml(const QByteArray& bytes);
-    // Parses a property list in XML or binary form; none when the bytes are neither.
+    // Parses a property list in XML or binary form; none when the bytes are
+    // neither, or beyond PlistBounds.
     static PlistValue fromBytes(const QByteArray& bytes);
 
     bool isNull() const { return m_node == nullptr; }

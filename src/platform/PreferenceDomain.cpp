@@ -1,14 +1,20 @@
 #include "platform/PreferenceDomain.h"
 
+#include "platform/RegularFile.h"
+#include "platform/SystemLog.h"
 #include "platform/XdgPaths.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -44,6 +50,7 @@ struct DomainState
     PlistValue contents = PlistValue::dictionary(); // the file as last read, with the unsaved keys applied
     FileStamp stamp;                                // the file state that `contents` was read from
     bool unreadable = false;                        // the file exists but could not be read
+    FileStamp reportedDamage;                       // the damaged file last logged as kept in place
     QStringList unsaved;                            // keys changed since the last write, oldest first
 };
 
@@ -59,29 +66,98 @@ Registry& registry()
     return instance;
 }
 
+// A name beside `path` for its damaged contents, with the time they were
+// found: "<file>.damaged-<UTC date>-<time>", with "-2", "-3"... added when
+// that name is taken already.
+QString damagedName(const QString& path, int attempt)
+{
+    QString name = path + QStringLiteral(".damaged-") +
+                   QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (attempt > 1)
+        name += QLatin1Char('-') + QString::number(attempt);
+    return name;
+}
+
+// Moves the file to a free name beside it, never over another file; the new
+// name, or empty when it could not be moved.
+QString moveAside(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString name = damagedName(path, attempt);
+        const QByteArray to = QFile::encodeName(name);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the exclusive rename: a new link fails just as well on a taken name.
+        if (errno != EINVAL && errno != ENOSYS)
+            return {};
+        if (::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) == 0)
+                return name;
+            ::unlink(to.constData());
+            return {};
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// A file that is no property list, or one whose root is no dictionary,
+// cannot be kept in place: the next write would replace it and every setting
+// in it would be gone. It is moved aside for the user to mend, and the
+// domain starts empty. False when it could not be moved.
+bool setAsideDamaged(DomainState& state, const QString& path, const FileStamp& stamp)
+{
+    // Moved only while it is still the file that was read.
+    const QString aside = stampOf(path) == stamp ? moveAside(path) : QString();
+    if (aside.isEmpty()) {
+        if (state.reportedDamage != stamp)
+            SystemLog::write(
+                QStringLiteral("The preferences file %1 is damaged and could not be moved aside; "
+                               "it is left as it is and not written.")
+                    .arg(path));
+        state.reportedDamage = stamp;
+        return false;
+    }
+    SystemLog::write(QStringLiteral("The preferences file %1 is damaged; it was moved to %2 and the "
+                                    "settings start from their defaults.")
+                         .arg(path, aside));
+    return true;
+}
+
 // Reads the file again when it changed since it was last read, keeping the
 // unsaved keys' values on top of the new contents.
 void refresh(DomainState& state, const QString& path)
 {
-    const FileStamp stamp = stampOf(path);
+    FileStamp stamp = stampOf(path);
     // A file that could not be read is tried again: a change of its mode leaves the stamp alone.
     if (stamp == state.stamp && !state.unreadable)
         return;
 
-    PlistValue fresh;
+    // A missing file is an empty domain. One that cannot be read (a FIFO, a
+    // device, one far too large, one without permission) leaves the domain
+    // empty too, and is never replaced.
+    PlistValue fresh = PlistValue::dictionary();
     bool unreadable = false;
     if (stamp.exists) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            fresh = PlistValue::fromBytes(file.readAll());
+        const RegularFile::Contents read = RegularFile::read(path);
+        if (read.failure == RegularFile::Failure::Missing) {
+            stamp = {};
+        } else if (!read.ok()) {
+            unreadable = true;
+        } else if (read.bytes.isEmpty()) {
+            // Nothing to lose: an empty file is an empty domain.
+        } else if (PlistValue parsed = PlistValue::fromBytes(read.bytes); parsed.type() == PLIST_DICT) {
+            fresh = std::move(parsed);
+        } else if (setAsideDamaged(state, path, stamp)) {
+            stamp = {}; // whatever comes in its place is read afresh
         } else {
             unreadable = true;
         }
     }
-    // A missing file is an empty domain; so is a file that holds no dictionary,
-    // which the next write then replaces.
-    if (fresh.type() != PLIST_DICT)
-        fresh = PlistValue::dictionary();
 
     for (const QString& key : std::as_const(state.unsaved)) {
         PlistValue value = state.contents.entry(key);

@@ -23,6 +23,12 @@ namespace krax::platform {
 // then laid over the new contents, so neither side's changes are lost.
 // The file is replaced atomically; an existing file keeps its mode, a new one
 // is made readable by the user only, in a folder created when missing.
+//
+// A file that cannot be read (no permission, not a regular file, larger than
+// RegularFile allows) reads as empty and is never replaced. A damaged one (no
+// property list, or its root no dictionary) is moved aside to
+// "<file>.damaged-<UTC date>-<time>" (never over an earlier one), which the
+// system log names, and the domain starts empty.
 class PreferenceDomain
 {
 public:

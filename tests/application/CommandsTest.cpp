@@ -217,6 +217,13 @@ TEST_F(CommandsTest, InstallReplacementLevelsInstallsOnlyAPropertyListDictionary
         // Checked as the bytes are on disk, as they will be read once
         // installed: the text reader would have dropped the mark.
         {"XML after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + levelSet(oneLevel()).toXml(), kNotAPlist},
+        // Nesting this deep would overflow the stack of whatever walks it.
+        {"a level list nested 100,000 deep",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>DarorDescription</key>" +
+             QByteArray("<array>").repeated(100'000) + QByteArray("</array>").repeated(100'000) +
+             "</dict></plist>",
+         kNotAPlist},
+        {"100,000 nested arrays, binary", krax::test::nestedArraysBinary(100'000), kNotAPlist},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +264,17 @@ TEST_F(CommandsTest, InstallReplacementLevelsStopsWhenCancelledOrTheFileCannotBe
     EXPECT_EQ(modal.plainMessages.size(), 1) << "the reader's own message first";
     EXPECT_EQ(messages, QStringList{kNoLevels});
     EXPECT_TRUE(services.calls.isEmpty());
+
+    // A FIFO is refused at once instead of waiting for a writer.
+    const krax::test::FifoGuard fifo(homePath() + "/fifo.plist");
+    ASSERT_TRUE(fifo.made());
+    modal.openPanelAnswers.append({homePath() + "/fifo.plist"});
+    messages.clear();
+    EXPECT_TRUE(choose("FileInstallReplacementLevels"));
+    EXPECT_EQ(modal.plainMessages.size(), 2);
+    EXPECT_EQ(messages, QStringList{kNoLevels});
+    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_FALSE(fifo.readerWasStuck());
 }
 
 TEST_F(CommandsTest, AWindowMenuItemBringsItsWindowForwardWhileTheWindowIsOpen)

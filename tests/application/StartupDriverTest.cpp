@@ -1,14 +1,20 @@
 #include "ApplicationTest.h"
 #include "FileFixtures.h"
+#include "PlistFixtures.h"
 #include "QtPrinters.h"
 #include "StandardErrorCapture.h"
+#include "platform/AppIdentity.h"
+#include "platform/XdgPaths.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using krax::app::DarorEditingServices;
 using krax::platform::FolderItem;
@@ -118,6 +124,46 @@ TEST_F(StartupDriverTest, EachStepRunsOnlyWhenTheOneBeforeSucceeded)
         }
         EXPECT_EQ(quit, c.quits);
         EXPECT_EQ(krax::app::Startup::ApplicationStartupHandled(), !c.quits);
+    }
+}
+
+// A preferences file of any content never keeps the program from starting:
+// one that blocks a reader, one that never ends, one nested deeper than any
+// walk of it could go.
+TEST_F(StartupDriverTest, TheProgramStartsWhateverThePreferencesFileIs)
+{
+    const QString preferences =
+        krax::platform::XdgPaths::preferencesFile(krax::platform::AppIdentity::bundleIdentifier());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(preferences).path()));
+    for (const char* kind : {"a FIFO", "a link to /dev/zero", "100,000 nested arrays"}) {
+        SCOPED_TRACE(kind);
+        const QString name(kind);
+        std::optional<krax::test::FifoGuard> fifo;
+        if (name == "a FIFO") {
+            ASSERT_TRUE(fifo.emplace(preferences).made());
+        } else if (name == "a link to /dev/zero") {
+            ASSERT_TRUE(QFile::link("/dev/zero", preferences));
+        } else {
+            QFile file(preferences);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_GT(file.write(krax::test::nestedArraysBinary(100'000)), 0);
+        }
+        freshStartUp();
+        krax::foundation::CorePreferences::internal::resetForTesting();
+        services.calls.clear();
+
+        bool quit = true;
+        krax::test::captureStandardError([&] { quit = quitsWhile([] { application().Open(); }); });
+
+        EXPECT_FALSE(quit);
+        EXPECT_TRUE(krax::app::Startup::ApplicationStartupHandled());
+        EXPECT_TRUE(services.calls.contains("NewMainWindow(none, false)"))
+            << services.calls.join('\n').toStdString();
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWasStuck());
+        }
+        fifo.reset();
+        QFile::remove(preferences);
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/AppIdentity.h"
 #include "platform/BuildInfo.h"
+#include "platform/RegularFile.h"
 #include "platform/ResourceLocator.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 namespace krax::foundation {
 namespace {
@@ -32,9 +32,10 @@ platform::PlistValue compiledInInfo()
 
 platform::PlistValue infoFromFile(const platform::FolderItem& folder)
 {
-    QFile file(folder.path() + QStringLiteral("/Contents/Info.plist"));
-    if (file.open(QIODevice::ReadOnly)) {
-        platform::PlistValue info = platform::PlistValue::fromBytes(file.readAll());
+    const platform::RegularFile::Contents contents =
+        platform::RegularFile::read(folder.path() + QStringLiteral("/Contents/Info.plist"));
+    if (contents.ok()) {
+        platform::PlistValue info = platform::PlistValue::fromBytes(contents.bytes);
         if (info.type() == PLIST_DICT)
             return info;
     }

@@ -2,9 +2,10 @@
 
 #include "foundation/util/UniversalExtension.h"
 #include "platform/ModalSeam.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QIODevice>
 
 #include <array>
@@ -129,29 +130,32 @@ bool ReadContentsSmartTVX(const std::optional<platform::FolderItem>& file, Text&
                           bool ensureUTF8)
 {
     output = Text();
+    const QString notReadable =
+        QStringLiteral("The chosen file cannot be read.\n\n"
+                       "ReadContentsSmartTVX() failed as the file was not found or readable.");
     if (!file || !file->exists() || !file->isReadable()) {
-        reportFailure(QStringLiteral("The chosen file cannot be read.\n\n"
-                                     "ReadContentsSmartTVX() failed as the file was not found or readable."),
-                      showErrors);
+        reportFailure(notReadable, showErrors);
         return false;
     }
 
-    QFile stream(file->path());
-    bool succeeded = stream.open(QIODevice::ReadOnly);
-    if (succeeded) {
-        const std::optional<TextEncoding> detected = ReadEncodingBitsTVX(stream);
-        const Text text = ReadRemainderTVX(stream, detected);
-        succeeded = stream.error() == QFileDevice::NoError;
-        if (succeeded)
-            output = text;
+    // Only a regular file of a sane size is read: a FIFO would block here
+    // until some writer comes, and a device such as /dev/zero never ends.
+    // Such a file fails as a folder does, as one that cannot be opened.
+    platform::RegularFile::Contents contents = platform::RegularFile::read(file->path());
+    if (contents.failure == platform::RegularFile::Failure::Missing) {
+        reportFailure(notReadable, showErrors);
+        return false;
     }
-    stream.close();
-    if (!succeeded) {
+    if (!contents.ok()) {
         reportFailure(QStringLiteral("The chosen file cannot be read.\n\n"
                                      "Please ensure you have adequate permissions to access this file."),
                       showErrors);
         return false;
     }
+    QBuffer stream(&contents.bytes);
+    stream.open(QIODevice::ReadOnly);
+    const std::optional<TextEncoding> detected = ReadEncodingBitsTVX(stream);
+    output = ReadRemainderTVX(stream, detected);
 
     if (encoding && output.encoding() != encoding)
         output.defineEncoding(encoding);

@@ -19,7 +19,8 @@ namespace krax::foundation::FolderItemExtension {
 // Afterwards `encoding`, when given, replaces the label (the bytes are not
 // converted), `normaliseLineEndings` turns CR LF and lone CR into LF, and
 // `ensureUTF8` converts the text to UTF-8.
-// False when the file is missing, unreadable or fails to read; the failure is
+// False when the file is missing, unreadable, no regular file (a FIFO, a
+// device), larger than RegularFile::kLargestSize or fails to read; the failure is
 // logged, and shown in the plain message box as well when `showErrors` is true.
 bool ReadContentsSmartTVX(const std::optional<platform::FolderItem>& file, Text& output,
                           std::optional<TextEncoding> encoding, bool showErrors, bool normaliseLineEndings,

@@ -1,3 +1,4 @@
+#include "FileFixtures.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
@@ -213,6 +214,11 @@ TEST_F(TextReadingTest, FilesThatCannotBeReadAreLoggedAndShownWhenAsked)
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString brokenLink = pathOf(QStringLiteral("broken link"));
     ASSERT_TRUE(QFile::link(pathOf(QStringLiteral("nowhere")), brokenLink));
+    // Neither is read: a FIFO would block until some writer comes, /dev/zero never ends.
+    const krax::test::FifoGuard fifo(pathOf(QStringLiteral("fifo")));
+    ASSERT_TRUE(fifo.made());
+    const QString linkToZero = pathOf(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToZero));
     struct Case
     {
         const char* name;
@@ -224,6 +230,8 @@ TEST_F(TextReadingTest, FilesThatCannotBeReadAreLoggedAndShownWhenAsked)
         {"missing file", FolderItem(pathOf(QStringLiteral("missing.plist"))), kNotReadable},
         {"link to nothing", FolderItem(brokenLink), kNotReadable},
         {"a folder", FolderItem(folder), kReadError},
+        {"a FIFO", FolderItem(pathOf(QStringLiteral("fifo"))), kReadError},
+        {"a link to /dev/zero", FolderItem(linkToZero), kReadError},
     };
     for (const Case& entry : cases) {
         for (const bool showErrors : {false, true}) {
@@ -241,4 +249,5 @@ TEST_F(TextReadingTest, FilesThatCannotBeReadAreLoggedAndShownWhenAsked)
             EXPECT_EQ(modal.plainMessages, showErrors ? QStringList{entry.message} : QStringList());
         }
     }
+    EXPECT_FALSE(fifo.readerWasStuck());
 }

@@ -1,5 +1,6 @@
 #include "foundation/preferences/CorePreferences.h"
 
+#include "FileFixtures.h"
 #include "PreferencesTestSupport.h"
 #include "TempHomeTest.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
@@ -9,7 +10,12 @@
 #include "platform/AppIdentity.h"
 #include "platform/XdgPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace CorePreferences = krax::foundation::CorePreferences;
 using krax::foundation::Date;
@@ -350,6 +356,67 @@ TEST_F(CorePreferencesTest, APreferencesFileInBinaryFormIsRead)
     // Writing turns the file into XML and keeps what it held.
     EXPECT_TRUE(contentsOf(file()).startsWith("<?xml"));
     EXPECT_EQ(onDisk().entry("ProxyPort").toInteger(), 3128);
+}
+
+// Whatever the preferences file is, loading ends and the defaults answer:
+// the program must start.
+TEST_F(CorePreferencesTest, LoadGoesOnWithTheDefaultsWhateverThePreferencesFileHolds)
+{
+    enum class Kind
+    {
+        Fifo,
+        LinkToZero,
+        Contents
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        QByteArray contents;
+    };
+    const Case cases[] = {
+        {"a FIFO", Kind::Fifo, {}},
+        {"a link to /dev/zero", Kind::LinkToZero, {}},
+        {"100,000 nested arrays, binary", Kind::Contents, krax::test::nestedArraysBinary(100'000)},
+        {"100,000 nested arrays, XML", Kind::Contents, krax::test::nestedArraysXml(100'000)},
+    };
+    ASSERT_TRUE(QDir().mkpath(krax::platform::XdgPaths::configHome()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<krax::test::FifoGuard> fifo;
+        switch (c.kind) {
+        case Kind::Fifo:
+            ASSERT_TRUE(fifo.emplace(file()).made());
+            break;
+        case Kind::LinkToZero:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file()));
+            break;
+        case Kind::Contents:
+            ASSERT_TRUE(writeFile(file(), c.contents));
+            break;
+        }
+
+        captureStandardError([this] { restart(); });
+
+        EXPECT_TRUE(CorePreferences::HasInitialized());
+        EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup"));
+        EXPECT_EQ(CorePreferences::GetPrefsNumberValue("ProxyPort"), 80);
+        EXPECT_EQ(CorePreferences::GetPrefsStrValue("SoftwareUpdateLastMsg"), "Not checked.");
+        if (fifo) {
+            EXPECT_FALSE(fifo->readerWasStuck());
+        }
+        // A damaged file has made way for a new one; anything else is left as it was.
+        if (c.kind == Kind::Contents) {
+            EXPECT_TRUE(onDisk().entry("NSApplicationShowExceptions").toBool());
+        } else {
+            EXPECT_FALSE(QFileInfo(file()).isFile());
+        }
+
+        fifo.reset();
+        QFile::remove(file());
+        captureStandardError([] { CorePreferences::Synchronize(); });
+        QFile::remove(file());
+    }
 }
 
 TEST_F(CorePreferencesTest, AReadOnlyFolderIsLoggedAndTheProgramGoesOn)

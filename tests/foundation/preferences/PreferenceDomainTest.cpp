@@ -1,12 +1,16 @@
 #include "platform/PreferenceDomain.h"
 
+#include "FileFixtures.h"
 #include "PreferencesTestSupport.h"
 #include "TempHomeTest.h"
 #include "platform/XdgPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using krax::platform::PlistValue;
 using krax::platform::PreferenceDomain;
@@ -144,15 +148,104 @@ TEST_F(PreferenceDomainTest, AFileThatCannotBeReadIsNeverReplaced)
     EXPECT_EQ(onDisk().entry("key").toInteger(), 1);
 }
 
-TEST_F(PreferenceDomainTest, AFileThatHoldsNoDictionaryReadsEmptyAndIsReplaced)
+// One typo, a write cut short by another program or a root that is no
+// dictionary must not cost the user every setting at the next write.
+TEST_F(PreferenceDomainTest, ADamagedFileIsMovedAsideNeverOverAnEarlierOne)
 {
-    ASSERT_TRUE(writeFile(file(), "this is not a property list"));
+    const QByteArray settings = [] {
+        PlistValue root = PlistValue::dictionary();
+        root.setEntry("ProxyAddress", PlistValue::string("proxy.example"));
+        root.setEntry("ProxyPort", PlistValue::string("8080"));
+        return root.toXml();
+    }();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"no property list", "this is not a property list"},
+        {"a write cut short", settings.left(settings.size() / 2)},
+        {"an array at the root", PlistValue::array().toXml()},
+        {"100,000 nested arrays", krax::test::nestedArraysBinary(100'000)},
+    };
+    const QString asidePattern = QFileInfo(file()).fileName() + QStringLiteral(".damaged-*");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(file(), c.bytes));
+        const QStringList before = QDir(configFolder()).entryList({asidePattern}, QDir::Files, QDir::Name);
+
+        PreferenceDomain domain(kId);
+        PlistValue read;
+        const QString log = QString::fromUtf8(
+            krax::test::captureStandardError([&] { read = domain.copyValue("ProxyPort"); }));
+        EXPECT_TRUE(read.isNull());
+
+        QStringList added = QDir(configFolder()).entryList({asidePattern}, QDir::Files, QDir::Name);
+        for (const QString& earlier : before)
+            added.removeOne(earlier);
+        ASSERT_EQ(added.size(), 1) << "one new file beside the old ones";
+        const QString aside = QDir(configFolder()).filePath(added.first());
+        EXPECT_EQ(contentsOf(aside), c.bytes);
+        EXPECT_EQ(log,
+                  QStringLiteral("krax-daror-editor: The preferences file %1 is damaged; it was moved to %2 "
+                                 "and the settings start from their defaults.\n")
+                      .arg(file(), aside));
+
+        domain.setValue("ProxyPort", PlistValue::integer(3));
+        ASSERT_TRUE(domain.synchronize());
+        EXPECT_EQ(onDisk().entry("ProxyPort").toInteger(), 3);
+        EXPECT_EQ(contentsOf(aside), c.bytes);
+    }
+    // Every damaged file is still there, each with its own contents.
+    EXPECT_EQ(QDir(configFolder()).entryList({asidePattern}, QDir::Files).size(), std::size(cases));
+}
+
+TEST_F(PreferenceDomainTest, AnEmptyFileHoldsNothingToKeepAndIsReplaced)
+{
+    ASSERT_TRUE(writeFile(file(), {}));
     PreferenceDomain domain(kId);
     EXPECT_TRUE(domain.copyValue("key").isNull());
-
     domain.setValue("key", PlistValue::integer(3));
     ASSERT_TRUE(domain.synchronize());
     EXPECT_EQ(onDisk().entry("key").toInteger(), 3);
+    EXPECT_EQ(QDir(configFolder()).entryList(QDir::Files), QStringList{QFileInfo(file()).fileName()});
+}
+
+// A FIFO would block the reader until some writer comes and a device such as
+// /dev/zero never ends: neither is read, nor replaced.
+TEST_F(PreferenceDomainTest, AFileThatIsNoRegularFileReadsEmptyAtOnceAndIsKept)
+{
+    ASSERT_TRUE(QDir().mkpath(configFolder()));
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to /dev/zero");
+        const QString id = kId + (fifo ? QStringLiteral(".FIFO") : QStringLiteral(".Zero"));
+        const QString path = krax::platform::XdgPaths::preferencesFile(id);
+        std::optional<krax::test::FifoGuard> guard;
+        if (fifo) {
+            ASSERT_TRUE(guard.emplace(path).made());
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+
+        PreferenceDomain domain(id);
+        EXPECT_TRUE(domain.copyValue("key").isNull());
+        domain.setValue("key", PlistValue::integer(1));
+        EXPECT_EQ(domain.copyValue("key").toInteger(), 1) << "the setting holds for this run";
+        EXPECT_FALSE(domain.synchronize());
+
+        EXPECT_EQ(QFileInfo(path).isSymLink(), !fifo);
+        EXPECT_FALSE(QFileInfo(path).isFile());
+        if (guard) {
+            EXPECT_FALSE(guard->readerWasStuck());
+        }
+
+        // Once it is gone, the setting kept meanwhile is saved.
+        guard.reset();
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(domain.synchronize());
+        EXPECT_EQ(PlistValue::fromBytes(contentsOf(path)).entry("key").toInteger(), 1);
+    }
 }
 
 TEST_F(PreferenceDomainTest, AnIdThatCannotNameAFileHoldsNothing)
