@@ -1,6 +1,7 @@
 #include "controls/sidebar_listbox/Listbox.h"
 
 #include "controls/sidebar_listbox/OutOfBoundsException.h"
+#include "controls/text/EditKeys.h"
 #include "controls/text/MousePressTicks.h"
 #include "graphics/Graphics.h"
 
@@ -135,7 +136,7 @@ qint32 Listbox::InsertItem(qint32 row, RowItem item)
     if (m_anchorRow >= row)
         ++m_anchorRow;
     m_lastIndex = row;
-    UpdateScrollBars();
+    ScheduleScrollBarUpdate();
     viewport()->update();
     return row;
 }
@@ -214,7 +215,7 @@ void Listbox::RemoveRow(qint32 row)
         m_anchorRow -= end - row;
     else if (m_anchorRow >= row)
         m_anchorRow = -1;
-    UpdateScrollBars();
+    ScheduleScrollBarUpdate();
     viewport()->update();
 }
 
@@ -224,7 +225,7 @@ void Listbox::DeleteAllRows()
         EndEditing(false);
     m_rows.clear();
     m_anchorRow = -1;
-    UpdateScrollBars();
+    ScheduleScrollBarUpdate();
     viewport()->update();
 }
 
@@ -273,7 +274,7 @@ void Listbox::SetExpanded(qint32 row, bool expanded)
         const qint32 end = SubtreeEnd(row);
         m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + end);
         m_rows[static_cast<size_t>(row)].expanded = false;
-        UpdateScrollBars();
+        ScheduleScrollBarUpdate();
         CollapseRow(row);
     }
     viewport()->update();
@@ -293,88 +294,88 @@ void Listbox::SetCell(qint32 row, qint32 column, const QString& text)
     InvalidateCell(row, column);
 }
 
-bool Listbox::CellCheck(qint32 row, qint32 column) const
+template <typename T>
+T Listbox::CellField(qint32 row, qint32 column, T CellItem::*field) const
 {
     const CellItem* cell = CellIfAny(row, column);
-    return cell && cell->checked;
+    return cell ? cell->*field : CellItem{}.*field;
+}
+
+template <typename T>
+void Listbox::SetCellField(qint32 row, qint32 column, T CellItem::*field, T value)
+{
+    CellAt(row, column).*field = value;
+    InvalidateCell(row, column);
+}
+
+bool Listbox::CellCheck(qint32 row, qint32 column) const
+{
+    return CellField(row, column, &CellItem::checked);
 }
 
 void Listbox::SetCellCheck(qint32 row, qint32 column, bool checked)
 {
-    CellAt(row, column).checked = checked;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::checked, checked);
 }
 
 qint32 Listbox::CellType(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell ? cell->type : TypeDefault;
+    return CellField(row, column, &CellItem::type);
 }
 
 void Listbox::SetCellType(qint32 row, qint32 column, qint32 type)
 {
-    CellAt(row, column).type = type;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::type, type);
 }
 
 qint32 Listbox::CellAlignment(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell ? cell->alignment : AlignDefault;
+    return CellField(row, column, &CellItem::alignment);
 }
 
 void Listbox::SetCellAlignment(qint32 row, qint32 column, qint32 alignment)
 {
-    CellAt(row, column).alignment = alignment;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::alignment, alignment);
 }
 
 qint32 Listbox::CellAlignmentOffset(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell ? cell->alignmentOffset : 0;
+    return CellField(row, column, &CellItem::alignmentOffset);
 }
 
 void Listbox::SetCellAlignmentOffset(qint32 row, qint32 column, qint32 offset)
 {
-    CellAt(row, column).alignmentOffset = offset;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::alignmentOffset, offset);
 }
 
 bool Listbox::CellBold(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell && cell->bold;
+    return CellField(row, column, &CellItem::bold);
 }
 
 void Listbox::SetCellBold(qint32 row, qint32 column, bool bold)
 {
-    CellAt(row, column).bold = bold;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::bold, bold);
 }
 
 bool Listbox::CellItalic(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell && cell->italic;
+    return CellField(row, column, &CellItem::italic);
 }
 
 void Listbox::SetCellItalic(qint32 row, qint32 column, bool italic)
 {
-    CellAt(row, column).italic = italic;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::italic, italic);
 }
 
 bool Listbox::CellUnderline(qint32 row, qint32 column) const
 {
-    const CellItem* cell = CellIfAny(row, column);
-    return cell && cell->underline;
+    return CellField(row, column, &CellItem::underline);
 }
 
 void Listbox::SetCellUnderline(qint32 row, qint32 column, bool underline)
 {
-    CellAt(row, column).underline = underline;
-    InvalidateCell(row, column);
+    SetCellField(row, column, &CellItem::underline, underline);
 }
 
 // --- columns --------------------------------------------------------------
@@ -694,8 +695,23 @@ void Listbox::SetScrollPositionX(qint32 pixels)
     Invalidate();
 }
 
+void Listbox::ScheduleScrollBarUpdate()
+{
+    if (m_scrollBarUpdatePending)
+        return;
+    m_scrollBarUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_scrollBarUpdatePending)
+                UpdateScrollBars();
+        },
+        Qt::QueuedConnection);
+}
+
 void Listbox::UpdateScrollBars()
 {
+    m_scrollBarUpdatePending = false;
     m_syncingScrollBars = true;
     const qint32 visible = std::max(ViewHeight() / std::max(RowHeight(), 1), 1);
     const qint32 maxRow = std::max(ListCount() - visible, 0);
@@ -1057,42 +1073,6 @@ bool Listbox::HeaderPressed(qint32)
 
 // --- input ----------------------------------------------------------------
 
-QString Listbox::KeyText(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Home:
-        return QString(QChar(1));
-    case Qt::Key_Enter:
-        return QString(QChar(3));
-    case Qt::Key_End:
-        return QString(QChar(4));
-    case Qt::Key_Backspace:
-        return QString(QChar(8));
-    case Qt::Key_Tab:
-        return QString(QChar(9));
-    case Qt::Key_PageUp:
-        return QString(QChar(11));
-    case Qt::Key_PageDown:
-        return QString(QChar(12));
-    case Qt::Key_Return:
-        return QString(QChar(13));
-    case Qt::Key_Escape:
-        return QString(QChar(27));
-    case Qt::Key_Left:
-        return QString(QChar(28));
-    case Qt::Key_Right:
-        return QString(QChar(29));
-    case Qt::Key_Up:
-        return QString(QChar(30));
-    case Qt::Key_Down:
-        return QString(QChar(31));
-    case Qt::Key_Delete:
-        return QString(QChar(127));
-    default:
-        return event.text();
-    }
-}
-
 bool Listbox::event(QEvent* event)
 {
     if (m_hasHeading) {
@@ -1187,7 +1167,7 @@ bool Listbox::viewportEvent(QEvent* event)
 void Listbox::keyPressEvent(QKeyEvent* event)
 {
     m_modifiers = event->modifiers();
-    const QString key = KeyText(*event);
+    const QString key = EditKeys::KeyText(*event);
     if (key.isEmpty()) {
         event->ignore();
         return;
@@ -1255,7 +1235,7 @@ bool Listbox::HandleFrameworkKey(const QString& key, Qt::KeyboardModifiers modif
 void Listbox::keyReleaseEvent(QKeyEvent* event)
 {
     m_modifiers = event->modifiers();
-    const QString key = KeyText(*event);
+    const QString key = EditKeys::KeyText(*event);
     if (event->isAutoRepeat() || key.isEmpty()) {
         event->ignore();
         return;
@@ -1316,7 +1296,8 @@ void Listbox::mousePressEvent(QMouseEvent* event)
             const qint32 boxLeft =
                 kTextInset + (column == 0 && m_hierarchical ? kDisclosureWidth * (item.depth + 1) : 0);
             if (cellX >= boxLeft && cellX < boxLeft + kCheckboxSize) {
-                SetCellCheck(row, column, !CellCheck(row, column));
+                // The list's own check setter: the action is raised once, here.
+                Listbox::SetCellCheck(row, column, !CellCheck(row, column));
                 CellAction(row, column);
                 return;
             }

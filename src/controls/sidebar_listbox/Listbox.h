@@ -323,6 +323,11 @@ private:
     void CheckCell(qint32 row, qint32 column) const;
     CellItem& CellAt(qint32 row, qint32 column);
     const CellItem* CellIfAny(qint32 row, qint32 column) const;
+    // One field of a cell; a cell never written reads as a default cell.
+    template <typename T>
+    T CellField(qint32 row, qint32 column, T CellItem::*field) const;
+    template <typename T>
+    void SetCellField(qint32 row, qint32 column, T CellItem::*field, T value);
     qint32 InsertItem(qint32 row, RowItem item);
     qint32 AppendPosition(qint32& depth) const;
     qint32 SubtreeEnd(qint32 row) const;
@@ -330,6 +335,9 @@ private:
     qint32 TotalColumnWidth() const;
     QRect CellRect(qint32 row, qint32 column) const;
     void UpdateScrollBars();
+    // Brings the scroll bars up to date once control returns to the event
+    // loop, so that adding many rows costs one update.
+    void ScheduleScrollBarUpdate();
     void PaintHeading(QPainter& painter);
     void PaintCell(QPainter& painter, qint32 row, qint32 column, const QRect& rect);
     void PaintDisclosure(QPainter& painter, qint32 row, const QRect& rect);
@@ -339,7 +347,6 @@ private:
     void StartRowDrag(qint32 row);
     void EndEditing(bool keep);
     qint32 DefaultCompare(qint32 row1, qint32 row2, qint32 column) const;
-    static QString KeyText(const QKeyEvent& event);
 
     std::vector<RowItem> m_rows;
     std::vector<ListColumn> m_columns;
@@ -355,6 +362,7 @@ private:
     qint32 m_scrollPosition = 0;
     qint32 m_scrollPositionX = 0;
     bool m_syncingScrollBars = false;
+    bool m_scrollBarUpdatePending = false;
     qint32 m_defaultRowHeight = -1;
     // The height that the text size gives, worked out on first need.
     mutable qint32 m_textRowHeight = -1;
