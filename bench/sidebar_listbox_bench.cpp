@@ -24,6 +24,8 @@ namespace {
 std::unique_ptr<SidebarListbox> makeList(int rows, int columns, int cellSize, int visible)
 {
     auto list = std::make_unique<SidebarListbox>();
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->SetColumnCount(columns);
     list->SetDefaultRowHeight(cellSize);
     list->resize(columns * cellSize, visible * cellSize);
@@ -33,6 +35,8 @@ std::unique_ptr<SidebarListbox> makeList(int rows, int columns, int cellSize, in
     list->SetColumnWidths(widths.join(QLatin1Char(',')));
     for (int r = 0; r < rows; ++r)
         list->AddRow(QStringLiteral("Row %1").arg(r));
+    // Shown (offscreen) so that the rows area has its size.
+    list->show();
     list->Open();
     return list;
 }
@@ -55,6 +59,7 @@ void BM_AddRows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
+// Should stay under 200 ms.
 BENCHMARK(BM_AddRows)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // One full viewport of 20 rows, scrolled to the middle of the list.
@@ -66,8 +71,15 @@ void BM_PaintViewport(benchmark::State& state)
     QImage target(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         paintViewport(*list, target);
+    state.counters["pixels"] = double(target.width()) * target.height();
 }
-BENCHMARK(BM_PaintViewport)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Compare the medians: they should stay within 1.5 times of each other.
+BENCHMARK(BM_PaintViewport)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The level grid: 15 columns by 13 rows of 32-pixel cells, each filled by the
 // owner's cell painting, which answers that the cell is done.
@@ -83,7 +95,7 @@ void BM_PaintLevelGrid(benchmark::State& state)
     for (auto _ : state)
         paintViewport(*list, target);
 }
-BENCHMARK(BM_PaintLevelGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintLevelGrid)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

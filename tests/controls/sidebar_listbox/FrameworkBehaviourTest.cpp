@@ -175,5 +175,39 @@ TEST(SidebarListboxMouse, ReleasesAndDragsReachTheOwnerOnlyForPressesItTook)
     EXPECT_EQ(list.ListIndex(), 3);
 }
 
+TEST(SidebarListboxMouse, DragSelectionWithShiftAndControlSkipsHeaderRows)
+{
+    SidebarListbox list;
+    fillList(list, 8, 1, 20, 8);
+    list.SetSelectionType(Listbox::SelectionMultiple);
+    list.SetRowIsHeader(4, true);
+    list.SetMouseDownHandler([](qint32, qint32, qint32, qint32, qint32) { return true; });
+    const auto selected = [&] {
+        std::vector<qint32> rows;
+        for (qint32 row = 0; row < list.ListCount(); ++row)
+            if (list.Selected(row))
+                rows.push_back(row);
+        return rows;
+    };
+
+    list.SetListIndex(2);
+    sendMouse(list, QEvent::MouseButtonPress, QPoint(5, 45), Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(list, QEvent::MouseMove, QPoint(5, 125), Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(list, QEvent::MouseButtonRelease, QPoint(5, 125), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<qint32>{2, 3, 5, 6}));
+
+    sendMouse(list, QEvent::MouseButtonPress, QPoint(5, 45), Qt::LeftButton, Qt::ControlModifier);
+    sendMouse(list, QEvent::MouseMove, QPoint(5, 65), Qt::LeftButton, Qt::ControlModifier);
+    sendMouse(list, QEvent::MouseButtonRelease, QPoint(5, 65), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<qint32>{2, 5, 6}));
+
+    // Over a header row or past the rows nothing changes.
+    sendMouse(list, QEvent::MouseButtonPress, QPoint(5, 45));
+    sendMouse(list, QEvent::MouseMove, QPoint(5, 85));
+    sendMouse(list, QEvent::MouseMove, QPoint(5, 500));
+    sendMouse(list, QEvent::MouseButtonRelease, QPoint(5, 500));
+    EXPECT_EQ(selected(), (std::vector<qint32>{2, 5, 6}));
+}
+
 } // namespace
 } // namespace krax::test
