@@ -49,6 +49,8 @@ std::unique_ptr<SidebarListbox> richList(int rows, int style)
     list->SetShowGridLines(true);
     list->SetHasRightBorder(true);
     list->SetSortedColumn(0);
+    // Opening gives the rows then present fresh records: open first.
+    list->Open();
     list->InsertRowSmartTVX(0, QStringLiteral("Name"), false, Variant(), std::nullopt, 0, true);
     const krax::graphics::PictureTVX picture = icon();
     for (int r = 1; r < rows; ++r) {
@@ -60,7 +62,6 @@ std::unique_ptr<SidebarListbox> richList(int rows, int style)
                              false, Variant(), picture, 0);
         list->SetCell(r, 1, QStringLiteral("%1").arg(r * 7));
     }
-    list->Open();
     const int middle = rows / 2;
     list->SetScrollPosition(middle);
     for (int r = middle; r < middle + kVisibleRows && r < rows; ++r) {
