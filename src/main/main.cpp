@@ -1,11 +1,13 @@
 #include "app/App.h"
 #include "app/LocalPreferences.h"
 #include "app/ProgramIconSource.h"
+#include "app/ProgramListboxLook.h"
 #include "app/ShellModalSeam.h"
 #include "bugreport/InstallBugReporter.h"
 #include "daror/InstallDarorEditing.h"
 #include "filerefs/SmartFolderItemTVX.h"
 #include "graphics/ApplicationIconSource.h"
+#include "graphics/ListboxLookSource.h"
 #include "platform/DocumentChannel.h"
 #include "platform/FolderItem.h"
 #include "platform/QuitSignalWatcher.h"
@@ -28,6 +30,9 @@ int main(int argc, char* argv[])
     // source outlives the application object, and with it every window.
     krax::app::ProgramIconSource iconSource;
     krax::graphics::ApplicationIconSource::install(&iconSource);
+    // The drawn lists' selection colours and checkbox pictures, likewise.
+    krax::app::ProgramListboxLook listboxLook;
+    krax::graphics::ListboxLookSource::install(&listboxLook);
 
     // Plain messages of the lower layers show in the program's message box;
     // the seam outlives the application object and every window.

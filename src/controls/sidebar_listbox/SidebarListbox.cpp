@@ -1,9 +1,9 @@
 #include "controls/sidebar_listbox/SidebarListbox.h"
 
-#include "app/ProgramPictures.h"
 #include "controls/sidebar_listbox/OutOfBoundsException.h"
 #include "controls/sidebar_listbox/SidebarListboxPainter.h"
 #include "graphics/Graphics.h"
+#include "graphics/ListboxLookSource.h"
 #include "platform/AppearanceTheme.h"
 
 #include <QImage>
@@ -538,7 +538,8 @@ void SidebarListbox::SetCellCheck(qint32 row, qint32 column, bool checked)
 
 QSize SidebarListbox::CellCheckboxSize()
 {
-    const graphics::PictureRef picture = app::ProgramPictures::imgDarkCheckboxCheckedNormal();
+    const graphics::PictureRef picture =
+        graphics::ListboxLookSource::current().imgDarkCheckboxCheckedNormal();
     if (!picture)
         return QSize(16, 16);
     return QSize(picture->width(), picture->height());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/PictureTVX.h"
+
 #include <QColor>
 
 namespace krax::graphics {
@@ -48,7 +50,27 @@ public:
     void PaintGradient(graphics::Graphics& g, const QColor& lineColor, const QColor& topColor,
                        const QColor& bottomColor);
 
+    // The width of a drawn cell checkbox for layout: the ticked picture's,
+    // or that of the plain box drawn when the picture cannot be had.
+    static qint32 CheckboxWidth();
+    // The checkbox pair for a ticked or unticked cell; a plain 16 by 16 box
+    // (32 by 32 at double resolution) stands in for a picture that cannot be
+    // had.
+    static graphics::PictureTVX CheckboxPair(bool ticked);
+
 private:
+    // The window is active and the list enabled.
+    bool IsActive() const;
+    // Selected, and false for a row outside the list.
+    bool IsSelected(qint32 row) const;
+    bool IsIconColumn(qint32 column) const;
+    qint32 ColumnWidth(qint32 column, qint32 fallback) const;
+    void PaintCountBadge(graphics::Graphics& g, qint32 row, qint32 x, bool highlighted, qint32& rightReserve);
+    void PaintRoundedSelection(graphics::Graphics& g);
+    // The column-header look of a whole-list header cell in the Striped style.
+    void PaintStripedHeaderCell(graphics::Graphics& g, qint32 row, qint32 column);
+    void PaintDarkHeaderCell(graphics::Graphics& g, qint32 row, qint32 column);
+
     SidebarListbox& m_list;
 };
 
