@@ -122,7 +122,8 @@ ReadResult failure(QStringList messages)
 
 QString noLevelsMessage()
 {
-    return QStringLiteral("No levels found in this file!\n\nThis file may not be in a KRAX compatible format.");
+    return QStringLiteral(
+        "No levels found in this file!\n\nThis file may not be in a KRAX compatible format.");
 }
 
 QString notParsedMessage()
@@ -177,7 +178,8 @@ ReadResult LoadLevelsFromFile(const platform::FolderItem& file)
 {
     const platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
     if (!contents.ok())
-        return failure({foundation::FolderItemExtension::ReadFailureTextTVX(contents.failure), noLevelsMessage()});
+        return failure(
+            {foundation::FolderItemExtension::ReadFailureTextTVX(contents.failure), noLevelsMessage()});
     return ReadLevels(contents.bytes);
 }
 
