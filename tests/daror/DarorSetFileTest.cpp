@@ -204,6 +204,22 @@ QList<ReadCase> readCases()
     };
 }
 
+// The levels read are the expected ones, each with its grid as its reset copy.
+void expectLevels(const QList<KRAXDaror>& levels, const QList<Expected>& expected)
+{
+    ASSERT_EQ(levels.size(), expected.size());
+    for (qsizetype index = 0; index < levels.size(); ++index) {
+        const KRAXDaror& level = levels.at(index);
+        EXPECT_EQ(level.BGPatternID, expected.at(index).pattern) << index;
+        EXPECT_EQ(level.BorderID, expected.at(index).border) << index;
+        EXPECT_EQ(level.BreakableBlockID, expected.at(index).breakable) << index;
+        EXPECT_EQ(level.FixedBlockID, expected.at(index).fixed) << index;
+        EXPECT_EQ(level.Time, expected.at(index).time) << index;
+        EXPECT_EQ(level.GridDescString, expected.at(index).grid) << index;
+        EXPECT_EQ(level.GridDescStringOriginalCopy, expected.at(index).grid) << index;
+    }
+}
+
 class DarorSetFileTest : public krax::test::TempHomeTest
 {
 protected:
@@ -238,19 +254,7 @@ TEST_F(DarorSetFileTest, ReadingGivesTheLevelsOrTheMessages)
 
         EXPECT_EQ(result.messages, test.messages);
         EXPECT_EQ(result.ok(), !test.levels.isEmpty());
-        const QList<KRAXDaror> levels = result.levels.value_or(QList<KRAXDaror>());
-        ASSERT_EQ(levels.size(), test.levels.size());
-        for (qsizetype index = 0; index < levels.size(); ++index) {
-            const KRAXDaror& level = levels.at(index);
-            const Expected& expected = test.levels.at(index);
-            EXPECT_EQ(level.BGPatternID, expected.pattern) << index;
-            EXPECT_EQ(level.BorderID, expected.border) << index;
-            EXPECT_EQ(level.BreakableBlockID, expected.breakable) << index;
-            EXPECT_EQ(level.FixedBlockID, expected.fixed) << index;
-            EXPECT_EQ(level.Time, expected.time) << index;
-            EXPECT_EQ(level.GridDescString, expected.grid) << index;
-            EXPECT_EQ(level.GridDescStringOriginalCopy, expected.grid) << index;
-        }
+        expectLevels(result.levels.value_or(QList<KRAXDaror>()), test.levels);
     }
     // Reading reports; it never shows anything itself.
     EXPECT_TRUE(modal.plainMessages.isEmpty());
@@ -284,18 +288,11 @@ TEST_F(DarorSetFileTest, WritingThenReadingGivesTheSameLevels)
 
     const DarorSetFile::ReadResult read = DarorSetFile::LoadLevelsFromFile(FolderItem(path));
     ASSERT_TRUE(read.ok()) << read.messages.join(QLatin1Char('|')).toStdString();
-    ASSERT_EQ(read.levels->size(), levels.size());
-    for (qsizetype index = 0; index < levels.size(); ++index) {
-        const KRAXDaror& back = read.levels->at(index);
-        const KRAXDaror& written = levels.at(index);
-        EXPECT_EQ(back.GridDescString, written.GridDescString) << index;
-        EXPECT_EQ(back.GridDescStringOriginalCopy, written.GridDescString) << index;
-        EXPECT_EQ(back.BGPatternID, written.BGPatternID) << index;
-        EXPECT_EQ(back.BorderID, written.BorderID) << index;
-        EXPECT_EQ(back.BreakableBlockID, written.BreakableBlockID) << index;
-        EXPECT_EQ(back.FixedBlockID, written.FixedBlockID) << index;
-        EXPECT_EQ(back.Time, written.Time) << index;
-    }
+    QList<Expected> expected;
+    for (const KRAXDaror& level : levels)
+        expected.append({level.BGPatternID, level.BorderID, level.BreakableBlockID, level.FixedBlockID,
+                         level.Time, level.GridDescString});
+    expectLevels(*read.levels, expected);
     EXPECT_TRUE(modal.plainMessages.isEmpty());
 }
 
