@@ -125,16 +125,22 @@ Text ReadRemainderTVX(QIODevice& device, std::optional<TextEncoding> encoding)
     return Text(device.readAll(), encoding);
 }
 
+QString ReadFailureTextTVX(platform::RegularFile::Failure failure)
+{
+    if (failure == platform::RegularFile::Failure::Missing)
+        return QStringLiteral("The chosen file cannot be read.\n\n"
+                              "ReadContentsSmartTVX() failed as the file was not found or readable.");
+    return QStringLiteral("The chosen file cannot be read.\n\n"
+                          "Please ensure you have adequate permissions to access this file.");
+}
+
 bool ReadContentsSmartTVX(const std::optional<platform::FolderItem>& file, Text& output,
                           std::optional<TextEncoding> encoding, bool showErrors, bool normaliseLineEndings,
                           bool ensureUTF8)
 {
     output = Text();
-    const QString notReadable =
-        QStringLiteral("The chosen file cannot be read.\n\n"
-                       "ReadContentsSmartTVX() failed as the file was not found or readable.");
     if (!file || !file->exists() || !file->isReadable()) {
-        reportFailure(notReadable, showErrors);
+        reportFailure(ReadFailureTextTVX(platform::RegularFile::Failure::Missing), showErrors);
         return false;
     }
 
@@ -142,14 +148,8 @@ bool ReadContentsSmartTVX(const std::optional<platform::FolderItem>& file, Text&
     // until some writer comes, and a device such as /dev/zero never ends.
     // Such a file fails as a folder does, as one that cannot be opened.
     platform::RegularFile::Contents contents = platform::RegularFile::read(file->path());
-    if (contents.failure == platform::RegularFile::Failure::Missing) {
-        reportFailure(notReadable, showErrors);
-        return false;
-    }
     if (!contents.ok()) {
-        reportFailure(QStringLiteral("The chosen file cannot be read.\n\n"
-                                     "Please ensure you have adequate permissions to access this file."),
-                      showErrors);
+        reportFailure(ReadFailureTextTVX(contents.failure), showErrors);
         return false;
     }
     QBuffer stream(&contents.bytes);

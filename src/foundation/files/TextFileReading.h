@@ -2,6 +2,7 @@
 
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
+#include "platform/RegularFile.h"
 
 #include <optional>
 
@@ -25,6 +26,10 @@ namespace krax::foundation::FolderItemExtension {
 bool ReadContentsSmartTVX(const std::optional<platform::FolderItem>& file, Text& output,
                           std::optional<TextEncoding> encoding, bool showErrors, bool normaliseLineEndings,
                           bool ensureUTF8);
+
+// The message of a file that could not be read whole: a missing file (or one
+// that cannot be read at all) or any other failure.
+QString ReadFailureTextTVX(platform::RegularFile::Failure failure);
 
 // The encoding named by the mark at the start of the device (or guessed, as
 // above), leaving the device just after the mark, or at the start when there

@@ -1,0 +1,82 @@
+// How fast the editor opens and saves a level set on disk: the file's bytes
+// read and turned into levels, and the levels written as XML through the safe
+// save with its flushes. 10,000 levels make a file of about 5 MB.
+
+#include "daror/DarorSetFile.h"
+#include "samplegame/SampleLevels.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using krax::daror::KRAXDaror;
+using krax::platform::FolderItem;
+namespace DarorSetFile = krax::daror::DarorSetFile;
+
+namespace {
+
+void applySizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+QList<KRAXDaror> levelsOf(int count)
+{
+    QList<KRAXDaror> levels;
+    for (const krax::tools::SampleLevel& sample : krax::tools::SampleLevels::repeated(count)) {
+        KRAXDaror level;
+        level.BGPatternID = sample.bgPatternID;
+        level.BorderID = sample.borderID;
+        level.BreakableBlockID = sample.breakableBlockID;
+        level.FixedBlockID = sample.fixedBlockID;
+        level.Time = sample.time;
+        level.GridDescString = sample.grid;
+        level.GridDescStringOriginalCopy = sample.grid;
+        levels.append(level);
+    }
+    return levels;
+}
+
+// From the file on disk to levels: what opening a level set does.
+void BM_LoadLevelsFromFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const FolderItem file(folder.filePath(QStringLiteral("KRAX Levels.plist")));
+    if (!DarorSetFile::SaveDaror(levelsOf(int(state.range(0))), file)) {
+        state.SkipWithError("the level set could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const DarorSetFile::ReadResult result = DarorSetFile::LoadLevelsFromFile(file);
+        if (!result.ok() || result.levels->size() != state.range(0)) {
+            state.SkipWithError("the level set did not read back whole");
+            break;
+        }
+        benchmark::DoNotOptimize(result.levels->constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * file.length());
+    state.counters["file_bytes"] = double(file.length());
+}
+BENCHMARK(BM_LoadLevelsFromFile)->Apply(applySizes);
+
+// From levels to the file on disk, replaced safely: what saving a level set does.
+void BM_SaveDaror(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const FolderItem file(folder.filePath(QStringLiteral("KRAX Levels.plist")));
+    const QList<KRAXDaror> levels = levelsOf(int(state.range(0)));
+    for (auto _ : state) {
+        if (!DarorSetFile::SaveDaror(levels, file)) {
+            state.SkipWithError("the level set could not be written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * file.length());
+}
+BENCHMARK(BM_SaveDaror)->Apply(applySizes);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,210 @@
+#include "daror/DarorSetFile.h"
+
+#include "foundation/files/SafeSave.h"
+#include "foundation/files/TextFileReading.h"
+#include "foundation/preferences/CoreFoundationExtension.h"
+#include "foundation/util/UniversalExtension.h"
+#include "foundation/values/Text.h"
+#include "platform/PlistValue.h"
+#include "platform/RegularFile.h"
+
+#include <QBuffer>
+#include <QByteArrayView>
+
+#include <array>
+
+namespace krax::daror::DarorSetFile {
+namespace {
+
+using foundation::TextEncoding;
+using platform::PlistValue;
+
+// The five number keys in the order they are written and read; the grid goes
+// between "FixedBlockID" and "Time".
+struct NumberKey
+{
+    const char* key;
+    qint32 KRAXDaror::*field;
+};
+constexpr std::array kLeadingNumbers{
+    NumberKey{"BGPatternID", &KRAXDaror::BGPatternID},
+    NumberKey{"BorderID", &KRAXDaror::BorderID},
+    NumberKey{"BreakableBlockID", &KRAXDaror::BreakableBlockID},
+    NumberKey{"FixedBlockID", &KRAXDaror::FixedBlockID},
+};
+constexpr auto kGridKey = "GridDescString";
+constexpr NumberKey kTime{"Time", &KRAXDaror::Time};
+
+// The parser reads XML only as UTF-8, so XML in UTF-16 or UTF-32 (marked or
+// not) is converted first and a UTF-8 mark dropped. A binary property list is
+// handed over exactly as it is: decoding it as text would corrupt it.
+QByteArray asParserInput(const QByteArray& bytes)
+{
+    if (bytes.startsWith("bplist"))
+        return bytes;
+    // Unmarked UTF-32 would pass for UTF-16 below: "<" is one byte of four.
+    std::optional<TextEncoding> encoding;
+    qsizetype start = 0;
+    if (bytes.startsWith(QByteArrayView("\0\0\0<", 4)))
+        encoding = TextEncoding::UTF32BE;
+    else if (bytes.startsWith(QByteArrayView("<\0\0\0", 4)))
+        encoding = TextEncoding::UTF32LE;
+    else {
+        QByteArray copy = bytes; // shares the data; the buffer only reads it
+        QBuffer stream(&copy);
+        stream.open(QIODevice::ReadOnly);
+        encoding = foundation::FolderItemExtension::ReadEncodingBitsTVX(stream);
+        start = stream.pos();
+    }
+    if (!encoding)
+        return bytes;
+    const QByteArray text = bytes.sliced(start);
+    if (encoding == TextEncoding::UTF8)
+        return text;
+    QByteArray utf8 = foundation::decodeText(text, *encoding).toUtf8();
+    // The declaration still names the old encoding; the parser must not be told so.
+    const qsizetype declarationEnd = utf8.startsWith("<?xml") ? utf8.indexOf("?>") : -1;
+    if (declarationEnd > 0) {
+        const qsizetype name = utf8.indexOf("encoding=", 0);
+        if (name > 0 && name < declarationEnd && name + 9 < utf8.size()) {
+            const char quote = utf8.at(name + 9);
+            const qsizetype close = utf8.indexOf(quote, name + 10);
+            if (close > 0 && close < declarationEnd)
+                utf8.replace(name + 10, close - name - 10, "UTF-8");
+        }
+    }
+    return utf8;
+}
+
+PlistValue borrowedEntry(plist_t dictionary, const char* key)
+{
+    return PlistValue::copyOf(plist_dict_get_item(dictionary, key));
+}
+
+// Numbers are read leniently: a string by its leading number, a real without
+// its fraction, a boolean as 1 or 0, any other kind as 0; out-of-range values
+// saturate and NaN gives 0. A missing key keeps the new record's default.
+void readNumber(plist_t dictionary, const NumberKey& number, KRAXDaror& level)
+{
+    const PlistValue value = borrowedEntry(dictionary, number.key);
+    if (value)
+        level.*number.field =
+            foundation::UniversalExtension::toInt32(foundation::CoreFoundationExtension::ToDoubleTVX(value));
+}
+
+std::optional<KRAXDaror> readLevel(plist_t element)
+{
+    if (!element || plist_get_node_type(element) != PLIST_DICT)
+        return std::nullopt;
+    KRAXDaror level;
+    for (const NumberKey& number : kLeadingNumbers)
+        readNumber(element, number, level);
+    // A level without a grid has nothing to edit; it is dropped like a short grid.
+    const PlistValue grid = borrowedEntry(element, kGridKey);
+    if (!grid)
+        return std::nullopt;
+    level.GridDescString = foundation::CoreFoundationExtension::ToStringTVX(grid);
+    readNumber(element, kTime, level);
+    if (!HasFullGrid(level.GridDescString))
+        return std::nullopt;
+    level.GridDescStringOriginalCopy = level.GridDescString;
+    return level.duplicateMe();
+}
+
+ReadResult failure(QStringList messages)
+{
+    ReadResult result;
+    result.messages = std::move(messages);
+    return result;
+}
+
+} // namespace
+
+QString noLevelsMessage()
+{
+    return QStringLiteral(
+        "No levels found in this file!\n\nThis file may not be in a KRAX compatible format.");
+}
+
+QString notParsedMessage()
+{
+    return QStringLiteral("Failed to parse .plist as binary.\n\nThe KRAX Levels file may be corrupt.");
+}
+
+QString notWritableMessage()
+{
+    return QStringLiteral("The current user does not have permission to write this file to the destination "
+                          "location.\n\nPlease select a new save location.");
+}
+
+bool HasFullGrid(const QString& grid)
+{
+    // Cheap first: 195 code points take 195 to 390 UTF-16 units.
+    if (grid.size() < KRAXDaror::kCellCount || grid.size() > 2 * KRAXDaror::kCellCount)
+        return false;
+    qsizetype codePoints = 0;
+    for (qsizetype at = 0; at < grid.size(); ++at, ++codePoints) {
+        if (grid.at(at).isHighSurrogate() && at + 1 < grid.size() && grid.at(at + 1).isLowSurrogate())
+            ++at;
+    }
+    return codePoints == KRAXDaror::kCellCount;
+}
+
+ReadResult ReadLevels(const QByteArray& bytes)
+{
+    const PlistValue root = PlistValue::fromBytes(asParserInput(bytes));
+    if (root.type() != PLIST_DICT)
+        return failure({notParsedMessage()});
+    plist_t array = plist_dict_get_item(root.get(), kRootKey);
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY)
+        return failure({noLevelsMessage()});
+
+    QList<KRAXDaror> levels;
+    const uint32_t count = plist_array_get_size(array);
+    levels.reserve(qsizetype(count));
+    for (uint32_t index = 0; index < count; ++index) {
+        if (std::optional<KRAXDaror> level = readLevel(plist_array_get_item(array, index)))
+            levels.append(std::move(*level));
+    }
+    // An array without a usable level must not leave the caller with none.
+    if (levels.isEmpty())
+        return failure({noLevelsMessage()});
+    ReadResult result;
+    result.levels = std::move(levels);
+    return result;
+}
+
+ReadResult LoadLevelsFromFile(const platform::FolderItem& file)
+{
+    const platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
+    if (!contents.ok())
+        return failure(
+            {foundation::FolderItemExtension::ReadFailureTextTVX(contents.failure), noLevelsMessage()});
+    return ReadLevels(contents.bytes);
+}
+
+QByteArray SaveDarorXml(const QList<KRAXDaror>& levels)
+{
+    PlistValue array = PlistValue::array();
+    for (const KRAXDaror& level : levels) {
+        if (!HasFullGrid(level.GridDescString))
+            continue;
+        PlistValue dictionary = PlistValue::dictionary();
+        for (const NumberKey& number : kLeadingNumbers)
+            dictionary.setEntry(QLatin1StringView(number.key), PlistValue::integer(level.*number.field));
+        dictionary.setEntry(QLatin1StringView(kGridKey), PlistValue::string(level.GridDescString));
+        dictionary.setEntry(QLatin1StringView(kTime.key), PlistValue::integer(level.*kTime.field));
+        array.append(std::move(dictionary));
+    }
+    PlistValue root = PlistValue::dictionary();
+    root.setEntry(QLatin1StringView(kRootKey), std::move(array));
+    return root.toXml();
+}
+
+bool SaveDaror(const QList<KRAXDaror>& levels, const platform::FolderItem& target)
+{
+    return foundation::FolderItemExtension::SaveInfoToFileTVX(
+        target, foundation::Text(SaveDarorXml(levels), TextEncoding::UTF8), true);
+}
+
+} // namespace krax::daror::DarorSetFile
