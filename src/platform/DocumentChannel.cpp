@@ -73,7 +73,7 @@ DocumentChannel::~DocumentChannel()
         return;
     // The socket file is gone before this returns, so a launch that starts
     // now finds nobody and runs on its own.
-    DocumentListener* listener = m_listener.get();
+    DocumentListener* listener = m_listener;
     QMetaObject::invokeMethod(
         listener, [listener] { listener->close(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
@@ -124,9 +124,11 @@ bool DocumentChannel::Listen()
     // Connected before the first launch can arrive.
     connect(listener.get(), &DocumentListener::documentsArrived, this, &DocumentChannel::documentsArrived,
             Qt::QueuedConnection);
+    // From here on the thread owns the listener: it deletes it as it finishes.
+    connect(thread.get(), &QThread::finished, listener.get(), &QObject::deleteLater);
+    DocumentListener* serving = listener.release();
     thread->start();
     bool listening = false;
-    DocumentListener* serving = listener.get();
     QMetaObject::invokeMethod(
         serving, [serving, &name, &listening] { listening = serving->listen(name); },
         Qt::BlockingQueuedConnection);
@@ -136,7 +138,7 @@ bool DocumentChannel::Listen()
         return false;
     }
     m_thread = std::move(thread);
-    m_listener = std::move(listener);
+    m_listener = serving;
     return true;
 }
 

@@ -55,8 +55,9 @@ signals:
 
 private:
     std::unique_ptr<QThread> m_thread;
-    // Lives on m_thread while it runs.
-    std::unique_ptr<DocumentListener> m_listener;
+    // Lives on m_thread, and is deleted there as the thread finishes, since
+    // its sockets and timers belong to that thread.
+    DocumentListener* m_listener = nullptr;
 };
 
 } // namespace krax::platform

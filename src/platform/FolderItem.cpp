@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace krax::platform {
 namespace {
@@ -142,11 +143,28 @@ std::optional<FolderItem> FolderItem::resolvingLinks() const
     QString path = m_path;
     for (int hop = 0; hop <= kMostLinkHops; ++hop) {
         const QFileInfo info(path);
-        if (!info.isSymLink())
-            return FolderItem(path);
-        path = info.symLinkTarget(); // absolute, resolved against the link's folder
-        if (path.isEmpty())
+        if (!info.isSymLink()) {
+            if (hop == 0)
+                return *this;
+            // A relative target such as "../f" means what the kernel makes of
+            // it: ".." of the folder the link really stands in, which differs
+            // from the text's meaning when that folder is reached through a
+            // link. Naming the end by its folder's real path settles that.
+            const QString folder = QDir(info.path()).canonicalPath();
+            const QString name = info.fileName();
+            if (folder.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+                return FolderItem(folder.isEmpty() ? path : QDir(path).canonicalPath());
+            return FolderItem(folder == QLatin1String("/") ? folder + name
+                                                           : folder + QLatin1Char('/') + name);
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(native(path).constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
             return std::nullopt;
+        target.truncate(length);
+        const QString text = QFile::decodeName(target);
+        // Kept as text for the kernel to resolve at the next step.
+        path = QDir::isRelativePath(text) ? info.path() + QLatin1Char('/') + text : text;
     }
     return std::nullopt;
 }

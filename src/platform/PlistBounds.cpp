@@ -79,7 +79,8 @@ private:
         qsizetype at = qsizetype(offset);
         const int marker = byteAt(at);
         const int kind = marker >> 4;
-        if (kind != 0xA && kind != 0xD)
+        // Arrays, sets (which the parser reads as arrays) and dictionaries.
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD)
             return true;
         quint64 count = quint64(marker & 0x0F);
         ++at;

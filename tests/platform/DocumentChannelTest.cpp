@@ -655,6 +655,11 @@ TEST(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndW
 // launch is answered while none is left, and all are once some are free.
 TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own memory checks open descriptors, and report valid
+    // objects as broken when none is left.
+    GTEST_SKIP() << "needs every descriptor of the process, which the sanitizers share";
+#endif
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
     QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);

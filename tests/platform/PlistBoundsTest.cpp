@@ -30,6 +30,8 @@ TEST(PlistBoundsTest, NestingAndUnfoldingBeyondTheBoundsReadAsNoPropertyList)
         {"binary, nested as deep as allowed", nestedArraysBinary(deepest), true},
         {"binary, one level deeper", nestedArraysBinary(deepest + 1), false},
         {"binary, 100,000 levels", nestedArraysBinary(100'000), false},
+        {"binary, nested sets as deep as allowed", nestedSetsBinary(deepest), true},
+        {"binary, 100,000 levels of sets", nestedSetsBinary(100'000), false},
         {"XML, nested as deep as allowed", nestedArraysXml(deepest), true},
         {"XML, one level deeper", nestedArraysXml(deepest + 1), false},
         {"XML, 100,000 levels", nestedArraysXml(100'000), false},

@@ -49,9 +49,10 @@ inline QByteArray binaryPlistOf(const QList<QByteArray>& objects)
     return bytes;
 }
 
-inline QByteArray arrayObject(const QList<quint32>& items)
+// An array (marker 0xA_) or, with `marker` 0xC0, a set of the given references.
+inline QByteArray arrayObject(const QList<quint32>& items, int marker = 0xA0)
 {
-    QByteArray object(1, char(0xA0 | items.size()));
+    QByteArray object(1, char(marker | items.size()));
     for (const quint32 item : items) {
         const quint32 swapped = qToBigEndian(item);
         object.append(reinterpret_cast<const char*>(&swapped), sizeof swapped);
@@ -68,6 +69,16 @@ inline QByteArray nestedArraysBinary(int depth)
     for (int index = 0; index + 1 < depth; ++index)
         objects.append(detail::arrayObject({quint32(index + 1)}));
     objects.append(detail::arrayObject({}));
+    return detail::binaryPlistOf(objects);
+}
+
+// The same with sets, which the parser reads as arrays.
+inline QByteArray nestedSetsBinary(int depth)
+{
+    QList<QByteArray> objects;
+    for (int index = 0; index + 1 < depth; ++index)
+        objects.append(detail::arrayObject({quint32(index + 1)}, 0xC0));
+    objects.append(detail::arrayObject({}, 0xC0));
     return detail::binaryPlistOf(objects);
 }
 

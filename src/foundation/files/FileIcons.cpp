@@ -92,7 +92,8 @@ std::optional<QImage> itemIcon(const platform::FolderItem& file, qint32 size)
 
 std::optional<QImage> thumbnail(const platform::FolderItem& file, qint32 size)
 {
-    if (file.isFolder())
+    // Only regular files: a FIFO would block the reader, a device never ends.
+    if (!QFileInfo(file.path()).isFile())
         return std::nullopt;
     QImageReader reader(file.path());
     const QSize full = reader.size();

@@ -132,9 +132,24 @@ QString copyFailure(int code, const FolderItem& from, const FolderItem& to)
 // file is left.
 OpenFile stageCopy(const FolderItem& source, const FolderItem& folder, mode_t mode, const SaveFault& fault)
 {
-    const int from = ::open(native(source.path()).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is copied: a FIFO would block the program until some
+    // writer came, and a device never ends. Opening without blocking lets the
+    // check run on what was really opened.
+    const int from = ::open(native(source.path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (from < 0)
         return {std::nullopt, -1, FolderItem::errorCodeFromErrno(errno)};
+    struct stat status = {};
+    int refused = 0;
+    if (::fstat(from, &status) != 0)
+        refused = errno;
+    else if (S_ISDIR(status.st_mode))
+        refused = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        refused = EINVAL;
+    if (refused != 0) {
+        ::close(from);
+        return {std::nullopt, -1, FolderItem::errorCodeFromErrno(refused)};
+    }
     OpenFile staged = createExclusively(folder, QString(), mode);
     if (!staged.item) {
         ::close(from);

@@ -231,6 +231,28 @@ TEST_F(SafeSaveTest, ASaveThroughSymbolicLinksReplacesTheFileTheyLeadToAndKeepsT
     EXPECT_TRUE(modal.plainMessages.isEmpty());
 }
 
+TEST_F(SafeSaveTest, ARelativeLinkClimbsFromTheFolderItReallyStandsIn)
+{
+    // "shortcut" leads to real/sub, and the link inside it names "../f": the
+    // kernel takes ".." of real/sub, not of the folder "shortcut" stands in,
+    // so the levels are real/f and an unrelated file "f" beside "shortcut"
+    // must stay as it is.
+    const QString real = pathOf(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/sub")));
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(pathOf(QStringLiteral("shortcut"))).constData()), 0);
+    const QString link = pathOf(QStringLiteral("shortcut/levels.plist"));
+    ASSERT_EQ(::symlink("../f", QFile::encodeName(link).constData()), 0);
+    writeFile(real + QStringLiteral("/f"), kOldContent);
+    writeFile(pathOf(QStringLiteral("f")), "unrelated");
+
+    ASSERT_TRUE(FolderItemExtension::SaveInfoToFileTVX(FolderItem(link), kNewText, true));
+
+    EXPECT_EQ(contentsOf(real + QStringLiteral("/f")), kNewText.bytes());
+    EXPECT_EQ(contentsOf(pathOf(QStringLiteral("f"))), "unrelated");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(temporaryFilesIn(real).isEmpty());
+}
+
 TEST_F(SafeSaveTest, ALinkToNothingGetsItsFileAndALinkLoopIsRefused)
 {
     const QString dangling = pathOf(QStringLiteral("new levels"));
@@ -587,7 +609,11 @@ TEST_F(SafeSaveTest, ACopyReplacesTheFileWholeAndOnlyReadsItsSource)
          [](SaveStep step, const FolderItem&) { return step == SaveStep::ReadyToReplace ? EACCES : 0; },
          Stage::Replace, FolderItem::AccessDenied},
         {"no source", pathOf("gone.plist"), {}, Stage::Copy, FolderItem::FileNotFound},
+        // Neither may block or run without end; both fail at once.
+        {"a FIFO as source", pathOf("pipe"), {}, Stage::Copy, FolderItem::errorCodeFromErrno(EINVAL)},
+        {"a folder as source", folder(), {}, Stage::Copy, FolderItem::errorCodeFromErrno(EISDIR)},
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("pipe")).constData(), 0600), 0);
     for (const Case& c : failures) {
         const FolderItemExtension::CopyOutcome outcome =
             FolderItemExtension::testing::CopyFileReplacingWithFault(FolderItem(c.source), FolderItem(target),
