@@ -47,14 +47,43 @@ Graphics::Graphics(QImage& image)
 template <typename Action>
 void Graphics::paint(Action action)
 {
+    const auto place = [this](QPainter& painter) {
+        if (m_clip)
+            painter.setClipRect(*m_clip, Qt::IntersectClip);
+        if (!m_origin.isNull())
+            painter.translate(m_origin);
+    };
     if (m_painter) {
         m_painter->save();
+        place(*m_painter);
         action(*m_painter);
         m_painter->restore();
         return;
     }
     QPainter painter(m_image);
+    place(painter);
     action(painter);
+}
+
+std::unique_ptr<Graphics> Graphics::clip(int x, int y, int width, int height) const
+{
+    std::unique_ptr<Graphics> result(m_painter
+                                         ? new Graphics(*m_painter, std::max(width, 0), std::max(height, 0))
+                                         : new Graphics(*m_image));
+    result->m_width = std::max(width, 0);
+    result->m_height = std::max(height, 0);
+    result->m_origin = m_origin + QPoint(withinReach(x), withinReach(y));
+    const QRect area(result->m_origin, QSize(result->m_width, result->m_height));
+    result->m_clip = m_clip ? m_clip->intersected(area) : area;
+    result->m_foreColor = m_foreColor;
+    result->m_textFont = m_textFont;
+    result->m_textSize = m_textSize;
+    result->m_bold = m_bold;
+    result->m_italic = m_italic;
+    result->m_underline = m_underline;
+    result->m_penWidth = m_penWidth;
+    result->m_penHeight = m_penHeight;
+    return result;
 }
 
 QPaintDevice* Graphics::device() const
@@ -74,6 +103,8 @@ QFont Graphics::font() const
         result.setPointSizeF(m_textSize * 72.0 / dpi);
     }
     result.setBold(m_bold);
+    result.setItalic(m_italic);
+    result.setUnderline(m_underline);
     return result;
 }
 
@@ -96,6 +127,63 @@ void Graphics::fillRect(int x, int y, int width, int height)
     const QRect area(QPoint(withinReach(x), withinReach(y)),
                      QPoint(withinReach(qint64{x} + width - 1), withinReach(qint64{y} + height - 1)));
     paint([&](QPainter& painter) { painter.fillRect(area, m_foreColor); });
+}
+
+void Graphics::clearRect(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const QRect area(QPoint(withinReach(x), withinReach(y)),
+                     QPoint(withinReach(qint64{x} + width - 1), withinReach(qint64{y} + height - 1)));
+    paint([&](QPainter& painter) {
+        if (m_image) {
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(area, Qt::transparent);
+            return;
+        }
+        painter.eraseRect(area);
+    });
+}
+
+void Graphics::fillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    paint([&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_foreColor);
+        painter.drawRoundedRect(QRectF(x, y, width, height), std::max(arcWidth, 0) / 2.0,
+                                std::max(arcHeight, 0) / 2.0);
+    });
+}
+
+void Graphics::drawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    paint([&](QPainter& painter) {
+        // The outline lies inside the rectangle: its centre line is inset by
+        // half the pen.
+        const qreal pen = std::max(m_penWidth, m_penHeight);
+        const QRectF inner = QRectF(x, y, width, height).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(m_foreColor, pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(inner, std::max(arcWidth, 0) / 2.0, std::max(arcHeight, 0) / 2.0);
+    });
+}
+
+void Graphics::fillPolygon(const std::vector<QPoint>& points)
+{
+    if (points.size() < 3)
+        return;
+    paint([&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_foreColor);
+        painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+    });
 }
 
 void Graphics::drawString(const QString& text, int x, int y, int wrapWidth, bool condense)
