@@ -86,6 +86,7 @@ TEST_F(CoreEngineTest, AFileAlreadyOpenIsBroughtForwardAndNotReloaded)
     EXPECT_EQ(holder->windowTitle(), "a.plist (Daror 1 of 2)");
     EXPECT_TRUE(holder->WindowHasBeenPrepared());
     holder->setWindowModified(true);
+    holder->xLevels[0].Time = 999;
 
     CoreEngine::NewMainWindow(file("b.plist"), false);
     ASSERT_EQ(editors().size(), 2) << "a window with a file of its own takes no other";
@@ -98,6 +99,7 @@ TEST_F(CoreEngineTest, AFileAlreadyOpenIsBroughtForwardAndNotReloaded)
     EXPECT_TRUE(becomesActive(*holder));
     EXPECT_EQ(front(), holder);
     EXPECT_TRUE(holder->isWindowModified()) << "its changes stay";
+    EXPECT_EQ(holder->xLevels[0].Time, 999) << "nothing is reloaded";
     EXPECT_EQ(holder->GetWindowFileTVX(), file("a.plist"));
 }
 
