@@ -275,33 +275,17 @@ namespace {
 
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 
-// The sample game located and its artwork loaded, with the program's error
-// picture in a resources folder of the test's own.
-class EditorArtworkTest : public krax::test::NoGameLocatedTest
+// The sample game located and its artwork loaded.
+class EditorArtworkTest : public krax::test::NoGameArtworkTest
 {
 protected:
     void SetUp() override
     {
-        NoGameLocatedTest::SetUp();
-        const QString resources = homePath() + "/program/share/krax-daror-editor";
-        ASSERT_TRUE(QDir().mkpath(resources));
-        QImage cube(32, 32, QImage::Format_ARGB32);
-        cube.fill(Qt::magenta);
-        ASSERT_TRUE(cube.save(resources + "/picErrorCube.png"));
-        Pictures::testing::UseResourcesFolder(resources);
-        Pictures::testing::ForgetPictures();
-        KRAXCore::testing::ForgetImages();
+        NoGameArtworkTest::SetUp();
         krax::tools::SampleGameWriter writer;
         ASSERT_TRUE(writer.write(homePath() + "/game")) << writer.errorString().toStdString();
         krax::app::App::Instance()->SetKRAXApp(krax::platform::FolderItem(homePath() + "/game/KRAX.app"));
         ASSERT_TRUE(KRAXCore::LoadKRAXImages());
-    }
-    void TearDown() override
-    {
-        KRAXCore::testing::ForgetImages();
-        Pictures::testing::UseResourcesFolder(std::nullopt);
-        Pictures::testing::ForgetPictures();
-        NoGameLocatedTest::TearDown();
     }
 
     // The cell as the level's floor with the code's picture over it.
