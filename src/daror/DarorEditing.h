@@ -8,10 +8,6 @@ namespace krax::daror {
 // folder and backup, the game's images and the install and restore of the
 // game's levels (KRAXCore), and the routing of level-set files to editor
 // windows (CoreEngine).
-//
-// The editor window that the routing opens is still the stand-in
-// wndDarorEditor, which names the level set it stands for but neither reads
-// nor edits it.
 class DarorEditing : public app::DarorEditingServices
 {
 public:

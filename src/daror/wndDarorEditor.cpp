@@ -1,56 +1,562 @@
 #include "daror/wndDarorEditor.h"
 
+#include "app/MsgBoxTVX.h"
+#include "controls/sidebar_listbox/SidebarListbox.h"
+#include "controls/text/TextFieldUndo.h"
+#include "daror/KRAXCoreImages.h"
+#include "daror/UpDownArrows.h"
+#include "graphics/Graphics.h"
+#include "platform/PlistValue.h"
+#include "platform/RegularFile.h"
+#include "windows/LabelFit.h"
+#include "windows/toolbar/CrossToolbarTVX.h"
+
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace krax::daror {
 namespace {
 
-const QString kUntitled = QStringLiteral("Untitled");
-const QString kGameLevels = QStringLiteral("KRAX Levels");
-const QString kNewLevelSet = QStringLiteral("New level set");
+constexpr int kCell = 32;
+constexpr int kButton = 40;
+// The grid's place in the window; the border band is one cell wide around it.
+const QRect kGrid(412, 74, KRAXDaror::kColumns* kCell, KRAXDaror::kRows* kCell);
+
+// Where each border canvas lies: left, right, top and bottom edge, then the
+// bottom-left, bottom-right, top-right and top-left corner.
+const std::array<QRect, wndDarorEditor::kSetSize> kBorderPlaces{{
+    {380, 74, 32, 416},
+    {892, 74, 32, 416},
+    {412, 42, 480, 32},
+    {412, 490, 480, 32},
+    {380, 490, 32, 32},
+    {892, 490, 32, 32},
+    {892, 42, 32, 32},
+    {380, 42, 32, 32},
+}};
+
+// The tool chest in creation order: name, cell code, left, top.
+struct ToolPlace
+{
+    const char* name;
+    char code;
+    int left;
+    int top;
+};
+const std::array<ToolPlace, 18> kToolchest{{
+    {"cvsToolchestPlayer1", 'X', 264, 44},
+    {"cvsToolchestPlayer2", 'Y', 304, 44},
+    {"cvsToolchestTeleport", '+', 264, 84},
+    {"cvsToolchestCoin", '3', 304, 84},
+    {"cvsToolchestBlockBreakable", '2', 264, 124},
+    {"cvsToolchestBlockFixed", '1', 304, 124},
+    {"cvsToolchestEnemyA", 'A', 264, 164},
+    {"cvsToolchestEnemyB", 'B', 304, 164},
+    {"cvsToolchestEnemyC", 'C', 264, 204},
+    {"cvsToolchestEnemyD", 'D', 304, 204},
+    {"cvsToolchestEnemyE", 'E', 264, 244},
+    {"cvsToolchestEnemyF", 'F', 304, 244},
+    {"cvsToolchestEnemyG", 'G', 264, 284},
+    {"cvsToolchestEnemyI", 'I', 264, 324},
+    {"cvsToolchestEnemyJ", 'J', 304, 324},
+    {"cvsToolchestEnemyBoss", '*', 264, 364},
+    {"cvsToolchestEnemyEraser", '0', 304, 364},
+    {"cvsToolchestEnemyH", 'H', 304, 284},
+}};
+
+// Places a control given in window coordinates inside its group box.
+void place(QWidget& control, const QRect& inWindow)
+{
+    const QWidget* group = control.parentWidget();
+    const QPoint origin = group && group->inherits("QGroupBox") ? group->pos() : QPoint();
+    control.setGeometry(inWindow.translated(-origin));
+}
+
+controls::TextFieldUndo* makeDigitField(QWidget* group, const QString& name, int digits,
+                                        const QRect& inWindow)
+{
+    auto* field = new controls::TextFieldUndo(group);
+    field->setObjectName(name);
+    field->setMaxLength(digits);
+    // Only what the digit mask admits: up to `digits` digits.
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), field));
+    field->SetCaptureEnterKey(false);
+    field->SetURLField(false);
+    field->SetCurrencyField(false);
+    field->SetPassword(false);
+    place(*field, inWindow);
+    return field;
+}
+
+QLabel* makeLabel(QWidget* group, const QString& name, const QString& text, Qt::Alignment align,
+                  const QRect& inWindow)
+{
+    auto* label = new QLabel(text, group);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    place(*label, inWindow);
+    return label;
+}
+
+QIcon iconOf(const graphics::PictureRef& picture)
+{
+    return picture ? QIcon(QPixmap::fromImage(picture->image())) : QIcon();
+}
 
 } // namespace
 
 wndDarorEditor::wndDarorEditor(QWidget* parent)
     : WindowTVX(parent)
-    , m_levelSet(new QLabel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_levelSet->setObjectName(QStringLiteral("lblLevelSet"));
-    m_levelSet->setTextFormat(Qt::PlainText);
-    m_levelSet->setAlignment(Qt::AlignCenter);
-    m_levelSet->setWordWrap(true);
-    setCentralWidget(m_levelSet);
-    setWindowTitle(kUntitled);
-    resize(956, 554);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+wndDarorEditor::~wndDarorEditor() = default;
+
+void wndDarorEditor::Layout()
+{
+    setWindowTitle(QStringLiteral("Daror Editor"));
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    // The content keeps its designed size; the window grows only by its menu
+    // bar, and the user cannot resize it (a zoom keeps this size too).
+    m_content->setFixedSize(kWidth, kHeight);
+    setCentralWidget(m_content);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetHasMaximizeBoxTVX(false);
+    SetHasMinimizeBoxTVX(true);
+    SetHasCloseBoxTVX(true);
+    resize(kWidth, kHeight);
+}
+
+void wndDarorEditor::CreateControls()
+{
+    _CreateControls0();
+    _CreateControls1();
+    _CreateControls2();
+    // A desktop font larger than the design's gives the labels the room they need.
+    windows::LabelFit::FitLabelsToText(*m_grpDarorInformation);
+}
+
+QGroupBox* wndDarorEditor::MakeGroup(const QString& name, const QString& caption, const QRect& place)
+{
+    auto* group = new QGroupBox(caption, m_content);
+    group->setObjectName(name);
+    group->setGeometry(place);
+    return group;
+}
+
+void wndDarorEditor::_CreateControls0()
+{
+    m_grpDarorInformation = MakeGroup(QStringLiteral("grpDarorInformation"),
+                                      QStringLiteral("Daror Information"), QRect(20, 86, 220, 406));
+    m_separator1 = new QFrame(m_grpDarorInformation);
+    m_separator1->setObjectName(QStringLiteral("Separator1"));
+    m_separator1->setFrameShape(QFrame::HLine);
+    m_separator1->setFrameShadow(QFrame::Sunken);
+    place(*m_separator1, QRect(32, 145, 196, 2));
+    m_label2 = makeLabel(m_grpDarorInformation, QStringLiteral("Label2"), QStringLiteral("Time:"),
+                         Qt::AlignRight, QRect(32, 117, 40, 17));
+    m_txtTime = makeDigitField(m_grpDarorInformation, QStringLiteral("txtTime"), 7, QRect(84, 114, 74, 22));
+    connect(m_txtTime, &controls::TextFieldUndo::textChange, this,
+            [this] { txtTime_TextChange(*m_txtTime); });
+    m_label3 = makeLabel(m_grpDarorInformation, QStringLiteral("Label3"), QStringLiteral("seconds"),
+                         Qt::AlignLeft, QRect(166, 117, 62, 17));
+
+    // The level-property buttons, one column a set.
+    const auto makeSet = [this](std::array<BevelButton*, kSetSize>& set, const QString& name, int left,
+                                auto make, void (wndDarorEditor::*handler)(BevelButton&), bool downwards) {
+        for (int n = 0; n < kSetSize; ++n) {
+            const int i = downwards ? kSetSize - 1 - n : n;
+            BevelButton* button = make(i, m_grpDarorInformation);
+            button->setObjectName(name);
+            button->SetButtonType(BevelButton::kPlain);
+            place(*button, QRect(left, 159 + kButton * i, kButton, kButton));
+            connect(button, &QToolButton::clicked, this,
+                    [this, button, handler] { (this->*handler)(*button); });
+            set[static_cast<size_t>(i)] = button;
+        }
+    };
+    makeSet(
+        m_backdrop, QStringLiteral("cvsBackdrop"), 32,
+        [](int i, QWidget* p) -> BevelButton* { return new cvsBackdrop(i, p); },
+        &wndDarorEditor::cvsBackdrop_Action, false);
+    makeSet(
+        m_border, QStringLiteral("cvsBorder"), 84,
+        [](int i, QWidget* p) -> BevelButton* { return new cvsBorder(i, p); },
+        &wndDarorEditor::cvsBorder_Action, false);
+    makeSet(
+        m_fixedBlocks, QStringLiteral("cvsFixedBlocks"), 136,
+        [](int i, QWidget* p) -> BevelButton* { return new cvsFixedBlocks(i, p); },
+        &wndDarorEditor::cvsFixedBlocks_Action, true);
+    makeSet(
+        m_breakableBlocks, QStringLiteral("cvsBreakableBlocks"), 188,
+        [](int i, QWidget* p) -> BevelButton* { return new cvsBreakableBlocks(i, p); },
+        &wndDarorEditor::cvsBreakableBlocks_Action, false);
+}
+
+void wndDarorEditor::_CreateControls1()
+{
+    m_xToolbar = new windows::CrossToolbarTVX(this);
+    m_xToolbar->setObjectName(QStringLiteral("xToolbar"));
+    connect(m_xToolbar, &windows::CrossToolbarTVX::action, this,
+            [this](windows::CrossToolbarTVX* toolbar, const windows::CrossToolbarItemPtr& item) {
+                xToolbar_Action(*toolbar, item);
+            });
+
+    m_grpJumpToDaror =
+        MakeGroup(QStringLiteral("grpJumpToDaror"), QStringLiteral("Jump to Daror"), QRect(20, 14, 220, 65));
+    m_txtJumpToDaror =
+        makeDigitField(m_grpJumpToDaror, QStringLiteral("txtJumpToDaror"), 8, QRect(32, 44, 80, 22));
+    m_txtJumpToDaror->SetKeyDownHandler(
+        [this](const QString& key) { return txtJumpToDaror_KeyDown(*m_txtJumpToDaror, key); });
+    m_btnDisplay = new QPushButton(QStringLiteral("Display"), m_grpJumpToDaror);
+    m_btnDisplay->setObjectName(QStringLiteral("btnDisplay"));
+    m_btnDisplay->setAutoDefault(false);
+    m_btnDisplay->setDefault(false);
+    place(*m_btnDisplay, QRect(144, 44, 84, 20));
+    connect(m_btnDisplay, &QPushButton::clicked, this, [this] { btnDisplay_Action(*m_btnDisplay); });
+    m_udDaror = new UpDownArrows(m_grpJumpToDaror);
+    m_udDaror->setObjectName(QStringLiteral("udDaror"));
+    place(*m_udDaror, QRect(119, 44, 13, 23));
+    connect(m_udDaror, &UpDownArrows::up, this, [this] { udDaror_Up(*m_udDaror); });
+    connect(m_udDaror, &UpDownArrows::down, this, [this] { udDaror_Down(*m_udDaror); });
+
+    m_grpToolchest =
+        MakeGroup(QStringLiteral("grpToolchest"), QStringLiteral("Toolchest"), QRect(252, 14, 104, 402));
+    for (const ToolPlace& tool : kToolchest)
+        MakeToolchestButton(QString::fromLatin1(tool.name), QChar::fromLatin1(tool.code), tool.left,
+                            tool.top);
+}
+
+BevelButton* wndDarorEditor::MakeToolchestButton(const QString& name, QChar code, int left, int top)
+{
+    auto* button = new BevelButton(-1, m_grpToolchest);
+    button->setObjectName(name);
+    button->SetButtonType(BevelButton::kToggle);
+    place(*button, QRect(left, top, kButton, kButton));
+    connect(button, &QToolButton::clicked, this,
+            [this, button, code] { cvsToolchest_Action(*button, code); });
+    m_toolchest.emplace_back(button, code);
+    return button;
+}
+
+void wndDarorEditor::_CreateControls2()
+{
+    m_grpDarorDesign =
+        MakeGroup(QStringLiteral("grpDarorDesign"), QStringLiteral("Daror Design"), QRect(368, 14, 568, 520));
+
+    m_lstLines = new controls::SidebarListbox(m_grpDarorDesign);
+    m_lstLines->setObjectName(QStringLiteral("lstLines"));
+    m_lstLines->SetColumnCount(KRAXDaror::kColumns);
+    m_lstLines->SetColumnWidths(QStringLiteral("32,32,32,32,32,32,32,32,32,32,32,32,32,32,32"));
+    m_lstLines->SetDefaultRowHeight(kCell);
+    m_lstLines->SetHasHeading(false);
+    m_lstLines->SetHeadingIndex(-1);
+    m_lstLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lstLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lstLines->setFrameShape(QFrame::NoFrame);
+    m_lstLines->SetShowGridLines(false);
+    m_lstLines->SetBackgroundStyle(controls::SidebarListbox::Default);
+    m_lstLines->SetSelectionType(controls::Listbox::SelectionSingle);
+    m_lstLines->SetRequiresSelection(false);
+    m_lstLines->SetColumnsResizable(false);
+    m_lstLines->SetColumnsResizableFromRows(false);
+    m_lstLines->SetEnableDrag(false);
+    m_lstLines->SetEnableDragReorder(false);
+    m_lstLines->SetHierarchical(false);
+    m_lstLines->SetSearchOnKeydown(true);
+    m_lstLines->SetDefaultSearchColumn(0);
+    m_lstLines->SetCustomRowPictureColumn(-1);
+    m_lstLines->SetSkipDefaultIndent(false);
+    m_lstLines->SetHasRightBorder(false);
+    m_lstLines->SetCompareRowsCellTag(false);
+    m_lstLines->SetLastClickedRow(0);
+    m_lstLines->SetLastClickedColumn(0);
+    place(*m_lstLines, kGrid);
+    m_lstLines->SetCellBackgroundPaintHandler([this](graphics::Graphics& g, qint32 row, qint32 column) {
+        return lstLines_CellBackgroundPaint(*m_lstLines, g, row, column);
+    });
+    m_lstLines->SetCellClickHandler([this](qint32 row, qint32 column, qint32 x, qint32 y) {
+        return lstLines_CellClick(*m_lstLines, row, column, x, y);
+    });
+    connect(m_lstLines, &controls::SidebarListbox::change, this, [this] { lstLines_Change(*m_lstLines); });
+
+    for (int i = 0; i < kSetSize; ++i) {
+        auto* canvas = new cvsDisplayBorder(i, m_grpDarorDesign);
+        canvas->setObjectName(QStringLiteral("cvsDisplayBorder"));
+        place(*canvas, kBorderPlaces[static_cast<size_t>(i)]);
+        connect(canvas, &graphics::CanvasTVX::paint, this,
+                [this, canvas](graphics::Graphics& g) { cvsDisplayBorder_Paint(*canvas, g); });
+        m_displayBorder[static_cast<size_t>(i)] = canvas;
+    }
+}
+
+BevelButton* wndDarorEditor::ToolchestButton(const QString& name) const
+{
+    for (const auto& [button, code] : m_toolchest)
+        if (button->objectName() == name)
+            return button;
+    return nullptr;
+}
+
+BevelButton* wndDarorEditor::ToolchestButtonForCode(QChar code) const
+{
+    for (const auto& [button, own] : m_toolchest)
+        if (own.toUpper() == code.toUpper())
+            return button;
+    return nullptr;
+}
+
+// --- Handlers. Editing, display and toolbar behaviour come with the rest of
+// the editor; these keep the guard that code-set values must pass.
+
+void wndDarorEditor::txtTime_TextChange(controls::TextFieldUndo&)
+{
+    if (assigningValues)
+        return;
+}
+
+void wndDarorEditor::cvsBackdrop_Action(BevelButton&)
+{
+    if (assigningValues)
+        return;
+}
+
+void wndDarorEditor::cvsBorder_Action(BevelButton&)
+{
+    if (assigningValues)
+        return;
+}
+
+void wndDarorEditor::cvsFixedBlocks_Action(BevelButton&)
+{
+    if (assigningValues)
+        return;
+}
+
+void wndDarorEditor::cvsBreakableBlocks_Action(BevelButton&)
+{
+    if (assigningValues)
+        return;
+}
+
+void wndDarorEditor::xToolbar_Action(windows::CrossToolbarTVX&, const windows::CrossToolbarItemPtr&) {}
+
+bool wndDarorEditor::txtJumpToDaror_KeyDown(controls::TextFieldUndo&, const QString&)
+{
+    return false;
+}
+
+void wndDarorEditor::btnDisplay_Action(QPushButton&) {}
+
+void wndDarorEditor::udDaror_Up(UpDownArrows&) {}
+
+void wndDarorEditor::udDaror_Down(UpDownArrows&) {}
+
+void wndDarorEditor::cvsToolchest_Action(BevelButton&, QChar code)
+{
+    if (assigningValues)
+        return;
+    SetPressedTool(QString(code));
+}
+
+bool wndDarorEditor::lstLines_CellBackgroundPaint(controls::SidebarListbox& list, graphics::Graphics& g,
+                                                  qint32 row, qint32 column)
+{
+    if (row < 0 || row >= list.ListCount() || column < 0 || column >= list.ColumnCount())
+        return true;
+    if (CurrentDarorIndex < 0 || static_cast<size_t>(CurrentDarorIndex) >= xLevels.size())
+        return true;
+    const KRAXDaror& level = xLevels[static_cast<size_t>(CurrentDarorIndex)];
+    // The level's floor under every cell, then what stands on it; a code the
+    // game has no picture for shows the error picture.
+    const auto draw = [&g](const graphics::PictureRef& picture) {
+        if (picture)
+            g.drawPicture(*picture, 0, 0, kCell, kCell, 0, 0, kCell, kCell);
+    };
+    draw(KRAXCore::GetSprite(QStringLiteral("0"), &level));
+    const QChar code = level.CellAt(row, column);
+    draw(KRAXCore::GetSprite(code.isNull() ? QString() : QString(code), &level));
+    return true;
+}
+
+bool wndDarorEditor::lstLines_CellClick(controls::SidebarListbox&, qint32, qint32, qint32, qint32)
+{
+    return true;
+}
+
+void wndDarorEditor::lstLines_Change(controls::SidebarListbox&) {}
+
+void wndDarorEditor::cvsDisplayBorder_Paint(DisplayBorderCanvas&, graphics::Graphics&) {}
+
+// --- Menus ---
+
+void wndDarorEditor::AddMenuHandlers()
+{
+    m_menuHandlers.insert(QStringLiteral("FileSave"), [this] { return _FileSave_Action(); });
+    m_menuHandlers.insert(QStringLiteral("FileSaveAs"), [this] { return _FileSaveAs_Action(); });
+    m_menuHandlers.insert(QStringLiteral("WindowMinimize"), [this] { return WindowMinimizeAction(); });
+    m_menuHandlers.insert(QStringLiteral("WindowZoom"), [this] { return WindowZoomAction(); });
+    m_menuHandlers.insert(QStringLiteral("FileClose"), [this] { return FileCloseAction(); });
+    m_menuHandlers.insert(QStringLiteral("ViewHideShowToolbar"),
+                          [this] { return ViewHideShowToolbarAction(); });
+    m_menuHandlers.insert(QStringLiteral("ViewCustomizeToolbar"),
+                          [this] { return ViewCustomizeToolbarAction(); });
+}
+
+bool wndDarorEditor::MenuHandler(const QString& itemName)
+{
+    const auto handler = m_menuHandlers.constFind(itemName);
+    return handler != m_menuHandlers.constEnd() && (*handler)();
+}
+
+bool wndDarorEditor::_FileSave_Action()
+{
+    return true;
+}
+
+bool wndDarorEditor::_FileSaveAs_Action()
+{
+    return true;
+}
+
+bool wndDarorEditor::CancelClose(bool)
+{
+    // A save prompt already open keeps the window; unsaved changes are asked
+    // about once saving exists.
+    return !wMsg.isNull();
+}
+
+// --- Loading and set-up ---
+
+bool wndDarorEditor::ReadLevels(const platform::FolderItem& file, std::vector<KRAXDaror>& levels)
+{
+    const platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
+    if (!contents.ok())
+        return false;
+    const platform::PlistValue root = platform::PlistValue::fromBytes(contents.bytes);
+    if (root.type() != PLIST_DICT || !root.hasEntry(QStringLiteral("DarorDescription")))
+        return false;
+    const platform::PlistValue list = root.entry(QStringLiteral("DarorDescription"));
+    if (list.type() != PLIST_ARRAY)
+        return false;
+    std::vector<KRAXDaror> read;
+    for (int i = 0; i < list.count(); ++i) {
+        const platform::PlistValue entry = list.item(i);
+        if (entry.type() != PLIST_DICT)
+            continue;
+        KRAXDaror level;
+        level.BGPatternID = entry.entry(QStringLiteral("BGPatternID")).toInt32();
+        level.BorderID = entry.entry(QStringLiteral("BorderID")).toInt32();
+        level.BreakableBlockID = entry.entry(QStringLiteral("BreakableBlockID")).toInt32();
+        level.FixedBlockID = entry.entry(QStringLiteral("FixedBlockID")).toInt32();
+        level.Time = entry.entry(QStringLiteral("Time")).toInt32();
+        level.GridDescString = entry.entry(QStringLiteral("GridDescString")).toString();
+        level.GridDescStringOriginalCopy = level.GridDescString;
+        if (level.GridDescString.size() == KRAXDaror::kCellCount)
+            read.push_back(level.duplicateMe());
+    }
+    levels = std::move(read);
+    return true;
+}
+
+void wndDarorEditor::LoadLevelsFromFile(const std::optional<platform::FolderItem>& file, bool isGameLevels)
+{
+    if (!file)
+        return;
+    if (!isGameLevels)
+        SetWindowFileTVX(file);
+    std::vector<KRAXDaror> levels;
+    if (ReadLevels(*file, levels)) {
+        xLevels = std::move(levels);
+    } else {
+        app::MsgBoxTVX(
+            QStringLiteral("The levels could not be read.\n\nThe file \"%1\" is not a readable level set.")
+                .arg(file->name()));
+    }
+    setWindowModified(false);
+    DisplayDaror(0);
 }
 
 void wndDarorEditor::SetupWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels)
 {
-    m_prepared = true;
+    ToolbarInitialize();
+    xLevels.push_back(KRAXDaror().duplicateMe());
+    CurrentDarorIndex = 0;
+    LoadToolchest();
+    SetPressedTool(QStringLiteral("2"));
+    for (int row = 0; row < KRAXDaror::kRows; ++row)
+        m_lstLines->AddRow(QString());
+    DisplayDaror(0);
+    m_windowHasBeenPrepared = true;
     setWindowModified(false);
-    ShowLevelSet(file, isGameLevels);
+    LoadLevelsFromFile(file, isGameLevels);
     Show(true);
 }
 
-void wndDarorEditor::LoadLevelsFromFile(const platform::FolderItem& file, bool isGameLevels)
+void wndDarorEditor::DisplayDaror(qint32 index)
 {
-    ShowLevelSet(file, isGameLevels);
+    const qint32 last = static_cast<qint32>(xLevels.size()) - 1;
+    CurrentDarorIndex = qBound(0, index, qMax(0, last));
+    if (xLevels.empty())
+        return;
+    const bool wasAssigning = assigningValues;
+    assigningValues = true;
+    const KRAXDaror& level = xLevels[static_cast<size_t>(CurrentDarorIndex)];
+    m_txtJumpToDaror->setText(QString::number(CurrentDarorIndex + 1));
+    m_txtTime->setText(QString::number(level.Time));
+    AdjustPressedThemeButtons();
+    assigningValues = wasAssigning;
+    m_lstLines->viewport()->update();
+    for (DisplayBorderCanvas* canvas : m_displayBorder)
+        canvas->update();
+    UpdateWindowTitle();
 }
 
-void wndDarorEditor::ShowLevelSet(const std::optional<platform::FolderItem>& file, bool isGameLevels)
+void wndDarorEditor::ToolbarInitialize() {}
+
+void wndDarorEditor::LoadToolchest()
 {
-    if (!file) {
-        m_levelSet->setText(kNewLevelSet);
-        return;
+    const KRAXDaror* level = xLevels.empty() ? nullptr : &xLevels[static_cast<size_t>(CurrentDarorIndex)];
+    for (const auto& [button, code] : m_toolchest)
+        button->setIcon(iconOf(KRAXCore::GetSprite(QString(code), level)));
+    for (int i = 0; i < kSetSize; ++i) {
+        m_backdrop[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBackground(i + 1)));
+        m_border[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBorder(i, 0)));
+        m_fixedBlocks[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetFixedBlock(i)));
+        m_breakableBlocks[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBreakableBlock(4 * i)));
     }
-    if (isGameLevels) {
-        m_levelSet->setText(kGameLevels);
-        return;
-    }
-    SetWindowFileTVX(file);
-    setWindowTitle(file->name());
-    m_levelSet->setText(file->path());
+}
+
+void wndDarorEditor::AdjustPressedThemeButtons() {}
+
+void wndDarorEditor::SetPressedTool(const QString& code)
+{
+    CurrentTool = code;
+    const bool wasAssigning = assigningValues;
+    assigningValues = true;
+    for (const auto& [button, own] : m_toolchest)
+        button->setChecked(QString(own).compare(code, Qt::CaseInsensitive) == 0);
+    assigningValues = wasAssigning;
+}
+
+void wndDarorEditor::UpdateWindowTitle()
+{
+    const std::optional<platform::FolderItem> file = GetWindowFileTVX();
+    const QString base = file ? file->name() : QStringLiteral("Daror Editor");
+    setWindowTitle(
+        QStringLiteral("%1 (Daror %2 of %3)").arg(base).arg(CurrentDarorIndex + 1).arg(xLevels.size()));
 }
 
 } // namespace krax::daror

@@ -6,13 +6,14 @@
 #include "app/App.h"
 #include "app/MenuRouter.h"
 #include "app/menuMain.h"
+#include "daror/KRAXDaror.h"
 #include "daror/wndDarorEditor.h"
 #include "platform/WindowRegistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
+#include <QFile>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,23 @@ using krax::test::pathOf;
 
 namespace {
 
+// A level-set file of `count` levels whose times are 1, 2, ...
+void writeLevelSet(const QString& path, int count)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>DarorDescription</key><array>";
+    for (int level = 1; level <= count; ++level)
+        xml += "<dict><key>BGPatternID</key><integer>2</integer><key>BorderID</key><integer>3</integer>"
+               "<key>BreakableBlockID</key><integer>4</integer><key>FixedBlockID</key><integer>5</integer>"
+               "<key>Time</key><integer>" +
+               QByteArray::number(level) + "</integer><key>GridDescString</key><string>" +
+               krax::daror::KRAXDaror::DefaultGrid().toLatin1() + "</string></dict>";
+    xml += "</array></dict></plist>\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+}
+
 // Two level-set files in a fresh home; every editor window a test leaves
 // open is destroyed after it.
 class CoreEngineTest : public krax::test::TempHomeTest
@@ -32,8 +50,8 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        krax::test::touch(QDir(homePath()).filePath("a.plist"));
-        krax::test::touch(QDir(homePath()).filePath("b.plist"));
+        writeLevelSet(QDir(homePath()).filePath("a.plist"), 2);
+        writeLevelSet(QDir(homePath()).filePath("b.plist"), 3);
     }
     void TearDown() override
     {
@@ -65,9 +83,10 @@ TEST_F(CoreEngineTest, AFileAlreadyOpenIsBroughtForwardAndNotReloaded)
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 1);
     QPointer<wndDarorEditor> holder = front();
-    EXPECT_EQ(holder->windowTitle(), "a.plist");
+    EXPECT_EQ(holder->windowTitle(), "a.plist (Daror 1 of 2)");
     EXPECT_TRUE(holder->WindowHasBeenPrepared());
     holder->setWindowModified(true);
+    holder->xLevels[0].Time = 999;
 
     CoreEngine::NewMainWindow(file("b.plist"), false);
     ASSERT_EQ(editors().size(), 2) << "a window with a file of its own takes no other";
@@ -80,6 +99,7 @@ TEST_F(CoreEngineTest, AFileAlreadyOpenIsBroughtForwardAndNotReloaded)
     EXPECT_TRUE(becomesActive(*holder));
     EXPECT_EQ(front(), holder);
     EXPECT_TRUE(holder->isWindowModified()) << "its changes stay";
+    EXPECT_EQ(holder->xLevels[0].Time, 999) << "nothing is reloaded";
     EXPECT_EQ(holder->GetWindowFileTVX(), file("a.plist"));
 }
 
@@ -88,14 +108,17 @@ TEST_F(CoreEngineTest, AnUntouchedUntitledWindowTakesTheFile)
     CoreEngine::NewMainWindow(std::nullopt, false);
     ASSERT_EQ(editors().size(), 1);
     wndDarorEditor* untitled = front();
-    EXPECT_EQ(untitled->windowTitle(), "Untitled");
-    EXPECT_EQ(untitled->lblLevelSet()->text(), "New level set");
+    EXPECT_EQ(untitled->windowTitle(), "Daror Editor (Daror 1 of 1)");
+    ASSERT_EQ(untitled->xLevels.size(), 1u);
+    EXPECT_EQ(untitled->xLevels[0].GridDescString, krax::daror::KRAXDaror::DefaultGrid());
 
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(untitled->GetWindowFileTVX(), file("a.plist")) << pathOf(untitled->GetWindowFileTVX());
-    EXPECT_EQ(untitled->windowTitle(), "a.plist");
-    EXPECT_EQ(untitled->lblLevelSet()->text(), file("a.plist").path());
+    EXPECT_EQ(untitled->windowTitle(), "a.plist (Daror 1 of 2)");
+    ASSERT_EQ(untitled->xLevels.size(), 2u) << "the blank level is replaced by the file's levels";
+    EXPECT_EQ(untitled->xLevels[1].Time, 2);
+    EXPECT_FALSE(untitled->isWindowModified());
     EXPECT_TRUE(untitled->isVisible());
 }
 
@@ -109,7 +132,7 @@ TEST_F(CoreEngineTest, AChangedUntitledWindowIsNotReused)
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 2);
     EXPECT_EQ(changed->GetWindowFileTVX(), std::nullopt);
-    EXPECT_EQ(changed->windowTitle(), "Untitled");
+    EXPECT_EQ(changed->windowTitle(), "Daror Editor (Daror 1 of 1)");
     EXPECT_NE(front(), changed);
     EXPECT_EQ(front()->GetWindowFileTVX(), file("a.plist"));
 }
@@ -120,8 +143,9 @@ TEST_F(CoreEngineTest, NoFileAlwaysMakesANewUntitledWindow)
     CoreEngine::NewMainWindow(std::nullopt, false);
     ASSERT_EQ(editors().size(), 2);
     for (wndDarorEditor* editor : editors()) {
-        EXPECT_EQ(editor->windowTitle(), "Untitled");
+        EXPECT_EQ(editor->windowTitle(), "Daror Editor (Daror 1 of 1)");
         EXPECT_EQ(editor->GetWindowFileTVX(), std::nullopt);
+        EXPECT_EQ(editor->xLevels.size(), 1u);
         EXPECT_TRUE(editor->WindowHasBeenPrepared());
         EXPECT_TRUE(editor->testAttribute(Qt::WA_DeleteOnClose));
     }
@@ -134,8 +158,8 @@ TEST_F(CoreEngineTest, TheGamesLevelsAlwaysOpenInANewWindowThatStaysUntitled)
     ASSERT_EQ(editors().size(), 2);
     wndDarorEditor* game = front();
     EXPECT_EQ(game->GetWindowFileTVX(), std::nullopt);
-    EXPECT_EQ(game->windowTitle(), "Untitled");
-    EXPECT_EQ(game->lblLevelSet()->text(), "KRAX Levels");
+    EXPECT_EQ(game->windowTitle(), "Daror Editor (Daror 1 of 2)");
+    EXPECT_EQ(game->xLevels.size(), 2u) << "the levels are read all the same";
 }
 
 // The walk stops at the first window that passes either test.
@@ -188,7 +212,7 @@ TEST_F(CoreEngineTest, TheWindowMenuListsTheEditorWindowsFrontFirstWithTheFrontO
     for (qint32 index = 1; const QAction* item = application.MenuBar().FindItem("windowArray", index);
          ++index)
         listed << item->text() + (item->isChecked() ? " (checked)" : "");
-    EXPECT_EQ(listed, QStringList({"b.plist (checked)", "a.plist"}));
+    EXPECT_EQ(listed, QStringList({"b.plist (Daror 1 of 3) (checked)", "a.plist (Daror 1 of 2)"}));
 
     // The menu forgets the windows at the next update once they have gone.
     for (wndDarorEditor* editor : editors())

@@ -3,14 +3,18 @@
 #include "ScriptedModalSeam.h"
 #include "TempHomeTest.h"
 #include "app/App.h"
+#include "app/ProgramPictures.h"
+#include "app/ProgramPicturesTesting.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
+#include "daror/KRAXCoreImagesTesting.h"
 #include "platform/PlistValue.h"
 #include "windows/ModalWindowHost.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -101,6 +105,34 @@ protected:
     void TearDown() override { app::App::Instance()->SetKRAXApp(std::nullopt); }
 
     ScriptedModalSeam modal;
+};
+
+// No game located, the program's error picture (a magenta square) in a
+// resources folder of the test's own, and none of the game's artwork loaded,
+// before the test and after it.
+class NoGameArtworkTest : public NoGameLocatedTest
+{
+protected:
+    void SetUp() override
+    {
+        NoGameLocatedTest::SetUp();
+        const QString resources = homePath() + "/program/share/krax-daror-editor";
+        ASSERT_TRUE(QDir().mkpath(resources));
+        QImage cube(32, 32, QImage::Format_ARGB32);
+        cube.fill(Qt::magenta);
+        ASSERT_TRUE(cube.save(resources + "/picErrorCube.png"));
+        app::ProgramPictures::testing::UseResourcesFolder(resources);
+        app::ProgramPictures::testing::ForgetPictures();
+        daror::KRAXCore::testing::ForgetImages();
+        ASSERT_NE(app::ProgramPictures::picErrorCube(), nullptr);
+    }
+    void TearDown() override
+    {
+        daror::KRAXCore::testing::ForgetImages();
+        app::ProgramPictures::testing::UseResourcesFolder(std::nullopt);
+        app::ProgramPictures::testing::ForgetPictures();
+        NoGameLocatedTest::TearDown();
+    }
 };
 
 } // namespace krax::test

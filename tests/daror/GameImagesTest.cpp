@@ -30,30 +30,9 @@ constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 
 // A sample game of the test's own, located, with the program's error picture
 // in a resources folder of the test's own and nothing loaded yet.
-class GameImagesTest : public krax::test::NoGameLocatedTest
+class GameImagesTest : public krax::test::NoGameArtworkTest
 {
 protected:
-    void SetUp() override
-    {
-        NoGameLocatedTest::SetUp();
-        const QString resources = homePath() + "/program/share/krax-daror-editor";
-        ASSERT_TRUE(QDir().mkpath(resources));
-        QImage cube(32, 32, QImage::Format_ARGB32);
-        cube.fill(Qt::magenta);
-        ASSERT_TRUE(cube.save(resources + "/picErrorCube.png"));
-        Pictures::testing::UseResourcesFolder(resources);
-        Pictures::testing::ForgetPictures();
-        KRAXCore::testing::ForgetImages();
-        ASSERT_NE(Pictures::picErrorCube(), nullptr);
-    }
-    void TearDown() override
-    {
-        KRAXCore::testing::ForgetImages();
-        Pictures::testing::UseResourcesFolder(std::nullopt);
-        Pictures::testing::ForgetPictures();
-        NoGameLocatedTest::TearDown();
-    }
-
     // Writes the sample game into its own folder, lets `damage` change its
     // files, locates it and answers its resources folder.
     QString locateGame(const QString& folderName,

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "ScopedApplicationFont.h"
 #include "app/MsgBoxTVX.h"
 #include "app/WindowMenuBar.h"
 #include "app/ccMsgBox.h"
@@ -108,25 +109,7 @@ int wrappedTextHeight(const QLabel& label)
         .height();
 }
 
-// The program's font, or one a good deal larger as a desktop may set it.
-class ScopedApplicationFont
-{
-public:
-    explicit ScopedApplicationFont(double scale)
-        : m_saved(QApplication::font())
-    {
-        QFont font = m_saved;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * scale);
-        else
-            font.setPixelSize(qRound(font.pixelSize() * scale));
-        QApplication::setFont(font);
-    }
-    ~ScopedApplicationFont() { QApplication::setFont(m_saved); }
-
-private:
-    QFont m_saved;
-};
+using krax::test::ScopedApplicationFont;
 
 using ShellWindowLayoutTest = krax::test::NoGameLocatedTest;
 

@@ -2,7 +2,7 @@
 # levels in an editor window, and the program quits cleanly from the menu.
 e2e_start_app
 e2e_locate_game locate
-editor=$(e2e_wait_for_window 'Untitled' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
 sleep 0.5
 e2e_screenshot editor
 # File menu, then its last item (Quit).
