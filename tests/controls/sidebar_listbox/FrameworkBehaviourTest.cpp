@@ -26,7 +26,7 @@ QImage renderRows(SidebarListbox& list)
     return image;
 }
 
-TEST(SidebarListboxPainting, OnlyTheRowsInViewArePainted)
+TEST(SidebarListboxRowsInView, OnlyTheRowsInViewArePainted)
 {
     SidebarListbox list;
     fillList(list, 1000, 2, 20, 5);
@@ -46,7 +46,7 @@ TEST(SidebarListboxPainting, OnlyTheRowsInViewArePainted)
     EXPECT_EQ(painted, expected);
 }
 
-TEST(SidebarListboxPainting, EmptyRowsBelowTheLastArePaintedToo)
+TEST(SidebarListboxRowsInView, EmptyRowsBelowTheLastArePaintedToo)
 {
     SidebarListbox list;
     fillList(list, 2, 1, 20, 4);
@@ -59,7 +59,7 @@ TEST(SidebarListboxPainting, EmptyRowsBelowTheLastArePaintedToo)
     EXPECT_EQ(rows, (std::vector<qint32>{0, 1, 2, 3}));
 }
 
-TEST(SidebarListboxPainting, OwnerPaintsEachCellAtItsPlace)
+TEST(SidebarListboxRowsInView, OwnerPaintsEachCellAtItsPlace)
 {
     // The level grid's shape: the owner fills every cell and answers true.
     SidebarListbox list;
@@ -76,7 +76,7 @@ TEST(SidebarListboxPainting, OwnerPaintsEachCellAtItsPlace)
     }
 }
 
-TEST(SidebarListboxPainting, PaintingTheTopRowKeepsTheStickyHeaderUpToDate)
+TEST(SidebarListboxRowsInView, PaintingTheTopRowKeepsTheStickyHeaderUpToDate)
 {
     SidebarListbox list;
     fillList(list, 0, 1, 20, 5);
