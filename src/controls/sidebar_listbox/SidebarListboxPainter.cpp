@@ -138,6 +138,22 @@ struct HeaderCellLook
 // one, whose last line falls below a cell of even height. The column to the
 // right of the sorted column leaves its right edge to the sorted column's
 // left edge.
+// The lines a row draws between itself and its neighbours in the striped and
+// dark styles: light along the top and the column's right edge, dark along
+// the bottom and just inside that edge.
+void paintRowGridLines(Graphics& g, const QColor& light, const QColor& dark, qint32 width, qint32 rowHeight,
+                       qint32 columnWidth)
+{
+    g.setForeColor(light);
+    g.drawLine(0, 0, width, 0);
+    g.setForeColor(dark);
+    g.drawLine(0, rowHeight - 1, width, rowHeight - 1);
+    g.setForeColor(light);
+    g.drawLine(columnWidth - 1, 0, columnWidth - 1, rowHeight - 1);
+    g.setForeColor(dark);
+    g.drawLine(columnWidth - 2, 0, columnWidth - 2, rowHeight - 1);
+}
+
 void paintHeaderCell(Graphics& g, const SidebarListbox& list, qint32 column, const HeaderCellLook& look)
 {
     const qint32 width = g.width();
@@ -694,15 +710,7 @@ void SidebarListboxPainter::PaintBackground_Striped(Graphics& g, qint32 row, qin
     const bool odd = row % 2 != 0;
     const QColor light = odd ? rgb(0xFEFEFE) : rgb(0xF5F7FB);
     const QColor dark = odd ? rgb(0xE8E9E8) : rgb(0xE2E5E9);
-    const qint32 columnWidth = ColumnWidth(column, width);
-    g.setForeColor(light);
-    g.drawLine(0, 0, width, 0);
-    g.setForeColor(dark);
-    g.drawLine(0, rowHeight - 1, width, rowHeight - 1);
-    g.setForeColor(light);
-    g.drawLine(columnWidth - 1, 0, columnWidth - 1, rowHeight - 1);
-    g.setForeColor(dark);
-    g.drawLine(columnWidth - 2, 0, columnWidth - 2, rowHeight - 1);
+    paintRowGridLines(g, light, dark, width, rowHeight, ColumnWidth(column, width));
 }
 
 void SidebarListboxPainter::PaintStripedHeaderCell(Graphics& g, qint32 row, qint32 column)
@@ -754,14 +762,7 @@ void SidebarListboxPainter::PaintBackground_Dark(Graphics& g, qint32 row, qint32
         return;
     const QColor light = odd ? rgb(0x545454) : rgb(0x454545);
     const QColor dark = odd ? rgb(0x282828) : rgb(0x171717);
-    g.setForeColor(light);
-    g.drawLine(0, 0, width, 0);
-    g.setForeColor(dark);
-    g.drawLine(0, rowHeight - 1, width, rowHeight - 1);
-    g.setForeColor(light);
-    g.drawLine(columnWidth - 1, 0, columnWidth - 1, rowHeight - 1);
-    g.setForeColor(dark);
-    g.drawLine(columnWidth - 2, 0, columnWidth - 2, rowHeight - 1);
+    paintRowGridLines(g, light, dark, width, rowHeight, columnWidth);
 }
 
 void SidebarListboxPainter::PaintDarkHeaderCell(Graphics& g, qint32 row, qint32 column)
