@@ -3,11 +3,10 @@
 #include "app/MsgBoxTVX.h"
 #include "controls/sidebar_listbox/SidebarListbox.h"
 #include "controls/text/TextFieldUndo.h"
+#include "daror/DarorSetFile.h"
 #include "daror/KRAXCoreImages.h"
 #include "daror/UpDownArrows.h"
 #include "graphics/Graphics.h"
-#include "platform/PlistValue.h"
-#include "platform/RegularFile.h"
 #include "windows/LabelFit.h"
 #include "windows/toolbar/CrossToolbarTVX.h"
 
@@ -440,51 +439,18 @@ bool wndDarorEditor::CancelClose(bool)
 
 // --- Loading and set-up ---
 
-bool wndDarorEditor::ReadLevels(const platform::FolderItem& file, std::vector<KRAXDaror>& levels)
-{
-    const platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
-    if (!contents.ok())
-        return false;
-    const platform::PlistValue root = platform::PlistValue::fromBytes(contents.bytes);
-    if (root.type() != PLIST_DICT || !root.hasEntry(QStringLiteral("DarorDescription")))
-        return false;
-    const platform::PlistValue list = root.entry(QStringLiteral("DarorDescription"));
-    if (list.type() != PLIST_ARRAY)
-        return false;
-    std::vector<KRAXDaror> read;
-    for (int i = 0; i < list.count(); ++i) {
-        const platform::PlistValue entry = list.item(i);
-        if (entry.type() != PLIST_DICT)
-            continue;
-        KRAXDaror level;
-        level.BGPatternID = entry.entry(QStringLiteral("BGPatternID")).toInt32();
-        level.BorderID = entry.entry(QStringLiteral("BorderID")).toInt32();
-        level.BreakableBlockID = entry.entry(QStringLiteral("BreakableBlockID")).toInt32();
-        level.FixedBlockID = entry.entry(QStringLiteral("FixedBlockID")).toInt32();
-        level.Time = entry.entry(QStringLiteral("Time")).toInt32();
-        level.GridDescString = entry.entry(QStringLiteral("GridDescString")).toString();
-        level.GridDescStringOriginalCopy = level.GridDescString;
-        if (level.GridDescString.size() == KRAXDaror::kCellCount)
-            read.push_back(level.duplicateMe());
-    }
-    levels = std::move(read);
-    return true;
-}
-
 void wndDarorEditor::LoadLevelsFromFile(const std::optional<platform::FolderItem>& file, bool isGameLevels)
 {
     if (!file)
         return;
     if (!isGameLevels)
         SetWindowFileTVX(file);
-    std::vector<KRAXDaror> levels;
-    if (ReadLevels(*file, levels)) {
-        xLevels = std::move(levels);
-    } else {
-        app::MsgBoxTVX(
-            QStringLiteral("The levels could not be read.\n\nThe file \"%1\" is not a readable level set.")
-                .arg(file->name()));
-    }
+    // A file without a usable level leaves the window's levels as they are.
+    const DarorSetFile::ReadResult read = DarorSetFile::LoadLevelsFromFile(*file);
+    if (read.levels)
+        xLevels.assign(read.levels->cbegin(), read.levels->cend());
+    for (const QString& message : read.messages)
+        app::MsgBoxTVX(message);
     setWindowModified(false);
     DisplayDaror(0);
 }

@@ -181,9 +181,6 @@ private:
     void AdjustPressedThemeButtons();
     void SetPressedTool(const QString& code);
     void UpdateWindowTitle();
-    // Reads the level list of a level-set file; false (and `levels` left as
-    // it was) when the file cannot be read or holds none.
-    static bool ReadLevels(const platform::FolderItem& file, std::vector<KRAXDaror>& levels);
 
     bool m_windowHasBeenPrepared = false;
     qint32 CurrentDarorIndex = 0;
