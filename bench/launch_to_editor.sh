@@ -23,9 +23,12 @@
 # Every run uses the same private home (HOME and the XDG folders) and a copy of
 # the sample game; one warm-up run before the measured ones makes the support
 # folder and the backup of the game's levels, so the measured runs are ordinary
-# later starts. Windows are found by polling xdotool every 5 ms, so each time
-# is late by up to one poll (a few milliseconds). "Mapped" is what X reports;
-# the window's first painting may follow a moment later.
+# later starts. Windows are found by polling xdotool with 5 ms pauses; one
+# look takes some 15 ms, so each time is late by up to about 20 ms. "Mapped"
+# is what X reports; the window's first painting may follow a moment later.
+# The X server runs with -noreset: otherwise it starts over each time its last
+# client leaves (every look before the program connects, every quit), which
+# takes some 100 ms and would be counted as the program's.
 set -euo pipefail
 
 runs=10
@@ -70,7 +73,7 @@ if [ -z "${KRAX_BENCH_INNER:-}" ]; then
 
     # Not exec: the trap above removes the home afterwards.
     status=0
-    KRAX_BENCH_INNER=1 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+    KRAX_BENCH_INNER=1 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp -noreset" \
         bash "$0" --runs "$runs" --bound "$bound" "$editor" "$home/Applications/KRAX.app" || status=$?
     exit "$status"
 fi
