@@ -1,8 +1,8 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run    build and start the editor
 #   make test   build and run the whole test suite headless
-# and `make bench` runs the benchmarks. SANITIZE=1 builds with ASan and UBSan
-# in a build folder of its own.
+# and `make bench` runs the benchmarks, the launch-time script under Xvfb
+# last. SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
 
 SHELL := /bin/bash
 
@@ -59,6 +59,8 @@ bench: build
 	@for program in $(BUILD_DIR)/bench/*_bench; do \
 		echo "== $$program"; "$$program" || exit 1; \
 	done
+	@echo "== bench/launch_to_editor.sh"
+	bench/launch_to_editor.sh $(BUILD_DIR)/bin/krax-daror-editor $(BUILD_DIR)/sample/KRAX.app
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"
