@@ -1,5 +1,6 @@
 #include "controls/sidebar_listbox/SidebarListboxPainter.h"
 
+#include "controls/sidebar_listbox/ListboxValues.h"
 #include "controls/sidebar_listbox/SidebarListbox.h"
 #include "graphics/ExtensionGraphics.h"
 #include "graphics/ExtensionRectControl.h"
@@ -66,39 +67,17 @@ PictureRef plainCheckbox(qint32 size, bool ticked)
     return box;
 }
 
-bool isNumericText(const QString& text)
-{
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    trimmed.toDouble(&ok);
-    return ok && !trimmed.isEmpty();
-}
-
 // The badge's text: a number, or a text that reads as one, as the plain text
 // of the number; any other value as its text.
 QString badgeText(const foundation::Variant& value)
 {
     const auto number = [](double n) { return QString::number(n, 'g', 15); };
-    switch (value.kind()) {
-    case foundation::Variant::Kind::Int32:
-        return number(*value.as<qint32>());
-    case foundation::Variant::Kind::Int64:
-        return number(static_cast<double>(*value.as<qint64>()));
-    case foundation::Variant::Kind::Single:
-        return number(static_cast<double>(*value.as<float>()));
-    case foundation::Variant::Kind::Double:
-        return number(*value.as<double>());
-    case foundation::Variant::Kind::Currency:
-        return number(static_cast<double>(value.as<foundation::Currency>()->tenThousandths) / 10000.0);
-    case foundation::Variant::Kind::Text: {
-        const QString text = value.as<foundation::Text>()->toString();
-        return isNumericText(text) ? number(text.trimmed().toDouble()) : text;
+    if (value.kind() == foundation::Variant::Kind::Text) {
+        const QString text = ListboxValues::TextOf(value);
+        return ListboxValues::IsNumericText(text) ? number(text.trimmed().toDouble()) : text;
     }
-    case foundation::Variant::Kind::Boolean:
-        return *value.as<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return {};
-    }
+    return ListboxValues::IsNumeric(value) ? number(ListboxValues::NumberOf(value))
+                                           : ListboxValues::TextOf(value);
 }
 
 // The colour of step i of a vertical gradient over h lines, mixed channel by
