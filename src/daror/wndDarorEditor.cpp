@@ -492,6 +492,8 @@ void wndDarorEditor::DisplayDaror(qint32 index)
 
 void wndDarorEditor::ToolbarInitialize() {}
 
+void wndDarorEditor::UpdateToolbarEnabled() {}
+
 void wndDarorEditor::LoadToolchest()
 {
     const KRAXDaror* level = xLevels.empty() ? nullptr : &xLevels[static_cast<size_t>(CurrentDarorIndex)];

@@ -177,6 +177,7 @@ private:
     BevelButton* MakeToolchestButton(const QString& name, QChar code, int left, int top);
 
     void ToolbarInitialize();
+    void UpdateToolbarEnabled();
     void LoadToolchest();
     void AdjustPressedThemeButtons();
     void SetPressedTool(const QString& code);
