@@ -2,6 +2,7 @@
 
 #include "app/ProgramPictures.h"
 #include "app/ShellFonts.h"
+#include "app/ShellWindowPlacement.h"
 #include "app/WindowStatePrefs.h"
 #include "foundation/util/GlobalMethods.h"
 #include "graphics/PictureTVX.h"
@@ -98,6 +99,7 @@ wndPreferences::wndPreferences(QWidget* parent)
     m_debugSettings->EnsureOpened();
 
     setFixedSize(kWidth, kInitialHeight);
+    app::ShellWindowPlacement::CenterOnFrontmostScreen(*this);
     SetIncludeInWindowMenu(false);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "TempHomeTest.h"
-#include "foundation/preferences/CorePreferences.h"
-#include "foundation/preferences/CorePreferencesInternal.h"
+#include "PreferencesTest.h"
 #include "platform/AppIdentity.h"
 #include "platform/PlistValue.h"
 #include "platform/PreferenceDomain.h"
@@ -24,17 +22,9 @@ namespace krax::test {
 
 // A fresh home with the preferences store loaded, and what the store has
 // written to its file on disk.
-class PreferencesTest : public TempHomeTest
+class PreferencesFileTest : public PreferencesTest
 {
 protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        foundation::CorePreferences::internal::resetForTesting();
-        foundation::CorePreferences::Load();
-    }
-    void TearDown() override { foundation::CorePreferences::internal::resetForTesting(); }
-
     static QString preferencesFile()
     {
         return platform::XdgPaths::preferencesFile(platform::AppIdentity::bundleIdentifier());

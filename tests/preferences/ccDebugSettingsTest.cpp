@@ -35,7 +35,7 @@ const QList<CheckBoxCase> kCheckBoxes{
     {"ProxyEnabled", &ccDebugSettings::chkEnableProxy, false, 4},
 };
 
-class ccDebugSettingsTest : public krax::test::PreferencesTest
+class ccDebugSettingsTest : public krax::test::PreferencesFileTest
 {
 protected:
     // A panel as the Preferences window has it: made, then loaded.

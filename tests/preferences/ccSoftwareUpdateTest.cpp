@@ -33,7 +33,7 @@ public:
     void CheckForWebNotices() override {}
 };
 
-using ccSoftwareUpdateTest = krax::test::PreferencesTest;
+using ccSoftwareUpdateTest = krax::test::PreferencesFileTest;
 
 // The check area: what is shown, in one line for comparing.
 QString checkArea(const ccSoftwareUpdate& panel)

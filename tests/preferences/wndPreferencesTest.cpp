@@ -28,12 +28,12 @@ using krax::preferences::wndPreferences;
 
 namespace {
 
-class wndPreferencesTest : public krax::test::PreferencesTest
+class wndPreferencesTest : public krax::test::PreferencesFileTest
 {
 protected:
     void SetUp() override
     {
-        PreferencesTest::SetUp();
+        PreferencesFileTest::SetUp();
         krax::app::PreferencesWindowServices::Install(&m_maker);
         // Long enough that a resize is still under way until the test lands it.
         m_duration = SmoothWindowResize::Duration();
@@ -46,7 +46,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SmoothWindowResize::SetDuration(m_duration);
         krax::app::PreferencesWindowServices::Install(nullptr);
-        PreferencesTest::TearDown();
+        PreferencesFileTest::TearDown();
     }
 
     // The Preferences window as the menu command opens it.
@@ -63,7 +63,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void setDebugging(bool on) { CorePreferences::SetPrefsValue("ShowDebugMenu", on, false); }
     static void storeWindowState(const PlistValue& entries) { storeBefore("WindowPreferences", entries); }
 
     static QStringList toolbarItems(const wndPreferences& window)
