@@ -66,15 +66,6 @@ std::optional<platform::FolderItem> releaseNotesFile()
     return foundation::FolderItemExtension::GetLocalSupportFileTVX(false, names);
 }
 
-PreferencesWindowBase* openPreferencesWindow()
-{
-    for (QWidget* window : platform::WindowRegistry::instance().windows()) {
-        if (auto* preferences = qobject_cast<PreferencesWindowBase*>(window))
-            return preferences;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool IsDocumentWindow(const QWidget& window)
@@ -145,8 +136,8 @@ void BringAllWindowsToFront()
 
 void ShowPreferencesWindow(bool bringToFront)
 {
-    if (PreferencesWindowBase* open = openPreferencesWindow()) {
-        open->Show(true);
+    if (const QList<PreferencesWindowBase*> open = OpenPreferencesWindows(); !open.isEmpty()) {
+        open.first()->Show(true);
         if (bringToFront)
             BringAllWindowsToFront();
         return;
@@ -168,6 +159,16 @@ void ShowPreferencesWindow(bool bringToFront)
     window.RedrawPages();
     if (bringToFront)
         BringAllWindowsToFront();
+}
+
+QList<PreferencesWindowBase*> OpenPreferencesWindows()
+{
+    QList<PreferencesWindowBase*> open;
+    for (QWidget* window : platform::WindowRegistry::instance().windows()) {
+        if (auto* preferences = qobject_cast<PreferencesWindowBase*>(window))
+            open.append(preferences);
+    }
+    return open;
 }
 
 void ShowReleaseNotes()

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QList>
+
 class QUrl;
 class QWidget;
+
+namespace krax::app {
+class PreferencesWindowBase;
+}
 
 // The application services that keep the Window and Help menus current and
 // open the shared windows and files behind some commands.
@@ -25,6 +31,8 @@ void EnableGlobalMenuItems();
 void BringAllWindowsToFront();
 // Shows the Preferences window, making it when none is open.
 void ShowPreferencesWindow(bool bringToFront);
+// The open Preferences windows, front first.
+QList<PreferencesWindowBase*> OpenPreferencesWindows();
 // Opens the release notes in the default web browser, or says they are missing.
 void ShowReleaseNotes();
 // Hands a web address or a file's URL to the desktop's default handler. When

@@ -1,5 +1,7 @@
 #include "app/GlobalLocalization.h"
 
+#include <QCoreApplication>
+
 namespace krax::app::GlobalLocalization {
 
 QString LocalizeTVX(const QString& text, const QStringList& values)
@@ -8,6 +10,14 @@ QString LocalizeTVX(const QString& text, const QStringList& values)
     for (qsizetype i = 0; i < values.size(); ++i)
         result.replace(QLatin1Char('^') + QString::number(i), values.at(i));
     return result;
+}
+
+QString LocalizedText(const QString& key, const QString& defaultText, const QString& /*language*/)
+{
+    // A text id without a translation comes back as the id itself.
+    const QByteArray id = key.toUtf8();
+    const QString translated = QCoreApplication::translate(nullptr, id.constData());
+    return translated == key ? defaultText : translated;
 }
 
 } // namespace krax::app::GlobalLocalization

@@ -14,4 +14,11 @@ namespace krax::app::GlobalLocalization {
 // placeholder without a value stays as it is.
 QString LocalizeTVX(const QString& text, const QStringList& values = {});
 
+// The translation of a localisable text constant: what the installed
+// translators hold under the key (the owning class's name, a point and the
+// constant's name) as a text id, else the English default. The empty
+// language code leaves the choice to the translators installed for the
+// user's language; no other code is offered. Looked up anew at every call.
+QString LocalizedText(const QString& key, const QString& defaultText, const QString& language);
+
 } // namespace krax::app::GlobalLocalization

@@ -3,6 +3,10 @@
 #include "windows/WindowTVX.h"
 
 namespace krax::app {
+class UpdateCheckDisplay;
+}
+
+namespace krax::app {
 
 // What the shell uses of the Preferences window when it makes and shows it.
 // The window itself belongs to the preferences subsystem, which derives it
@@ -27,6 +31,8 @@ public:
     virtual qint32 PageCount() const = 0;
     // Redraws the page panel without erasing its background first.
     virtual void RedrawPages() = 0;
+    // The software-update panel, for the update checker to show its progress in.
+    virtual UpdateCheckDisplay& UpdateCheckPanel() = 0;
 };
 
 } // namespace krax::app

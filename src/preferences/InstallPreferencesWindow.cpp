@@ -1,12 +1,12 @@
 #include "preferences/InstallPreferencesWindow.h"
 
-#include "preferences/PreferencesWindowStandIn.h"
+#include "preferences/PreferencesWindowMaker.h"
 
 namespace krax::preferences {
 
 void InstallPreferencesWindow()
 {
-    static PreferencesWindowStandIn service;
+    static PreferencesWindowMaker service;
     app::PreferencesWindowServices::Install(&service);
 }
 

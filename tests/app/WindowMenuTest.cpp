@@ -6,6 +6,7 @@
 #include "app/CoreApplicationWindowsTesting.h"
 #include "app/PreferencesWindowBase.h"
 #include "app/PreferencesWindowServices.h"
+#include "app/UpdateCheckDisplay.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
 #include "foundation/preferences/CorePreferences.h"
@@ -79,6 +80,7 @@ public:
     }
     qint32 PageCount() const override { return m_pages; }
     void RedrawPages() override { calls << "RedrawPages"; }
+    krax::app::UpdateCheckDisplay& UpdateCheckPanel() override { return m_updateCheck; }
     void Show(bool activate) override
     {
         calls << QStringLiteral("Show %1, listed %2").arg(activate).arg(IncludeInWindowMenu());
@@ -86,7 +88,18 @@ public:
     }
 
 private:
+    // The shell never reaches into the panel.
+    class NoUpdateCheckDisplay : public krax::app::UpdateCheckDisplay
+    {
+        void ShowCheckStarted() override {}
+        void ShowCheckProgress(qint64, qint64) override {}
+        void ShowCheckFinished(const QString&, const QString&) override {}
+        void ShowCheckFailed(const QString&) override {}
+        void SetCheckAtStartup(bool) override {}
+    };
+
     qint32 m_pages;
+    NoUpdateCheckDisplay m_updateCheck;
 };
 
 class FakePreferencesServices : public krax::app::PreferencesWindowServices

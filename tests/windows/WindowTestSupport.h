@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreferencesTest.h"
 #include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "TempHomeTest.h"
@@ -69,24 +70,5 @@ inline void settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
-
-// A fresh home with the preferences loaded, so that a test can switch
-// debugging mode and the other settings.
-class PreferencesTest : public TempHomeTest
-{
-protected:
-    void SetUp() override
-    {
-        TempHomeTest::SetUp();
-        foundation::CorePreferences::internal::resetForTesting();
-        foundation::CorePreferences::Load();
-    }
-    void TearDown() override { foundation::CorePreferences::internal::resetForTesting(); }
-
-    static void setDebugging(bool on)
-    {
-        foundation::CorePreferences::SetPrefsValue(QStringLiteral("ShowDebugMenu"), on, false);
-    }
-};
 
 } // namespace krax::test

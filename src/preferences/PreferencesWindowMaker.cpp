@@ -1,10 +1,10 @@
-#include "preferences/PreferencesWindowStandIn.h"
+#include "preferences/PreferencesWindowMaker.h"
 
 #include "preferences/wndPreferences.h"
 
 namespace krax::preferences {
 
-app::PreferencesWindowBase* PreferencesWindowStandIn::NewPreferencesWindow()
+app::PreferencesWindowBase* PreferencesWindowMaker::NewPreferencesWindow()
 {
     // Owned by itself: it is deleted when it closes.
     return new wndPreferences();

@@ -4,8 +4,8 @@
 
 namespace krax::preferences {
 
-// Makes the Preferences windows of this build (wndPreferences).
-class PreferencesWindowStandIn : public app::PreferencesWindowServices
+// Makes the program's Preferences windows (wndPreferences).
+class PreferencesWindowMaker : public app::PreferencesWindowServices
 {
 public:
     // A new hidden wndPreferences, which deletes itself when it closes.
