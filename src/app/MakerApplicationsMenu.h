@@ -3,7 +3,6 @@
 #include "app/MakerApplication.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <memory>
 
@@ -15,11 +14,7 @@ class QMenu;
 // the running program's entry is checked.
 namespace krax::app::MakerApplicationsMenu {
 
-// The folders searched for desktop entries, the first one winning for an id:
-// $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS entry's applications.
-QStringList ApplicationFolders();
-
-// The maker's applications found in those folders, sorted by display name.
+// The maker's applications among the desktop's installed entries, sorted by display name.
 // An id is decided by its first entry: an entry that is hidden, not an
 // application, not meant for menus, or whose program is missing hides the id.
 QList<MakerApplication> FindMakerApplications();

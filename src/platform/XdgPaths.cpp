@@ -51,6 +51,20 @@ QString cacheHome()
     return fromEnvironment("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }
 
+QStringList dataDirs()
+{
+    QString value = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (value.isEmpty())
+        value = QStringLiteral("/usr/local/share/:/usr/share/");
+    QStringList dirs;
+    for (const QString& dir : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // Relative entries are invalid there and are ignored.
+        if (QDir::isAbsolutePath(dir))
+            dirs.append(QDir::cleanPath(dir));
+    }
+    return dirs;
+}
+
 QString preferencesFile(const QString& applicationId)
 {
     return configHome() + QLatin1Char('/') + applicationId + QStringLiteral(".plist");

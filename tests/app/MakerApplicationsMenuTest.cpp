@@ -3,6 +3,7 @@
 #include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "TempHomeTest.h"
+#include "app/DesktopEntryFolders.h"
 #include "app/TarvioAppMenuItemTVX.h"
 #include "app/menuMain.h"
 #include "graphics/ExtensionMenu.h"
@@ -78,7 +79,7 @@ private:
 
 TEST_F(MakerApplicationsMenuTest, TheFoldersAreTheUsersThenEachSystemDataFolder)
 {
-    EXPECT_EQ(Menu::ApplicationFolders(),
+    EXPECT_EQ(krax::app::DesktopEntryFolders::ApplicationFolders(),
               (QStringList{userApplications(), homePath() + "/none/applications", systemApplications()}));
 }
 

@@ -7,6 +7,8 @@
 #include "graphics/ApplicationIconCanvas.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +82,13 @@ TEST_F(LocateKRAXTest, TheDialogIsLaidOutAsDesigned)
     EXPECT_FALSE(dialog.lblSmallInfo()->font().bold());
     EXPECT_TRUE(dialog.btnLocateManually()->isDefault());
     EXPECT_FALSE(dialog.btnKeepOpen()->isDefault());
+    // Tab goes from "Locate Manually..." to "Quit" and back; nothing else takes the focus.
+    EXPECT_EQ(dialog.btnLocateManually()->nextInFocusChain(), dialog.btnKeepOpen());
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control != dialog.btnLocateManually() && control != dialog.btnKeepOpen()) {
+            EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << control->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(LocateKRAXTest, QuitClosesTheDialogAskingToQuit)
@@ -200,6 +209,113 @@ TEST_F(LocateKRAXTest, TheLookupTakesTheFirstFolderWhoseBundleIsTheGame)
     EXPECT_EQ(GameBundleLookup::FindGame({other, empty, file, first, second}),
               FolderItem(first + "/KRAX.app"));
     EXPECT_EQ(GameBundleLookup::FindGame({other, empty, file}), std::nullopt);
+}
+
+// Where the lookup finds the game, for the desktop entries installed. The
+// game lies in "games", a bundle of another program in "other", and the
+// shared data folder "share", which is also a search folder, may hold a game
+// of its own.
+TEST_F(LocateKRAXTest, TheLookupAsksTheDesktopEntriesFirstThenTheFolders)
+{
+    struct Entry
+    {
+        QString folder; // "user" or "system"
+        QString file;
+        QString body; // after "[Desktop Entry]"; "@" stands for the temporary root
+    };
+    struct Case
+    {
+        const char* name;
+        QList<Entry> entries;
+        bool gameInShare;
+        QString expected; // "games", "share" or empty for none
+    };
+    const QString app = "Type=Application\nName=KRAX\n";
+    const QList<Case> cases{
+        {"the program inside the game, quoted, with a field code",
+         {{"system", "krax.desktop", app + "Exec=\"@/games/KRAX.app/Contents/MacOS/KRAX\" %U\n"}},
+         true,
+         "games"},
+        {"a launcher given the game's program",
+         {{"user", "krax.desktop", app + "Exec=env LANG=C \"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         false,
+         "games"},
+        {"the working folder inside the game",
+         {{"system", "krax.desktop", app + "Exec=./KRAX\nPath=@/games/KRAX.app/Contents/MacOS\n"}},
+         false,
+         "games"},
+        {"the bundle itself as the working folder",
+         {{"system", "krax.desktop", app + "Exec=krax\nPath=@/games/KRAX.app\n"}},
+         false,
+         "games"},
+        {"an entry in a subfolder",
+         {{"system", "vendor/krax.desktop", app + "Exec=\"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         false,
+         "games"},
+        {"a bundle of another program",
+         {{"system", "other.desktop", app + "Exec=\"@/other/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         true,
+         "share"},
+        {"a relative program",
+         {{"system", "krax.desktop", app + "Exec=games/KRAX.app/Contents/MacOS/KRAX\n"}},
+         true,
+         "share"},
+        {"a path that leaves the bundle",
+         {{"system", "krax.desktop", app + "Exec=\"@/games/KRAX.app/../krax\"\n"}},
+         false,
+         ""},
+        {"an unterminated quote",
+         {{"system", "krax.desktop", app + "Exec=\"@/games/KRAX.app/Contents/MacOS/KRAX\n"}},
+         true,
+         "share"},
+        {"no Exec line", {{"system", "krax.desktop", app}}, false, ""},
+        {"an entry that is no application",
+         {{"system", "krax.desktop", "Type=Link\nExec=\"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         false,
+         ""},
+        {"a hidden entry",
+         {{"system", "krax.desktop", app + "Hidden=true\nExec=\"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         true,
+         "share"},
+        {"the user's entry hides the system's of that id",
+         {{"user", "krax.desktop", app + "Hidden=true\n"},
+          {"system", "krax.desktop", app + "Exec=\"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         false,
+         ""},
+        {"a later entry after one that does not point at the game",
+         {{"system", "a.desktop", app + "Exec=\"@/other/KRAX.app/Contents/MacOS/KRAX\"\n"},
+          {"system", "b.desktop", app + "Exec=\"@/games/KRAX.app/Contents/MacOS/KRAX\"\n"}},
+         true,
+         "games"},
+        {"no entries", {}, true, "share"},
+        {"nothing installed", {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        makeGameBundle(root.filePath("games"), kGameId);
+        makeGameBundle(root.filePath("other"), "com.example.Other");
+        if (c.gameInShare)
+            makeGameBundle(root.filePath("share"), kGameId);
+        const krax::test::ScopedVariable dataHome("XDG_DATA_HOME", QFile::encodeName(root.filePath("user")));
+        const krax::test::ScopedVariable dataDirs("XDG_DATA_DIRS", QFile::encodeName(root.filePath("share")));
+        for (const Entry& entry : c.entries) {
+            const QString folder =
+                root.filePath(entry.folder == "user" ? "user/applications" : "share/applications");
+            const QString path = QDir(folder).filePath(entry.file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\n" + QString(entry.body).replace("@", root.path()).toUtf8());
+        }
+
+        const std::optional<FolderItem> found = GameBundleLookup::FindGame();
+        if (c.expected.isEmpty())
+            EXPECT_EQ(found, std::nullopt) << pathOf(found);
+        else
+            EXPECT_EQ(found, FolderItem(root.filePath(c.expected + "/KRAX.app"))) << pathOf(found);
+    }
 }
 
 TEST_F(LocateKRAXTest, TheLookupSearchesTheApplicationFoldersAndTheDataFolders)
