@@ -10,6 +10,7 @@
 #include "daror/wndDarorEditor.h"
 #include "platform/FolderItem.h"
 #include "samplegame/SampleGameWriter.h"
+#include "support/RunBenchmarks.h"
 
 #include <QImage>
 
@@ -102,10 +103,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load the sample game's artwork\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return krax::bench::runBenchmarks(argc, argv);
 }
