@@ -470,12 +470,12 @@ bool wndDarorEditor::lstLines_CellBackgroundPaint(controls::SidebarListbox& list
         return true;
     // The level's floor under every cell, then what stands on it; a code the
     // game has no picture for shows the error picture.
-    drawTile(g, KRAXCore::GetSprite(kFloor, level));
+    drawTile(g, CellSprite(kFloor, *level));
     const foundation::Variant tag = list.CellTag(row, column);
     if (const BossCellInfo* boss = tag.object<BossCellInfo>())
         drawBossBlock(g, *boss);
     else
-        drawTile(g, KRAXCore::GetSprite(tagText(tag), level));
+        drawTile(g, CellSprite(tagText(tag), *level));
     return true;
 }
 
@@ -650,6 +650,7 @@ void wndDarorEditor::DisplayDaror(qint32 index)
         return;
     const bool wasAssigning = assigningValues;
     assigningValues = true;
+    m_cellSprites.clear();
     const qint32 last = static_cast<qint32>(xLevels.size()) - 1;
     CurrentDarorIndex = qMax(qMin(index, last), 0);
     m_txtJumpToDaror->setText(QString::number(CurrentDarorIndex + 1));
@@ -777,6 +778,27 @@ KRAXDaror* wndDarorEditor::DarorOnDisplay()
     if (CurrentDarorIndex < 0 || static_cast<size_t>(CurrentDarorIndex) >= xLevels.size())
         return nullptr;
     return &xLevels[static_cast<size_t>(CurrentDarorIndex)];
+}
+
+graphics::PictureRef wndDarorEditor::CellSprite(const QString& code, const KRAXDaror& level)
+{
+    // A code is one character, its letter case not counting, drawn in the
+    // level's style for it; anything else draws the error picture.
+    constexpr quint64 kNoCode = 0xFFFFFFFF;
+    const quint64 character = code.size() == 1 ? code.at(0).toUpper().unicode() : kNoCode;
+    qint32 style = 0;
+    if (character == u'0')
+        style = level.BGPatternID;
+    else if (character == u'1')
+        style = level.FixedBlockID;
+    else if (character == u'2')
+        style = level.BreakableBlockID;
+    const quint64 key = character << 32 | static_cast<quint32>(style);
+    if (const auto cut = m_cellSprites.constFind(key); cut != m_cellSprites.constEnd())
+        return *cut;
+    graphics::PictureRef sprite = KRAXCore::GetSprite(code, &level);
+    m_cellSprites.insert(key, sprite);
+    return sprite;
 }
 
 void wndDarorEditor::AssignButtonIcons()

@@ -3,6 +3,7 @@
 #include "daror/BevelButton.h"
 #include "daror/DisplayBorderCanvas.h"
 #include "daror/KRAXDaror.h"
+#include "graphics/Picture.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuCommandTarget.h"
 #include "windows/WindowTVX.h"
@@ -197,7 +198,10 @@ private:
     void SetDarorProperty(qint32 KRAXDaror::*field, qint32 value, bool redrawBorder);
     void RedrawDisplayBorder();
     KRAXDaror* DarorOnDisplay();
+    // KRAXCore::GetSprite of the code for the level, cut once per display.
+    graphics::PictureRef CellSprite(const QString& code, const KRAXDaror& level);
     bool m_buttonIconsAssigned = false;
+    QHash<quint64, graphics::PictureRef> m_cellSprites;
 
     bool m_windowHasBeenPrepared = false;
     qint32 CurrentDarorIndex = 0;
