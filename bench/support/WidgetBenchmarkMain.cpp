@@ -1,17 +1,12 @@
 // The entry point of benchmarks that measure widgets: they need an
 // application object, and run without a display.
-#include <QApplication>
+#include "RunBenchmarks.h"
 
-#include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return krax::bench::runBenchmarks(argc, argv);
 }

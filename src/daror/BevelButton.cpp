@@ -9,13 +9,21 @@ BevelButton::BevelButton(qint32 index, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setAutoRaise(false);
+    // Code can show any button pressed; a click flips only a toggle button.
+    setCheckable(true);
     // The game's tiles are 32 by 32; the bevel takes the rest of the 40 by 40 button.
     setIconSize(QSize(32, 32));
 }
 
 void BevelButton::SetButtonType(qint32 type)
 {
-    setCheckable(type == kToggle);
+    m_type = type == kToggle ? kToggle : kPlain;
+}
+
+void BevelButton::nextCheckState()
+{
+    if (m_type == kToggle)
+        QToolButton::nextCheckState();
 }
 
 } // namespace krax::daror

@@ -1,5 +1,7 @@
 #include "daror/KRAXDaror.h"
 
+#include <utility>
+
 namespace krax::daror {
 
 QString KRAXDaror::DefaultGrid()
@@ -34,20 +36,66 @@ int KRAXDaror::CellIndex(int row, int column)
     return kColumns * row + column;
 }
 
-QChar KRAXDaror::CellAt(int row, int column) const
+namespace {
+
+// How many UTF-16 units the cell starting at `at` takes: two for a character
+// outside the basic plane, one otherwise (a lone surrogate too).
+qsizetype cellLength(const QString& text, qsizetype at)
 {
-    const int index = CellIndex(row, column);
-    if (index < 0 || index >= GridDescString.size())
-        return QChar();
-    return GridDescString.at(index);
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
 }
 
-bool KRAXDaror::SetCellAt(int row, int column, QChar code)
+// The UTF-16 range of cell `index` in the grid text; an empty range when the
+// text ends before that cell.
+std::pair<qsizetype, qsizetype> cellRange(const QString& grid, int index)
+{
+    qsizetype at = 0;
+    for (int cell = 0; at < grid.size(); ++cell) {
+        const qsizetype length = cellLength(grid, at);
+        if (cell == index)
+            return {at, length};
+        at += length;
+    }
+    return {at, 0};
+}
+
+bool isOneCodePoint(const QString& code)
+{
+    return !code.isEmpty() && cellLength(code, 0) == code.size();
+}
+
+} // namespace
+
+QStringList KRAXDaror::SplitCells(const QString& grid)
+{
+    QStringList cells;
+    cells.reserve(kCellCount);
+    for (qsizetype at = 0; at < grid.size();) {
+        const qsizetype length = cellLength(grid, at);
+        cells.append(grid.sliced(at, length));
+        at += length;
+    }
+    return cells;
+}
+
+QString KRAXDaror::CellAt(int row, int column) const
 {
     const int index = CellIndex(row, column);
-    if (index < 0 || index >= GridDescString.size())
+    if (index < 0)
+        return QString();
+    const auto [at, length] = cellRange(GridDescString, index);
+    return GridDescString.sliced(at, length);
+}
+
+bool KRAXDaror::SetCellAt(int row, int column, const QString& code)
+{
+    const int index = CellIndex(row, column);
+    if (index < 0 || !isOneCodePoint(code))
         return false;
-    GridDescString[index] = code;
+    const auto [at, length] = cellRange(GridDescString, index);
+    if (length == 0)
+        return false;
+    GridDescString.replace(at, length, code);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace krax::daror {
@@ -39,12 +39,16 @@ public:
     // The index of the cell in row `row` (0 the top row) and column `column`
     // (0 the leftmost) in the grid text: 15 x row + column. -1 outside the grid.
     static int CellIndex(int row, int column);
-    // The code of that cell; a null character when the cell lies outside the
-    // grid or the grid text is too short to hold it.
-    QChar CellAt(int row, int column) const;
-    // Writes the code into that cell of GridDescString; false (and nothing
-    // changed) when the cell lies outside the grid or the text does not reach it.
-    bool SetCellAt(int row, int column, QChar code);
+    // The cells of a grid text in order, one code point each: a character
+    // outside the basic plane is one cell, as the file counts it.
+    static QStringList SplitCells(const QString& grid);
+    // The code of that cell; empty when the cell lies outside the grid or the
+    // grid text is too short to hold it.
+    QString CellAt(int row, int column) const;
+    // Writes the code, one code point, into that cell of GridDescString;
+    // false (and nothing changed) when the cell lies outside the grid, the text
+    // does not reach it or the code is not one code point.
+    bool SetCellAt(int row, int column, const QString& code);
 
     QString GridDescString;
     qint32 BGPatternID = 1;      // 0 to 9 name the game's ten patterns

@@ -1,12 +1,15 @@
 #include "daror/wndDarorEditor.h"
 
 #include "app/MsgBoxTVX.h"
+#include "app/ProgramPictures.h"
 #include "controls/sidebar_listbox/SidebarListbox.h"
 #include "controls/text/TextFieldUndo.h"
+#include "daror/BossCellInfo.h"
 #include "daror/DarorSetFile.h"
 #include "daror/KRAXCoreImages.h"
 #include "daror/UpDownArrows.h"
 #include "graphics/Graphics.h"
+#include "graphics/Picture.h"
 #include "windows/LabelFit.h"
 #include "windows/toolbar/CrossToolbarTVX.h"
 
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+
+#include <memory>
 
 namespace krax::daror {
 namespace {
@@ -107,6 +112,83 @@ QLabel* makeLabel(QWidget* group, const QString& name, const QString& text, Qt::
 QIcon iconOf(const graphics::PictureRef& picture)
 {
     return picture ? QIcon(QPixmap::fromImage(picture->image())) : QIcon();
+}
+
+// --- Level display, grid editing, tool chest and level properties ---
+
+const QString kFloor = QStringLiteral("0");
+const QString kBoss = QStringLiteral("*");
+constexpr qint32 kBossSize = 3;
+constexpr qint32 kBreakableStep = 4;     // breakable-block ids are four times the style
+constexpr qint32 kLongestTime = 9999999; // the most the time field's seven digits hold
+// The border canvases' indexes.
+constexpr qint32 kBorderLeft = 0;
+constexpr qint32 kBorderRight = 1;
+constexpr qint32 kBorderTop = 2;
+constexpr qint32 kBorderBottom = 3;
+// The tools in the order their pressed states are set.
+constexpr std::array<char16_t, 18> kToolOrder{u'X', u'Y', u'+', u'3', u'2', u'1', u'A', u'B', u'C',
+                                              u'D', u'E', u'F', u'G', u'H', u'I', u'J', u'*', u'0'};
+
+bool isPlayer(const QString& code)
+{
+    return code.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0 ||
+           code.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+// The block tools and the eraser look like the level on display.
+bool dependsOnLevel(QChar code)
+{
+    return code == u'1' || code == u'2' || code == u'0';
+}
+
+// The code a cell tag holds; empty for a tag that holds none.
+QString tagText(const foundation::Variant& tag)
+{
+    const foundation::Text* text = tag.as<foundation::Text>();
+    return text ? text->toString() : QString();
+}
+
+// The value of the text's leading decimal digits, 0 without any, and no more
+// than `most`.
+qint32 leadingDigitsValue(const QString& text, qint32 most)
+{
+    qint64 value = 0;
+    for (const QChar character : text) {
+        if (character < u'0' || character > u'9')
+            break;
+        value = qMin<qint64>(value * 10 + (character.unicode() - u'0'), most);
+    }
+    return static_cast<qint32>(value);
+}
+
+// A cell's picture at the cell's top-left corner, unscaled; a cell shows no
+// more of it than its own 32 by 32 pixels.
+void drawTile(graphics::Graphics& g, const graphics::PictureRef& picture)
+{
+    if (!picture)
+        return;
+    const int width = qMin(picture->width(), KRAXCore::kTileSize);
+    const int height = qMin(picture->height(), KRAXCore::kTileSize);
+    g.drawPicture(*picture, 0, 0, width, height, 0, 0, width, height);
+}
+
+// The cell's 32 by 32 block of the full-size boss; the cell's floor shows
+// through the boss's transparent pixels.
+void drawBossBlock(graphics::Graphics& g, const BossCellInfo& boss)
+{
+    const graphics::PictureRef picture = KRAXCore::picHeadBossActualSize();
+    if (!picture)
+        return;
+    const int size = KRAXCore::kTileSize;
+    const QRect block(size * boss.DrawBlockX, size * boss.DrawBlockY, size, size);
+    if (picture->image().rect().contains(block)) {
+        g.drawPicture(*picture, 0, 0, size, size, block.x(), block.y(), size, size);
+        return;
+    }
+    // A boss picture smaller than 3 by 3 blocks: what it lacks is transparent.
+    if (const graphics::PictureRef cut = graphics::Picture::fromImage(picture->image().copy(block)))
+        g.drawPicture(*cut, 0, 0, size, size, 0, 0, size, size);
 }
 
 } // namespace
@@ -317,37 +399,45 @@ BevelButton* wndDarorEditor::ToolchestButtonForCode(QChar code) const
     return nullptr;
 }
 
-// --- Handlers. Editing, display and toolbar behaviour come with the rest of
-// the editor; these keep the guard that code-set values must pass.
+// --- Handlers ---
 
-void wndDarorEditor::txtTime_TextChange(controls::TextFieldUndo&)
+void wndDarorEditor::txtTime_TextChange(controls::TextFieldUndo& field)
 {
     if (assigningValues)
         return;
+    KRAXDaror* level = DarorOnDisplay();
+    if (!level)
+        return;
+    level->Time = leadingDigitsValue(field.text(), kLongestTime);
+    setWindowModified(true);
 }
 
-void wndDarorEditor::cvsBackdrop_Action(BevelButton&)
+void wndDarorEditor::cvsBackdrop_Action(BevelButton& button)
 {
     if (assigningValues)
         return;
+    SetDarorProperty(&KRAXDaror::BGPatternID, button.Index() + 1, false);
 }
 
-void wndDarorEditor::cvsBorder_Action(BevelButton&)
+void wndDarorEditor::cvsBorder_Action(BevelButton& button)
 {
     if (assigningValues)
         return;
+    SetDarorProperty(&KRAXDaror::BorderID, button.Index(), true);
 }
 
-void wndDarorEditor::cvsFixedBlocks_Action(BevelButton&)
+void wndDarorEditor::cvsFixedBlocks_Action(BevelButton& button)
 {
     if (assigningValues)
         return;
+    SetDarorProperty(&KRAXDaror::FixedBlockID, button.Index(), false);
 }
 
-void wndDarorEditor::cvsBreakableBlocks_Action(BevelButton&)
+void wndDarorEditor::cvsBreakableBlocks_Action(BevelButton& button)
 {
     if (assigningValues)
         return;
+    SetDarorProperty(&KRAXDaror::BreakableBlockID, kBreakableStep * button.Index(), false);
 }
 
 void wndDarorEditor::xToolbar_Action(windows::CrossToolbarTVX&, const windows::CrossToolbarItemPtr&) {}
@@ -373,31 +463,113 @@ void wndDarorEditor::cvsToolchest_Action(BevelButton&, QChar code)
 bool wndDarorEditor::lstLines_CellBackgroundPaint(controls::SidebarListbox& list, graphics::Graphics& g,
                                                   qint32 row, qint32 column)
 {
-    if (row < 0 || row >= list.ListCount() || column < 0 || column >= list.ColumnCount())
+    if (!list.CellInBounds(row, column))
         return true;
-    if (CurrentDarorIndex < 0 || static_cast<size_t>(CurrentDarorIndex) >= xLevels.size())
+    const KRAXDaror* level = DarorOnDisplay();
+    if (!level)
         return true;
-    const KRAXDaror& level = xLevels[static_cast<size_t>(CurrentDarorIndex)];
     // The level's floor under every cell, then what stands on it; a code the
     // game has no picture for shows the error picture.
-    const auto draw = [&g](const graphics::PictureRef& picture) {
-        if (picture)
-            g.drawPicture(*picture, 0, 0, kCell, kCell, 0, 0, kCell, kCell);
-    };
-    draw(KRAXCore::GetSprite(QStringLiteral("0"), &level));
-    const QChar code = level.CellAt(row, column);
-    draw(KRAXCore::GetSprite(code.isNull() ? QString() : QString(code), &level));
+    drawTile(g, CellSprite(kFloor, *level));
+    const foundation::Variant tag = list.CellTag(row, column);
+    if (const BossCellInfo* boss = tag.object<BossCellInfo>())
+        drawBossBlock(g, *boss);
+    else
+        drawTile(g, CellSprite(tagText(tag), *level));
     return true;
 }
 
-bool wndDarorEditor::lstLines_CellClick(controls::SidebarListbox&, qint32, qint32, qint32, qint32)
+bool wndDarorEditor::lstLines_CellClick(controls::SidebarListbox& list, qint32 row, qint32 column, qint32,
+                                        qint32)
 {
-    return true;
+    if (!list.CellInBounds(row, column) || !DarorOnDisplay())
+        return false;
+    const QString tool = CurrentTool;
+    const auto bossAt = [&list](qint32 r, qint32 c) -> std::optional<BossCellInfo> {
+        const foundation::Variant tag = list.CellTag(r, c);
+        if (const BossCellInfo* boss = tag.object<BossCellInfo>())
+            return *boss;
+        return std::nullopt;
+    };
+    const auto removeBoss = [&list](const BossCellInfo& boss) {
+        // The rebuilt grid text then holds "0" for the rest of its body.
+        list.SetCellTag(boss.PrimaryRow, boss.PrimaryColumn, foundation::Variant(kFloor));
+    };
+
+    // Any click on a boss removes that boss.
+    if (const auto boss = bossAt(row, column))
+        removeBoss(*boss);
+
+    if (isPlayer(tool)) {
+        // One player of each kind: the old one goes.
+        for (qint32 r = 0; r < list.ListCount(); ++r)
+            for (qint32 c = 0; c < list.ColumnCount(); ++c)
+                if (tagText(list.CellTag(r, c)).compare(tool, Qt::CaseInsensitive) == 0)
+                    list.SetCellTag(r, c, foundation::Variant(kFloor));
+    } else if (tool == kBoss) {
+        // The new boss's 3 by 3 area is cleared, and every boss reaching into
+        // it is removed whole; what lies beyond the grid's edges is not there.
+        for (qint32 r = row; r < row + kBossSize; ++r)
+            for (qint32 c = column; c < column + kBossSize; ++c) {
+                if (!list.CellInBounds(r, c))
+                    continue;
+                if (const auto boss = bossAt(r, c))
+                    removeBoss(*boss);
+                else
+                    list.SetCellTag(r, c, foundation::Variant(kFloor));
+            }
+    }
+
+    list.SetCellTag(row, column, foundation::Variant(tool));
+    DarorOnDisplay()->GridDescString = GridFromCellTags();
+    // Every click counts as an edit, also one that leaves the grid as it was.
+    setWindowModified(true);
+    DisplayDaror(CurrentDarorIndex);
+    return false;
 }
 
-void wndDarorEditor::lstLines_Change(controls::SidebarListbox&) {}
+QString wndDarorEditor::GridFromCellTags()
+{
+    QString grid;
+    grid.reserve(KRAXDaror::kCellCount);
+    for (qint32 r = 0; r < m_lstLines->ListCount(); ++r)
+        for (qint32 c = 0; c < m_lstLines->ColumnCount(); ++c) {
+            const foundation::Variant tag = m_lstLines->CellTag(r, c);
+            if (const BossCellInfo* boss = tag.object<BossCellInfo>()) {
+                grid += boss->DrawBlockX == 0 && boss->DrawBlockY == 0 ? kBoss : kFloor;
+                continue;
+            }
+            // A cell without a code is empty floor, so that no later cell moves up.
+            const QString code = tagText(tag);
+            grid += code.isEmpty() ? kFloor : code;
+        }
+    return grid;
+}
 
-void wndDarorEditor::cvsDisplayBorder_Paint(DisplayBorderCanvas&, graphics::Graphics&) {}
+void wndDarorEditor::lstLines_Change(controls::SidebarListbox&)
+{
+    UpdateToolbarEnabled();
+}
+
+void wndDarorEditor::cvsDisplayBorder_Paint(DisplayBorderCanvas& canvas, graphics::Graphics& g)
+{
+    const KRAXDaror* level = DarorOnDisplay();
+    if (!level)
+        return;
+    const qint32 index = canvas.Index();
+    const graphics::PictureRef piece = KRAXCore::GetBorder(level->BorderID, index);
+    if (!piece)
+        return;
+    // The edges repeat their piece along their length, the corners show it once.
+    const bool across = index == kBorderTop || index == kBorderBottom;
+    const bool down = index == kBorderLeft || index == kBorderRight;
+    const int stepX = across ? KRAXCore::kTileSize : canvas.width();
+    const int stepY = down ? KRAXCore::kTileSize : canvas.height();
+    for (int y = 0; y < canvas.height(); y += stepY)
+        for (int x = 0; x < canvas.width(); x += stepX)
+            g.drawPicture(*piece, x, y, piece->width(), piece->height(), 0, 0, piece->width(),
+                          piece->height());
+}
 
 // --- Menus ---
 
@@ -473,21 +645,55 @@ void wndDarorEditor::SetupWindow(const std::optional<platform::FolderItem>& file
 
 void wndDarorEditor::DisplayDaror(qint32 index)
 {
-    const qint32 last = static_cast<qint32>(xLevels.size()) - 1;
-    CurrentDarorIndex = qBound(0, index, qMax(0, last));
+    // Nothing to show in a window whose set-up has not given it a level.
     if (xLevels.empty())
         return;
     const bool wasAssigning = assigningValues;
     assigningValues = true;
-    const KRAXDaror& level = xLevels[static_cast<size_t>(CurrentDarorIndex)];
+    m_cellSprites.clear();
+    const qint32 last = static_cast<qint32>(xLevels.size()) - 1;
+    CurrentDarorIndex = qMax(qMin(index, last), 0);
     m_txtJumpToDaror->setText(QString::number(CurrentDarorIndex + 1));
+
+    const KRAXDaror& level = xLevels[static_cast<size_t>(CurrentDarorIndex)];
+    const QStringList cells = KRAXDaror::SplitCells(level.GridDescString);
+    // For each cell, the top-left cell of the boss covering it; a later boss
+    // takes over the cells it shares with an earlier one.
+    std::array<std::optional<QPoint>, KRAXDaror::kCellCount> bossOf{};
+    const qint32 rows = qMin<qint32>(KRAXDaror::kRows, m_lstLines->ListCount());
+    const qint32 columns = qMin<qint32>(KRAXDaror::kColumns, m_lstLines->ColumnCount());
+    for (qint32 r = 0; r < rows; ++r)
+        for (qint32 c = 0; c < columns; ++c) {
+            const int at = KRAXDaror::CellIndex(r, c);
+            // A grid text cut short shows empty floor in the cells it lacks;
+            // codes beyond the last cell are not shown.
+            const QString code = at < cells.size() ? cells.at(at) : kFloor;
+            if (code == kBoss)
+                for (qint32 dr = 0; dr < kBossSize; ++dr)
+                    for (qint32 dc = 0; dc < kBossSize; ++dc)
+                        if (const int covered = KRAXDaror::CellIndex(r + dr, c + dc); covered >= 0)
+                            bossOf[static_cast<size_t>(covered)] = QPoint(c, r);
+            if (const std::optional<QPoint>& primary = bossOf[static_cast<size_t>(at)]) {
+                auto boss = std::make_shared<BossCellInfo>();
+                boss->PrimaryRow = primary->y();
+                boss->PrimaryColumn = primary->x();
+                boss->CurrentRow = r;
+                boss->CurrentColumn = c;
+                boss->DrawBlockX = c - primary->x();
+                boss->DrawBlockY = r - primary->y();
+                m_lstLines->SetCellTag(r, c, foundation::Variant(foundation::AnyObject(std::move(boss))));
+            } else {
+                m_lstLines->SetCellTag(r, c, foundation::Variant(code));
+            }
+        }
+
     m_txtTime->setText(QString::number(level.Time));
     AdjustPressedThemeButtons();
-    assigningValues = wasAssigning;
-    m_lstLines->viewport()->update();
-    for (DisplayBorderCanvas* canvas : m_displayBorder)
-        canvas->update();
+    LoadToolchest();
+    UpdateToolbarEnabled();
     UpdateWindowTitle();
+    RedrawDisplayBorder();
+    assigningValues = wasAssigning;
 }
 
 void wndDarorEditor::ToolbarInitialize() {}
@@ -496,26 +702,43 @@ void wndDarorEditor::UpdateToolbarEnabled() {}
 
 void wndDarorEditor::LoadToolchest()
 {
-    const KRAXDaror* level = xLevels.empty() ? nullptr : &xLevels[static_cast<size_t>(CurrentDarorIndex)];
-    for (const auto& [button, code] : m_toolchest)
-        button->setIcon(iconOf(KRAXCore::GetSprite(QString(code), level)));
-    for (int i = 0; i < kSetSize; ++i) {
-        m_backdrop[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBackground(i + 1)));
-        m_border[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBorder(i, 0)));
-        m_fixedBlocks[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetFixedBlock(i)));
-        m_breakableBlocks[static_cast<size_t>(i)]->setIcon(iconOf(KRAXCore::GetBreakableBlock(4 * i)));
-    }
+    // A set-up that does not assign the other icons first has them now.
+    AssignButtonIcons();
+    const KRAXDaror* level = DarorOnDisplay();
+    if (!level)
+        return;
+    ToolchestButtonForCode(u'2')->setIcon(iconOf(KRAXCore::GetSprite(QStringLiteral("2"), level)));
+    ToolchestButtonForCode(u'1')->setIcon(iconOf(KRAXCore::GetSprite(QStringLiteral("1"), level)));
+    // Without the picture the eraser shows no icon; the next call looks again.
+    ToolchestButtonForCode(u'0')->setIcon(iconOf(app::ProgramPictures::picIconEraser()));
 }
 
-void wndDarorEditor::AdjustPressedThemeButtons() {}
+void wndDarorEditor::AdjustPressedThemeButtons()
+{
+    const KRAXDaror* level = DarorOnDisplay();
+    if (!level)
+        return;
+    const bool wasAssigning = assigningValues;
+    assigningValues = true;
+    for (int i = 0; i < kSetSize; ++i) {
+        const auto at = static_cast<size_t>(i);
+        m_backdrop[at]->setChecked(level->BGPatternID == i + 1);
+        m_border[at]->setChecked(level->BorderID == i);
+        m_breakableBlocks[at]->setChecked(level->BreakableBlockID == kBreakableStep * i);
+        m_fixedBlocks[at]->setChecked(level->FixedBlockID == i);
+    }
+    // The grid shows the level's background and block styles.
+    m_lstLines->InvalidateCell(-1, -1);
+    assigningValues = wasAssigning;
+}
 
 void wndDarorEditor::SetPressedTool(const QString& code)
 {
-    CurrentTool = code;
     const bool wasAssigning = assigningValues;
     assigningValues = true;
-    for (const auto& [button, own] : m_toolchest)
-        button->setChecked(QString(own).compare(code, Qt::CaseInsensitive) == 0);
+    for (const char16_t own : kToolOrder)
+        ToolchestButtonForCode(own)->setChecked(QString(QChar(own)).compare(code, Qt::CaseInsensitive) == 0);
+    CurrentTool = code;
     assigningValues = wasAssigning;
 }
 
@@ -523,8 +746,76 @@ void wndDarorEditor::UpdateWindowTitle()
 {
     const std::optional<platform::FolderItem> file = GetWindowFileTVX();
     const QString base = file ? file->name() : QStringLiteral("Daror Editor");
+    // "[*]" is where the title bar shows that the level set has unsaved changes.
     setWindowTitle(
-        QStringLiteral("%1 (Daror %2 of %3)").arg(base).arg(CurrentDarorIndex + 1).arg(xLevels.size()));
+        QStringLiteral("%1 (Daror %2 of %3)[*]").arg(base).arg(CurrentDarorIndex + 1).arg(xLevels.size()));
+}
+
+// --- Level display, grid editing, tool chest and level properties ---
+
+void wndDarorEditor::SetDarorProperty(qint32 KRAXDaror::*field, qint32 value, bool redrawBorder)
+{
+    KRAXDaror* level = DarorOnDisplay();
+    if (!level)
+        return;
+    level->*field = value;
+    // Also when the value was already the level's: the user chose it.
+    setWindowModified(true);
+    if (redrawBorder)
+        RedrawDisplayBorder();
+    AdjustPressedThemeButtons();
+    LoadToolchest();
+}
+
+void wndDarorEditor::RedrawDisplayBorder()
+{
+    for (DisplayBorderCanvas* canvas : m_displayBorder)
+        canvas->update();
+}
+
+KRAXDaror* wndDarorEditor::DarorOnDisplay()
+{
+    if (CurrentDarorIndex < 0 || static_cast<size_t>(CurrentDarorIndex) >= xLevels.size())
+        return nullptr;
+    return &xLevels[static_cast<size_t>(CurrentDarorIndex)];
+}
+
+graphics::PictureRef wndDarorEditor::CellSprite(const QString& code, const KRAXDaror& level)
+{
+    // A code is one character, its letter case not counting, drawn in the
+    // level's style for it; anything else draws the error picture.
+    constexpr quint64 kNoCode = 0xFFFFFFFF;
+    const quint64 character = code.size() == 1 ? code.at(0).toUpper().unicode() : kNoCode;
+    qint32 style = 0;
+    if (character == u'0')
+        style = level.BGPatternID;
+    else if (character == u'1')
+        style = level.FixedBlockID;
+    else if (character == u'2')
+        style = level.BreakableBlockID;
+    const quint64 key = character << 32 | static_cast<quint32>(style);
+    if (const auto cut = m_cellSprites.constFind(key); cut != m_cellSprites.constEnd())
+        return *cut;
+    graphics::PictureRef sprite = KRAXCore::GetSprite(code, &level);
+    m_cellSprites.insert(key, sprite);
+    return sprite;
+}
+
+void wndDarorEditor::AssignButtonIcons()
+{
+    if (m_buttonIconsAssigned)
+        return;
+    m_buttonIconsAssigned = true;
+    for (const auto& [button, code] : m_toolchest)
+        if (!dependsOnLevel(code))
+            button->setIcon(iconOf(KRAXCore::GetSprite(QString(code), nullptr)));
+    for (int i = 0; i < kSetSize; ++i) {
+        const auto at = static_cast<size_t>(i);
+        m_backdrop[at]->setIcon(iconOf(KRAXCore::GetBackground(i + 1)));
+        m_border[at]->setIcon(iconOf(KRAXCore::GetBorder(i, 0)));
+        m_fixedBlocks[at]->setIcon(iconOf(KRAXCore::GetFixedBlock(i)));
+        m_breakableBlocks[at]->setIcon(iconOf(KRAXCore::GetBreakableBlock(kBreakableStep * i)));
+    }
 }
 
 } // namespace krax::daror

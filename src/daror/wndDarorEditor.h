@@ -3,6 +3,7 @@
 #include "daror/BevelButton.h"
 #include "daror/DisplayBorderCanvas.h"
 #include "daror/KRAXDaror.h"
+#include "graphics/Picture.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuCommandTarget.h"
 #include "windows/WindowTVX.h"
@@ -160,6 +161,12 @@ public:
     // Shows the level at the index, brought into the level set's range.
     void DisplayDaror(qint32 index);
 
+    // --- Level display, grid editing, tool chest and level properties ---
+    // Gives the fifteen tools that look the same on every level and the 32
+    // level-property buttons their icons; the first call does it, later calls
+    // do nothing.
+    void AssignButtonIcons();
+
 protected:
     bool CancelClose(bool appQuitting) override;
 
@@ -182,6 +189,19 @@ private:
     void AdjustPressedThemeButtons();
     void SetPressedTool(const QString& code);
     void UpdateWindowTitle();
+
+    // --- Level display, grid editing, tool chest and level properties ---
+    // The grid text of the cells as the cell tags hold them now.
+    QString GridFromCellTags();
+    // Sets a level-property field of the level on display from a button and
+    // brings what shows it up to date.
+    void SetDarorProperty(qint32 KRAXDaror::*field, qint32 value, bool redrawBorder);
+    void RedrawDisplayBorder();
+    KRAXDaror* DarorOnDisplay();
+    // KRAXCore::GetSprite of the code for the level, cut once per display.
+    graphics::PictureRef CellSprite(const QString& code, const KRAXDaror& level);
+    bool m_buttonIconsAssigned = false;
+    QHash<quint64, graphics::PictureRef> m_cellSprites;
 
     bool m_windowHasBeenPrepared = false;
     qint32 CurrentDarorIndex = 0;

@@ -83,7 +83,7 @@ TEST_F(CoreEngineTest, AFileAlreadyOpenIsBroughtForwardAndNotReloaded)
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 1);
     QPointer<wndDarorEditor> holder = front();
-    EXPECT_EQ(holder->windowTitle(), "a.plist (Daror 1 of 2)");
+    EXPECT_EQ(holder->windowTitle(), "a.plist (Daror 1 of 2)[*]");
     EXPECT_TRUE(holder->WindowHasBeenPrepared());
     holder->setWindowModified(true);
     holder->xLevels[0].Time = 999;
@@ -108,14 +108,14 @@ TEST_F(CoreEngineTest, AnUntouchedUntitledWindowTakesTheFile)
     CoreEngine::NewMainWindow(std::nullopt, false);
     ASSERT_EQ(editors().size(), 1);
     wndDarorEditor* untitled = front();
-    EXPECT_EQ(untitled->windowTitle(), "Daror Editor (Daror 1 of 1)");
+    EXPECT_EQ(untitled->windowTitle(), "Daror Editor (Daror 1 of 1)[*]");
     ASSERT_EQ(untitled->xLevels.size(), 1u);
     EXPECT_EQ(untitled->xLevels[0].GridDescString, krax::daror::KRAXDaror::DefaultGrid());
 
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 1);
     EXPECT_EQ(untitled->GetWindowFileTVX(), file("a.plist")) << pathOf(untitled->GetWindowFileTVX());
-    EXPECT_EQ(untitled->windowTitle(), "a.plist (Daror 1 of 2)");
+    EXPECT_EQ(untitled->windowTitle(), "a.plist (Daror 1 of 2)[*]");
     ASSERT_EQ(untitled->xLevels.size(), 2u) << "the blank level is replaced by the file's levels";
     EXPECT_EQ(untitled->xLevels[1].Time, 2);
     EXPECT_FALSE(untitled->isWindowModified());
@@ -132,7 +132,7 @@ TEST_F(CoreEngineTest, AChangedUntitledWindowIsNotReused)
     CoreEngine::NewMainWindow(file("a.plist"), false);
     ASSERT_EQ(editors().size(), 2);
     EXPECT_EQ(changed->GetWindowFileTVX(), std::nullopt);
-    EXPECT_EQ(changed->windowTitle(), "Daror Editor (Daror 1 of 1)");
+    EXPECT_EQ(changed->windowTitle(), "Daror Editor (Daror 1 of 1)[*]");
     EXPECT_NE(front(), changed);
     EXPECT_EQ(front()->GetWindowFileTVX(), file("a.plist"));
 }
@@ -143,7 +143,7 @@ TEST_F(CoreEngineTest, NoFileAlwaysMakesANewUntitledWindow)
     CoreEngine::NewMainWindow(std::nullopt, false);
     ASSERT_EQ(editors().size(), 2);
     for (wndDarorEditor* editor : editors()) {
-        EXPECT_EQ(editor->windowTitle(), "Daror Editor (Daror 1 of 1)");
+        EXPECT_EQ(editor->windowTitle(), "Daror Editor (Daror 1 of 1)[*]");
         EXPECT_EQ(editor->GetWindowFileTVX(), std::nullopt);
         EXPECT_EQ(editor->xLevels.size(), 1u);
         EXPECT_TRUE(editor->WindowHasBeenPrepared());
@@ -158,7 +158,7 @@ TEST_F(CoreEngineTest, TheGamesLevelsAlwaysOpenInANewWindowThatStaysUntitled)
     ASSERT_EQ(editors().size(), 2);
     wndDarorEditor* game = front();
     EXPECT_EQ(game->GetWindowFileTVX(), std::nullopt);
-    EXPECT_EQ(game->windowTitle(), "Daror Editor (Daror 1 of 2)");
+    EXPECT_EQ(game->windowTitle(), "Daror Editor (Daror 1 of 2)[*]");
     EXPECT_EQ(game->xLevels.size(), 2u) << "the levels are read all the same";
 }
 

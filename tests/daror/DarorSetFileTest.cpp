@@ -274,7 +274,7 @@ QList<KRAXDaror> sampleLevels()
     extreme.GridDescStringOriginalCopy = grid('0'); // not stored
     levels.append(extreme);
     KRAXDaror edited;
-    edited.SetCellAt(3, 4, QLatin1Char('J'));
+    edited.SetCellAt(3, 4, QStringLiteral("J"));
     edited.Time = 0;
     levels.append(edited);
     return levels;

@@ -75,19 +75,43 @@ TEST(KRAXDarorTest, CellsAreAddressedByRowAndColumnInsideTheGridOnly)
     for (const auto& [row, column] : {std::pair{-1, 0}, {0, -1}, {13, 0}, {0, 15}})
         EXPECT_EQ(KRAXDaror::CellIndex(row, column), -1) << row << "," << column;
 
-    EXPECT_TRUE(level.SetCellAt(2, 3, '+'));
+    EXPECT_TRUE(level.SetCellAt(2, 3, "+"));
     EXPECT_EQ(level.GridDescString.at(33), QChar('+'));
-    EXPECT_EQ(level.CellAt(2, 3), QChar('+'));
+    EXPECT_EQ(level.CellAt(2, 3), "+");
     EXPECT_EQ(level.GridDescStringOriginalCopy.at(33), QChar('0'));
-    EXPECT_FALSE(level.SetCellAt(0, 15, '1'));
-    EXPECT_EQ(level.CellAt(0, 15), QChar());
+    EXPECT_FALSE(level.SetCellAt(0, 15, "1"));
+    EXPECT_EQ(level.CellAt(0, 15), QString());
+    EXPECT_FALSE(level.SetCellAt(0, 0, "12")) << "a cell holds one code";
+    EXPECT_FALSE(level.SetCellAt(0, 0, ""));
 
     // A short grid is kept as it is; cells beyond its end are not there.
     level.GridDescString = "0123456789";
-    EXPECT_EQ(level.CellAt(0, 9), QChar('9'));
-    EXPECT_EQ(level.CellAt(1, 0), QChar());
-    EXPECT_FALSE(level.SetCellAt(1, 0, '1'));
+    EXPECT_EQ(level.CellAt(0, 9), "9");
+    EXPECT_EQ(level.CellAt(1, 0), QString());
+    EXPECT_FALSE(level.SetCellAt(1, 0, "1"));
     EXPECT_EQ(level.duplicateMe().GridDescString, "0123456789");
+}
+
+TEST(KRAXDarorTest, ACharacterOutsideTheBasicPlaneIsOneCell)
+{
+    // U+1F600 takes two UTF-16 units but is one cell, as the file counts it.
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    KRAXDaror level;
+    level.GridDescString = "0" + face + "3" + QString(KRAXDaror::kCellCount - 3, '0');
+    ASSERT_EQ(KRAXDaror::SplitCells(level.GridDescString).size(), KRAXDaror::kCellCount);
+    EXPECT_EQ(KRAXDaror::SplitCells(level.GridDescString).at(1), face);
+    EXPECT_EQ(level.CellAt(0, 1), face);
+    EXPECT_EQ(level.CellAt(0, 2), "3");
+    EXPECT_EQ(level.CellAt(12, 14), "0");
+
+    EXPECT_TRUE(level.SetCellAt(0, 1, "X"));
+    EXPECT_EQ(level.GridDescString.left(3), "0X3");
+    EXPECT_TRUE(level.SetCellAt(0, 2, face));
+    EXPECT_EQ(level.CellAt(0, 2), face);
+    EXPECT_EQ(level.CellAt(0, 3), "0") << "the cells after it do not shift";
+
+    // A lone surrogate is a cell of its own.
+    EXPECT_EQ(KRAXDaror::SplitCells(QString(QChar(0xD800)) + "1").size(), 2);
 }
 
 } // namespace

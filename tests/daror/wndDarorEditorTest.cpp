@@ -1,5 +1,6 @@
 #include "daror/wndDarorEditor.h"
 
+#include "EditorFixture.h"
 #include "GameFixture.h"
 #include "ScopedApplicationFont.h"
 #include "app/ProgramPictures.h"
@@ -36,13 +37,7 @@ namespace Pictures = krax::app::ProgramPictures;
 
 namespace {
 
-// A new editor window, destroyed after the test.
-std::unique_ptr<wndDarorEditor> newEditor()
-{
-    auto editor = std::make_unique<wndDarorEditor>();
-    editor->setAttribute(Qt::WA_DeleteOnClose, false);
-    return editor;
-}
+using krax::test::newEditor;
 
 // The control's box in the window's content area.
 QRect placeOf(const wndDarorEditor& editor, const QWidget* control)
@@ -271,36 +266,8 @@ TEST_F(EditorLayoutTest, EveryLabelShowsItsWholeTextAndEveryControlLiesInsideThe
     }
 }
 
-namespace {
-
-constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
-
-// The sample game located and its artwork loaded.
-class EditorArtworkTest : public krax::test::NoGameArtworkTest
-{
-protected:
-    void SetUp() override
-    {
-        NoGameArtworkTest::SetUp();
-        krax::tools::SampleGameWriter writer;
-        ASSERT_TRUE(writer.write(homePath() + "/game")) << writer.errorString().toStdString();
-        krax::app::App::Instance()->SetKRAXApp(krax::platform::FolderItem(homePath() + "/game/KRAX.app"));
-        ASSERT_TRUE(KRAXCore::LoadKRAXImages());
-    }
-
-    // The cell as the level's floor with the code's picture over it.
-    static QImage expectedCell(const KRAXDaror& level, const QString& code)
-    {
-        QImage cell(32, 32, kFormat);
-        cell.fill(Qt::black);
-        QPainter painter(&cell);
-        painter.drawImage(QPoint(0, 0), KRAXCore::GetSprite("0", &level)->image(), QRect(0, 0, 32, 32));
-        painter.drawImage(QPoint(0, 0), KRAXCore::GetSprite(code, &level)->image(), QRect(0, 0, 32, 32));
-        return cell;
-    }
-};
-
-} // namespace
+using krax::test::EditorArtworkTest;
+constexpr QImage::Format kFormat = krax::test::kPixelFormat;
 
 TEST_F(EditorArtworkTest, SetUpShowsOneBlankLevelDrawnWithTheGamesArtwork)
 {
@@ -316,7 +283,7 @@ TEST_F(EditorArtworkTest, SetUpShowsOneBlankLevelDrawnWithTheGamesArtwork)
     EXPECT_EQ(editor->lstLines()->ListCount(), 13);
     EXPECT_EQ(editor->txtTime()->text(), "60");
     EXPECT_EQ(editor->txtJumpToDaror()->text(), "1");
-    EXPECT_EQ(editor->windowTitle(), "Daror Editor (Daror 1 of 1)");
+    EXPECT_EQ(editor->windowTitle(), "Daror Editor (Daror 1 of 1)[*]");
     EXPECT_FALSE(editor->ToolchestButton("cvsToolchestCoin")->icon().isNull());
     EXPECT_FALSE(editor->cvsBorderAt(7)->icon().isNull());
 

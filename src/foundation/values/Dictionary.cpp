@@ -35,6 +35,8 @@ QString Dictionary::signature(const Variant& key)
         return QStringLiteral("m:") + QString::fromLatin1(block->toHex());
     if (const auto* file = key.as<FolderItem>())
         return QStringLiteral("f:") + file->path();
+    if (const auto* object = key.as<AnyObject>())
+        return QStringLiteral("o:") + QString::number(quintptr(object->address()), 16);
     return QStringLiteral("p:") + QString::number(quintptr(key.as<DictionaryPtr>()->get()), 16);
 }
 

@@ -18,6 +18,12 @@ Variant::Variant(ArrayPtr value)
         m_value = std::move(value);
 }
 
+Variant::Variant(AnyObject value)
+{
+    if (!value.isNull())
+        m_value = std::move(value);
+}
+
 Variant::Kind Variant::kind() const
 {
     return std::visit(

@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <memory>
+#include <typeinfo>
 #include <variant>
 
 namespace krax::foundation {
@@ -24,6 +25,36 @@ struct Currency
 {
     qint64 tenThousandths = 0;
     friend bool operator==(const Currency&, const Currency&) = default;
+};
+
+// An object of any other class held by a variant, shared by reference and
+// compared by identity, as a framework's variant holds any object. It is read
+// back only as the very class it was made with.
+class AnyObject
+{
+public:
+    template <typename T>
+    explicit AnyObject(std::shared_ptr<T> object)
+        : m_object(std::move(object))
+        , m_type(&typeid(T))
+    {}
+
+    bool isNull() const { return !m_object; }
+    const void* address() const { return m_object.get(); }
+    template <typename T>
+    T* get() const
+    {
+        return *m_type == typeid(T) ? static_cast<T*>(m_object.get()) : nullptr;
+    }
+
+    friend bool operator==(const AnyObject& left, const AnyObject& right)
+    {
+        return left.m_object == right.m_object;
+    }
+
+private:
+    std::shared_ptr<void> m_object;
+    const std::type_info* m_type;
 };
 
 // The program's dynamically typed value. Dictionaries and arrays are shared
@@ -44,7 +75,7 @@ public:
         Date,
         Text,
         Color,
-        Object, // memory block, dictionary or file reference
+        Object, // memory block, dictionary, file reference or any other object
         Array,
     };
 
@@ -90,6 +121,8 @@ public:
         : m_value(std::move(value))
     {}
     Variant(ArrayPtr value);
+    // A null object stands for nothing.
+    Variant(AnyObject value);
 
     Kind kind() const;
     bool isNothing() const { return std::holds_alternative<std::monostate>(m_value); }
@@ -102,6 +135,14 @@ public:
         return std::get_if<T>(&m_value);
     }
 
+    // The held object when it is of class T, else null.
+    template <typename T>
+    T* object() const
+    {
+        const auto* held = as<AnyObject>();
+        return held ? held->get<T>() : nullptr;
+    }
+
     bool isDictionary() const { return as<DictionaryPtr>() != nullptr; }
     bool isMemoryBlock() const { return as<MemoryBlock>() != nullptr; }
     bool isFolderItem() const { return as<FolderItem>() != nullptr; }
@@ -111,7 +152,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, qint32, qint64, float, double, Currency, Date, Text, QColor,
-                 MemoryBlock, DictionaryPtr, FolderItem, ArrayPtr>
+                 MemoryBlock, DictionaryPtr, FolderItem, ArrayPtr, AnyObject>
         m_value;
 };
 

@@ -60,3 +60,33 @@ TEST(VariantTest, KindsAndSharedObjects)
     EXPECT_EQ(first, second);
     EXPECT_NE(first, Variant(Dictionary::make())) << "dictionaries compare by identity";
 }
+
+TEST(VariantTest, AnyOtherObjectIsSharedAndReadBackOnlyAsItsOwnClass)
+{
+    struct Point
+    {
+        int x = 0;
+    };
+    struct Other
+    {};
+    const auto point = std::make_shared<Point>();
+    const Variant held{AnyObject(point)};
+    EXPECT_EQ(held.kind(), Variant::Kind::Object);
+    ASSERT_EQ(held.object<Point>(), point.get());
+    EXPECT_EQ(held.object<Other>(), nullptr) << "not as another class";
+    EXPECT_EQ(Variant("text").object<Point>(), nullptr);
+    EXPECT_TRUE(Variant(AnyObject(std::shared_ptr<Point>())).isNothing()) << "a null object is nothing";
+
+    const Variant copy = held;
+    copy.object<Point>()->x = 5;
+    EXPECT_EQ(point->x, 5) << "a copy holds the same object";
+    EXPECT_EQ(copy, held);
+    EXPECT_NE(held, Variant(AnyObject(std::make_shared<Point>()))) << "objects compare by identity";
+
+    // As a dictionary key, by identity too.
+    Dictionary dictionary;
+    dictionary.setValue(held, "first");
+    dictionary.setValue(Variant(AnyObject(std::make_shared<Point>())), "second");
+    EXPECT_EQ(dictionary.count(), 2);
+    EXPECT_EQ(dictionary.value(copy), Variant("first"));
+}
