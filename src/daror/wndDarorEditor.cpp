@@ -377,10 +377,10 @@ bool wndDarorEditor::txtJumpToDaror_KeyDown(controls::TextFieldUndo&, const QStr
         m_btnDisplay->click();
         return true;
     case 30: // up arrow
-        DisplayDaror(CurrentDarorIndex + 1);
+        ShowDaror(CurrentDarorIndex + 1);
         return true;
     case 31: // down arrow
-        DisplayDaror(CurrentDarorIndex - 1);
+        ShowDaror(CurrentDarorIndex - 1);
         return true;
     default:
         return false;
@@ -391,17 +391,17 @@ void wndDarorEditor::btnDisplay_Action(QPushButton&)
 {
     // The field shows level numbers from 1; the display clamps what is past either end.
     using namespace foundation::UniversalExtension;
-    DisplayDaror(toInt32(leadingNumber(m_txtJumpToDaror->text()) - 1));
+    ShowDaror(toInt32(leadingNumber(m_txtJumpToDaror->text()) - 1));
 }
 
 void wndDarorEditor::udDaror_Up(UpDownArrows&)
 {
-    DisplayDaror(CurrentDarorIndex + 1);
+    ShowDaror(CurrentDarorIndex + 1);
 }
 
 void wndDarorEditor::udDaror_Down(UpDownArrows&)
 {
-    DisplayDaror(CurrentDarorIndex - 1);
+    ShowDaror(CurrentDarorIndex - 1);
 }
 
 void wndDarorEditor::cvsToolchest_Action(BevelButton&, QChar code)
@@ -567,28 +567,34 @@ void wndDarorEditor::ToolbarHandleClickTVX(const QString& identifier)
     } else if (identifier == QLatin1String("btnResetDaror")) {
         KRAXDaror& level = xLevels.at(static_cast<size_t>(CurrentDarorIndex));
         level.GridDescString = level.GridDescStringOriginalCopy;
-        DisplayDaror(CurrentDarorIndex);
+        ShowDaror(CurrentDarorIndex);
     } else if (identifier == QLatin1String("btnClearDaror")) {
         xLevels.at(static_cast<size_t>(CurrentDarorIndex)).GridDescString =
             QString(KRAXDaror::kCellCount, QLatin1Char('0'));
-        DisplayDaror(CurrentDarorIndex);
+        ShowDaror(CurrentDarorIndex);
         setWindowModified(true);
     } else if (identifier == QLatin1String("btnAddDaror")) {
         AddBlankDaror();
-        DisplayDaror(CurrentDarorIndex + 1);
+        ShowDaror(CurrentDarorIndex + 1);
     } else if (identifier == QLatin1String("btnDeleteDaror")) {
         // The set never loses its last level, however the command arrives.
         if (xLevels.size() < 2)
             return;
         xLevels.erase(xLevels.begin() + CurrentDarorIndex);
         CurrentDarorIndex = qMin(CurrentDarorIndex, static_cast<qint32>(xLevels.size()) - 1);
-        DisplayDaror(CurrentDarorIndex);
+        ShowDaror(CurrentDarorIndex);
         setWindowModified(true);
     } else if (identifier == QLatin1String("btnNextDaror")) {
-        DisplayDaror(CurrentDarorIndex + 1);
+        ShowDaror(CurrentDarorIndex + 1);
     } else if (identifier == QLatin1String("btnPrevDaror")) {
-        DisplayDaror(CurrentDarorIndex - 1);
+        ShowDaror(CurrentDarorIndex - 1);
     }
+}
+
+void wndDarorEditor::ShowDaror(qint32 index)
+{
+    DisplayDaror(index);
+    UpdateToolbarEnabled();
 }
 
 void wndDarorEditor::AddBlankDaror()
@@ -616,7 +622,7 @@ void wndDarorEditor::LoadLevelsFromFile(const std::optional<platform::FolderItem
     for (const QString& message : read.messages)
         app::MsgBoxTVX(message);
     setWindowModified(false);
-    DisplayDaror(0);
+    ShowDaror(0);
 }
 
 void wndDarorEditor::SetupWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels)
@@ -629,7 +635,7 @@ void wndDarorEditor::SetupWindow(const std::optional<platform::FolderItem>& file
     SetPressedTool(QStringLiteral("2"));
     for (int row = 0; row < KRAXDaror::kRows; ++row)
         m_lstLines->AddRow(QString());
-    DisplayDaror(0);
+    ShowDaror(0);
     m_windowHasBeenPrepared = true;
     setWindowModified(false);
     LoadLevelsFromFile(file, isGameLevels);

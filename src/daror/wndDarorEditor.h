@@ -183,6 +183,8 @@ private:
     // Set while the window's file is one that could not be read as a level
     // set; cleared by a save or a successful read.
     bool m_fileNotRead = false;
+    // Shows the level and brings the toolbar's navigation items up to date.
+    void ShowDaror(qint32 index);
 
 private:
     template <typename T>
