@@ -710,8 +710,8 @@ void wndDarorEditor::UpdateToolbarEnabled()
     m_xToolbar->SetButtonEnabled(QStringLiteral("btnPrevDaror"), CurrentDarorIndex > 0);
     m_xToolbar->SetButtonEnabled(QStringLiteral("btnNextDaror"), CurrentDarorIndex < last);
     m_xToolbar->SetButtonEnabled(QStringLiteral("btnDeleteDaror"), last > 0);
-    // Kept with the changed flag here too, so that an item the user puts back
-    // into a customised toolbar comes out right.
+    // Save follows the changed flag; set here as well as on the flag's change,
+    // so that every redisplay leaves the whole toolbar right.
     m_xToolbar->SetButtonEnabled(QStringLiteral("btnSave"), isWindowModified());
 }
 
