@@ -1,18 +1,28 @@
 #include "daror/wndDarorEditor.h"
 
+#include "app/App.h"
+#include "app/MenuMainItems.h"
 #include "app/MsgBoxTVX.h"
 #include "app/ProgramPictures.h"
+#include "app/WindowStatePrefs.h"
+#include "app/myFileTypes.h"
 #include "controls/sidebar_listbox/SidebarListbox.h"
 #include "controls/text/TextFieldUndo.h"
 #include "daror/BossCellInfo.h"
 #include "daror/DarorSetFile.h"
 #include "daror/KRAXCoreImages.h"
 #include "daror/UpDownArrows.h"
+#include "foundation/files/FileDialogs.h"
+#include "foundation/util/UniversalExtension.h"
 #include "graphics/Graphics.h"
 #include "graphics/Picture.h"
+#include "graphics/PictureTVX.h"
+#include "platform/ModalSeam.h"
 #include "windows/LabelFit.h"
 #include "windows/toolbar/CrossToolbarTVX.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -440,18 +450,48 @@ void wndDarorEditor::cvsBreakableBlocks_Action(BevelButton& button)
     SetDarorProperty(&KRAXDaror::BreakableBlockID, kBreakableStep * button.Index(), false);
 }
 
-void wndDarorEditor::xToolbar_Action(windows::CrossToolbarTVX&, const windows::CrossToolbarItemPtr&) {}
-
-bool wndDarorEditor::txtJumpToDaror_KeyDown(controls::TextFieldUndo&, const QString&)
+void wndDarorEditor::xToolbar_Action(windows::CrossToolbarTVX&, const windows::CrossToolbarItemPtr& item)
 {
-    return false;
+    if (item)
+        ToolbarHandleClickTVX(item->Identifier);
 }
 
-void wndDarorEditor::btnDisplay_Action(QPushButton&) {}
+bool wndDarorEditor::txtJumpToDaror_KeyDown(controls::TextFieldUndo&, const QString& key)
+{
+    if (key.size() != 1)
+        return false;
+    switch (key.at(0).unicode()) {
+    case 13: // Return
+    case 3:  // Enter
+        m_btnDisplay->click();
+        return true;
+    case 30: // up arrow
+        DisplayDaror(CurrentDarorIndex + 1);
+        return true;
+    case 31: // down arrow
+        DisplayDaror(CurrentDarorIndex - 1);
+        return true;
+    default:
+        return false;
+    }
+}
 
-void wndDarorEditor::udDaror_Up(UpDownArrows&) {}
+void wndDarorEditor::btnDisplay_Action(QPushButton&)
+{
+    // The field shows level numbers from 1; the display clamps what is past either end.
+    using namespace foundation::UniversalExtension;
+    DisplayDaror(toInt32(leadingNumber(m_txtJumpToDaror->text()) - 1));
+}
 
-void wndDarorEditor::udDaror_Down(UpDownArrows&) {}
+void wndDarorEditor::udDaror_Up(UpDownArrows&)
+{
+    DisplayDaror(CurrentDarorIndex + 1);
+}
+
+void wndDarorEditor::udDaror_Down(UpDownArrows&)
+{
+    DisplayDaror(CurrentDarorIndex - 1);
+}
 
 void wndDarorEditor::cvsToolchest_Action(BevelButton&, QChar code)
 {
@@ -594,19 +634,139 @@ bool wndDarorEditor::MenuHandler(const QString& itemName)
 
 bool wndDarorEditor::_FileSave_Action()
 {
+    SaveDaror(false);
     return true;
 }
 
 bool wndDarorEditor::_FileSaveAs_Action()
 {
+    SaveDaror(true);
     return true;
+}
+
+void wndDarorEditor::EnableMenuItems()
+{
+    if (QAction* save = app::FileSave())
+        save->setEnabled(isWindowModified());
+    if (QAction* saveAs = app::FileSaveAs())
+        saveAs->setEnabled(true);
+}
+
+void wndDarorEditor::changeEvent(QEvent* event)
+{
+    WindowTVX::changeEvent(event);
+    if (event->type() == QEvent::ModifiedChange)
+        m_xToolbar->SetButtonEnabled(QStringLiteral("btnSave"), isWindowModified());
 }
 
 bool wndDarorEditor::CancelClose(bool)
 {
-    // A save prompt already open keeps the window; unsaved changes are asked
-    // about once saving exists.
-    return !wMsg.isNull();
+    // One question at a time: while it is up, the window stays.
+    if (!wMsg.isNull())
+        return true;
+    if (!isWindowModified())
+        return false;
+
+    Show(true);
+    QMessageBox box(this);
+    wMsg = &box;
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("Do you want to save changes to this level set before closing?"));
+    box.setInformativeText(QStringLiteral("If you don't save, your changes will be lost. "));
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("&Don't Save"), QMessageBox::DestructiveRole);
+    dontSave->setVisible(true);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setVisible(true);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    platform::ModalSeam::current().runDialog(box);
+    const QAbstractButton* chosen = box.clickedButton();
+    wMsg = nullptr;
+
+    if (chosen == save)
+        return !SaveDaror(false);
+    if (chosen == dontSave)
+        return false;
+    // Cancel, or the question closed without an answer: nothing is lost.
+    return true;
+}
+
+void wndDarorEditor::Close()
+{
+    app::CoreApplication::SetPrefsValue(this, app::CoreApplication::kWindowEditorKey, 0);
+}
+
+bool wndDarorEditor::SaveDaror(bool saveAs)
+{
+    const std::optional<platform::FolderItem> file = GetWindowFileTVX();
+    std::optional<platform::FolderItem> target;
+    if (!saveAs && file && !m_fileNotRead) {
+        if (file->isWriteable())
+            target = file;
+        else
+            app::MsgBoxTVX(DarorSetFile::notWritableMessage());
+    }
+    if (!target) {
+        const QString proposed = file ? file->name() : QString::fromLatin1(DarorSetFile::kDefaultFileName);
+        target = foundation::FolderItemExtension::GetSaveFileTVX(
+            QStringLiteral("Save Daror"), QString(), proposed, std::nullopt, app::myFileTypes::PlistFile());
+        if (!target)
+            return false;
+    }
+
+    if (!DarorSetFile::SaveDaror(QList<KRAXDaror>(xLevels.cbegin(), xLevels.cend()), *target))
+        return false;
+    // Only now is what Reset Daror restores the work that is on disk.
+    for (KRAXDaror& level : xLevels)
+        level.GridDescStringOriginalCopy = level.GridDescString;
+    m_fileNotRead = false;
+    SetWindowFileTVX(target);
+    setWindowModified(false);
+    UpdateWindowTitle();
+    return true;
+}
+
+void wndDarorEditor::ToolbarHandleClickTVX(const QString& identifier)
+{
+    if (identifier == QLatin1String("btnSave")) {
+        SaveDaror(false);
+    } else if (identifier == QLatin1String("btnLoad")) {
+        if (app::App* application = app::App::Instance())
+            application->AskOpenFile();
+    } else if (identifier == QLatin1String("btnResetDaror")) {
+        KRAXDaror& level = xLevels.at(static_cast<size_t>(CurrentDarorIndex));
+        level.GridDescString = level.GridDescStringOriginalCopy;
+        DisplayDaror(CurrentDarorIndex);
+    } else if (identifier == QLatin1String("btnClearDaror")) {
+        xLevels.at(static_cast<size_t>(CurrentDarorIndex)).GridDescString =
+            QString(KRAXDaror::kCellCount, QLatin1Char('0'));
+        DisplayDaror(CurrentDarorIndex);
+        setWindowModified(true);
+    } else if (identifier == QLatin1String("btnAddDaror")) {
+        AddBlankDaror();
+        DisplayDaror(CurrentDarorIndex + 1);
+    } else if (identifier == QLatin1String("btnDeleteDaror")) {
+        // The set never loses its last level, however the command arrives.
+        if (xLevels.size() < 2)
+            return;
+        xLevels.erase(xLevels.begin() + CurrentDarorIndex);
+        CurrentDarorIndex = qMin(CurrentDarorIndex, static_cast<qint32>(xLevels.size()) - 1);
+        DisplayDaror(CurrentDarorIndex);
+        setWindowModified(true);
+    } else if (identifier == QLatin1String("btnNextDaror")) {
+        DisplayDaror(CurrentDarorIndex + 1);
+    } else if (identifier == QLatin1String("btnPrevDaror")) {
+        DisplayDaror(CurrentDarorIndex - 1);
+    }
+}
+
+void wndDarorEditor::AddBlankDaror()
+{
+    const qint32 at = qBound(0, CurrentDarorIndex + 1, static_cast<qint32>(xLevels.size()));
+    xLevels.insert(xLevels.begin() + at, KRAXDaror().duplicateMe());
+    setWindowModified(true);
 }
 
 // --- Loading and set-up ---
@@ -621,6 +781,9 @@ void wndDarorEditor::LoadLevelsFromFile(const std::optional<platform::FolderItem
     const DarorSetFile::ReadResult read = DarorSetFile::LoadLevelsFromFile(*file);
     if (read.levels)
         xLevels.assign(read.levels->cbegin(), read.levels->cend());
+    // A file of its own that gave no levels must not be overwritten by a plain Save.
+    if (!isGameLevels)
+        m_fileNotRead = !read.levels;
     for (const QString& message : read.messages)
         app::MsgBoxTVX(message);
     setWindowModified(false);
@@ -630,9 +793,10 @@ void wndDarorEditor::LoadLevelsFromFile(const std::optional<platform::FolderItem
 void wndDarorEditor::SetupWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels)
 {
     ToolbarInitialize();
-    xLevels.push_back(KRAXDaror().duplicateMe());
+    CurrentDarorIndex = -1;
+    AddBlankDaror();
     CurrentDarorIndex = 0;
-    LoadToolchest();
+    AssignButtonIcons();
     SetPressedTool(QStringLiteral("2"));
     for (int row = 0; row < KRAXDaror::kRows; ++row)
         m_lstLines->AddRow(QString());
@@ -696,9 +860,59 @@ void wndDarorEditor::DisplayDaror(qint32 index)
     assigningValues = wasAssigning;
 }
 
-void wndDarorEditor::ToolbarInitialize() {}
+void wndDarorEditor::ToolbarInitialize()
+{
+    using namespace app::ProgramPictures;
+    using windows::CrossToolbarItemTVX;
+    const windows::WindowPrefs prefs =
+        app::CoreApplication::GetPrefsWindowValue(app::CoreApplication::kWindowEditorKey);
 
-void wndDarorEditor::UpdateToolbarEnabled() {}
+    struct Item
+    {
+        const char* identifier;
+        const char* caption;
+        qint32 style;
+        graphics::PictureRef (*normal)();
+        graphics::PictureRef (*doubled)();
+    };
+    constexpr qint32 kPush = CrossToolbarItemTVX::StylePushButton;
+    const std::array<Item, 11> kItems{{
+        {"btnSave", "Save Levels", kPush, picToolbarExport, picToolbarExport2x},
+        {"btnLoad", "Load Levels", kPush, picToolbarImport, picToolbarImport2x},
+        {"", "", CrossToolbarItemTVX::StyleSeparator, nullptr, nullptr},
+        {"btnResetDaror", "Reset Daror", kPush, picToolbarRevert, picToolbarRevert2x},
+        {"", "", CrossToolbarItemTVX::StyleFlexibleSpace, nullptr, nullptr},
+        {"btnClearDaror", "Clear Daror", kPush, picIconEraser, picIconEraser2x},
+        {"btnDeleteDaror", "Delete Daror", kPush, picToolbarDeleteButton, picToolbarDeleteButton2x},
+        {"", "", CrossToolbarItemTVX::StyleSeparator, nullptr, nullptr},
+        {"btnPrevDaror", "Previous Daror", kPush, picToolbarPreviousDaror, picToolbarPreviousDaror2x},
+        {"btnAddDaror", "Add Daror", kPush, picToolbarAddButton, picToolbarAddButton2x},
+        {"btnNextDaror", "Next Daror", kPush, picToolbarNextDaror, picToolbarNextDaror2x},
+    }};
+    QList<windows::CrossToolbarItemPtr> items;
+    for (const Item& item : kItems) {
+        std::shared_ptr<graphics::PictureTVX> icon;
+        if (item.normal)
+            icon = std::make_shared<graphics::PictureTVX>(item.normal(), item.doubled());
+        items.append(std::make_shared<CrossToolbarItemTVX>(QString::fromLatin1(item.identifier),
+                                                           QString::fromLatin1(item.caption), QVariant(),
+                                                           std::move(icon), item.style, true, false));
+    }
+    m_xToolbar->CreateToolbar(nullptr, QStringLiteral("wndDarorEditor.R1"), true, true, prefs.ToolbarViewMode,
+                              prefs.ToolbarViewSize, prefs.ToolbarVisible, items);
+    UpdateToolbarEnabled();
+}
+
+void wndDarorEditor::UpdateToolbarEnabled()
+{
+    const qint32 last = static_cast<qint32>(xLevels.size()) - 1;
+    m_xToolbar->SetButtonEnabled(QStringLiteral("btnPrevDaror"), CurrentDarorIndex > 0);
+    m_xToolbar->SetButtonEnabled(QStringLiteral("btnNextDaror"), CurrentDarorIndex < last);
+    m_xToolbar->SetButtonEnabled(QStringLiteral("btnDeleteDaror"), last > 0);
+    // Save follows the changed flag; set here as well as on the flag's change,
+    // so that every redisplay leaves the whole toolbar right.
+    m_xToolbar->SetButtonEnabled(QStringLiteral("btnSave"), isWindowModified());
+}
 
 void wndDarorEditor::LoadToolchest()
 {

@@ -167,8 +167,29 @@ public:
     // do nothing.
     void AssignButtonIcons();
 
+    // --- Saving, level commands and the window's events ---
+    // Writes every level to the window's file, or to a file the user picks:
+    // always with `saveAs`, and without it when the window has no file, its
+    // file cannot be written, or its file could not be read (so that a file
+    // the window never understood is not overwritten unasked). True once the
+    // file holds the levels; then the window stands for that file, its grids
+    // become the ones Reset Daror restores and it is unchanged.
+    bool SaveDaror(bool saveAs);
+    // Runs the toolbar command of that item identifier; others do nothing.
+    void ToolbarHandleClickTVX(const QString& identifier);
+    // Inserts a new default level after the one on display, without showing it.
+    void AddBlankDaror();
+
 protected:
     bool CancelClose(bool appQuitting) override;
+    void EnableMenuItems() override;
+    void Close() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Set while the window's file is one that could not be read as a level
+    // set; cleared by a save or a successful read.
+    bool m_fileNotRead = false;
 
 private:
     template <typename T>
