@@ -196,7 +196,15 @@ qint64 PlistValue::toInteger() const
         return 0;
     uint64_t value = 0;
     plist_get_uint_val(m_node, &value);
-    return static_cast<qint64>(value);
+    if (value <= uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(value);
+    // libplist keeps a negative number and an unsigned one above the signed
+    // range in the same 64 bits and tells them apart only by the width it
+    // stores: a node of its own making for these bits is the negative one.
+    const PlistValue negative(plist_new_uint(value));
+    if (plist_compare_node_value(m_node, negative.m_node))
+        return static_cast<qint64>(value);
+    return std::numeric_limits<qint64>::max();
 }
 
 qint32 PlistValue::toInt32() const

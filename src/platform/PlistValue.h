@@ -62,7 +62,7 @@ public:
     // Scalar readers; each answers the neutral value for another kind.
     QString toString() const;     // string (or key) as UTF-8
     bool toBool() const;          // boolean
-    qint64 toInteger() const;     // integer, read as signed 64-bit
+    qint64 toInteger() const;     // integer; one above the signed 64-bit range saturates
     qint32 toInt32() const;       // integer, saturated to the 32-bit range rather than wrapped
     double toReal() const;        // real
     QByteArray toData() const;    // data

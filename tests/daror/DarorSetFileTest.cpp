@@ -155,6 +155,12 @@ QList<ReadCase> readCases()
                           "<real>nan</real>", grid('2'), "<string>1e12</string>")}),
          {{2147483647, -2147483648, -2, 0, 2147483647, grid('2')}},
          {}},
+        {"unsigned integers above the signed 64-bit range saturate too",
+         setXml(
+             {levelXml("<integer>18446744073709551615</integer>", "<integer>9223372036854775808</integer>",
+                       "<integer>-9223372036854775808</integer>", integerXml(0), grid('4'), integerXml(60))}),
+         {{2147483647, 2147483647, -2147483648, 0, 60, grid('4')}},
+         {}},
         {"a missing number key keeps the new level's default",
          setXml({levelXml({}, integerXml(4), {}, {}, grid('0'), {})}),
          {{1, 4, 0, 0, 60, grid('0')}},
