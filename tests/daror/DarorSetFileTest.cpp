@@ -183,6 +183,12 @@ QList<ReadCase> readCases()
                        integerXml(60))}),
          {{1, 0, 0, 0, 60, wideGrid}},
          {}},
+        {"a NUL character in a grid ends it",
+         setXml({levelXml(integerXml(1), integerXml(0), integerXml(0), integerXml(0),
+                          grid('0', 100) + QChar(0) + grid('0', 94), integerXml(60)),
+                 plainLevel(2, '2')}),
+         {plainExpected(2, '2')},
+         {}},
         {"a number in place of the grid",
          setXml({levelXml({}, {}, {}, {}, {}, {},
                           "<key>GridDescString</key>"

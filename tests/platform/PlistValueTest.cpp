@@ -61,3 +61,16 @@ TEST(PlistValueTest, IntegersReadSignedAndSaturateAboveTheSignedRange)
     EXPECT_EQ(PlistValue::integer(-7).toInteger(), -7);
     EXPECT_EQ(PlistValue::integer(kMin64).toInt32(), kMin32);
 }
+
+// The XML form can carry a NUL character inside a string, where libplist's own
+// string reader would abort the program.
+TEST(PlistValueTest, AStringEndsAtANulCharacterAlsoInACopy)
+{
+    const char xml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>grid</key><string>ab\0cd</string></dict></plist>\n";
+    const PlistValue root = PlistValue::fromXml(QByteArray(xml, sizeof xml - 1));
+    ASSERT_EQ(root.type(), PLIST_DICT);
+    EXPECT_EQ(root.entry("grid").toString(), "ab");
+    EXPECT_EQ(PlistValue(root).entry("grid").toString(), "ab");
+    EXPECT_EQ(PlistValue::copyOf(plist_dict_get_item(root.get(), "grid")).toString(), "ab");
+}
