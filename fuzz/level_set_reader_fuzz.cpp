@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the level-set reader, as opening any file does.
 // Beyond not crashing, what it answers must hold together: levels only with
-// full grids and no messages, messages only without levels, and a set read
-// then written reads back as the same levels.
+// full grids and no messages, messages only without levels, a set read then
+// written reads back as the same levels, and the writer's bytes are those of
+// a tree of property-list nodes.
 
+#include "DarorSetPlistTree.h"
 #include "daror/DarorSetFile.h"
 
 #include <QByteArray>
@@ -46,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(level.GridDescStringOriginalCopy == level.GridDescString);
     }
 
-    const DarorSetFile::ReadResult again = DarorSetFile::ReadLevels(DarorSetFile::SaveDarorXml(*read.levels));
+    const QByteArray written = DarorSetFile::SaveDarorXml(*read.levels);
+    require(written == krax::test::darorSetXmlThroughTree(*read.levels));
+    const DarorSetFile::ReadResult again = DarorSetFile::ReadLevels(written);
     require(again.ok() && again.levels->size() == read.levels->size());
     for (qsizetype index = 0; index < read.levels->size(); ++index)
         require(sameLevel(again.levels->at(index), read.levels->at(index)));

@@ -6,6 +6,7 @@
 #include "foundation/util/UniversalExtension.h"
 #include "foundation/values/Text.h"
 #include "platform/PlistValue.h"
+#include "platform/PlistXmlWriter.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -185,20 +186,30 @@ ReadResult LoadLevelsFromFile(const platform::FolderItem& file)
 
 QByteArray SaveDarorXml(const QList<KRAXDaror>& levels)
 {
-    PlistValue array = PlistValue::array();
+    // Written as it goes rather than through a tree of property-list nodes:
+    // the same bytes, in a fraction of the time for a large set.
+    constexpr qsizetype kLevelBytes = 520; // a level's dictionary, its grid in ASCII
+    platform::PlistXmlWriter xml(levels.size() * kLevelBytes);
+    xml.beginDictionary();
+    xml.key(kRootKey);
+    xml.beginArray();
     for (const KRAXDaror& level : levels) {
         if (!HasFullGrid(level.GridDescString))
             continue;
-        PlistValue dictionary = PlistValue::dictionary();
-        for (const NumberKey& number : kLeadingNumbers)
-            dictionary.setEntry(QLatin1StringView(number.key), PlistValue::integer(level.*number.field));
-        dictionary.setEntry(QLatin1StringView(kGridKey), PlistValue::string(level.GridDescString));
-        dictionary.setEntry(QLatin1StringView(kTime.key), PlistValue::integer(level.*kTime.field));
-        array.append(std::move(dictionary));
+        xml.beginDictionary();
+        for (const NumberKey& number : kLeadingNumbers) {
+            xml.key(number.key);
+            xml.integer(level.*number.field);
+        }
+        xml.key(kGridKey);
+        xml.string(level.GridDescString);
+        xml.key(kTime.key);
+        xml.integer(level.*kTime.field);
+        xml.endDictionary();
     }
-    PlistValue root = PlistValue::dictionary();
-    root.setEntry(QLatin1StringView(kRootKey), std::move(array));
-    return root.toXml();
+    xml.endArray();
+    xml.endDictionary();
+    return xml.finish();
 }
 
 bool SaveDaror(const QList<KRAXDaror>& levels, const platform::FolderItem& target)

@@ -1,5 +1,6 @@
 #include "daror/DarorSetFile.h"
 
+#include "DarorSetPlistTree.h"
 #include "PlistFixtures.h"
 #include "ScriptedModalSeam.h"
 #include "TempHomeTest.h"
@@ -332,6 +333,14 @@ TEST_F(DarorSetFileTest, WritingKeepsOnlyTheKeysInOrderAsIntegersAndLeavesOutSho
     EXPECT_FALSE(text.contains(QStringLiteral("<real>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<integer>-2147483648</integer>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<integer>2147483647</integer>")));
+
+    // Byte for byte what a tree of property-list nodes gives, also for a grid
+    // with characters that XML escapes.
+    KRAXDaror escaped;
+    escaped.GridDescString = QStringLiteral("&<>\"'\t") + grid('0', 189);
+    EXPECT_EQ(DarorSetFile::SaveDarorXml(levels + QList{escaped}),
+              krax::test::darorSetXmlThroughTree(levels + QList{escaped}));
+    EXPECT_EQ(DarorSetFile::SaveDarorXml({}), krax::test::darorSetXmlThroughTree({}));
 
     // What the reader of another program sees: the same numbers and grids.
     const PlistValue root = PlistValue::fromXml(xml);
