@@ -1,8 +1,8 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run    build and start the editor
 #   make test   build and run the whole test suite headless
-# and `make bench` runs the benchmarks, the launch-time script under Xvfb
-# last. SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
+# and `make bench` runs the benchmarks, then the side-by-side scripts: the
+# level-set file against Python's plistlib, the launch time under Xvfb last. SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs
 # the level-set reader's for FUZZ_SECONDS (60 by default).
 
@@ -67,6 +67,8 @@ bench: build
 	@for program in $(BUILD_DIR)/bench/*_bench; do \
 		echo "== $$program"; "$$program" || exit 1; \
 	done
+	@echo "== bench/compare-plist.sh"
+	bench/compare-plist.sh $(BUILD_DIR)/bench/level_set_file_bench
 	@echo "== bench/launch_to_editor.sh"
 	bench/launch_to_editor.sh $(BUILD_DIR)/bin/krax-daror-editor $(BUILD_DIR)/sample/KRAX.app
 

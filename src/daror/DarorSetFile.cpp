@@ -77,20 +77,14 @@ QByteArray asParserInput(const QByteArray& bytes)
     return utf8;
 }
 
-PlistValue borrowedEntry(plist_t dictionary, const char* key)
-{
-    return PlistValue::copyOf(plist_dict_get_item(dictionary, key));
-}
-
 // Numbers are read leniently: a string by its leading number, a real without
 // its fraction, a boolean as 1 or 0, any other kind as 0; out-of-range values
 // saturate and NaN gives 0. A missing key keeps the new record's default.
 void readNumber(plist_t dictionary, const NumberKey& number, KRAXDaror& level)
 {
-    const PlistValue value = borrowedEntry(dictionary, number.key);
-    if (value)
-        level.*number.field =
-            foundation::UniversalExtension::toInt32(foundation::CoreFoundationExtension::ToDoubleTVX(value));
+    if (plist_t node = plist_dict_get_item(dictionary, number.key))
+        level.*number.field = foundation::UniversalExtension::toInt32(
+            foundation::CoreFoundationExtension::ToDoubleTVX(platform::BorrowedPlistValue(node).value()));
 }
 
 std::optional<KRAXDaror> readLevel(plist_t element)
@@ -101,10 +95,11 @@ std::optional<KRAXDaror> readLevel(plist_t element)
     for (const NumberKey& number : kLeadingNumbers)
         readNumber(element, number, level);
     // A level without a grid has nothing to edit; it is dropped like a short grid.
-    const PlistValue grid = borrowedEntry(element, kGridKey);
+    plist_t grid = plist_dict_get_item(element, kGridKey);
     if (!grid)
         return std::nullopt;
-    level.GridDescString = foundation::CoreFoundationExtension::ToStringTVX(grid);
+    level.GridDescString =
+        foundation::CoreFoundationExtension::ToStringTVX(platform::BorrowedPlistValue(grid).value());
     readNumber(element, kTime, level);
     if (!HasFullGrid(level.GridDescString))
         return std::nullopt;

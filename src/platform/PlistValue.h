@@ -92,6 +92,25 @@ private:
     plist_t m_node = nullptr;
 };
 
+// A node inside a container seen as a PlistValue, for reading without a copy.
+// The node stays its container's: the view must not outlive the container,
+// and nothing may change the node through it.
+class BorrowedPlistValue
+{
+public:
+    explicit BorrowedPlistValue(plist_t node)
+        : m_value(PlistValue::adopt(node))
+    {}
+    ~BorrowedPlistValue() { m_value.release(); }
+    BorrowedPlistValue(const BorrowedPlistValue&) = delete;
+    BorrowedPlistValue& operator=(const BorrowedPlistValue&) = delete;
+
+    const PlistValue& value() const { return m_value; }
+
+private:
+    PlistValue m_value;
+};
+
 // Seconds from 1 January 2001 of a libplist date node (0 for another kind).
 // libplist keeps a date as whole seconds and microseconds; dates it made
 // itself carry the sign on both parts, while its binary reader answers the
