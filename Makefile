@@ -2,7 +2,8 @@
 #   make run    build and start the editor
 #   make test   build and run the whole test suite headless
 # and `make bench` runs the benchmarks, then the side-by-side scripts: the
-# level-set file against Python's plistlib, the launch time under Xvfb last. SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
+# level-set file against Python's plistlib, the launch time under Xvfb last.
+# SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs
 # the level-set reader's for FUZZ_SECONDS (60 by default).
 
