@@ -1,8 +1,11 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run    build and start the editor
 #   make test   build and run the whole test suite headless
-# and `make bench` runs the benchmarks, the launch-time script under Xvfb
-# last. SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
+# and `make bench` runs the benchmarks, then the side-by-side scripts: the
+# level-set file against Python's plistlib, the launch time under Xvfb last.
+# SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
+# `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs
+# the level-set reader's for FUZZ_SECONDS (60 by default).
 
 SHELL := /bin/bash
 
@@ -11,7 +14,8 @@ PACKAGES := g++ cmake ninja-build pkg-config \
 	qt6-image-formats-plugins qt6-qpa-plugins libgl-dev fonts-dejavu-core \
 	libplist-dev libpugixml-dev libsqlite3-dev \
 	googletest libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool imagemagick
+	xvfb xauth xdotool imagemagick \
+	clang libclang-rt-14-dev python3
 
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
@@ -22,9 +26,14 @@ BUILD_DIR ?= build
 endif
 
 JOBS ?= $(shell nproc)
+
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TESTS=OFF -DKRAX_BUILD_BENCH=OFF \
+	$(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench fuzz install clean
 
 all: build
 
@@ -59,8 +68,27 @@ bench: build
 	@for program in $(BUILD_DIR)/bench/*_bench; do \
 		echo "== $$program"; "$$program" || exit 1; \
 	done
+	@echo "== bench/compare-plist.sh"
+	bench/compare-plist.sh $(BUILD_DIR)/bench/level_set_file_bench
 	@echo "== bench/launch_to_editor.sh"
 	bench/launch_to_editor.sh $(BUILD_DIR)/bin/krax-daror-editor $(BUILD_DIR)/sample/KRAX.app
+
+$(FUZZ_DIR)/build.ninja: | deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja $(FUZZ_CMAKE_FLAGS)
+
+# Seeds: fuzz/corpus/level_set_reader/ and the sample game's levels. What the
+# run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the input of a
+# crash is written to $(FUZZ_DIR)/crashes/ and the run fails.
+fuzz: configure $(FUZZ_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader $(FUZZ_DIR)/crashes
+	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \
+		$(FUZZ_DIR)/seeds/level_set_reader/sample-game-levels.plist
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+		$(FUZZ_DIR)/fuzz/level_set_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+		-print_final_stats=1 -dict=fuzz/level_set_reader.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

@@ -1,6 +1,10 @@
 // How fast the editor opens and saves a level set on disk: the file's bytes
 // read and turned into levels, and the levels written as XML through the safe
 // save with its flushes. 10,000 levels make a file of about 5 MB.
+//
+// The set is kept in a temporary folder, or at the path that the environment
+// variable KRAX_BENCH_LEVEL_SET names, where it stays after the run:
+// bench/compare-plist.sh times another reader and writer on that same file.
 
 #include "daror/DarorSetFile.h"
 #include "samplegame/SampleLevels.h"
@@ -18,6 +22,14 @@ namespace {
 void applySizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+// Where a benchmark keeps its level set: the path that KRAX_BENCH_LEVEL_SET
+// names, else a file in `folder`.
+FolderItem levelSetFile(const QTemporaryDir& folder)
+{
+    const QString given = qEnvironmentVariable("KRAX_BENCH_LEVEL_SET");
+    return FolderItem(given.isEmpty() ? folder.filePath(QStringLiteral("KRAX Levels.plist")) : given);
 }
 
 QList<KRAXDaror> levelsOf(int count)
@@ -41,7 +53,7 @@ QList<KRAXDaror> levelsOf(int count)
 void BM_LoadLevelsFromFile(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const FolderItem file(folder.filePath(QStringLiteral("KRAX Levels.plist")));
+    const FolderItem file = levelSetFile(folder);
     if (!DarorSetFile::SaveDaror(levelsOf(int(state.range(0))), file)) {
         state.SkipWithError("the level set could not be written");
         return;
@@ -64,7 +76,7 @@ BENCHMARK(BM_LoadLevelsFromFile)->Apply(applySizes);
 void BM_SaveDaror(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const FolderItem file(folder.filePath(QStringLiteral("KRAX Levels.plist")));
+    const FolderItem file = levelSetFile(folder);
     const QList<KRAXDaror> levels = levelsOf(int(state.range(0)));
     for (auto _ : state) {
         if (!DarorSetFile::SaveDaror(levels, file)) {

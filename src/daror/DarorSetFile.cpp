@@ -6,6 +6,7 @@
 #include "foundation/util/UniversalExtension.h"
 #include "foundation/values/Text.h"
 #include "platform/PlistValue.h"
+#include "platform/PlistXmlWriter.h"
 #include "platform/RegularFile.h"
 
 #include <QBuffer>
@@ -76,20 +77,14 @@ QByteArray asParserInput(const QByteArray& bytes)
     return utf8;
 }
 
-PlistValue borrowedEntry(plist_t dictionary, const char* key)
-{
-    return PlistValue::copyOf(plist_dict_get_item(dictionary, key));
-}
-
 // Numbers are read leniently: a string by its leading number, a real without
 // its fraction, a boolean as 1 or 0, any other kind as 0; out-of-range values
 // saturate and NaN gives 0. A missing key keeps the new record's default.
 void readNumber(plist_t dictionary, const NumberKey& number, KRAXDaror& level)
 {
-    const PlistValue value = borrowedEntry(dictionary, number.key);
-    if (value)
-        level.*number.field =
-            foundation::UniversalExtension::toInt32(foundation::CoreFoundationExtension::ToDoubleTVX(value));
+    if (plist_t node = plist_dict_get_item(dictionary, number.key))
+        level.*number.field = foundation::UniversalExtension::toInt32(
+            foundation::CoreFoundationExtension::ToDoubleTVX(platform::BorrowedPlistValue(node).value()));
 }
 
 std::optional<KRAXDaror> readLevel(plist_t element)
@@ -100,10 +95,11 @@ std::optional<KRAXDaror> readLevel(plist_t element)
     for (const NumberKey& number : kLeadingNumbers)
         readNumber(element, number, level);
     // A level without a grid has nothing to edit; it is dropped like a short grid.
-    const PlistValue grid = borrowedEntry(element, kGridKey);
+    plist_t grid = plist_dict_get_item(element, kGridKey);
     if (!grid)
         return std::nullopt;
-    level.GridDescString = foundation::CoreFoundationExtension::ToStringTVX(grid);
+    level.GridDescString =
+        foundation::CoreFoundationExtension::ToStringTVX(platform::BorrowedPlistValue(grid).value());
     readNumber(element, kTime, level);
     if (!HasFullGrid(level.GridDescString))
         return std::nullopt;
@@ -185,20 +181,30 @@ ReadResult LoadLevelsFromFile(const platform::FolderItem& file)
 
 QByteArray SaveDarorXml(const QList<KRAXDaror>& levels)
 {
-    PlistValue array = PlistValue::array();
+    // Written as it goes rather than through a tree of property-list nodes:
+    // the same bytes, in a fraction of the time for a large set.
+    constexpr qsizetype kLevelBytes = 520; // a level's dictionary, its grid in ASCII
+    platform::PlistXmlWriter xml(levels.size() * kLevelBytes);
+    xml.beginDictionary();
+    xml.key(kRootKey);
+    xml.beginArray();
     for (const KRAXDaror& level : levels) {
         if (!HasFullGrid(level.GridDescString))
             continue;
-        PlistValue dictionary = PlistValue::dictionary();
-        for (const NumberKey& number : kLeadingNumbers)
-            dictionary.setEntry(QLatin1StringView(number.key), PlistValue::integer(level.*number.field));
-        dictionary.setEntry(QLatin1StringView(kGridKey), PlistValue::string(level.GridDescString));
-        dictionary.setEntry(QLatin1StringView(kTime.key), PlistValue::integer(level.*kTime.field));
-        array.append(std::move(dictionary));
+        xml.beginDictionary();
+        for (const NumberKey& number : kLeadingNumbers) {
+            xml.key(number.key);
+            xml.integer(level.*number.field);
+        }
+        xml.key(kGridKey);
+        xml.string(level.GridDescString);
+        xml.key(kTime.key);
+        xml.integer(level.*kTime.field);
+        xml.endDictionary();
     }
-    PlistValue root = PlistValue::dictionary();
-    root.setEntry(QLatin1StringView(kRootKey), std::move(array));
-    return root.toXml();
+    xml.endArray();
+    xml.endDictionary();
+    return xml.finish();
 }
 
 bool SaveDaror(const QList<KRAXDaror>& levels, const platform::FolderItem& target)

@@ -7,8 +7,11 @@ namespace krax::daror {
 QString KRAXDaror::DefaultGrid()
 {
     constexpr int kFloorRun = (kCellCount - 3) / 2; // 96 floor cells on each side of the centre
-    return QStringLiteral("X") + QString(kFloorRun, QLatin1Char('0')) + QStringLiteral("A") +
-           QString(kFloorRun, QLatin1Char('0')) + QStringLiteral("Y");
+    // Made once and shared: every new level starts from it, thousands when a set is read.
+    static const QString grid = QStringLiteral("X") + QString(kFloorRun, QLatin1Char('0')) +
+                                QStringLiteral("A") + QString(kFloorRun, QLatin1Char('0')) +
+                                QStringLiteral("Y");
+    return grid;
 }
 
 KRAXDaror::KRAXDaror()

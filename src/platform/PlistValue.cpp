@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -171,11 +172,17 @@ QString PlistValue::toString() const
     const plist_type kind = type();
     if (kind != PLIST_STRING && kind != PLIST_KEY)
         return {};
+    if (kind == PLIST_STRING) {
+        // A string read from a file may hold a NUL character, which makes
+        // libplist's own string reader abort; a copy of such a node keeps the
+        // full length but only the text before the NUL. The text ends at the
+        // first NUL either way, as it would for any reader of C strings.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(m_node, &length);
+        return text ? QString::fromUtf8(text, qsizetype(::strnlen(text, std::size_t(length)))) : QString();
+    }
     char* value = nullptr;
-    if (kind == PLIST_STRING)
-        plist_get_string_val(m_node, &value);
-    else
-        plist_get_key_val(m_node, &value);
+    plist_get_key_val(m_node, &value);
     const QString result = value ? QString::fromUtf8(value) : QString();
     std::free(value);
     return result;
@@ -196,7 +203,15 @@ qint64 PlistValue::toInteger() const
         return 0;
     uint64_t value = 0;
     plist_get_uint_val(m_node, &value);
-    return static_cast<qint64>(value);
+    if (value <= uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(value);
+    // libplist keeps a negative number and an unsigned one above the signed
+    // range in the same 64 bits and tells them apart only by the width it
+    // stores: a node of its own making for these bits is the negative one.
+    const PlistValue negative(plist_new_uint(value));
+    if (plist_compare_node_value(m_node, negative.m_node))
+        return static_cast<qint64>(value);
+    return std::numeric_limits<qint64>::max();
 }
 
 qint32 PlistValue::toInt32() const

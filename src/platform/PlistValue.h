@@ -62,7 +62,7 @@ public:
     // Scalar readers; each answers the neutral value for another kind.
     QString toString() const;     // string (or key) as UTF-8
     bool toBool() const;          // boolean
-    qint64 toInteger() const;     // integer, read as signed 64-bit
+    qint64 toInteger() const;     // integer; one above the signed 64-bit range saturates
     qint32 toInt32() const;       // integer, saturated to the 32-bit range rather than wrapped
     double toReal() const;        // real
     QByteArray toData() const;    // data
@@ -90,6 +90,25 @@ private:
     {}
 
     plist_t m_node = nullptr;
+};
+
+// A node inside a container seen as a PlistValue, for reading without a copy.
+// The node stays its container's: the view must not outlive the container,
+// and nothing may change the node through it.
+class BorrowedPlistValue
+{
+public:
+    explicit BorrowedPlistValue(plist_t node)
+        : m_value(PlistValue::adopt(node))
+    {}
+    ~BorrowedPlistValue() { m_value.release(); }
+    BorrowedPlistValue(const BorrowedPlistValue&) = delete;
+    BorrowedPlistValue& operator=(const BorrowedPlistValue&) = delete;
+
+    const PlistValue& value() const { return m_value; }
+
+private:
+    PlistValue m_value;
 };
 
 // Seconds from 1 January 2001 of a libplist date node (0 for another kind).

@@ -1,5 +1,6 @@
 #include "daror/DarorSetFile.h"
 
+#include "DarorSetPlistTree.h"
 #include "PlistFixtures.h"
 #include "ScriptedModalSeam.h"
 #include "TempHomeTest.h"
@@ -155,6 +156,12 @@ QList<ReadCase> readCases()
                           "<real>nan</real>", grid('2'), "<string>1e12</string>")}),
          {{2147483647, -2147483648, -2, 0, 2147483647, grid('2')}},
          {}},
+        {"unsigned integers above the signed 64-bit range saturate too",
+         setXml(
+             {levelXml("<integer>18446744073709551615</integer>", "<integer>9223372036854775808</integer>",
+                       "<integer>-9223372036854775808</integer>", integerXml(0), grid('4'), integerXml(60))}),
+         {{2147483647, 2147483647, -2147483648, 0, 60, grid('4')}},
+         {}},
         {"a missing number key keeps the new level's default",
          setXml({levelXml({}, integerXml(4), {}, {}, grid('0'), {})}),
          {{1, 4, 0, 0, 60, grid('0')}},
@@ -176,6 +183,12 @@ QList<ReadCase> readCases()
               levelXml(integerXml(1), integerXml(0), integerXml(0), integerXml(0), wideShortGrid,
                        integerXml(60))}),
          {{1, 0, 0, 0, 60, wideGrid}},
+         {}},
+        {"a NUL character in a grid ends it",
+         setXml({levelXml(integerXml(1), integerXml(0), integerXml(0), integerXml(0),
+                          grid('0', 100) + QChar(0) + grid('0', 94), integerXml(60)),
+                 plainLevel(2, '2')}),
+         {plainExpected(2, '2')},
          {}},
         {"a number in place of the grid",
          setXml({levelXml({}, {}, {}, {}, {}, {},
@@ -320,6 +333,14 @@ TEST_F(DarorSetFileTest, WritingKeepsOnlyTheKeysInOrderAsIntegersAndLeavesOutSho
     EXPECT_FALSE(text.contains(QStringLiteral("<real>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<integer>-2147483648</integer>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<integer>2147483647</integer>")));
+
+    // Byte for byte what a tree of property-list nodes gives, also for a grid
+    // with characters that XML escapes.
+    KRAXDaror escaped;
+    escaped.GridDescString = QStringLiteral("&<>\"'\t") + grid('0', 189);
+    EXPECT_EQ(DarorSetFile::SaveDarorXml(levels + QList{escaped}),
+              krax::test::darorSetXmlThroughTree(levels + QList{escaped}));
+    EXPECT_EQ(DarorSetFile::SaveDarorXml({}), krax::test::darorSetXmlThroughTree({}));
 
     // What the reader of another program sees: the same numbers and grids.
     const PlistValue root = PlistValue::fromXml(xml);
