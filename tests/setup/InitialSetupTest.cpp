@@ -407,3 +407,23 @@ TEST_F(InitialSetupTest, TheBackgroundIsPaintedGreyWithTheFramedPanel)
     EXPECT_EQ(rgb(599, 368), frame) << "the frame's bottom right corner";
     EXPECT_NE(rgb(100, 300), QColor(232, 232, 232)) << "the faded icon behind the step list";
 }
+
+TEST_F(InitialSetupTest, ReturnPressesContinueOnlyOnTheAdditionalPane)
+{
+    sheetAnswers = {SheetAnswer::Agree};
+    QList<qint32> panesAfterReturn;
+    assistantScript = [&](wndInitialSetup& window, krax::windows::ModalWindowHost& host) {
+        // The scripted seam runs no dialog; shown, the dialog looks for its default button.
+        host.show();
+        for (qint32 pane = 0; pane < 3; ++pane) {
+            QTest::keyClick(window.btnBack(), Qt::Key_Return);
+            QTest::keyClick(window.txtSLA(), Qt::Key_Return);
+            panesAfterReturn.append(window.CurrentIndex());
+            window.btnForward()->click();
+        }
+        QTest::keyClick(window.btnBack(), Qt::Key_Return);
+    };
+    EXPECT_TRUE(InitialSetupAssistant().RunInitialSetupAssistant());
+    EXPECT_EQ(panesAfterReturn, (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(storedInFile("CompletedInitialSetup"), true);
+}
