@@ -137,6 +137,8 @@ median()
 }
 
 echo "launch to editor window, $runs runs (the first, warm-up start is not counted)"
+# Every run is a later start: first-run setup has been completed.
+e2e_mark_setup_completed
 measure_once
 echo "warm-up: to-locate $(milliseconds "$to_locate_us") ms, to-editor $(milliseconds "$to_editor_us") ms"
 

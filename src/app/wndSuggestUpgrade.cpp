@@ -1,5 +1,6 @@
 #include "app/wndSuggestUpgrade.h"
 
+#include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
 #include "app/ShellWindowPlacement.h"
 #include "foundation/preferences/CorePreferences.h"
@@ -45,18 +46,6 @@ QLabel* makeLabel(QWidget& content, const char* name, const QString& text, const
     return label;
 }
 
-QPushButton* makeButton(QWidget& content, const char* name, const QString& caption, const QRect& place)
-{
-    auto* button = new QPushButton(caption, &content);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(ShellFonts::SystemFont());
-    // Inside a modal dialog a push button would otherwise answer Return once it has the focus.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(place);
-    return button;
-}
-
 } // namespace
 
 wndSuggestUpgrade::wndSuggestUpgrade(ExitProcess exitProcess)
@@ -78,8 +67,10 @@ wndSuggestUpgrade::wndSuggestUpgrade(ExitProcess exitProcess)
     m_showAgain->setFont(ShellFonts::SystemFont());
     m_showAgain->setChecked(false);
     m_showAgain->setGeometry(96, 108, 346, 20);
-    m_quit = makeButton(*content, "btnQuit", QStringLiteral("Quit"), QRect(96, 148, 69, 20));
-    m_continue = makeButton(*content, "btnSubmitReport", QStringLiteral("Continue"), QRect(348, 148, 90, 20));
+    m_quit =
+        ShellButtons::MakePushButton(*content, "btnQuit", QStringLiteral("Quit"), QRect(96, 148, 69, 20));
+    m_continue = ShellButtons::MakePushButton(*content, "btnSubmitReport", QStringLiteral("Continue"),
+                                              QRect(348, 148, 90, 20));
     connect(m_quit, &QPushButton::clicked, this, &wndSuggestUpgrade::btnQuit_Action);
     connect(m_continue, &QPushButton::clicked, this, &wndSuggestUpgrade::btnSubmitReport_Action);
 
@@ -106,16 +97,9 @@ bool wndSuggestUpgrade::CancelClose(bool)
 
 void wndSuggestUpgrade::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        // Kept from the dialog that runs this window modally, which would close it.
-        event->accept();
-        return;
-    default:
+    // Kept from the dialog that runs this window modally, which would close it.
+    if (!ShellButtons::KeepDialogKeys(*event))
         WindowTVX::keyPressEvent(event);
-    }
 }
 
 } // namespace krax::app

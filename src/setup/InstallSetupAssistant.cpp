@@ -1,12 +1,12 @@
 #include "setup/InstallSetupAssistant.h"
 
-#include "setup/SetupAssistantStandIn.h"
+#include "setup/InitialSetupAssistant.h"
 
 namespace krax::setup {
 
 void InstallSetupAssistant()
 {
-    static SetupAssistantStandIn service;
+    static InitialSetupAssistant service;
     app::SetupAssistantServices::Install(&service);
 }
 

@@ -142,6 +142,41 @@ e2e_private_copy()
     E2E_RESOURCES=$HOME/prefix/share/krax-daror-editor
 }
 
+# The program's preferences file in the scenario's home.
+e2e_preferences_file() { echo "$XDG_CONFIG_HOME/com.tarvio.KRAXDarorEditor.plist"; }
+
+# Records first-run setup as completed, so that start-up goes from the
+# locate-game dialog straight on to the editor.
+e2e_mark_setup_completed()
+{
+    cat >"$(e2e_preferences_file)" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>CompletedInitialSetup</key>
+	<true/>
+</dict>
+</plist>
+PLIST
+}
+
+# Prints the Boolean stored under the key $1 in the preferences file: true,
+# false, or nothing when the file does not hold the key.
+e2e_preference()
+{
+    local file
+    file=$(e2e_preferences_file)
+    [ -f "$file" ] || return 0
+    tr -d ' \t\n' <"$file" | grep -o "<key>$1</key><[a-z]*/>" | sed 's/.*<\([a-z]*\)\/>$/\1/'
+}
+
+# Clicks at ($2, $3) inside the window $1, as the user's mouse would.
+e2e_click()
+{
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
 # Saves the whole screen as $E2E_ARTIFACTS/<name>.png.
 e2e_screenshot()
 {

@@ -6,6 +6,8 @@ levels="$E2E_GAME/Contents/Resources/KRAX Levels.plist"
 original="$HOME/original-levels.plist"
 cp "$levels" "$original"
 [ -e "$backup" ] && e2e_fail "the home is not empty"
+# First-run setup is a scenario of its own.
+e2e_mark_setup_completed
 
 start_and_locate()
 {

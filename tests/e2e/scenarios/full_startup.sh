@@ -1,5 +1,7 @@
 # With everything in place, start-up asks for the game, opens the game's
 # levels in an editor window, and the program quits cleanly from the menu.
+# First-run setup has been completed before.
+e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game locate
 editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)

@@ -1,6 +1,8 @@
 # With the sample game's levels open: choose the coin tool and click a cell,
 # choose the boss tool and click another; the grid shows both and the window
-# is marked as holding unsaved changes.
+# is marked as holding unsaved changes. First-run setup has been completed
+# before.
+e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game
 editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)

@@ -40,6 +40,8 @@ file_menu_from_bottom()
     xdotool key Return
 }
 
+# First-run setup has been completed before.
+e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game
 editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of 14[)]' 20)

@@ -3,12 +3,14 @@
 # start, still holds the setting and opens on the pane shown last.
 preferences=$XDG_CONFIG_HOME/com.tarvio.KRAXDarorEditor.plist
 
-# Debugging mode is on, so that the window offers its Debug pane too.
+# First-run setup has been completed before, and debugging mode is on, so that the window offers its Debug pane too.
 cat >"$preferences" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
+	<key>CompletedInitialSetup</key>
+	<true/>
 	<key>ShowDebugMenu</key>
 	<true/>
 </dict>

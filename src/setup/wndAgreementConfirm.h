@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/MenuCommandTarget.h"
+#include "windows/WindowTVX.h"
+
+#include <QPointer>
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+namespace krax::setup {
+
+class wndInitialSetup;
+
+// The sheet that asks for consent to the licence agreement before the setup
+// assistant goes past its License Agreement pane. 505 by 178 (taller where
+// its texts need more lines at the program's font), no close box, shown
+// modally on the assistant:
+//   - "Read License" closes the sheet and nothing else;
+//   - "Agree" records the consent in the assistant (HasAgreed) and closes;
+//   - "Disagree" stores "CompletedInitialSetup" as false, closes the sheet
+//     and then asks the assistant to close, which brings its quit / resume
+//     question.
+// Consent is never stored. No button is the default or the cancel button,
+// so Return and Escape press none of them and do not close the sheet.
+class wndAgreementConfirm : public windows::WindowTVX, public platform::MenuCommandTarget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 505;
+    static constexpr int kHeight = 178;
+
+    static QString kGUI_ToContinue();
+    static QString kGUI_ClickAgree();
+    static QString kGUI_Agree();
+    static QString kGUI_Disagree();
+    static QString kGUI_ReadLicense();
+
+    wndAgreementConfirm();
+
+    // The assistant the sheet belongs to; set before the sheet is shown.
+    QPointer<wndInitialSetup> wParent;
+
+    QLabel* lblBigInfo(qint32 index) const;
+    QPushButton* btnReadLicense() const { return m_readLicense; }
+    QPushButton* btnAgree() const { return m_agree; }
+    QPushButton* btnDisagree() const { return m_disagree; }
+
+    // The window's standard commands; the sheet has no box for any of them,
+    // so the enabling leaves them all off.
+    bool MenuHandler(const QString& itemName) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void btnReadLicense_Action();
+    void btnAgree_Action();
+    void btnDisagree_Action();
+
+    QWidget* m_content;
+    QPushButton* m_readLicense;
+    QPushButton* m_agree;
+    QPushButton* m_disagree;
+};
+
+} // namespace krax::setup
