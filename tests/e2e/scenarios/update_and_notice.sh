@@ -48,8 +48,6 @@ e2e_start_app
 e2e_locate_game
 e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
 update=$(e2e_wait_for_window '^Update Available$' 20)
-sleep 1
-e2e_screenshot update-available
 
 # The notice window has no title: it is the one more window of the program.
 grep -q '^/webnotices.php?productsku=KRAX%20Daror%20Editor&shortversion=.*&osname=.*&osversion=.*&rnam=$' "$requests" ||
@@ -59,6 +57,10 @@ grep -q '^/versions.php?fullappname=KRAX%20Daror%20Editor&appversion=.*&sysplatf
 e2e_wait_for_window_count 3 20
 sleep 1
 e2e_screenshot web-notice
+# The notice came last and covers the offer: the offer is brought up to show its release notes.
+xdotool windowraise "$update"
+sleep 1
+e2e_screenshot update-available
 
 # Escape ignores the offer; the program goes on.
 e2e_keys "$update" Escape
