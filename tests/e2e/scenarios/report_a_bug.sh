@@ -38,6 +38,8 @@ wait_for_file()
 wait_for_file "$port_file" 10 "the support server did not start"
 export KRAX_EDITOR_SERVER_URL="http://127.0.0.1:$(cat "$port_file")"
 
+# First-run setup has been completed before.
+e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game
 editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)

@@ -14,7 +14,7 @@
 
 namespace krax::test {
 
-// A small HTTP/1.1 server on 127.0.0.1 for the socket's tests. It keeps
+// A small HTTP/1.1 server on 127.0.0.1 that plays a web server in tests. It keeps
 // connections open between requests, records every request it reads and
 // answers each with what its responder says, or holds the answer back until
 // the test releases it.

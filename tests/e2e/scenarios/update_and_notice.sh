@@ -1,0 +1,71 @@
+# With the maker's server played on this machine, the update check at start-up
+# offers a newer version in its window with the release notes, and the web
+# notice of the server appears after start-up; the requests carry the
+# program's query keys, "rnam" empty.
+portfile=$HOME/server.port
+requests=$E2E_ARTIFACTS/server-requests.log
+python3 - "$portfile" "$requests" <<'PY' &
+import http.server
+import sys
+
+FEED = b"""<?xml version="1.0" encoding="UTF-8"?>
+<versions><dorirorovurerar><version>99.1.0</version>
+<macpath>https://downloads.invalid/krax-daror-editor-99.1.0.tar.gz</macpath>
+<releasenotes><![CDATA[<h2>Version 99.1.0</h2><ul><li>Levels draw twice as fast.</li>
+<li>Level sets open from the recent items menu.</li></ul>]]></releasenotes>
+</dorirorovurerar></versions>"""
+NOTICE = b"""<?xml version="1.0" encoding="UTF-8"?>
+<notices><latestnotice><UUID>17</UUID>
+<message><![CDATA[<h3>A new level pack is out</h3><p>Forty new levels for KRAX.</p>]]></message>
+</latestnotice></notices>"""
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(sys.argv[2], "a") as log:
+            log.write(self.path + "\n")
+        body = FEED if self.path.startswith("/versions.php?") else NOTICE if self.path.startswith("/webnotices.php?") else b""
+        self.send_response(200 if body else 404)
+        self.send_header("Content-Type", "text/xml")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+with open(sys.argv[1], "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+[ -s "$portfile" ] || e2e_fail "the local server did not start"
+export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+
+# First-run setup has been completed before.
+e2e_mark_setup_completed
+e2e_start_app
+e2e_locate_game
+e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
+update=$(e2e_wait_for_window '^Update Available$' 20)
+
+# The notice window has no title: it is the one more window of the program.
+grep -q '^/webnotices.php?productsku=KRAX%20Daror%20Editor&shortversion=.*&osname=.*&osversion=.*&rnam=$' "$requests" ||
+    e2e_fail "no web-notice request as expected: $(cat "$requests")"
+grep -q '^/versions.php?fullappname=KRAX%20Daror%20Editor&appversion=.*&sysplatform=.*&sysversion=.*&rnam=$' "$requests" ||
+    e2e_fail "no version-feed request as expected: $(cat "$requests")"
+e2e_wait_for_window_count 3 20
+sleep 1
+e2e_screenshot web-notice
+# The notice came last and covers the offer: the offer is brought up to show its release notes.
+xdotool windowraise "$update"
+sleep 1
+e2e_screenshot update-available
+
+# Escape ignores the offer; the program goes on.
+e2e_keys "$update" Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1 && e2e_fail "Escape left the update window open"
+e2e_quit_app

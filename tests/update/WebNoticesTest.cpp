@@ -1,0 +1,258 @@
+#include "LabelFitExpectations.h"
+#include "ScopedApplicationFont.h"
+#include "UpdateTestSupport.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "platform/AppIdentity.h"
+#include "platform/SystemInformation.h"
+#include "update/MakerRequests.h"
+#include "update/TarvioWebNotices.h"
+#include "update/TimerWebNoticeCheck.h"
+#include "update/wndWebNotice.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTest>
+
+using krax::foundation::CorePreferences::SetPrefsValue;
+using krax::test::LoopbackHttpServer;
+using krax::update::TimerWebNoticeCheck;
+using krax::update::wndWebNotice;
+
+namespace {
+
+QByteArray notice(const QString& uuid, const QString& message = "<p>Our new game is out.</p>")
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><notices><latestnotice><UUID>%1</UUID>"
+                          "<message><![CDATA[%2]]></message></latestnotice></notices>")
+        .arg(uuid, message)
+        .toUtf8();
+}
+
+class WebNoticesTest : public krax::test::UpdateTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        server.setResponder([this](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response;
+            response.status = status;
+            response.body = answer;
+            return response;
+        });
+        startUp();
+        service.CreateWebNoticeChecker();
+    }
+
+    // One web-notice check to its end; false when no request went out.
+    bool checkNow()
+    {
+        const qsizetype before = server.requests().size();
+        service.CheckForWebNotices();
+        if (!service.xWebNoticeChecker()->IsConnected())
+            return false;
+        EXPECT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
+        QCoreApplication::processEvents();
+        return server.requests().size() == before + 1;
+    }
+
+    static QList<wndWebNotice*> notices() { return openWindows<wndWebNotice>(); }
+
+    QByteArray answer;
+    int status = 200;
+};
+
+TEST_F(WebNoticesTest, ANewNoticeOpensItsWindowFilledWithoutStoringAnything)
+{
+    answer = notice("7");
+    ASSERT_TRUE(checkNow());
+    const QList<wndWebNotice*> windows = notices();
+    ASSERT_EQ(windows.size(), 1);
+    wndWebNotice& window = *windows.first();
+    EXPECT_EQ(window.ThisUUID, 7);
+    EXPECT_FALSE(window.assigning_values);
+    EXPECT_TRUE(window.chkShowAnnouncements()->isChecked());
+    EXPECT_EQ(window.htmlMessage()->toPlainText().trimmed(), "Our new game is out.");
+    EXPECT_FALSE(isStored("WebNoticesCheckEnabled"));
+    EXPECT_FALSE(isStored("WebNoticesAcknowledged"));
+}
+
+TEST_F(WebNoticesTest, DoneAndIgnoreRecordTheNoticeForGoodWhileRemindMeLaterLetsItReturn)
+{
+    struct Row
+    {
+        const char* button;
+        const char* key; // none: nothing is recorded
+    };
+    const Row rows[] = {{"btnRemindMeLater", nullptr},
+                        {"btnDone", "WebNoticesAcknowledged"},
+                        {"btnIgnore", "WebNoticesIgnored"}};
+    qint32 identifier = 40;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        answer = notice(QString::number(++identifier));
+        ASSERT_TRUE(checkNow());
+        ASSERT_EQ(notices().size(), 1);
+        QPointer<wndWebNotice> window = notices().first();
+        window->findChild<QPushButton*>(row.button)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+
+        ASSERT_TRUE(checkNow());
+        EXPECT_EQ(notices().size(), row.key ? 0 : 1);
+        for (wndWebNotice* open : notices())
+            open->btnRemindMeLater()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(stored("WebNoticesAcknowledged"), "42");
+    EXPECT_EQ(stored("WebNoticesIgnored"), "43");
+}
+
+TEST_F(WebNoticesTest, TheListsOnlyGrowAndKeepWhatOtherWindowsAdded)
+{
+    SetPrefsValue("WebNoticesAcknowledged", QStringLiteral("7,x"));
+    answer = notice("9");
+    ASSERT_TRUE(checkNow());
+    answer = notice("11");
+    ASSERT_TRUE(checkNow());
+    ASSERT_EQ(notices().size(), 2);
+    wndWebNotice* nine = notices().first()->ThisUUID == 9 ? notices().first() : notices().last();
+    wndWebNotice* eleven = nine == notices().first() ? notices().last() : notices().first();
+    nine->btnDone()->click();
+    eleven->btnDone()->click();
+    // A part that is no number reads as 0 and is written back so.
+    EXPECT_EQ(stored("WebNoticesAcknowledged"), "7,0,9,11");
+
+    // Done with a number already listed leaves the text as it was.
+    SetPrefsValue("WebNoticesAcknowledged", QStringLiteral("5,6"));
+    auto* again = new wndWebNotice();
+    again->ThisUUID = 6;
+    again->btnDone()->click();
+    EXPECT_EQ(stored("WebNoticesAcknowledged"), "5,6");
+    EXPECT_EQ(stored("WebNoticesIgnored"), "");
+}
+
+TEST_F(WebNoticesTest, AnOpenNoticeIsNotOpenedTwiceButAnotherNumberOpensBeside)
+{
+    answer = notice("3");
+    ASSERT_TRUE(checkNow());
+    ASSERT_TRUE(checkNow());
+    EXPECT_EQ(notices().size(), 1);
+    answer = notice("4");
+    ASSERT_TRUE(checkNow());
+    EXPECT_EQ(notices().size(), 2);
+}
+
+TEST_F(WebNoticesTest, AnswersWithoutANoticeOpenNothing)
+{
+    struct Row
+    {
+        const char* what;
+        int status;
+        QByteArray body;
+        bool window;
+    };
+    const Row rows[] = {
+        {"empty page", 200, "", false},
+        {"HTML error page", 500, "<html><body>Error<br></body></html>", false},
+        {"no latest notice", 200, "<notices><other/></notices>", false},
+        {"no UUID opens notice 0", 200,
+         "<notices><latestnotice><message>hello</message></latestnotice></notices>", true},
+        {"a 404 whose body is a notice", 404, notice("12"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        status = row.status;
+        answer = row.body;
+        ASSERT_TRUE(checkNow());
+        EXPECT_EQ(notices().size(), row.window ? 1 : 0);
+        for (wndWebNotice* open : notices())
+            open->btnRemindMeLater()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    SetPrefsValue("WebNoticesIgnored", QStringLiteral("0"));
+    status = 200;
+    answer = "<notices><latestnotice><message>hello</message></latestnotice></notices>";
+    ASSERT_TRUE(checkNow());
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+TEST_F(WebNoticesTest, TheRequestCarriesThePathAndQueryKeysInOrder)
+{
+    answer = "<notices/>";
+    ASSERT_TRUE(checkNow());
+    using krax::update::MakerRequests::EncodingToURL;
+    using namespace krax::platform;
+    EXPECT_EQ(QString::fromLatin1(server.requests().last().target),
+              "/webnotices.php?productsku=KRAX%20Daror%20Editor&shortversion=" +
+                  EncodingToURL(AppIdentity::shortVersion()) +
+                  "&osname=" + EncodingToURL(SystemInformation::OSName()) +
+                  "&osversion=" + EncodingToURL(SystemInformation::OSVersionString()) + "&rnam=");
+}
+
+TEST_F(WebNoticesTest, TheSixHourTimerAsksOnlyWhileNoticesAreWantedAndNoRequestRuns)
+{
+    TimerWebNoticeCheck& timer = *service.tmrWebNoticeCheck();
+    EXPECT_EQ(timer.interval(), 6 * 60 * 60 * 1000);
+    EXPECT_FALSE(timer.isSingleShot());
+    EXPECT_TRUE(timer.isActive());
+
+    answer = "<notices/>";
+    // A tick, as the clock would raise it six hours on.
+    QMetaObject::invokeMethod(&timer, "timeout");
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return server.requests().size() == 1; }));
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
+
+    // A tick while the previous request is still open sends no second one.
+    LoopbackHttpServer::Response held;
+    held.held = true;
+    server.setResponder([held](const LoopbackHttpServer::Request&) { return held; });
+    timer.Action();
+    timer.Action();
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return server.requests().size() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests().size(), 2);
+    server.releaseHeld();
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
+
+    // Unticking the notice window's box turns the checks off at once.
+    SetPrefsValue("WebNoticesCheckEnabled", false, false);
+    timer.Action();
+    EXPECT_FALSE(service.xWebNoticeChecker()->IsConnected());
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(WebNoticesTest, TheBoxStoresAtOnceButNotWhileTheWindowIsFilled)
+{
+    answer = notice("5");
+    ASSERT_TRUE(checkNow());
+    wndWebNotice& window = *notices().first();
+    window.chkShowAnnouncements()->click();
+    EXPECT_FALSE(krax::foundation::CorePreferences::GetPrefsBoolValue("WebNoticesCheckEnabled"));
+    window.btnRemindMeLater()->click();
+    EXPECT_FALSE(krax::foundation::CorePreferences::GetPrefsBoolValue("WebNoticesCheckEnabled"));
+    EXPECT_FALSE(checkNow());
+}
+
+TEST_F(WebNoticesTest, WindowLayoutFitsItsTextsAndGrowsWithTheWindow)
+{
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const krax::test::ScopedApplicationFont font(scale);
+        wndWebNotice window;
+        window.show();
+        krax::test::expectLabelsFit(*window.centralWidget(), scale == 1.0);
+    }
+    wndWebNotice window;
+    window.show();
+    const QSize designed = window.size();
+    EXPECT_EQ(window.minimumSize(), designed);
+    window.resize(designed + QSize(100, 50));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.btnDone()->geometry().right(), window.centralWidget()->width() - 21);
+    EXPECT_EQ(window.htmlMessage()->width(), 522 + 100);
+    EXPECT_EQ(window.Rectangle1()->height(), designed.height() - 475 + 343 + 50);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "update/wndUpdateAvailable.h"
+
+#include "LabelFitExpectations.h"
+#include "ScopedApplicationFont.h"
+#include "UpdateTestSupport.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "preferences/ccSoftwareUpdate.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTest>
+
+using krax::update::wndUpdateAvailable;
+
+namespace {
+
+class wndUpdateAvailableTest : public krax::test::UpdateTest
+{
+protected:
+    // A window as the checker fills it, shown.
+    static wndUpdateAvailable& offer(const QString& downloadURL = QString())
+    {
+        auto* window = new wndUpdateAvailable();
+        window->downloadURL = downloadURL;
+        window->foundVersion = "2.1";
+        window->Show(true);
+        // Keys reach the window's shortcuts only while it is the active window.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+        return *window;
+    }
+};
+
+TEST_F(wndUpdateAvailableTest, EveryLabelShowsItsWholeTextAtTheProgramsFont)
+{
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const krax::test::ScopedApplicationFont font(scale);
+        wndUpdateAvailable window;
+        window.lblCurrentVersion()->setText("What's new in version 12.10.3:");
+        window.show();
+        krax::test::expectLabelsFit(*window.centralWidget(), scale == 1.0);
+        EXPECT_GE(window.height(), wndUpdateAvailable::kDesignHeight);
+    }
+}
+
+TEST_F(wndUpdateAvailableTest, DownloadOpensOnlyWebAddressesAndClosesTheWindowInEveryCase)
+{
+    struct Row
+    {
+        QString downloadURL;
+        QString opened; // empty: nothing opens
+    };
+    const Row rows[] = {
+        {"https://downloads.test/editor.tar.gz", "https://downloads.test/editor.tar.gz"},
+        {"http://downloads.test/editor", "http://downloads.test/editor"},
+        {"", server.url(QString())},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"/usr/bin/xterm", ""},
+        {"smb://share/setup.exe", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.downloadURL.toStdString());
+        opened.clear();
+        QPointer<wndUpdateAvailable> window = &offer(row.downloadURL);
+        // Return presses Download.
+        QTest::keyClick(window.data(), Qt::Key_Return);
+        EXPECT_EQ(opened, row.opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(row.opened)});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+TEST_F(wndUpdateAvailableTest, EscapeIgnoresTheOfferAndStoresNothing)
+{
+    QPointer<wndUpdateAvailable> window = &offer("https://downloads.test/x");
+    QTest::keyClick(window.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(isStored("SoftwareUpdateIgnoreVersion"));
+    EXPECT_FALSE(isStored("CheckUpdatesAtStartup"));
+}
+
+TEST_F(wndUpdateAvailableTest, TheRemindBoxStoresOrRemovesTheOfferedVersion)
+{
+    wndUpdateAvailable& window = offer();
+    window.chkDoNotRemind()->click();
+    EXPECT_EQ(stored("SoftwareUpdateIgnoreVersion"), "2.1");
+    window.chkDoNotRemind()->click();
+    EXPECT_FALSE(isStored("SoftwareUpdateIgnoreVersion"));
+    window.chkDoNotRemind()->click();
+    EXPECT_EQ(stored("SoftwareUpdateIgnoreVersion"), "2.1");
+}
+
+TEST_F(wndUpdateAvailableTest, TheLaunchBoxIsMirroredIntoAnOpenPreferencesWindowAndStored)
+{
+    wndUpdateAvailable& alone = offer();
+    EXPECT_TRUE(alone.chkUpdates()->isChecked());
+    alone.chkUpdates()->click();
+    EXPECT_FALSE(krax::foundation::CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup"));
+
+    auto& panel = static_cast<krax::preferences::ccSoftwareUpdate&>(openPreferences().UpdateCheckPanel());
+    EXPECT_FALSE(panel.chkSUCheckAtStartup()->isChecked());
+    wndUpdateAvailable& window = offer();
+    EXPECT_FALSE(window.chkUpdates()->isChecked());
+    window.chkUpdates()->click();
+    EXPECT_TRUE(panel.chkSUCheckAtStartup()->isChecked());
+    EXPECT_TRUE(krax::foundation::CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup"));
+}
+
+TEST_F(wndUpdateAvailableTest, AtItsMinimumSizeTheControlsKeepTheirEdges)
+{
+    wndUpdateAvailable& window = offer();
+    const QSize designed = window.centralWidget()->size();
+    window.resize(window.minimumSize());
+    QCoreApplication::processEvents();
+    const QSize now = window.centralWidget()->size();
+    const int shrunk = designed.height() - now.height();
+    EXPECT_EQ(window.minimumWidth(), wndUpdateAvailable::kMinimumWidth);
+    EXPECT_EQ(window.htmlReleaseNotes()->size(), QSize(376, 215 - shrunk));
+    EXPECT_EQ(window.btnClose()->geometry().right(), now.width() - 21);
+    EXPECT_EQ(window.btnIgnore()->geometry().bottom(), now.height() - 21);
+    EXPECT_EQ(window.chkUpdates()->geometry().bottom(), now.height() - 86);
+}
+
+} // namespace
