@@ -5,8 +5,18 @@ post_file=$E2E_ARTIFACTS/post.txt
 /usr/bin/python3 - "$port_file" "$post_file" <<'PY' &
 import http.server, sys
 
+posted = False
+
 class Handler(http.server.BaseHTTPRequestHandler):
+    # The update and notice checks of start-up ask the same server; they find nothing.
+    def do_GET(self):
+        self.send_response(404)
+        self.send_header('Content-Length', '0')
+        self.end_headers()
+
     def do_POST(self):
+        global posted
+        posted = True
         body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
         with open(sys.argv[2], 'wb') as out:
             out.write(self.path.encode() + b'\n' + body)
@@ -22,7 +32,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
 with open(sys.argv[1], 'w') as out:
     out.write(str(server.server_port))
-server.handle_request()
+while not posted:
+    server.handle_request()
 PY
 server_pid=$!
 # Waits up to $2 seconds for the file $1 to have content, else fails with $3.
