@@ -114,7 +114,9 @@ protected:
 
     static QString codeAt(const wndDarorEditor& editor, int row, int column)
     {
-        const auto* text = editor.lstLines()->CellTag(row, column).as<krax::foundation::Text>();
+        // The tag is a copy; the text it holds lives only as long as it does.
+        const krax::foundation::Variant tag = editor.lstLines()->CellTag(row, column);
+        const auto* text = tag.as<krax::foundation::Text>();
         return text ? text->toString() : QStringLiteral("<none>");
     }
 
