@@ -2,6 +2,7 @@
 
 #include "app/ShellFonts.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -17,6 +18,16 @@ QPushButton* MakePushButton(QWidget& parent, const char* name, const QString& ca
     button->setDefault(false);
     button->setGeometry(place);
     return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget& parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* box = new QCheckBox(caption, &parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFont(ShellFonts::SystemFont());
+    box->setChecked(false);
+    box->setGeometry(place);
+    return box;
 }
 
 bool KeepDialogKeys(QKeyEvent& event)

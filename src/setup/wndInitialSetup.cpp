@@ -92,16 +92,6 @@ QLabel* makeWrappingLabel(QLabel* label, const QString& text, const QFont& font,
     return label;
 }
 
-QCheckBox* makeCheckBox(QWidget& parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* box = new QCheckBox(caption, &parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFont(app::ShellFonts::SystemFont());
-    box->setChecked(false);
-    box->setGeometry(place);
-    return box;
-}
-
 void setTextColor(QWidget& control, const QColor& color)
 {
     QPalette palette = control.palette();
@@ -309,9 +299,9 @@ QWidget* wndInitialSetup::CreateAdditionalPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("pageAdditional"));
     // Created in this order; the tab order follows the rows.
-    m_checkAtStartup =
-        makeCheckBox(*page, "chkSUCheckAtStartup", QStringLiteral("Automatically check for product updates"),
-                     onPage(193, 112, 394, 20));
+    m_checkAtStartup = app::ShellButtons::MakeCheckBox(
+        *page, "chkSUCheckAtStartup", QStringLiteral("Automatically check for product updates"),
+        onPage(193, 112, 394, 20));
     m_suDescription = makeWrappingLabel(
         new QLabel(page),
         QStringLiteral(
@@ -324,8 +314,8 @@ QWidget* wndInitialSetup::CreateAdditionalPage()
         QStringLiteral("May expose alpha/beta features, expose hidden features, log more information "
                        "to the console, and report more errors."),
         app::ShellFonts::SmallSystemFont(), onPage(213, 74, 374, 28));
-    m_debugEnabled = makeCheckBox(*page, "chkDebugEnabled", QStringLiteral("Enable extra debugging options"),
-                                  onPage(193, 49, 394, 20));
+    m_debugEnabled = app::ShellButtons::MakeCheckBox(
+        *page, "chkDebugEnabled", QStringLiteral("Enable extra debugging options"), onPage(193, 49, 394, 20));
     for (QLabel* label : page->findChildren<QLabel*>())
         setTextColor(*label, Qt::black);
     QWidget::setTabOrder(m_debugEnabled, m_checkAtStartup);

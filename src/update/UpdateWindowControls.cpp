@@ -2,7 +2,6 @@
 
 #include "app/ShellFonts.h"
 
-#include <QCheckBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -24,16 +23,6 @@ QLabel* MakeLabel(QWidget& parent, const char* name, const QString& text, const 
     return label;
 }
 
-QPushButton* MakeButton(QWidget& parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* button = new QPushButton(caption, &parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(app::ShellFonts::SystemFont());
-    button->setAutoDefault(false);
-    button->setGeometry(place);
-    return button;
-}
-
 void SetDefaultAndCancelButtons(QWidget& window, QPushButton& defaultButton, QPushButton& cancelButton)
 {
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
@@ -41,16 +30,6 @@ void SetDefaultAndCancelButtons(QWidget& window, QPushButton& defaultButton, QPu
                          &QPushButton::click);
     QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), &window), &QShortcut::activated,
                      &cancelButton, &QPushButton::click);
-}
-
-QCheckBox* MakeCheckBox(QWidget& parent, const char* name, const QString& caption, const QRect& place)
-{
-    auto* box = new QCheckBox(caption, &parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFont(app::ShellFonts::SystemFont());
-    box->setChecked(false);
-    box->setGeometry(place);
-    return box;
 }
 
 } // namespace krax::update::UpdateWindowControls

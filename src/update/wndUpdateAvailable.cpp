@@ -3,6 +3,7 @@
 #include "app/CoreApplicationWindows.h"
 #include "app/GlobalLocalization.h"
 #include "app/PreferencesWindowBase.h"
+#include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
 #include "app/ShellWindowPlacement.h"
 #include "app/UpdateCheckDisplay.h"
@@ -27,8 +28,8 @@ namespace {
 using app::GlobalLocalization::LocalizedText;
 using app::GlobalLocalization::LocalizeTVX;
 using Edge = windows::ControlAnchors::Edge;
-using UpdateWindowControls::MakeButton;
-using UpdateWindowControls::MakeCheckBox;
+using app::ShellButtons::MakeCheckBox;
+using app::ShellButtons::MakePushButton;
 using UpdateWindowControls::MakeLabel;
 
 const QString kCheckAtStartupKey = QStringLiteral("CheckUpdatesAtStartup");
@@ -116,8 +117,8 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_checkAtLaunch =
         MakeCheckBox(*content, "chkUpdates", kGUI_CheckUpdatesLaunch(), QRect(104, 397, 376, 18));
     m_doNotRemind = MakeCheckBox(*content, "chkDoNotRemind", kGUI_DoNotRemind(), QRect(104, 422, 376, 18));
-    m_ignore = MakeButton(*content, "btnIgnore", QStringLiteral("Ignore"), QRect(104, 460, 75, 20));
-    m_download = MakeButton(*content, "btnClose", QStringLiteral("Download"), QRect(426, 460, 104, 20));
+    m_ignore = MakePushButton(*content, "btnIgnore", QStringLiteral("Ignore"), QRect(104, 460, 75, 20));
+    m_download = MakePushButton(*content, "btnClose", QStringLiteral("Download"), QRect(426, 460, 104, 20));
     // A one-point frame in the system's dark bevel colour around the release notes.
     m_releaseNotesFrame = new QFrame(content);
     m_releaseNotesFrame->setObjectName(QStringLiteral("frmReleaseNotes"));

@@ -1,6 +1,7 @@
 #include "update/wndWebNotice.h"
 
 #include "app/GlobalLocalization.h"
+#include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/preferences/CorePreferences.h"
@@ -20,7 +21,8 @@ namespace krax::update {
 namespace {
 
 using Edge = windows::ControlAnchors::Edge;
-using UpdateWindowControls::MakeButton;
+using app::ShellButtons::MakeCheckBox;
+using app::ShellButtons::MakePushButton;
 
 const QString kSeparator = QStringLiteral(",");
 
@@ -56,12 +58,12 @@ wndWebNotice::wndWebNotice()
     m_icon->setObjectName(QStringLiteral("cvsAppIcon"));
     m_icon->setGeometry(20, 14, 64, 64);
     m_icon->setFocusPolicy(Qt::NoFocus);
-    m_done = MakeButton(*content, "btnDone", QStringLiteral("Done"), QRect(540, 435, 80, 20));
-    m_remindMeLater =
-        MakeButton(*content, "btnRemindMeLater", QStringLiteral("Remind Me Later"), QRect(387, 435, 141, 20));
-    m_ignore = MakeButton(*content, "btnIgnore", QStringLiteral("Ignore"), QRect(96, 435, 80, 20));
-    m_showAnnouncements = UpdateWindowControls::MakeCheckBox(
-        *content, "chkShowAnnouncements", kGUI_KeepShowingNotices(), QRect(96, 397, 433, 18));
+    m_done = MakePushButton(*content, "btnDone", QStringLiteral("Done"), QRect(540, 435, 80, 20));
+    m_remindMeLater = MakePushButton(*content, "btnRemindMeLater", QStringLiteral("Remind Me Later"),
+                                     QRect(387, 435, 141, 20));
+    m_ignore = MakePushButton(*content, "btnIgnore", QStringLiteral("Ignore"), QRect(96, 435, 80, 20));
+    m_showAnnouncements =
+        MakeCheckBox(*content, "chkShowAnnouncements", kGUI_KeepShowingNotices(), QRect(96, 397, 433, 18));
     m_bigInfo =
         UpdateWindowControls::MakeLabel(*content, "lblBigInfo", kGUI_Alert(),
                                         app::ShellFonts::SystemFont(true), QRect(96, 14, 524, 17), true);
