@@ -18,6 +18,18 @@ Variant::Variant(ArrayPtr value)
         m_value = std::move(value);
 }
 
+Variant::Variant(SmartFolderItemPtr value)
+{
+    if (value)
+        m_value = std::move(value);
+}
+
+Variant::Variant(PicturePtr value)
+{
+    if (value)
+        m_value = std::move(value);
+}
+
 Variant::Kind Variant::kind() const
 {
     return std::visit(

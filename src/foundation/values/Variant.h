@@ -10,6 +10,13 @@
 #include <memory>
 #include <variant>
 
+namespace krax::filerefs {
+class SmartFolderItemTVX;
+}
+namespace krax::graphics {
+class Picture;
+}
+
 namespace krax::foundation {
 
 class Dictionary;
@@ -18,6 +25,9 @@ using DictionaryPtr = std::shared_ptr<Dictionary>;
 using ArrayPtr = std::shared_ptr<VariantArray>;
 using MemoryBlock = QByteArray;
 using platform::FolderItem;
+// Objects of the higher subsystems that a variant can carry (only named here).
+using SmartFolderItemPtr = std::shared_ptr<filerefs::SmartFolderItemTVX>;
+using PicturePtr = std::shared_ptr<graphics::Picture>;
 
 // A money amount in ten-thousandths, as desktop frameworks' currency type.
 struct Currency
@@ -44,7 +54,7 @@ public:
         Date,
         Text,
         Color,
-        Object, // memory block, dictionary or file reference
+        Object, // memory block, dictionary, file, file reference or picture
         Array,
     };
 
@@ -90,6 +100,8 @@ public:
         : m_value(std::move(value))
     {}
     Variant(ArrayPtr value);
+    Variant(SmartFolderItemPtr value);
+    Variant(PicturePtr value);
 
     Kind kind() const;
     bool isNothing() const { return std::holds_alternative<std::monostate>(m_value); }
@@ -111,7 +123,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, qint32, qint64, float, double, Currency, Date, Text, QColor,
-                 MemoryBlock, DictionaryPtr, FolderItem, ArrayPtr>
+                 MemoryBlock, DictionaryPtr, FolderItem, ArrayPtr, SmartFolderItemPtr, PicturePtr>
         m_value;
 };
 
