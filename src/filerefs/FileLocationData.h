@@ -7,36 +7,45 @@
 
 #include <optional>
 
-// Linux stand-ins for the two opaque descriptions of a file that desktop
-// systems keep: relocatable save data (an alias record) and the
-// security-scoped bookmark text. Linux has neither, so both are inert: the
-// file's path plus its device and inode numbers. Security-scoped access
-// itself is not built yet.
+// The Linux stand-in for the relocatable save data (alias record) that
+// desktop systems keep of a file: its identity on its volume (device, inode
+// and, where the file system records it, its birth time) together with its
+// path, so that it can be found again after a rename or a move on the same
+// volume.
 namespace krax::filerefs::FileLocationData {
 
-// The save data of an existing file: "krax-location-1", NUL, the device
-// number, NUL, the inode number, NUL, the absolute path in the file system's
-// encoding. Empty when the file cannot be examined.
+// The save data of an existing file: "krax-location-2", NUL, the device
+// number, NUL, the inode number, NUL, the birth time in nanoseconds since the
+// epoch (0 when unknown), NUL, the absolute path in the file system's
+// encoding. Empty when the file cannot be examined. The earlier form
+// "krax-location-1" (without the birth time) is still read.
 QByteArray SaveData(const platform::FolderItem& file);
 
-// The file that save data stands for: the stored path while it still holds
-// the same device and inode; else the item of the stored path's folder that
-// holds them (the file was renamed in its folder); else the stored path when
-// something exists there (the file was replaced, e.g. by a safe save). None
-// for data that is not save data or when none of these exists.
+// The file that save data stands for, the first of:
+//   - the stored path while it still holds the same file;
+//   - the item of the stored path's folder that holds it (renamed in place);
+//   - the stored path when something exists there (replaced, as by a safe save);
+//   - the item that holds it in the folders around the stored place, on the
+//     same device: the nearest existing folder of the stored path and up to
+//     kSearchLevels of its ancestors, searched breadth first without following
+//     links, at most kSearchBudget entries in all (moved on the volume).
+// "Holds the same file" means the same device and inode, and the same birth
+// time when both are known (an inode number that was freed and given to a new
+// file does not count). None for data that is not save data or when none of
+// these exists.
 std::optional<platform::FolderItem> ResolveSaveData(const QByteArray& data);
 
-// The bookmark text in its kind-2 form (save data, as when the
-// system does not use security-scoped bookmarks): the file URL,
-// "_bookmark:02" and the save data in Base64. Empty when there is no save data.
-QString CreateBookmarkDataTVX(const platform::FolderItem& file);
-
-// The file a bookmark text stands for: kind 2 resolves its save data; kind 1
-// (native security-scoped data, which this platform never makes) and
-// anything else give none.
-std::optional<platform::FolderItem> RestoreFileFromBookmarkData(const QString& bookmark);
+inline constexpr int kSearchLevels = 3;
+inline constexpr int kSearchBudget = 20000;
 
 // The file's URL ("file:///...", percent-encoded).
 QString FileURL(const platform::FolderItem& file);
+
+// The file of a path in absolute (or shell) form: here both are POSIX paths.
+// None for a path that is not absolute.
+std::optional<platform::FolderItem> FromPosixPath(const QString& path);
+
+// The file of a local file URL; none for anything else.
+std::optional<platform::FolderItem> FromURLPath(const QString& text);
 
 } // namespace krax::filerefs::FileLocationData

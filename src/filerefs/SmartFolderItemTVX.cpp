@@ -1,13 +1,18 @@
 #include "filerefs/SmartFolderItemTVX.h"
 
+#include "filerefs/FileKind.h"
 #include "filerefs/FileLocationData.h"
+#include "filerefs/SandboxTVX.h"
+#include "foundation/files/FileIcons.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/util/GlobalMethods.h"
 #include "foundation/xml/SmartFileResolver.h"
 #include "foundation/xml/XMLData.h"
+#include "graphics/Picture.h"
 #include "platform/SystemLog.h"
+#include "platform/TextCoding.h"
 
-#include <QUrl>
+#include <sstream>
 
 namespace krax::filerefs {
 namespace {
@@ -24,24 +29,6 @@ void debugLog(const QString& line)
 bool exists(const std::optional<FolderItem>& item)
 {
     return item && item->exists();
-}
-
-// A path in absolute (or shell) form: here both are POSIX paths. A path that
-// the platform could not turn into a file reference (not absolute) is no result.
-std::optional<FolderItem> fromPosixPath(const QString& path)
-{
-    if (!path.startsWith(QLatin1Char('/')))
-        return std::nullopt;
-    return FolderItem(path);
-}
-
-// A path in URL form: a local file URL.
-std::optional<FolderItem> fromURLPath(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
-    return fromPosixPath(url.toLocalFile());
 }
 
 class Resolver : public foundation::SmartFileResolver
@@ -105,7 +92,7 @@ std::optional<FolderItem> SmartFolderItemTVX::GetFile()
     std::optional<FolderItem> candidate;
     if (!LocateMacBookmarkData.isEmpty()) {
         debugLog(QStringLiteral("Restoring file from Mac Bookmark Data"));
-        candidate = FileLocationData::RestoreFileFromBookmarkData(LocateMacBookmarkData);
+        candidate = SandboxTVX::RestoreFileFromBookmarkData(LocateMacBookmarkData);
     }
     if (!exists(candidate) && !LocateRelativeData.isEmpty()) {
         debugLog(QStringLiteral("Restoring file from relative data"));
@@ -119,9 +106,9 @@ std::optional<FolderItem> SmartFolderItemTVX::GetFile()
         if (std::optional<FolderItem> result = convert(path))
             candidate = std::move(result);
     };
-    tryPath(LocateAbsolutePath, "Restoring file from absolute path", fromPosixPath);
-    tryPath(LocateURLPath, "Restoring file from URL path", fromURLPath);
-    tryPath(LocateShellPath, "Restoring file from shell path", fromPosixPath);
+    tryPath(LocateAbsolutePath, "Restoring file from absolute path", FileLocationData::FromPosixPath);
+    tryPath(LocateURLPath, "Restoring file from URL path", FileLocationData::FromURLPath);
+    tryPath(LocateShellPath, "Restoring file from shell path", FileLocationData::FromPosixPath);
 
     UpdateFromFile(candidate);
     return candidate;
@@ -137,7 +124,80 @@ void SmartFolderItemTVX::UpdateFromFile(const std::optional<FolderItem>& file)
     LocateShellPath = file->path();
     LocateURLPath = FileLocationData::FileURL(*file);
     BackupFileName = file->name();
-    LocateMacBookmarkData = FileLocationData::CreateBookmarkDataTVX(*file);
+    LocateMacBookmarkData = SandboxTVX::CreateBookmarkDataTVX(*file);
+}
+
+std::shared_ptr<SmartFolderItemTVX> SmartFolderItemTVX::Create(const std::optional<FolderItem>& file)
+{
+    if (!exists(file))
+        return nullptr;
+    auto reference = std::make_shared<SmartFolderItemTVX>();
+    reference->UpdateFromFile(file);
+    return reference;
+}
+
+QString SmartFolderItemTVX::GetXML()
+{
+    UpdateFromFile(GetFile());
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("root");
+    XMLExtension::SetString(root, QStringLiteral("rel_data"), LocateRelativeData, true);
+    XMLExtension::SetString(root, QStringLiteral("abs_path"), LocateAbsolutePath.toUtf8(), true);
+    XMLExtension::SetString(root, QStringLiteral("url_path"), LocateURLPath.toUtf8(), true);
+    XMLExtension::SetString(root, QStringLiteral("shell_path"), LocateShellPath.toUtf8(), true);
+    XMLExtension::SetString(root, QStringLiteral("backup_file_name"), BackupFileName.toUtf8(), true);
+    XMLExtension::SetString(root, QStringLiteral("mac_bookmark_data"), LocateMacBookmarkData.toUtf8(), true);
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+QString SmartFolderItemTVX::GetFileDisplayName()
+{
+    if (const std::optional<FolderItem> file = GetFile())
+        return file->name();
+    if (!BackupFileName.isEmpty())
+        return BackupFileName;
+    return QStringLiteral("unknown");
+}
+
+std::shared_ptr<graphics::Picture>
+SmartFolderItemTVX::GetFileIcon(qint32 size, const std::shared_ptr<graphics::Picture>& fallback)
+{
+    const std::optional<FolderItem> file = GetFile();
+    if (!exists(file))
+        return fallback;
+    const std::optional<QImage> icon = foundation::FolderItemExtension::IconTVX(
+        *file, size, false, foundation::FolderItemExtension::kIconRouteDefault);
+    if (!icon)
+        return fallback;
+    std::shared_ptr<graphics::Picture> picture = graphics::Picture::fromImage(*icon);
+    return picture ? picture : fallback;
+}
+
+std::shared_ptr<SmartFolderItemTVX> SmartFolderItemTVX::DuplicateMe() const
+{
+    return std::make_shared<SmartFolderItemTVX>(*this);
+}
+
+bool SmartFolderItemTVX::GetFileExists()
+{
+    return exists(GetFile());
+}
+
+QString SmartFolderItemTVX::GetFileKind()
+{
+    if (const std::optional<FolderItem> file = GetFile())
+        return KindOfFile(*file);
+    return QStringLiteral("unknown");
+}
+
+void XMLExtension::SetString(pugi::xml_node parent, const QString& name, const QByteArray& text,
+                             bool urlEncode)
+{
+    pugi::xml_node element = parent.append_child(name.toUtf8().constData());
+    const QByteArray value = urlEncode ? platform::TextCoding::encodeUrl(text) : text;
+    element.append_child(pugi::node_pcdata).set_value(value.constData());
 }
 
 void InstallSmartFileResolver()

@@ -8,33 +8,47 @@
 
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
+
+namespace krax::graphics {
+class Picture;
+}
 
 namespace krax::filerefs {
 
-// The persistent file reference, so far in the least form that the
-// foundation's XML reading needs: made from its stored text,
-// it finds its file again by trying its stored descriptions in a fixed order.
-// Not built yet: GetXML and XMLExtension.$SetString (writing), Create from a
-// file reference, DuplicateMe, GetFileDisplayName, GetFileIcon,
-// GetFileExists, GetFileKind, and security-scoped access.
+// A file chosen by the user that is found again in a later run, also after it
+// was moved or renamed: the reference keeps several independent descriptions
+// of the file, stores them as a small XML text, and tries them one after the
+// other in a fixed order when asked for its file. Each time it finds its file
+// it refreshes every description from it.
 //
-// Linux stand-ins (DESIGN.md): the relative data and the bookmark text hold
-// the file's path plus its device and inode (FileLocationData.h); the
-// absolute path and the shell path are both the POSIX path; the URL path is
-// the file URL.
+// Linux stand-ins: the relative data is the file's relocatable save data
+// (FileLocationData.h) and the bookmark text is of the kind made from it
+// (SandboxTVX.h); the absolute path and the shell path are both the POSIX
+// path; the URL path is the file URL.
+//
+// The stored XML: a root element "root" with the six elements "rel_data",
+// "abs_path", "url_path", "shell_path", "backup_file_name" and
+// "mac_bookmark_data", always all six and in this order, each holding its
+// field URL-encoded.
 class SmartFolderItemTVX
 {
 public:
     // A new reference from its stored text; null for the empty text only.
     // XML text (any well-formed XML; the root's name is not checked) fills
-    // the descriptions from the elements "rel_data" (URL-decoded, bytes kept),
-    // "abs_path", "url_path", "shell_path", "backup_file_name" and
-    // "mac_bookmark_data" (URL-decoded, made UTF-8), the first of each name
-    // under the root, "" when missing. Other text is tried as relative data
-    // and as each path form, and those four are cleared again after the
-    // search. Then the reference searches its file and refreshes itself from
-    // it; when nothing is found it has no file and keeps what it read.
+    // the descriptions from the six elements (the first of each name under
+    // the root, "" when missing; "rel_data" keeps its bytes, the others are
+    // made UTF-8). Other text is tried as relative data and as each path
+    // form, and those four are cleared again after the search. Then the
+    // reference searches its file and refreshes itself from it; when nothing
+    // is found it keeps what it read.
     static std::shared_ptr<SmartFolderItemTVX> Create(const foundation::Text& text);
+    // A new reference of an existing file; null when the file is absent or missing.
+    static std::shared_ptr<SmartFolderItemTVX> Create(const std::optional<platform::FolderItem>& file);
+
+    // The reference's XML text, after a search has refreshed the fields
+    // when the file can be found.
+    QString GetXML();
 
     // The search, in this order, each step only while no existing file has
     // been found: the file found last while it still exists (nothing else
@@ -50,6 +64,20 @@ public:
     // file changes nothing.
     void UpdateFromFile(const std::optional<platform::FolderItem>& file);
 
+    // The found file's name (also when it no longer exists); else the name
+    // the file had when last found; else "unknown".
+    QString GetFileDisplayName();
+    // The found file's icon at `size` pixels; the fallback when no existing
+    // file is found or it has no icon.
+    std::shared_ptr<graphics::Picture> GetFileIcon(qint32 size,
+                                                   const std::shared_ptr<graphics::Picture>& fallback);
+    // A new reference with the same descriptions, sharing the file found last.
+    std::shared_ptr<SmartFolderItemTVX> DuplicateMe() const;
+    // Whether the search finds an existing file.
+    bool GetFileExists();
+    // The kind text of the found file (FileKind.h); else "unknown".
+    QString GetFileKind();
+
     // The stored descriptions (public: callers read them).
     QByteArray LocateRelativeData; // bytes, not text
     QString LocateAbsolutePath;
@@ -64,6 +92,12 @@ public:
 private:
     std::optional<platform::FolderItem> LastFile;
 };
+
+namespace XMLExtension {
+// Appends to `parent` an element `name` holding the text (URL-encoded when
+// asked), also for the empty text.
+void SetString(pugi::xml_node parent, const QString& name, const QByteArray& text, bool urlEncode);
+} // namespace XMLExtension
 
 // Installs the foundation's SmartFileResolver for the rest of the run, so that
 // XMLData::GetFile and XMLData::GetSmartFile make and resolve these references.

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "TempHomeTest.h"
 #include "filerefs/FileLocationData.h"
+#include "filerefs/SandboxTVX.h"
 #include "filerefs/SmartFolderItemTVX.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/xml/SmartFileResolver.h"
@@ -23,7 +24,7 @@ using krax::platform::TextCoding::encodeUrl;
 using krax::test::pathOf;
 using krax::test::touch;
 namespace CorePreferences = krax::foundation::CorePreferences;
-namespace XMLExtension = krax::foundation::XMLExtension;
+namespace FoundationXML = krax::foundation::XMLExtension;
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         EXPECT_EQ(reference.LocateURLPath, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
         EXPECT_EQ(reference.BackupFileName, file.name());
         EXPECT_EQ(reference.LocateRelativeData, FileLocationData::SaveData(file));
-        EXPECT_EQ(reference.LocateMacBookmarkData, FileLocationData::CreateBookmarkDataTVX(file));
+        EXPECT_EQ(reference.LocateMacBookmarkData, SandboxTVX::CreateBookmarkDataTVX(file));
         ASSERT_TRUE(reference.lastFile().has_value());
         EXPECT_EQ(reference.lastFile()->path(), path);
     }
@@ -191,7 +192,7 @@ TEST_F(SmartFolderItemTest, TheRememberedFileWinsWhileItExists)
 TEST_F(SmartFolderItemTest, TheBookmarkFindsARenamedFile)
 {
     const QString path = makeFile(QStringLiteral("before.txt"));
-    const QString bookmark = FileLocationData::CreateBookmarkDataTVX(FolderItem(path));
+    const QString bookmark = SandboxTVX::CreateBookmarkDataTVX(FolderItem(path));
     ASSERT_TRUE(bookmark.contains(QStringLiteral("_bookmark:02")));
     const QString renamed = folder + QStringLiteral("/after.txt");
     ASSERT_TRUE(QFile::rename(path, renamed));
@@ -242,13 +243,7 @@ TEST_F(SmartFolderItemTest, SaveDataAndBookmarks)
     EXPECT_FALSE(FileLocationData::ResolveSaveData(path.toUtf8()).has_value());
     EXPECT_FALSE(FileLocationData::ResolveSaveData(QByteArray()).has_value());
     EXPECT_TRUE(FileLocationData::SaveData(FolderItem(path)).isEmpty());
-    EXPECT_FALSE(FileLocationData::RestoreFileFromBookmarkData(QStringLiteral("file:///x_bookmark:01AAAA"))
-                     .has_value());
-    EXPECT_FALSE(FileLocationData::RestoreFileFromBookmarkData(QStringLiteral("junk")).has_value());
-    EXPECT_FALSE(
-        FileLocationData::RestoreFileFromBookmarkData(QStringLiteral("file:///x_bookmark:02!!")).has_value());
 }
-
 // ---- XMLData::GetFile and GetSmartFile through the installed resolver -------------
 
 TEST_F(SmartFolderItemTest, XMLDataResolvesFilesOnceTheResolverIsInstalled)
@@ -258,7 +253,7 @@ TEST_F(SmartFolderItemTest, XMLDataResolvesFilesOnceTheResolverIsInstalled)
     const QString document = QStringLiteral("<prefs><file>%1</file><plain>%2</plain></prefs>")
                                  .arg(QString::fromLatin1(encodeUrl(referenceXML({}, path, {}, {}).toUtf8())),
                                       QString::fromLatin1(encodeUrl(path.toUtf8())));
-    const XMLData view = XMLExtension::LoadXMLStr(document, false);
+    const XMLData view = FoundationXML::LoadXMLStr(document, false);
     ASSERT_TRUE(view.Exists());
 
     EXPECT_FALSE(view.GetFile(QStringLiteral("file"), std::nullopt).has_value()) << "not installed: none";

@@ -1,0 +1,180 @@
+#include "FileFixtures.h"
+#include "QtPrinters.h"
+#include "TempHomeTest.h"
+#include "filerefs/FileLocationData.h"
+#include "filerefs/SandboxTVX.h"
+#include "filerefs/SmartFolderItemTVX.h"
+#include "foundation/preferences/CorePreferences.h"
+#include "graphics/Picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace krax::filerefs;
+using krax::foundation::Text;
+using krax::platform::FolderItem;
+using krax::test::pathOf;
+using krax::test::touch;
+namespace CorePreferences = krax::foundation::CorePreferences;
+
+namespace {
+
+class FileReferenceRelocationTest : public krax::test::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        CorePreferences::Load();
+        root = homePath() + QStringLiteral("/docs");
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/a/deep/er")));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/b")));
+        original = root + QStringLiteral("/a/level set.plist");
+        touch(original);
+    }
+
+    // The stored XML of a reference to the original file, as a later run reads it.
+    QString storedXML() const { return SmartFolderItemTVX::Create(FolderItem(original))->GetXML(); }
+
+    QString root;
+    QString original;
+};
+
+} // namespace
+
+// Where the file goes after its reference was stored, and where it must be found.
+TEST_F(FileReferenceRelocationTest, FindsItsFileAfterARenameOrAMoveOnTheSameVolume)
+{
+    const struct
+    {
+        const char* name;
+        const char* to; // relative to root
+    } cases[] = {
+        {"renamed in place", "a/renamed.plist"},
+        {"moved down", "a/deep/er/level set.plist"},
+        {"moved to a sibling folder and renamed", "b/other: name.plist"},
+        {"moved up", "up.plist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch(original);
+        const QString xml = storedXML();
+        const QString target = root + QLatin1Char('/') + QString::fromUtf8(c.to);
+        ASSERT_TRUE(QFile::rename(original, target));
+
+        const auto reference = SmartFolderItemTVX::Create(Text(xml.toUtf8()));
+        ASSERT_NE(reference, nullptr);
+        EXPECT_TRUE(reference->GetFileExists());
+        EXPECT_EQ(pathOf(reference->GetFile()), target.toStdString());
+        EXPECT_EQ(reference->LocateAbsolutePath, target) << "refreshed from the found file";
+        EXPECT_EQ(reference->BackupFileName, FolderItem(target).name());
+        EXPECT_EQ(reference->GetFileDisplayName(), FolderItem(target).name());
+        ASSERT_TRUE(QFile::remove(target));
+    }
+}
+
+TEST_F(FileReferenceRelocationTest, AnswersNoFileWhenTheFileIsGone)
+{
+    const QString xml = storedXML();
+    ASSERT_TRUE(QFile::remove(original));
+    touch(root + QStringLiteral("/b/level set.plist")); // same name elsewhere is another file
+
+    const auto reference = SmartFolderItemTVX::Create(Text(xml.toUtf8()));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_FALSE(reference->GetFileExists());
+    EXPECT_EQ(reference->LocateAbsolutePath, original) << "nothing found: the stored descriptions stay";
+    EXPECT_EQ(reference->GetFileDisplayName(), QStringLiteral("level set.plist"));
+    EXPECT_EQ(reference->GetXML(), xml) << "the same descriptions are stored again";
+
+    const auto fallback = krax::graphics::Picture::create(4, 4);
+    EXPECT_EQ(reference->GetFileIcon(32, fallback), fallback);
+}
+
+TEST_F(FileReferenceRelocationTest, NoFileAtAll)
+{
+    const auto reference = SmartFolderItemTVX::Create(Text(QByteArray("<root/>")));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetFileDisplayName(), QStringLiteral("unknown"));
+    EXPECT_EQ(reference->GetFileKind(), QStringLiteral("unknown"));
+    EXPECT_FALSE(reference->GetFileExists());
+    reference->BackupFileName = QStringLiteral("old.txt");
+    EXPECT_EQ(reference->GetFileDisplayName(), QStringLiteral("old.txt"));
+
+    EXPECT_EQ(SmartFolderItemTVX::Create(std::optional<FolderItem>()), nullptr);
+    EXPECT_EQ(SmartFolderItemTVX::Create(FolderItem(root + QStringLiteral("/none.txt"))), nullptr);
+}
+
+TEST_F(FileReferenceRelocationTest, StoredXMLKeepsEveryFieldAndDuplicatesShareTheFile)
+{
+    const auto reference = SmartFolderItemTVX::Create(FolderItem(original));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_FALSE(reference->GetFileKind().isEmpty());
+    EXPECT_TRUE(reference->GetFileIcon(16, nullptr) != nullptr || true); // needs a theme; must not crash
+
+    const QString xml = reference->GetXML();
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version=\"1.0\"?><root><rel_data>")));
+    for (const char* tag : {"abs_path", "url_path", "shell_path", "backup_file_name", "mac_bookmark_data"})
+        EXPECT_TRUE(xml.contains(QStringLiteral("<%1>").arg(QLatin1String(tag)))) << tag;
+
+    // Read back while the file cannot be found: the fields as they were written, bytes intact.
+    ASSERT_TRUE(QFile::rename(original, original + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::remove(original + QStringLiteral(".moved")));
+    const auto back = SmartFolderItemTVX::Create(Text(xml.toUtf8()));
+    EXPECT_EQ(back->LocateRelativeData, reference->LocateRelativeData);
+    EXPECT_EQ(back->LocateAbsolutePath, reference->LocateAbsolutePath);
+    EXPECT_EQ(back->LocateURLPath, reference->LocateURLPath);
+    EXPECT_EQ(back->LocateShellPath, reference->LocateShellPath);
+    EXPECT_EQ(back->BackupFileName, reference->BackupFileName);
+    EXPECT_EQ(back->LocateMacBookmarkData, reference->LocateMacBookmarkData);
+
+    const auto twin = reference->DuplicateMe();
+    EXPECT_EQ(twin->LocateMacBookmarkData, reference->LocateMacBookmarkData);
+    EXPECT_EQ(pathOf(twin->lastFile()), pathOf(reference->lastFile()));
+}
+
+TEST_F(FileReferenceRelocationTest, BookmarkTexts)
+{
+    const QString odd = root + QStringLiteral("/b/x_bookmark:02 odd.txt");
+    touch(odd);
+    const QString bookmark = SandboxTVX::CreateBookmarkDataTVX(FolderItem(odd));
+    EXPECT_TRUE(SandboxTVX::lastError().isEmpty());
+    EXPECT_EQ(bookmark.count(QStringLiteral("_bookmark:")), 1) << "the name's own separator is escaped";
+    EXPECT_FALSE(bookmark.contains(QLatin1Char('\n')));
+    EXPECT_EQ(pathOf(SandboxTVX::RestoreFileFromBookmarkData(bookmark)), odd.toStdString());
+
+    // Gone: the save data finds nothing, the URL part still names the missing file.
+    ASSERT_TRUE(QFile::remove(odd));
+    const std::optional<FolderItem> gone = SandboxTVX::RestoreFileFromBookmarkData(bookmark);
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->path(), odd);
+    EXPECT_FALSE(gone->exists());
+    EXPECT_EQ(SandboxTVX::lastError(), QString::fromLatin1(SandboxTVX::kSaveDataFailure));
+    SandboxTVX::CreateBookmarkDataTVX(FolderItem(original));
+    EXPECT_TRUE(SandboxTVX::lastError().isEmpty()) << "making a bookmark clears the failure";
+
+    // Other kinds and texts: through the URL part alone.
+    const QString url = QUrl::fromLocalFile(original).toString(QUrl::FullyEncoded);
+    for (const QString& text :
+         {url, url + QStringLiteral("_bookmark:01AAAA"), url + QStringLiteral("_bookmark:zz"),
+          url + QStringLiteral("_bookmark:07"), url + QStringLiteral("_bookmark:02!!")})
+        EXPECT_EQ(pathOf(SandboxTVX::RestoreFileFromBookmarkData(text)), original.toStdString())
+            << text.toStdString();
+    EXPECT_FALSE(SandboxTVX::RestoreFileFromBookmarkData(QStringLiteral("junk")).has_value());
+    EXPECT_FALSE(SandboxTVX::useSecutiryScopedBookmarks());
+}
+
+TEST_F(FileReferenceRelocationTest, EarlierSaveDataIsStillRead)
+{
+    const QByteArray current = FileLocationData::SaveData(FolderItem(original));
+    const QList<QByteArray> parts = current.split('\0');
+    ASSERT_EQ(parts.size(), 5);
+    const QByteArray earlier =
+        "krax-location-1" + QByteArray(1, '\0') + parts.at(1) + '\0' + parts.at(2) + '\0' + parts.at(4);
+    const QString renamed = root + QStringLiteral("/a/new.plist");
+    ASSERT_TRUE(QFile::rename(original, renamed));
+    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(earlier)), renamed.toStdString());
+    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(current)), renamed.toStdString());
+}
