@@ -385,6 +385,11 @@ TEST_F(DateFieldTest, AClickSelectsThePartUnderIt)
         if (c.part == Part::NoPart) {
             EXPECT_FALSE(field->hasSelectedText());
             EXPECT_EQ(field->cursorPosition(), 0);
+            // With no part selected Tab is taken and only refreshes the display.
+            press(kTab);
+            EXPECT_TRUE(field->hasFocus());
+            EXPECT_EQ(field->SelectedPart(), Part::NoPart);
+            EXPECT_EQ(field->cursorPosition(), 0);
         }
         EXPECT_EQ(changes.count(), 0);
     }
