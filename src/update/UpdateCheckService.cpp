@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "app/UpdateCheckDisplay.h"
 #include "app/menuMain.h"
+#include "foundation/net/MakerServer.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "platform/AppcastUpdater.h"
 #include "platform/NetworkStatus.h"
@@ -99,7 +100,9 @@ void UpdateCheckService::LoadAppcastFramework(const platform::AppcastFramework& 
 
 void UpdateCheckService::ShowCheckForUpdates(bool manual)
 {
-    if (manual && !platform::NetworkStatus::IsConnected()) {
+    // A server on this machine is reached without any network, so only the
+    // maker's own needs the system to report a connection.
+    if (manual && !foundation::MakerServer::IsOnThisMachine() && !platform::NetworkStatus::IsConnected()) {
         message(QStringLiteral("Cannot check for updates without an internet connection.") + kBlankLine +
                 QStringLiteral("Please connect to the internet and try again."));
         return;

@@ -22,8 +22,9 @@ class TimerWebNoticeCheck;
 // An update check goes through the appcast updater framework when it was
 // found and loaded at start-up, else through the program's own version feed
 // (TarvioUpdates). A manual check (the user asked) first makes sure there is
-// a network connection and tells every obstacle in a message box; an
-// automatic one passes over most of them in silence.
+// a network connection (a server on this machine needs none) and tells every
+// obstacle in a message box; an automatic one passes over most of them in
+// silence.
 //
 // The checkers, the web-notice checker and its six-hour timer are made once
 // during start-up and live until the program ends.

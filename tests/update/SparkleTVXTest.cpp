@@ -63,6 +63,8 @@ protected:
             return true;
         };
         framework.makeUpdater = [this](krax::platform::SUUpdaterEvents& events) {
+            if (raiseOnMake)
+                throw NSExceptionMBS("MakeError", "no updater", "could not make the updater", {});
             this->events = &events;
             auto made = std::make_unique<FakeUpdater>(calls);
             updater = made.get();
@@ -80,6 +82,7 @@ protected:
     QTemporaryDir bundles;
     bool frameworkPresent = true;
     bool raiseOnLoad = false;
+    bool raiseOnMake = false;
     QString raiseOn;
     QStringList calls;
     FakeUpdater* updater = nullptr;
@@ -137,6 +140,27 @@ TEST_F(SparkleTVXTest, FrameworkExceptionsAreReportedAndStartUpGoesOn)
     service.ShowCheckForUpdates(true);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "the message");
+}
+
+TEST_F(SparkleTVXTest, AnUpdaterThatCouldNotBeMadeLeavesEveryCheckToTheVersionFeed)
+{
+    QDir(bundles.path()).mkdir("Sparkle.framework");
+    raiseOnMake = true;
+    server.setResponder([](const krax::test::LoopbackHttpServer::Request&) {
+        krax::test::LoopbackHttpServer::Response response;
+        response.body = "<versions/>";
+        return response;
+    });
+    startUp();
+    EXPECT_TRUE(service.SparkleLoaded());
+    EXPECT_FALSE(service.HasAppcastUpdater());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Failed to load Sparkle updater framework!\n\nError Name: \n"
+                                            "MakeError\n\n"));
+
+    service.ShowCheckForUpdates(false);
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return server.requests().size() == 1; }));
+    EXPECT_TRUE(QString::fromLatin1(server.requests().first().target).startsWith("/versions.php?"));
 }
 
 TEST_F(SparkleTVXTest, AMissingFrameworkBundleMeansTheVersionFeed)

@@ -96,18 +96,32 @@ TEST_F(TarvioUpdatesTest, EachAnswerOfTheServerGivesItsOutcomeMessageBoxAndWindo
         QString message;
         bool messageBox;
         bool window;
+        // The check at launch rather than the user's, and the version the user skipped.
+        bool automatic = false;
+        QString skipped = {};
     };
     const QString newer = newerVersion();
     const QString same = QStringLiteral("%1.%2").arg(running().at(0)).arg(running().at(1));
     const Row rows[] = {
         {"newer version", 200, feed(newer),
          QStringLiteral("An update to version %1 is available.").arg(newer), false, true},
+        {"newer version at launch", 200, feed(newer),
+         QStringLiteral("An update to version %1 is available.").arg(newer), false, true, true},
+        {"skipped newer version at launch", 200, feed(newer),
+         QStringLiteral("An update to version %1 is available.").arg(newer), false, false, true, newer},
+        {"skipped newer version, the user's check", 200, feed(newer),
+         QStringLiteral("An update to version %1 is available.").arg(newer), false, true, false, newer},
+        {"same version at launch", 200, feed(same), "No new software updates were available.", false, false,
+         true},
         {"same version, two numbers", 200, feed(same), "No new software updates were available.", true,
          false},
         {"a fourth number never counts", 200, feed(krax::platform::AppIdentity::version() + ".7"),
          "No new software updates were available.", true, false},
         {"older version", 200, feed("0.0.0"), "This copy is newer than posted on our site!", true, false},
         {"no version at all", 200, feed(""), "This copy is newer than posted on our site!", true, false},
+        {"a comment before the root is passed over", 200,
+         feed("0.0.0").replace("<versions>", "<!-- feed --><versions>"),
+         "This copy is newer than posted on our site!", true, false},
         {"malformed XML", 200, "<versions><dorirorovurerar><version>",
          "Software Update XML could not be parsed.", true, false},
         {"empty body", 200, "", "Software Update XML could not be parsed.", true, false},
@@ -124,8 +138,9 @@ TEST_F(TarvioUpdatesTest, EachAnswerOfTheServerGivesItsOutcomeMessageBoxAndWindo
         SCOPED_TRACE(row.what);
         messages.clear();
         SetPrefsValue("SoftwareUpdateLastCheck", 0.0, true);
+        SetPrefsValue("SoftwareUpdateIgnoreVersion", row.skipped);
         answerWith(row.body, row.status);
-        check(true);
+        check(!row.automatic);
 
         EXPECT_EQ(stored("SoftwareUpdateLastMsg"), row.message);
         EXPECT_GT(GetPrefsNumberValue("SoftwareUpdateLastCheck"), 0.0);
@@ -134,6 +149,10 @@ TEST_F(TarvioUpdatesTest, EachAnswerOfTheServerGivesItsOutcomeMessageBoxAndWindo
                                 : QStringList{});
         const QList<wndUpdateAvailable*> windows = openWindows<wndUpdateAvailable>();
         EXPECT_EQ(windows.size(), row.window ? 1 : 0);
+        for (const wndUpdateAvailable* window : windows)
+            EXPECT_EQ(window->chkDoNotRemind()->isChecked(), !row.skipped.isEmpty());
+        // Filling the window stores nothing.
+        EXPECT_EQ(stored("SoftwareUpdateIgnoreVersion"), row.skipped);
         expectAtRest(panel(preferences), row.message);
         // The bare date and time, without the caption the panel's own loading writes.
         EXPECT_FALSE(panel(preferences).lblLastChecked()->text().isEmpty());
@@ -289,14 +308,29 @@ TEST_F(TarvioUpdatesTest, WithoutANetworkAManualCheckOnlySaysSoAndAnAutomaticOne
     networkConnected = false;
     answerWith(feed("0.0.0"));
     startUp();
+    // The maker's own server: the manual check stops before any request.
+    qunsetenv("KRAX_EDITOR_SERVER_URL");
     service.ShowCheckForUpdates(true);
     EXPECT_EQ(messages, QStringList{"Cannot check for updates without an internet connection.\n\n"
                                     "Please connect to the internet and try again."});
     EXPECT_FALSE(service.xUpdateChecker()->IsConnected());
     EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "Not checked.");
 
+    pointServerAt(server.url(QString()));
     check(false);
     EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(TarvioUpdatesTest, AServerOnThisMachineNeedsNoNetworkForAManualCheck)
+{
+    networkConnected = false;
+    answerWith(feed("0.0.0"));
+    startUp();
+    check(true);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(messages, QStringList{"Software Update check has been run.\n\n"
+                                    "This copy is newer than posted on our site!"});
 }
 
 TEST_F(TarvioUpdatesTest, WithoutCheckingAllowedThereIsNoCheckerAndEveryCheckSaysTheCopyIsDamaged)

@@ -178,6 +178,26 @@ TEST_F(WebNoticesTest, AnswersWithoutANoticeOpenNothing)
     EXPECT_TRUE(notices().isEmpty());
 }
 
+TEST_F(WebNoticesTest, AServerThatNeverAnswersIsGivenUpSoTheNextCheckAsksAgain)
+{
+    LoopbackHttpServer::Response silent;
+    silent.held = true;
+    server.setResponder([silent](const LoopbackHttpServer::Request&) { return silent; });
+    service.xWebNoticeChecker()->SetTransferTimeout(200);
+    service.CheckForWebNotices();
+    ASSERT_TRUE(service.xWebNoticeChecker()->IsConnected());
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
+    EXPECT_TRUE(notices().isEmpty());
+
+    server.setResponder([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response response;
+        response.body = notice("8");
+        return response;
+    });
+    ASSERT_TRUE(checkNow());
+    EXPECT_EQ(notices().size(), 1);
+}
+
 TEST_F(WebNoticesTest, TheRequestCarriesThePathAndQueryKeysInOrder)
 {
     answer = "<notices/>";

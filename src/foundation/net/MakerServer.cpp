@@ -1,5 +1,7 @@
 #include "foundation/net/MakerServer.h"
 
+#include <QHostAddress>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace krax::foundation::MakerServer {
@@ -18,6 +20,15 @@ QString baseAddress()
 QString address(const QString& pathAndQuery)
 {
     return baseAddress() + pathAndQuery;
+}
+
+bool IsOnThisMachine()
+{
+    const QString host = QUrl(baseAddress()).host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress numeric(host);
+    return !numeric.isNull() && numeric.isLoopback();
 }
 
 } // namespace krax::foundation::MakerServer

@@ -14,4 +14,9 @@ QString baseAddress();
 // The base address followed by a path (with its query), which begins with "/".
 QString address(const QString& pathAndQuery);
 
+// Whether the server is on this machine: the base address names a loopback
+// address (127.0.0.0/8, ::1) or "localhost". It is reached without any
+// network connection. Names are not looked up.
+bool IsOnThisMachine();
+
 } // namespace krax::foundation::MakerServer

@@ -1,7 +1,8 @@
-# With the maker's server played on this machine, the update check at start-up
-# offers a newer version in its window with the release notes, and the web
-# notice of the server appears after start-up; the requests carry the
-# program's query keys, "rnam" empty.
+# With the maker's server played on this machine, the web notice of the server
+# appears after start-up, and Help > Check for Updates offers a newer version
+# in its window with the release notes; the requests carry the program's
+# query keys, "rnam" empty. The check at launch is off, so the offer can only
+# come from the menu command.
 portfile=$HOME/server.port
 requests=$E2E_ARTIFACTS/server-requests.log
 python3 - "$portfile" "$requests" <<'PY' &
@@ -39,28 +40,40 @@ with open(sys.argv[1], "w") as f:
 server.serve_forever()
 PY
 server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null' EXIT
+trap 'kill "$server_pid" 2>/dev/null; [ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; true' EXIT
 for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
 [ -s "$portfile" ] || e2e_fail "the local server did not start"
 export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
 
-# First-run setup has been completed before.
+# First-run setup has been completed before; the update check at launch is off.
 e2e_mark_setup_completed
+sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
+[ "$(e2e_preference CheckUpdatesAtStartup)" = false ] || e2e_fail "the launch check was not switched off"
 e2e_start_app
 e2e_locate_game
-e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
-update=$(e2e_wait_for_window '^Update Available$' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
 
 # The notice window has no title: it is the one more window of the program.
+e2e_wait_for_window_count 2 20
+sleep 1
 grep -q '^/webnotices.php?productsku=KRAX%20Daror%20Editor&shortversion=.*&osname=.*&osversion=.*&rnam=$' "$requests" ||
     e2e_fail "no web-notice request as expected: $(cat "$requests")"
+grep -q '^/versions.php' "$requests" && e2e_fail "the update check ran at launch although it is off"
+xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1 &&
+    e2e_fail "an update window opened at launch"
+e2e_screenshot web-notice
+
+# Help menu: Help, Release Notes, Report a Bug..., About, Check for Updates.
+e2e_keys "$editor" alt+h
+e2e_wait_for_window_count 3
+sleep 0.3
+xdotool key Down Down Down Down
+sleep 0.3
+e2e_screenshot help-menu
+xdotool key Return
+update=$(e2e_wait_for_window '^Update Available$' 20)
 grep -q '^/versions.php?fullappname=KRAX%20Daror%20Editor&appversion=.*&sysplatform=.*&sysversion=.*&rnam=$' "$requests" ||
     e2e_fail "no version-feed request as expected: $(cat "$requests")"
-e2e_wait_for_window_count 3 20
-sleep 1
-e2e_screenshot web-notice
-# The notice came last and covers the offer: the offer is brought up to show its release notes.
-xdotool windowraise "$update"
 sleep 1
 e2e_screenshot update-available
 

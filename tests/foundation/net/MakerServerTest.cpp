@@ -55,5 +55,34 @@ TEST_F(MakerServerTest, TheMakersOwnServerUnlessTheEnvironmentNamesAnother)
     EXPECT_EQ(MakerServer::address("/feed.xml"), "http://127.0.0.1:8765/feed.xml");
 }
 
+TEST_F(MakerServerTest, OnlyALoopbackAddressOrLocalhostIsOnThisMachine)
+{
+    struct Row
+    {
+        const char* base; // none: the variable is not set
+        bool onThisMachine;
+    };
+    const Row rows[] = {
+        {nullptr, false},
+        {"http://127.0.0.1:8765", true},
+        {"http://127.8.9.10/", true},
+        {"http://[::1]:8080", true},
+        {"http://LocalHost:9", true},
+        {"http://192.168.1.20", false},
+        {"http://[::ffff:10.0.0.1]", false},
+        {"http://127.0.0.1.tarvio.example", false},
+        {"http://localhost.tarvio.example", false},
+        {"not an address", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.base ? row.base : "(not set)");
+        if (row.base)
+            qputenv(kVariable, row.base);
+        else
+            qunsetenv(kVariable);
+        EXPECT_EQ(MakerServer::IsOnThisMachine(), row.onThisMachine);
+    }
+}
+
 } // namespace
 } // namespace krax::test
