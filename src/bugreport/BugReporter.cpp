@@ -11,7 +11,6 @@
 #include "platform/SystemLog.h"
 #include "platform/XdgPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -246,8 +245,9 @@ std::optional<QString> BugReporter::TakeCrashLogToOffer(const QString& folder, c
 
 void BugReporter::CrashLogCheck()
 {
+    // The name the fatal-signal handler gives the crash files it writes.
     const std::optional<QString> log = TakeCrashLogToOffer(
-        platform::XdgPaths::diagnosticReportsFolder(), QCoreApplication::applicationName(),
+        platform::XdgPaths::diagnosticReportsFolder(), platform::AppIdentity::programName(),
         platform::AppIdentity::shortVersion(), QDateTime::currentDateTimeUtc());
     if (!log)
         return;

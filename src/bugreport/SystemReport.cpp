@@ -4,7 +4,6 @@
 #include "foundation/files/TextFileReading.h"
 #include "foundation/process/NSTaskTVX.h"
 #include "foundation/util/ExtensionDate.h"
-#include "foundation/util/OwnerInfo.h"
 #include "foundation/util/UniversalExtension.h"
 #include "platform/AppIdentity.h"
 #include "platform/SystemInformation.h"
@@ -200,7 +199,7 @@ QString GetSystemProfile(bool detailed)
     lines << QStringLiteral("==> Host Information <==")
           << QStringLiteral("Computer name: ") + Info::ComputerName()
           << QStringLiteral("Short Username: ") + Info::ShortUsername()
-          << QStringLiteral("User Name: ") + foundation::OwnerInfo::AccountFullName()
+          << QStringLiteral("User Name: ") + Info::UserName()
           << QStringLiteral("Command Line: ") + commandLine() << QStringLiteral("OS Name: ") + Info::OSName()
           << QStringLiteral("OS Version: ") + Info::OSVersionString()
           << QStringLiteral("Mac Model: ") + Info::MacModel()

@@ -3,6 +3,7 @@
 #include "app/GlobalLocalization.h"
 #include "app/MsgBoxTVX.h"
 #include "app/ProgramPictures.h"
+#include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
 #include "app/ShellWindowPlacement.h"
 #include "bugreport/SystemReport.h"
@@ -89,29 +90,6 @@ controls::TextFieldUndo* makeField(QWidget& page, const char* name, const QRect&
     return field;
 }
 
-QPushButton* makeButton(QWidget& page, const char* name, const QString& caption, const QRect& place)
-{
-    auto* button = new QPushButton(caption, &page);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(app::ShellFonts::SystemFont());
-    // Neither Return nor Escape presses a button of this form.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(place);
-    return button;
-}
-
-QCheckBox* makeCheckBox(QWidget& page, const char* name, const QString& caption, const QRect& place,
-                        bool checked)
-{
-    auto* box = new QCheckBox(caption, &page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFont(app::ShellFonts::SystemFont());
-    box->setChecked(checked);
-    box->setGeometry(place);
-    return box;
-}
-
 graphics::CanvasTVX* makePicture(QWidget& page, const char* name, const QRect& place,
                                  graphics::PictureRef normal, graphics::PictureRef doubled)
 {
@@ -166,6 +144,8 @@ ccBugReporter::ccBugReporter(QWidget* parent)
     m_pages->addWidget(submitting);
     m_pages->addWidget(thanks);
 
+    using app::ShellButtons::MakeCheckBox;
+    using app::ShellButtons::MakePushButton;
     using app::ShellFonts::SmallSystemFont;
     using app::ShellFonts::SystemFont;
     namespace Pictures = app::ProgramPictures;
@@ -207,16 +187,18 @@ ccBugReporter::ccBugReporter(QWidget* parent)
               Qt::AlignRight)
         ->setEnabled(false);
     m_submit =
-        makeButton(*form, "btnSubmitReport", QStringLiteral("Submit Report"), QRect(380, 459, 123, 20));
-    m_alreadySubmitted = makeCheckBox(*form, "chkAlreadySubmitted",
+        MakePushButton(*form, "btnSubmitReport", QStringLiteral("Submit Report"), QRect(380, 459, 123, 20));
+    m_alreadySubmitted = MakeCheckBox(*form, "chkAlreadySubmitted",
                                       QStringLiteral("I have already submitted another report for this bug"),
-                                      QRect(96, 395, 407, 18), false);
+                                      QRect(96, 395, 407, 18));
     m_includeProfile =
-        makeCheckBox(*form, "chkIncludeProfile", QStringLiteral("Include system profiler report"),
-                     QRect(96, 421, 407, 18), true);
-    m_closeQuitLeft = makeButton(*form, "btnCloseQuitLeft", QStringLiteral("Close"), QRect(96, 459, 80, 20));
+        MakeCheckBox(*form, "chkIncludeProfile", QStringLiteral("Include system profiler report"),
+                     QRect(96, 421, 407, 18));
+    m_includeProfile->setChecked(true);
+    m_closeQuitLeft =
+        MakePushButton(*form, "btnCloseQuitLeft", QStringLiteral("Close"), QRect(96, 459, 80, 20));
     m_saveReport =
-        makeButton(*form, "btnSaveReport", QStringLiteral("Save Report..."), QRect(250, 459, 118, 20));
+        MakePushButton(*form, "btnSaveReport", QStringLiteral("Save Report..."), QRect(250, 459, 118, 20));
     m_saveReport->setVisible(false);
 
     // The submitting page.
@@ -234,9 +216,9 @@ ccBugReporter::ccBugReporter(QWidget* parent)
                           Pictures::picSmile1282x());
     makeLabel(*thanks, "Label9", QStringLiteral("Report submitted. Thank you!"),
               app::ShellFonts::SystemFontAtSize(24, true), QRect(20, 254, 483, 34), Qt::AlignHCenter);
-    m_closeDone = makeButton(*thanks, "btnCloseDone", QStringLiteral("Done"), QRect(221, 332, 80, 20));
+    m_closeDone = MakePushButton(*thanks, "btnCloseDone", QStringLiteral("Done"), QRect(221, 332, 80, 20));
     m_viewTicket =
-        makeButton(*thanks, "btnViewTicket", QStringLiteral("View Ticket"), QRect(208, 300, 106, 20));
+        MakePushButton(*thanks, "btnViewTicket", QStringLiteral("View Ticket"), QRect(208, 300, 106, 20));
     // Tab order on the thank-you page follows the table, not the placement.
     setTabOrder(m_closeDone, m_viewTicket);
 

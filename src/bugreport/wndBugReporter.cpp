@@ -1,5 +1,6 @@
 #include "bugreport/wndBugReporter.h"
 
+#include "app/ShellButtons.h"
 #include "bugreport/ccBugReporter.h"
 
 namespace krax::bugreport {
@@ -12,6 +13,13 @@ wndBugReporter::wndBugReporter(QWidget* parent)
 void wndBugReporter::Close()
 {
     m_form->Event_Close();
+}
+
+void wndBugReporter::keyPressEvent(QKeyEvent* event)
+{
+    // Kept from the dialog that runs this window modally, which would close it.
+    if (!app::ShellButtons::KeepDialogKeys(*event))
+        WindowTVX::keyPressEvent(event);
 }
 
 } // namespace krax::bugreport

@@ -10,7 +10,7 @@ class ccBugReporter;
 // run's crash file, is offered for a report: "Report a Bug", 523 by 499 (taller
 // where its texts need more lines at the program's font), without a close box,
 // not resizable, made hidden and centred on the screen of the frontmost
-// window. Only the form's buttons close it.
+// window. Only the form's buttons close it: Return and Escape do nothing.
 class wndBugReporter : public windows::WindowTVX
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
 
 protected:
     void Close() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ccBugReporter* m_form;

@@ -9,11 +9,10 @@
 #include "foundation/xml/XMLData.h"
 #include "graphics/Picture.h"
 #include "platform/ColorInteger.h"
+#include "platform/PictureBytes.h"
 #include "platform/TextCoding.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <charconv>
@@ -106,23 +105,15 @@ Number leadingValue(const QByteArray& bytes)
 
 // --- pictures ---------------------------------------------------------------
 
-// A picture's bytes: PNG of its pixels, with alpha only when it has a mask.
+// A picture's bytes carry alpha only when the picture has a mask.
 QByteArray pictureBytes(const graphics::Picture& picture)
 {
-    const QImage image =
-        picture.image().convertToFormat(picture.hasMask() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return bytes;
+    return platform::PictureBytes::fromImage(picture.image(), picture.hasMask());
 }
 
 Variant pictureFromBytes(const QByteArray& bytes)
 {
-    const QImage image = QImage::fromData(bytes, "png");
+    const QImage image = platform::PictureBytes::toImage(bytes);
     if (image.isNull())
         return {};
     return Variant(foundation::AnyObject(graphics::Picture::fromImage(image)));

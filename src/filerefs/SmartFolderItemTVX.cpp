@@ -1,6 +1,5 @@
 #include "filerefs/SmartFolderItemTVX.h"
 
-#include "filerefs/FileKind.h"
 #include "filerefs/FileLocationData.h"
 #include "filerefs/SandboxTVX.h"
 #include "foundation/files/FileIcons.h"
@@ -9,6 +8,7 @@
 #include "foundation/xml/SmartFileResolver.h"
 #include "foundation/xml/XMLData.h"
 #include "graphics/Picture.h"
+#include "platform/FileKind.h"
 #include "platform/SystemLog.h"
 #include "platform/TextCoding.h"
 
@@ -188,7 +188,7 @@ bool SmartFolderItemTVX::GetFileExists()
 QString SmartFolderItemTVX::GetFileKind()
 {
     if (const std::optional<FolderItem> file = GetFile())
-        return KindOfFile(*file);
+        return platform::FileKind(*file);
     return QStringLiteral("unknown");
 }
 

@@ -75,7 +75,7 @@ public:
     std::shared_ptr<SmartFolderItemTVX> DuplicateMe() const;
     // Whether the search finds an existing file.
     bool GetFileExists();
-    // The kind text of the found file (FileKind.h); else "unknown".
+    // The kind text of the found file (platform/FileKind.h); else "unknown".
     QString GetFileKind();
 
     // The stored descriptions (public: callers read them).

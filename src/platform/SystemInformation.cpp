@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace krax::platform::SystemInformation {
 namespace {
@@ -51,6 +52,28 @@ double memInfoBytes(const QString& key)
     return 0;
 }
 
+struct Account
+{
+    QString login;
+    QString comment;
+};
+
+// The passwd entry of the running user; empty texts when there is none. The
+// reentrant lookup, since reports are also built on a worker thread.
+Account runningAccount()
+{
+    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (bufferSize <= 0)
+        bufferSize = 16384;
+    std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return {QString::fromLocal8Bit(found->pw_name ? found->pw_name : ""),
+            QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "")};
+}
+
 qint32 pagesOf(double bytes, qint32 pageSize)
 {
     if (pageSize <= 0)
@@ -82,8 +105,26 @@ QString ComputerName()
 
 QString ShortUsername()
 {
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    return runningAccount().login;
+}
+
+QString UserName()
+{
+    const Account account = runningAccount();
+    return FullNameFromAccountComment(account.comment, account.login);
+}
+
+QString FullNameFromAccountComment(const QString& comment, const QString& login)
+{
+    // The comment lists the full name first, then office and telephone details.
+    QString fullName = comment.section(QLatin1Char(','), 0, 0);
+    if (fullName.contains(QLatin1Char('&'))) {
+        QString capitalised = login;
+        if (!capitalised.isEmpty())
+            capitalised[0] = capitalised[0].toUpper();
+        fullName.replace(QLatin1Char('&'), capitalised);
+    }
+    return fullName.trimmed();
 }
 
 QString MacModel()

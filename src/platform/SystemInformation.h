@@ -18,6 +18,13 @@ QString OSName();
 QString OSVersionString();
 QString ComputerName();  // the host name
 QString ShortUsername(); // the login name of the running user
+// The running user's full name from the account's passwd entry; empty when
+// it gives none.
+QString UserName();
+// The full name in an account's passwd comment (GECOS): its first
+// comma-separated field, where "&" stands for the login name with a capital
+// first letter.
+QString FullNameFromAccountComment(const QString& comment, const QString& login);
 // The machine's vendor and product name from the firmware tables.
 QString MacModel();
 // The machine's product UUID from the firmware tables (readable by root

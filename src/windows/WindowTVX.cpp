@@ -555,7 +555,7 @@ void WindowTVX::SetResizeableTVX(bool resizeable)
 
 bool WindowTVX::HasCloseBoxTVX() const
 {
-    return windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    return FrameFlags().testFlag(Qt::WindowCloseButtonHint);
 }
 
 void WindowTVX::SetHasCloseBoxTVX(bool hasCloseBox)
@@ -565,7 +565,7 @@ void WindowTVX::SetHasCloseBoxTVX(bool hasCloseBox)
 
 bool WindowTVX::HasMinimizeBoxTVX() const
 {
-    return windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+    return FrameFlags().testFlag(Qt::WindowMinimizeButtonHint);
 }
 
 void WindowTVX::SetHasMinimizeBoxTVX(bool hasMinimizeBox)
@@ -575,13 +575,18 @@ void WindowTVX::SetHasMinimizeBoxTVX(bool hasMinimizeBox)
 
 bool WindowTVX::HasMaximizeBoxTVX() const
 {
-    return windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+    return FrameFlags().testFlag(Qt::WindowMaximizeButtonHint);
 }
 
 void WindowTVX::SetHasMaximizeBoxTVX(bool hasMaximizeBox)
 {
     // The window manager can only leave the zoom button out, not show it disabled.
     SetWindowHint(Qt::WindowMaximizeButtonHint, hasMaximizeBox);
+}
+
+Qt::WindowFlags WindowTVX::FrameFlags() const
+{
+    return m_host ? m_host->windowFlags() : windowFlags();
 }
 
 void WindowTVX::SetWindowHint(Qt::WindowType hint, bool on)

@@ -237,6 +237,10 @@ private:
     void FixWidthHeightTVX(WindowDimensionsTVX& request);
     void HideFloatingWindows();
     void SetWindowHint(Qt::WindowType hint, bool on);
+    // The flags of the frame the window shows: while it is shown modally, the
+    // dialog that hosts it wears its frame, and the window itself is a plain
+    // widget whose own flags say nothing about its buttons.
+    Qt::WindowFlags FrameFlags() const;
     void SetModalHost(ModalWindowHost* host);
     void RunModal(QWidget* parent);
 

@@ -5,7 +5,6 @@
 #include "platform/AppIdentity.h"
 #include "platform/XdgPaths.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -106,7 +105,6 @@ TEST_F(CrashLogCheckTest, AnEmptyProgramNameLeavesTheFolderAlone)
 
 TEST_F(CrashLogCheckTest, TheOfferShowsTheLogInTheModalWindowWithIgnore)
 {
-    QCoreApplication::setApplicationName("KRAX Daror Editor");
     const QByteArray log = "Version: " + platform::AppIdentity::shortVersion().toUtf8() + " (x)\nSignal: 11";
     place("KRAX Daror Editor_1.crash", log, 60);
     // Of the window's own time, not kNow: a file made a minute ago.

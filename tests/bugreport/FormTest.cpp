@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -169,6 +170,21 @@ TEST_F(FormTest, SaveReportWritesTheBasicReportAndTheCrashText)
     form.btnSaveReport()->click();
     EXPECT_EQ(windows.seam().saveRequests.size(), 2);
     EXPECT_TRUE(windows.messages.isEmpty());
+    EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);
+
+    // Saved again over the first report: replaced whole, nothing left beside it.
+    windows.seam().savePanelAnswers.append(path);
+    form.SetTheCrashLog("second");
+    form.btnSaveReport()->click();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).endsWith("\n\nsecond"));
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files), QStringList{"saved.txt"});
+
+    // A place that cannot be written: the save says why, the form stays as it was.
+    windows.seam().savePanelAnswers.append(homePath() + "/missing folder/saved.txt");
+    form.btnSaveReport()->click();
+    EXPECT_EQ(windows.messages.size() + windows.seam().plainMessages.size(), 1);
     EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);
 }
 

@@ -15,17 +15,20 @@
 #include "platform/XdgPaths.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace krax::test {
@@ -333,9 +336,29 @@ TEST_F(SubmissionTest, TheFormChecksRefuseAsWrittenAndCrashReportsNeedNeitherAdd
     }
 }
 
+// Notes every event that reaches a widget from a thread other than the GUI
+// thread: what a worker does to a widget shows up as one.
+class WidgetThreadWatch : public QObject
+{
+public:
+    WidgetThreadWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WidgetThreadWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    std::atomic<int> offThreadEvents = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent*) override
+    {
+        if (receiver->isWidgetType() && QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offThreadEvents;
+        return false;
+    }
+};
+
 TEST_F(SubmissionTest, TheDetailedReportIsBuiltOnTheWorkerWhileTheSubmittingPageShows)
 {
     server.setResponder([](const LoopbackHttpServer::Request&) { return answer(200, "success"); });
+    WidgetThreadWatch watch;
     ccBugReporter form;
     fillIn(form);
     form.chkIncludeProfile()->setChecked(true);
@@ -350,6 +373,7 @@ TEST_F(SubmissionTest, TheDetailedReportIsBuiltOnTheWorkerWhileTheSubmittingPage
     const QString profile = valueOf(formFields(server.requests()[0].body), "systemprofile");
     EXPECT_TRUE(profile.startsWith("==> Basic Information <==\n")) << profile.left(200).toStdString();
     EXPECT_TRUE(profile.contains("\n\n==> Detailed Information <=="));
+    EXPECT_EQ(watch.offThreadEvents, 0) << "no widget is touched from the worker";
 }
 
 TEST_F(SubmissionTest, PlainHttpGoesOnlyToThisMachine)

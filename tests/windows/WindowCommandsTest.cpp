@@ -1,53 +1,23 @@
 #include "ScriptedModalSeam.h"
+#include "StandardMenuItems.h"
 #include "WindowTestSupport.h"
 #include "platform/MenuItems.h"
 #include "windows/toolbar/CrossToolbarItemTVX.h"
 #include "windows/toolbar/CrossToolbarTVX.h"
 
 #include <QAction>
+#include <QDialog>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace MenuItems = krax::platform::MenuItems;
 using krax::test::RecordingWindow;
 using krax::test::settle;
+using krax::test::StandardMenuItems;
 using krax::windows::CrossToolbarItemTVX;
 using krax::windows::CrossToolbarTVX;
 
 namespace {
-
-// The five items of the menu bar that the standard commands use. Like the
-// menu bar, it disables them before each enabling pass.
-class StandardMenuItems
-{
-public:
-    StandardMenuItems()
-    {
-        for (const char* name :
-             {"WindowMinimize", "WindowZoom", "FileClose", "ViewHideShowToolbar", "ViewCustomizeToolbar"}) {
-            auto action = std::make_unique<QAction>(QString::fromLatin1(name));
-            MenuItems::Register(QString::fromLatin1(name), action.get());
-            m_actions.push_back(std::move(action));
-        }
-        item("ViewCustomizeToolbar")->setVisible(false);
-        item("ViewHideShowToolbar")->setText("Toolbar");
-    }
-    ~StandardMenuItems() { MenuItems::Clear(); }
-
-    QAction* item(const char* name) const { return MenuItems::Find(QString::fromLatin1(name)); }
-
-    void runPass(krax::windows::WindowTVX& window)
-    {
-        for (const auto& action : m_actions)
-            action->setEnabled(false);
-        window.HandleEnableMenuItems();
-    }
-
-private:
-    std::vector<std::unique_ptr<QAction>> m_actions;
-};
 
 // Builds a toolbar with one button on the window.
 CrossToolbarTVX& addToolbar(QMainWindow& window, bool customizable, bool visible)
@@ -92,6 +62,22 @@ TEST(WindowCommandsTest, TheWindowItemsAreEnabledOnlyForTheButtonsTheWindowHas)
         EXPECT_EQ(items.item("WindowZoom")->isEnabled(), c.zoom) << c.window;
         EXPECT_EQ(items.item("FileClose")->isEnabled(), c.close) << c.window;
         EXPECT_EQ(items.item("WindowZoom")->text(), "WindowZoom") << "the caption is the menu bar's";
+
+        // Shown modally the window keeps its frame, and so its commands.
+        krax::test::ScriptedModalSeam modal;
+        bool minimize = !c.minimize, zoom = !c.zoom, close = !c.close;
+        modal.dialogHandler = [&](QDialog& dialog) {
+            items.runPass(window);
+            minimize = items.item("WindowMinimize")->isEnabled();
+            zoom = items.item("WindowZoom")->isEnabled();
+            close = items.item("FileClose")->isEnabled();
+            window.close();
+            return dialog.result();
+        };
+        window.ShowModal();
+        EXPECT_EQ(minimize, c.minimize) << c.window << " shown modally";
+        EXPECT_EQ(zoom, c.zoom) << c.window << " shown modally";
+        EXPECT_EQ(close, c.close) << c.window << " shown modally";
     }
 }
 

@@ -1,15 +1,13 @@
 #include "foundation/util/OwnerInfo.h"
 
 #include "foundation/util/ExtensionDatabase.h"
+#include "platform/SystemInformation.h"
 
 #include <QFile>
 
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <memory>
-#include <vector>
 
 namespace krax::foundation {
 namespace {
@@ -153,33 +151,6 @@ QString EMailFromAddressBook(const std::optional<platform::FolderItem>& file)
     });
 }
 
-QString AccountFullName()
-{
-    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    if (bufferSize <= 0)
-        bufferSize = 16384;
-    std::vector<char> buffer(static_cast<std::size_t>(bufferSize));
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    return FullNameFromAccountComment(QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : ""),
-                                      QString::fromLocal8Bit(found->pw_name ? found->pw_name : ""));
-}
-
-QString FullNameFromAccountComment(const QString& comment, const QString& login)
-{
-    // The comment lists the full name first, then office and telephone details.
-    QString fullName = comment.section(QLatin1Char(','), 0, 0);
-    if (fullName.contains(QLatin1Char('&'))) {
-        QString capitalised = login;
-        if (!capitalised.isEmpty())
-            capitalised[0] = capitalised[0].toUpper();
-        fullName.replace(QLatin1Char('&'), capitalised);
-    }
-    return fullName.trimmed();
-}
-
 } // namespace OwnerInfo
 
 namespace GlobalMethods {
@@ -197,7 +168,7 @@ QString GetUserNameWithoutApproval()
     // The system's address book service, tried last on the original platform, does not exist here.
     QString name = OwnerInfo::NameFromAddressBook(OwnerInfo::AddressBookDatabase());
     if (name.isEmpty())
-        name = OwnerInfo::AccountFullName();
+        name = platform::SystemInformation::UserName();
     return name;
 }
 

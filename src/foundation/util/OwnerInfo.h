@@ -15,7 +15,7 @@ namespace krax::foundation::GlobalMethods {
 // Exactly two texts: the name, then the e-mail address; either may be empty.
 QStringList GetUserInfo();
 // The first of: the owner's card in the address book database; the account's
-// full name. Empty when neither gives one.
+// full name (platform::SystemInformation::UserName). Empty when neither gives one.
 QString GetUserNameWithoutApproval();
 // The first address of the owner's card in the address book database; empty
 // when there is none.
@@ -45,12 +45,5 @@ QString NameFromAddressBook(const std::optional<platform::FolderItem>& database)
 // The first non-empty address of the owner's cards, in the order the
 // database gives them. Empty when there is none.
 QString EMailFromAddressBook(const std::optional<platform::FolderItem>& database);
-
-// The account's full name, from its passwd entry; empty when it has none.
-QString AccountFullName();
-// The full name in an account's passwd comment (GECOS): its first
-// comma-separated field, where "&" stands for the login name with a capital
-// first letter.
-QString FullNameFromAccountComment(const QString& comment, const QString& login);
 
 } // namespace krax::foundation::OwnerInfo

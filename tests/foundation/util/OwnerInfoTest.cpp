@@ -1,13 +1,12 @@
 #include "foundation/util/OwnerInfo.h"
 
 #include "TempHomeTest.h"
+#include "platform/SystemInformation.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-#include <tuple>
 
 namespace GlobalMethods = krax::foundation::GlobalMethods;
 namespace OwnerInfo = krax::foundation::OwnerInfo;
@@ -132,29 +131,11 @@ TEST_F(AddressBookTest, FilesThatAreNoSuchDatabaseGiveNothing)
     EXPECT_EQ(OwnerInfo::NameFromAddressBook(file()), QStringLiteral("Ada"));
 }
 
-TEST(OwnerInfoTest, TheFullNameIsTheFirstFieldOfTheAccountComment)
-{
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"Ada Quill,Room 4,555-0100,,", "ada", "Ada Quill"},
-        {"Ada Quill", "ada", "Ada Quill"},
-        {"& Quill,,,", "ada", "Ada Quill"}, // "&" stands for the login name
-        {",Room 4", "ada", ""},
-        {"", "ada", ""},
-        {"&", "", ""},
-    };
-    for (const auto& [comment, login, expected] : cases) {
-        EXPECT_EQ(OwnerInfo::FullNameFromAccountComment(QString::fromUtf8(comment), QString::fromUtf8(login))
-                      .toStdString(),
-                  expected)
-            << comment;
-    }
-}
-
 TEST(OwnerInfoTest, OnLinuxOnlyTheAccountsFullNameIsFound)
 {
     EXPECT_FALSE(OwnerInfo::AddressBookDatabase().has_value());
     const QStringList info = GlobalMethods::GetUserInfo();
     ASSERT_EQ(info.size(), 2);
-    EXPECT_EQ(info.at(0), OwnerInfo::AccountFullName());
+    EXPECT_EQ(info.at(0), krax::platform::SystemInformation::UserName());
     EXPECT_EQ(info.at(1), QString());
 }

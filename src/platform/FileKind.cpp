@@ -1,10 +1,10 @@
-#include "filerefs/FileKind.h"
+#include "platform/FileKind.h"
 
 #include <QMimeDatabase>
 
-namespace krax::filerefs {
+namespace krax::platform {
 
-QString KindOfFile(const platform::FolderItem& file)
+QString FileKind(const FolderItem& file)
 {
     const QMimeDatabase database;
     const QMimeType type = file.exists()
@@ -13,4 +13,4 @@ QString KindOfFile(const platform::FolderItem& file)
     return type.comment();
 }
 
-} // namespace krax::filerefs
+} // namespace krax::platform
