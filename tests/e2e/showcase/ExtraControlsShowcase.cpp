@@ -178,10 +178,12 @@ QWidget* buttonBarRow(Showcase& showcase)
     grip->setIsResizerHandle(true);
     grip->setHasRightBorder(true);
     showcase.name(grip, QStringLiteral("resizer"));
-    // The owner moves the handle along the bar, as a splitter would.
-    QObject::connect(grip, &UtilityButtonBar::RequestNewPosition, [grip](qint32 position) {
+    // The owner moves the handle along the bar and widens or narrows the
+    // segment before it, as a splitter would.
+    QObject::connect(grip, &UtilityButtonBar::RequestNewPosition, [grip, plain](qint32 position) {
         Showcase::say(QStringLiteral("move resizer %1").arg(position));
-        grip->move(std::clamp(position, 432, 560), grip->y());
+        grip->move(std::clamp(position, 300, 560), grip->y());
+        plain->resize(grip->x() - plain->x(), plain->height());
     });
 
     UtilityButtonBar* pressed = segment(8, 40, 120);
