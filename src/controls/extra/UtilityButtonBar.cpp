@@ -19,7 +19,7 @@ const LookColor kLower{QColor(0xEB, 0xEB, 0xEB), QColor(0xBA, 0xBA, 0xBA)};
 const QColor kPopupArrow(0x00, 0x00, 0x00);
 
 constexpr int kUpperBandRows = 10;
-// The icon's distance from the left edge, and the caption's from the icon.
+// The icon's distance from the left edge when a caption follows it.
 constexpr int kIconLeft = 8;
 
 // The grip of a resizer handle; none when neither picture can be read.
