@@ -48,6 +48,15 @@ signals:
     void activated();
 
 protected:
+    // Stores a property's new value and marks the whole canvas for redraw
+    // (without erasing: Qt composes every repaint in the window's backing store).
+    template <typename T>
+    void setAndRedraw(T& field, const T& value)
+    {
+        field = value;
+        update();
+    }
+
     // Called after the backdrop is drawn, for the whole canvas.
     virtual void Paint(Graphics& g);
     // Positions are relative to the canvas's top-left corner. The answer of

@@ -212,7 +212,8 @@ void WindowTVX::ActivateDeactivate()
     const QList<QWidget*> controls = WindowControls::ControlsOf(*this);
     for (qsizetype i = controls.size() - 1; i >= 0; --i) {
         QWidget* control = controls.at(i);
-        if (control->inherits("krax::controls::UtilityButtonBar") || WindowControls::IsCanvas(*control)) {
+        if (control->inherits("krax::controls::extra::UtilityButtonBar") ||
+            WindowControls::IsCanvas(*control)) {
             control->update();
         } else if (auto* list = qobject_cast<QAbstractItemView*>(control)) {
             list->viewport()->update();

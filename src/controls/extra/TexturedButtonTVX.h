@@ -60,13 +60,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Every property marks the whole button for redraw when set.
-    template <typename T>
-    void setAndRedraw(T& field, const T& value)
-    {
-        field = value;
-        update();
-    }
     bool inside(int x, int y) const;
     void redrawNow();
     void paintDark(graphics::Graphics& g, int t, bool pressed) const;

@@ -21,7 +21,7 @@ double MousePressTicks::recordPress()
 
 bool MousePressTicks::completesDoubleClick(double previous)
 {
-    if (m_last - previous > kDoubleClickTicks)
+    if (m_last - previous > m_interval)
         return false;
     m_last = -1.0;
     return true;

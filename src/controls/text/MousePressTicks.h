@@ -4,9 +4,10 @@
 
 namespace krax::controls {
 
-// The press times behind the text controls' double-click detection, in ticks
-// (sixtieths of a second of a clock that only runs forward). A press counts
-// as a double click when it follows the one before within one second; the
+// The press times behind the drawn and text controls' double-click
+// detection, in ticks (sixtieths of a second of a clock that only runs
+// forward). A press counts as a double click when it follows the one before
+// within the control's interval (one second unless it says otherwise); the
 // press after a double click starts afresh, so a third quick press is not a
 // second double click.
 class MousePressTicks
@@ -15,6 +16,10 @@ public:
     using TickSource = std::function<double()>;
 
     static constexpr double kDoubleClickTicks = 60.0;
+
+    explicit MousePressTicks(double intervalTicks = kDoubleClickTicks)
+        : m_interval(intervalTicks)
+    {}
 
     // The system's tick counter.
     static double SystemTicks();
@@ -35,6 +40,7 @@ public:
 
 private:
     TickSource m_source;
+    double m_interval;
     double m_last = 0.0;
 };
 

@@ -175,3 +175,28 @@ TEST_F(TexturedButtonTest, TheSizeVersionIsChosenAtTheFirstPaint)
         EXPECT_EQ(fresh.height(), c.drawn) << c.created;
     }
 }
+
+// The height is fixed, so the caption must fit it: letters with ascenders
+// and descenders stay inside the outline in every size version.
+TEST_F(TexturedButtonTest, TheCaptionFitsTheFixedHeights)
+{
+    for (const int height : {23, 19, 18}) {
+        TexturedButtonTVX fresh(&window);
+        fresh.setGeometry(0, 0, 120, height);
+        fresh.setCaption(QStringLiteral("Hgjy"));
+        QImage image(fresh.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        fresh.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 20; x < 100; ++x)
+                if (qGray(image.pixel(x, y)) < 0x50) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << height;
+        EXPECT_GE(top, 1) << "caption cut at the top, height " << height;
+        EXPECT_LE(bottom, height - 2) << "caption cut at the bottom, height " << height;
+    }
+}

@@ -1,0 +1,68 @@
+# The drawn controls of the control library, shown by the showcase program
+# built beside the editor: a screenshot of them all, one of a textured button
+# and one of a button-bar segment held down by the mouse, then the clicks
+# that each raises and the move a dragged resizer handle asks for.
+E2E_EDITOR="$(dirname "$E2E_EDITOR")/krax-extra-controls-showcase"
+[ -x "$E2E_EDITOR" ] || e2e_fail "no showcase program at $E2E_EDITOR"
+e2e_start_app
+window=$(e2e_wait_for_window 'Extra controls')
+# There is no window manager to activate the window; the controls are drawn
+# live only in the active window.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 0.5
+e2e_screenshot extra-controls
+
+# Where a named control's centre lies in the window, as "x y".
+where()
+{
+    local line
+    line=$(grep -m 1 "^at $1 " "$E2E_ARTIFACTS/editor.log") || e2e_fail "the showcase did not place '$1'"
+    echo "${line#at $1 }"
+}
+
+# Holds the mouse down on a control for a screenshot, then lets go there.
+press_for_screenshot()
+{
+    local name=$1 shot=$2 x y
+    read -r x y <<<"$(where "$name")"
+    xdotool mousemove --sync --window "$window" "$x" "$y" mousedown 1
+    sleep 0.4
+    e2e_screenshot "$shot"
+    xdotool mouseup 1
+    sleep 0.3
+    grep -q "^action $name\$" "$E2E_ARTIFACTS/editor.log" || e2e_fail "releasing '$name' raised no action"
+}
+
+press_for_screenshot light-normal textured-button-pressed
+press_for_screenshot dark-small dark-small-button-pressed
+press_for_screenshot add button-bar-segment-pressed
+
+# A press dragged off a segment and released outside raises nothing.
+read -r x y <<<"$(where centred)"
+xdotool mousemove --sync --window "$window" "$x" "$y" mousedown 1
+xdotool mousemove --sync --window "$window" "$x" $((y + 200))
+xdotool mouseup 1
+sleep 0.3
+[ "$(grep -c '^action centred$' "$E2E_ARTIFACTS/editor.log")" -eq 0 ] ||
+    e2e_fail "a release outside the segment raised an action"
+
+# The pop-up segment takes no press of its own: its owner hears the press.
+read -r x y <<<"$(where popup)"
+e2e_click "$window" "$x" "$y"
+sleep 0.3
+grep -q '^pop-up pressed$' "$E2E_ARTIFACTS/editor.log" || e2e_fail "the pop-up segment's press was not heard"
+
+# Dragging the resizer handle 40 pixels to the right asks to move it there.
+read -r x y <<<"$(where resizer)"
+xdotool mousemove --sync --window "$window" "$x" "$y" mousedown 1
+for step in 10 20 30 40; do
+    xdotool mousemove --sync --window "$window" $((x + step)) "$y"
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.4
+grep -q '^move resizer ' "$E2E_ARTIFACTS/editor.log" || e2e_fail "dragging the resizer asked for no move"
+e2e_screenshot resizer-dragged
+kill -TERM "$E2E_PID" 2>/dev/null
+wait "$E2E_PID" 2>/dev/null || true
+E2E_PID=""
