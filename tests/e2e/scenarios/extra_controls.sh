@@ -1,7 +1,8 @@
 # The drawn controls of the control library, shown by the showcase program
 # built beside the editor: a screenshot of them all, one of a textured button
 # and one of a button-bar segment held down by the mouse, then the clicks
-# that each raises and the move a dragged resizer handle asks for.
+# that each raises, the move a dragged resizer handle asks for and a date
+# field worked with the keyboard.
 E2E_EDITOR="$(dirname "$E2E_EDITOR")/krax-extra-controls-showcase"
 [ -x "$E2E_EDITOR" ] || e2e_fail "no showcase program at $E2E_EDITOR"
 e2e_start_app
@@ -63,6 +64,23 @@ xdotool mouseup 1
 sleep 0.4
 grep -q '^move resizer ' "$E2E_ARTIFACTS/editor.log" || e2e_fail "dragging the resizer asked for no move"
 e2e_screenshot resizer-dragged
+
+# A click on a date field's day selects the day; Up steps it, typed digits
+# replace it, and Tab moves on to the next part.
+# The field's text is right-aligned: the day of "12/25/2013" lies about 25
+# pixels right of the field's centre.
+read -r x y <<<"$(where us-date)"
+e2e_click "$window" $((x + 25)) "$y"
+sleep 0.3
+xdotool key --window "$window" Up
+sleep 0.3
+grep -q '^date us-date 2013-12-26$' "$E2E_ARTIFACTS/editor.log" ||
+    e2e_fail "Up on the day of 12/25/2013 did not give 12/26/2013"
+xdotool key --window "$window" Tab 0 7
+sleep 0.3
+grep -q '^date us-date 2007-12-26$' "$E2E_ARTIFACTS/editor.log" ||
+    e2e_fail "Tab and typing 0 7 into the year did not give 12/26/2007"
+e2e_screenshot date-field-year-selected
 kill -TERM "$E2E_PID" 2>/dev/null
 wait "$E2E_PID" 2>/dev/null || true
 E2E_PID=""

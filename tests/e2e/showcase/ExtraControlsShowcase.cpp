@@ -9,27 +9,33 @@
 // What a scenario needs to know comes on standard output, one line each:
 // "at <name> <x> <y>" for every named control once the window is shown (its
 // centre in the window's coordinates), "action <name>" for each click it
-// raises and "move <name> <position>" for each move a resizer handle asks for.
+// raises, "move <name> <position>" for each move a resizer handle asks for
+// and "date <name> <year>-<month>-<day>" for each change of a date field.
 
+#include "controls/extra/DateFieldTVX.h"
 #include "controls/extra/TexturedButtonTVX.h"
 #include "controls/extra/UtilityButtonBar.h"
 #include "graphics/CanvasTVX.h"
 #include "graphics/Graphics.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureTVX.h"
+#include "platform/ShortDateFormat.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+using krax::controls::extra::DateFieldTVX;
 using krax::controls::extra::TexturedButtonTVX;
 using krax::controls::extra::UtilityButtonBar;
 
@@ -205,6 +211,41 @@ QWidget* buttonBarRow(Showcase& showcase)
     return row;
 }
 
+// Two date fields: month/day/year and day.month.year, whatever the locale of
+// the X server, so the pictures do not depend on it. Each change is told as
+// "date <name> <year>-<month>-<day>".
+QWidget* dateFieldRow(Showcase& showcase)
+{
+    auto* row = new QWidget;
+    row->setFixedSize(600, 40);
+    const struct
+    {
+        const char* name;
+        QLocale locale;
+        int x;
+    } fields[] = {{"us-date", QLocale(QLocale::English, QLocale::UnitedStates), 8},
+                  {"german-date", QLocale(QLocale::German, QLocale::Germany), 168}};
+    for (const auto& f : fields) {
+        auto* field = new DateFieldTVX(row);
+        field->setGeometry(f.x, 8, 140, 24);
+        const QLocale locale = f.locale;
+        field->SetDateFormatSource([locale] { return krax::platform::ShortDateFormat::FromLocale(locale); });
+        field->SetCurrentDate(krax::foundation::Date::fromFields(2013, 12, 25, 12, 0, 0));
+        const QString name = QString::fromLatin1(f.name);
+        QObject::connect(field, &DateFieldTVX::DateChanged, [field, name] {
+            const std::optional<krax::foundation::Date> date = field->GetCurrentDate();
+            if (date)
+                Showcase::say(QStringLiteral("date %1 %2-%3-%4")
+                                  .arg(name)
+                                  .arg(date->year())
+                                  .arg(date->month())
+                                  .arg(date->day()));
+        });
+        showcase.name(field, name);
+    }
+    return row;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -215,6 +256,7 @@ int main(int argc, char* argv[])
     const std::vector<std::pair<QString, RowBuilder>> rows = {
         {QStringLiteral("TexturedButtonTVX"), texturedButtonRow},
         {QStringLiteral("UtilityButtonBar"), buttonBarRow},
+        {QStringLiteral("DateFieldTVX"), dateFieldRow},
     };
 
     QWidget window;
