@@ -6,8 +6,11 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <deque>
 
@@ -16,20 +19,42 @@ namespace {
 
 const QByteArray kMagicV1 = QByteArrayLiteral("krax-location-1");
 const QByteArray kMagicV2 = QByteArrayLiteral("krax-location-2");
+const QByteArray kMagicV3 = QByteArrayLiteral("krax-location-3");
 
 struct Identity
 {
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 birth = 0; // nanoseconds since the epoch; 0 when unknown
+    qint64 birth = 0;       // nanoseconds since the epoch; 0 when unknown
+    qint64 generation = -1; // the inode's generation number; -1 when unknown
     bool isFolder = false;
 
+    // An inode number freed by a deleted file is soon given to a new one;
+    // the birth time or, where the file system keeps none (ext4 with small
+    // inodes), the generation number tells the two apart.
     bool sameFile(const Identity& other) const
     {
         return device == other.device && inode == other.inode &&
-               (birth == 0 || other.birth == 0 || birth == other.birth);
+               (birth == 0 || other.birth == 0 || birth == other.birth) &&
+               (generation < 0 || other.generation < 0 || generation == other.generation);
     }
 };
+
+// The generation number of a regular file or folder, when the file system
+// tells it; other items (devices, pipes, sockets) are never opened.
+qint64 generationOf(const QString& path, bool isFolder)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(),
+               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return -1;
+    // The kernel writes an int through the long-sized argument.
+    long generation = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
+    ::close(fd);
+    return known ? qint64(quint32(generation)) : -1;
+}
 
 // The item itself, not what a symbolic link points to, like FolderItem::exists.
 std::optional<Identity> identityOf(const QString& path)
@@ -45,7 +70,35 @@ std::optional<Identity> identityOf(const QString& path)
     if (info.stx_mask & STATX_BTIME)
         identity.birth = qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
     identity.isFolder = S_ISDIR(info.stx_mode);
+    if (identity.isFolder || S_ISREG(info.stx_mode))
+        identity.generation = generationOf(path, identity.isFolder);
     return identity;
+}
+
+// identityOf without the generation, which needs the item opened: enough to
+// pass over the many entries of a search whose inode does not match.
+std::optional<Identity> quickIdentityOf(const QString& path)
+{
+    struct statx info
+    {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_TYPE,
+                &info) != 0)
+        return std::nullopt;
+    Identity identity;
+    identity.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
+    identity.inode = info.stx_ino;
+    identity.isFolder = S_ISDIR(info.stx_mode);
+    return identity;
+}
+
+// Whether the item at `path` holds the stored file; the full identity is
+// read only for an item whose inode already matches.
+bool holds(const QString& path, const std::optional<Identity>& quick, const Identity& stored)
+{
+    if (!quick || quick->device != stored.device || quick->inode != stored.inode)
+        return false;
+    const std::optional<Identity> identity = identityOf(path);
+    return identity && identity->sameFile(stored);
 }
 
 QStringList entriesOf(const QString& folder)
@@ -59,8 +112,7 @@ std::optional<platform::FolderItem> findIn(const platform::FolderItem& folder, c
 {
     for (const QString& name : entriesOf(folder.path())) {
         const platform::FolderItem candidate = folder.child(name);
-        const std::optional<Identity> identity = identityOf(candidate.path());
-        if (identity && identity->sameFile(stored))
+        if (holds(candidate.path(), quickIdentityOf(candidate.path()), stored))
             return candidate;
     }
     return std::nullopt;
@@ -80,10 +132,10 @@ std::optional<platform::FolderItem> searchBelow(const QString& top, const QStrin
                 return std::nullopt;
             const QString path =
                 folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-            const std::optional<Identity> identity = identityOf(path);
+            const std::optional<Identity> identity = quickIdentityOf(path);
             if (!identity || identity->device != stored.device)
                 continue;
-            if (identity->sameFile(stored))
+            if (holds(path, identity, stored))
                 return platform::FolderItem(path);
             if (identity->isFolder && path != skip)
                 folders.push_back(path);
@@ -116,10 +168,11 @@ QByteArray SaveData(const platform::FolderItem& file)
     const std::optional<Identity> identity = identityOf(file.path());
     if (!identity)
         return {};
-    QByteArray data = kMagicV2;
+    QByteArray data = kMagicV3;
     data.append('\0').append(QByteArray::number(identity->device));
     data.append('\0').append(QByteArray::number(identity->inode));
     data.append('\0').append(QByteArray::number(identity->birth));
+    data.append('\0').append(QByteArray::number(identity->generation));
     data.append('\0').append(QFile::encodeName(file.path()));
     return data;
 }
@@ -129,18 +182,24 @@ std::optional<platform::FolderItem> ResolveSaveData(const QByteArray& data)
     const QList<QByteArray> parts = data.split('\0');
     const bool v1 = parts.size() == 4 && parts.at(0) == kMagicV1;
     const bool v2 = parts.size() == 5 && parts.at(0) == kMagicV2;
-    if (!v1 && !v2)
+    const bool v3 = parts.size() == 6 && parts.at(0) == kMagicV3;
+    if (!v1 && !v2 && !v3)
         return std::nullopt;
     bool deviceOk = false;
     bool inodeOk = false;
     bool birthOk = true;
+    bool generationOk = true;
     Identity stored;
     stored.device = parts.at(1).toULongLong(&deviceOk);
     stored.inode = parts.at(2).toULongLong(&inodeOk);
-    if (v2)
+    if (v2 || v3)
         stored.birth = parts.at(3).toLongLong(&birthOk);
+    if (v3) {
+        stored.generation = parts.at(4).toLongLong(&generationOk);
+        generationOk = generationOk && stored.generation >= -1;
+    }
     const QString path = QFile::decodeName(parts.last());
-    if (!deviceOk || !inodeOk || !birthOk || !path.startsWith(QLatin1Char('/')))
+    if (!deviceOk || !inodeOk || !birthOk || !generationOk || !path.startsWith(QLatin1Char('/')))
         return std::nullopt;
 
     const platform::FolderItem atPath(path);

@@ -9,16 +9,18 @@
 
 // The Linux stand-in for the relocatable save data (alias record) that
 // desktop systems keep of a file: its identity on its volume (device, inode
-// and, where the file system records it, its birth time) together with its
+// and, where the file system records them, its birth time and the inode's
+// generation number) together with its
 // path, so that it can be found again after a rename or a move on the same
 // volume.
 namespace krax::filerefs::FileLocationData {
 
-// The save data of an existing file: "krax-location-2", NUL, the device
+// The save data of an existing file: "krax-location-3", NUL, the device
 // number, NUL, the inode number, NUL, the birth time in nanoseconds since the
-// epoch (0 when unknown), NUL, the absolute path in the file system's
-// encoding. Empty when the file cannot be examined. The earlier form
-// "krax-location-1" (without the birth time) is still read.
+// epoch (0 when unknown), NUL, the inode's generation number (-1 when
+// unknown), NUL, the absolute path in the file system's encoding. Empty when
+// the file cannot be examined. The earlier forms "krax-location-1" (device,
+// inode, path) and "krax-location-2" (with the birth time) are still read.
 QByteArray SaveData(const platform::FolderItem& file);
 
 // The file that save data stands for, the first of:
@@ -30,8 +32,8 @@ QByteArray SaveData(const platform::FolderItem& file);
 //     kSearchLevels of its ancestors, searched breadth first without following
 //     links, at most kSearchBudget entries in all (moved on the volume).
 // "Holds the same file" means the same device and inode, and the same birth
-// time when both are known (an inode number that was freed and given to a new
-// file does not count). None for data that is not save data or when none of
+// time and generation number where both sides know them (an inode number that
+// was freed and given to a new file does not count). None for data that is not save data or when none of
 // these exists.
 std::optional<platform::FolderItem> ResolveSaveData(const QByteArray& data);
 

@@ -170,11 +170,51 @@ TEST_F(FileReferenceRelocationTest, EarlierSaveDataIsStillRead)
 {
     const QByteArray current = FileLocationData::SaveData(FolderItem(original));
     const QList<QByteArray> parts = current.split('\0');
-    ASSERT_EQ(parts.size(), 5);
-    const QByteArray earlier =
-        "krax-location-1" + QByteArray(1, '\0') + parts.at(1) + '\0' + parts.at(2) + '\0' + parts.at(4);
+    ASSERT_EQ(parts.size(), 6);
+    EXPECT_EQ(parts.at(0), "krax-location-3");
+    const QByteArray nul(1, '\0');
+    const QByteArray first = "krax-location-1" + nul + parts.at(1) + nul + parts.at(2) + nul + parts.at(5);
+    const QByteArray second =
+        "krax-location-2" + nul + parts.at(1) + nul + parts.at(2) + nul + parts.at(3) + nul + parts.at(5);
     const QString renamed = root + QStringLiteral("/a/new.plist");
     ASSERT_TRUE(QFile::rename(original, renamed));
-    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(earlier)), renamed.toStdString());
-    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(current)), renamed.toStdString());
+    for (const QByteArray& data : {first, second, current})
+        EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(data)), renamed.toStdString())
+            << data.left(15).data();
+}
+
+// An inode number freed by a deleted file is given to the next new file: the
+// birth time or the generation number keeps such a file from passing for the
+// one stored. Save data whose birth time and generation differ from the file's
+// stands for such an earlier file of the same inode.
+TEST_F(FileReferenceRelocationTest, ANewFileOnAReusedInodeIsNotTheStoredOne)
+{
+    const QByteArray data = FileLocationData::SaveData(FolderItem(original));
+    QList<QByteArray> parts = data.split('\0');
+    ASSERT_EQ(parts.size(), 6);
+    const bool birthKnown = parts.at(3) != "0";
+    const bool generationKnown = parts.at(4) != "-1";
+    if (!birthKnown && !generationKnown)
+        GTEST_SKIP() << "this file system records neither birth times nor generation numbers";
+    if (birthKnown)
+        parts[3] = QByteArray::number(parts.at(3).toLongLong() - 1);
+    if (generationKnown)
+        parts[4] = QByteArray::number((parts.at(4).toLongLong() + 1) & 0xffffffff);
+    const QByteArray earlier = parts.join('\0');
+
+    const QString renamed = root + QStringLiteral("/a/renamed.plist");
+    const QString moved = root + QStringLiteral("/b/moved.plist");
+    ASSERT_TRUE(QFile::rename(original, renamed));
+    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(data)), renamed.toStdString());
+    EXPECT_FALSE(FileLocationData::ResolveSaveData(earlier).has_value()) << "renamed in place";
+    ASSERT_TRUE(QFile::rename(renamed, moved));
+    EXPECT_EQ(pathOf(FileLocationData::ResolveSaveData(data)), moved.toStdString());
+    EXPECT_FALSE(FileLocationData::ResolveSaveData(earlier).has_value()) << "moved nearby";
+
+    // Unreadable numbers make the data unreadable, not a looser match.
+    for (const QByteArray& generation : {QByteArray("x"), QByteArray("-2"), QByteArray()}) {
+        QList<QByteArray> broken = data.split('\0');
+        broken[4] = generation;
+        EXPECT_FALSE(FileLocationData::ResolveSaveData(broken.join('\0')).has_value()) << generation.data();
+    }
 }
