@@ -185,22 +185,24 @@ TEST_F(UtilityButtonBarTest, PaintsTheBandsNormalAndPressedAtSampledRows)
 
 TEST_F(UtilityButtonBarTest, DrawsEachBorderOnlyOnItsOwnSide)
 {
-    using Setter = void (UtilityButtonBar::*)(bool);
+    // Plain functions rather than member pointers: GCC's alignment check
+    // misreads calls through member pointers here and stops the test.
+    using Setter = void (*)(UtilityButtonBar&, bool);
     const struct
     {
         const char* side;
         Setter set;
         QPoint onIt;
     } sides[] = {
-        {"top", &UtilityButtonBar::setHasTopBorder, {60, 0}},
-        {"left", &UtilityButtonBar::setHasLeftBorder, {0, 11}},
-        {"right", &UtilityButtonBar::setHasRightBorder, {119, 11}},
-        {"bottom", &UtilityButtonBar::setHasBottomBorder, {60, 21}},
+        {"top", [](UtilityButtonBar& s, bool on) { s.setHasTopBorder(on); }, {60, 0}},
+        {"left", [](UtilityButtonBar& s, bool on) { s.setHasLeftBorder(on); }, {0, 11}},
+        {"right", [](UtilityButtonBar& s, bool on) { s.setHasRightBorder(on); }, {119, 11}},
+        {"bottom", [](UtilityButtonBar& s, bool on) { s.setHasBottomBorder(on); }, {60, 21}},
     };
     segment->setBorderColor(QColor(kBorderRed));
     for (const auto& lit : sides) {
         for (const auto& other : sides)
-            (segment->*other.set)(&other == &lit);
+            other.set(*segment, &other == &lit);
         const QImage image = drawn();
         for (const auto& probe : sides) {
             const bool red = image.pixel(probe.onIt) == kBorderRed;
@@ -210,7 +212,7 @@ TEST_F(UtilityButtonBarTest, DrawsEachBorderOnlyOnItsOwnSide)
     }
     // All four at once close the frame at the corners.
     for (const auto& side : sides)
-        (segment->*side.set)(true);
+        side.set(*segment, true);
     const QImage image = drawn();
     for (const QPoint corner : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 21), QPoint(119, 21)})
         EXPECT_EQ(hex(image.pixel(corner)), hex(kBorderRed)) << corner.x() << "," << corner.y();
