@@ -147,13 +147,15 @@ bool isWrittenArrayKind(Kind kind)
     }
 }
 
-void processDataType(pugi::xml_node parent, const QString& name, const Variant& value, int depth);
+void ToXMLStringTVX_ProcessDataType(pugi::xml_node parent, const QString& name, const Variant& value,
+                                    int depth);
 
 void writeDictionary(pugi::xml_node element, const Dictionary& dictionary, int depth)
 {
     for (int index = 0; index < dictionary.count(); ++index) {
         const std::optional<QString> key = foundation::VariantConversion::textForm(dictionary.key(index));
-        processDataType(element, key.value_or(QString()), dictionary.valueAt(index), depth + 1);
+        ToXMLStringTVX_ProcessDataType(element, key.value_or(QString()), dictionary.valueAt(index),
+                                       depth + 1);
     }
     element.append_attribute(kDatatype).set_value("Dictionary");
 }
@@ -167,14 +169,16 @@ void writeArray(pugi::xml_node element, const VariantArray& array, int depth)
         const Variant& item = array.items.at(index);
         if (ofObjects && item.kind() == Kind::Object && !item.isDictionary())
             continue;
-        processDataType(element, QStringLiteral("array_") + QString::number(index), item, depth + 1);
+        ToXMLStringTVX_ProcessDataType(element, QStringLiteral("array_") + QString::number(index), item,
+                                       depth + 1);
     }
     element.append_attribute(kDatatype).set_value("Array");
 }
 
 // Appends the element of one named value under the parent (the document for
 // the root). Nil writes nothing; an unsupported value leaves its element bare.
-void processDataType(pugi::xml_node parent, const QString& name, const Variant& value, int depth)
+void ToXMLStringTVX_ProcessDataType(pugi::xml_node parent, const QString& name, const Variant& value,
+                                    int depth)
 {
     if (value.isNothing())
         return;
@@ -254,14 +258,14 @@ QString datatypeOf(pugi::xml_node node)
     return QString::fromUtf8(node.attribute(kDatatype).value());
 }
 
-Variant parseNode(pugi::xml_node node, int depth);
+Variant ToDictionaryFromXMLTVX_ParseNode(pugi::xml_node node, int depth);
 
 Variant parseDictionary(pugi::xml_node node, int depth)
 {
     DictionaryPtr dictionary = Dictionary::make();
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (!datatypeOf(child).isEmpty())
-            dictionary->setValue(Variant(nameOf(child)), parseNode(child, depth + 1));
+            dictionary->setValue(Variant(nameOf(child)), ToDictionaryFromXMLTVX_ParseNode(child, depth + 1));
     }
     return Variant(dictionary);
 }
@@ -281,7 +285,7 @@ Variant parseArray(pugi::xml_node node, int depth)
         const QByteArray name(child.name());
         const qsizetype at = name.indexOf(kPrefix);
         const qint32 index = at < 0 ? 0 : leadingValue<qint32>(name.mid(at + kPrefix.size()));
-        items.append({index, parseNode(child, depth + 1)});
+        items.append({index, ToDictionaryFromXMLTVX_ParseNode(child, depth + 1)});
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& left, const Item& right) { return left.index < right.index; });
@@ -292,7 +296,7 @@ Variant parseArray(pugi::xml_node node, int depth)
     return Variant(VariantArray::of(std::move(values)));
 }
 
-Variant parseNode(pugi::xml_node node, int depth)
+Variant ToDictionaryFromXMLTVX_ParseNode(pugi::xml_node node, int depth)
 {
     if (depth > kMaxReadDepth)
         throw TooDeep{};
@@ -363,7 +367,7 @@ QString ToXMLStringTVX(const DictionaryPtr& dictionary)
 {
     pugi::xml_document document;
     if (dictionary)
-        processDataType(document, QStringLiteral("root"), Variant(dictionary), 0);
+        ToXMLStringTVX_ProcessDataType(document, QStringLiteral("root"), Variant(dictionary), 0);
     std::ostringstream out;
     document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return QString::fromStdString(out.str());
@@ -382,7 +386,7 @@ DictionaryPtr ToDictionaryFromXMLTVX(const Text& text)
     try {
         for (pugi::xml_node child = root->pugiNode().node().first_child(); child;
              child = child.next_sibling()) {
-            Variant value = parseNode(child, 1);
+            Variant value = ToDictionaryFromXMLTVX_ParseNode(child, 1);
             if (!value.isNothing())
                 dictionary->setValue(Variant(nameOf(child)), value);
         }

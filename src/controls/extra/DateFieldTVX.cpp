@@ -138,6 +138,11 @@ void DateFieldTVX::SetFields(int year, int month, int day)
 
 void DateFieldTVX::TypeDigit(int digit)
 {
+    // Undo may show an earlier text with a stretch of it selected; the digit
+    // goes into the date's own piece, so the date is shown first.
+    UpdateDateDisplay(iLastFrameType);
+    if (PositionInOrder(iLastFrameType) < 0)
+        return;
     const QString selected = GetSelectedText();
     const QString typed = QString::number(digit);
     int year = CurrentDate->year();

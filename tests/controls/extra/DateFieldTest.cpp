@@ -557,6 +557,26 @@ TEST_F(DateFieldTest, UndoShowsTheTextBeforeUntilTheDateIsShownAgain)
     EXPECT_EQ(field->text(), QStringLiteral("1/25/2013"));
 }
 
+// A digit typed while Undo shows an earlier, shorter text goes into the
+// date's own piece, not into whatever stretch of the earlier text is selected.
+TEST_F(DateFieldTest, ADigitTypedAfterUndoGoesIntoTheShownDate)
+{
+    field->SetCurrentDate(dateOf({2013, 1, 25}));
+    select(Part::MonthPart);
+    press(kDown);
+    ASSERT_EQ(field->text(), QStringLiteral("12/25/2013"));
+    EXPECT_TRUE(field->MenuHandler(QStringLiteral("EditUndo")));
+    ASSERT_EQ(field->text(), QStringLiteral("1/25/2013"));
+    ASSERT_EQ(field->SelectedPart(), Part::YearPart);
+
+    QSignalSpy changes(field, &DateFieldTVX::DateChanged);
+    press(digit(5));
+    EXPECT_EQ(shown(), (Ymd{2035, 12, 25}));
+    EXPECT_EQ(field->text(), QStringLiteral("12/25/2035"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("2035"));
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST(DateFieldOpening, OpeningShowsTodayUnlessTheHolderGaveADate)
 {
     const QDate before = QDate::currentDate();
