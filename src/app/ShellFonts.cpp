@@ -1,16 +1,10 @@
 #include "app/ShellFonts.h"
 
+#include "graphics/SystemFonts.h"
+
 #include <QApplication>
 
-#include <algorithm>
-#include <cmath>
-
 namespace krax::app::ShellFonts {
-namespace {
-
-constexpr double kSmallToRegular = 11.0 / 13.0;
-
-} // namespace
 
 QFont SystemFont(bool bold)
 {
@@ -21,12 +15,7 @@ QFont SystemFont(bool bold)
 
 QFont SmallSystemFont()
 {
-    QFont font = QApplication::font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * kSmallToRegular);
-    else
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * kSmallToRegular))));
-    return font;
+    return graphics::SystemFonts::SmallSystemFont();
 }
 
 QFont SystemFontAtSize(int points, bool bold)

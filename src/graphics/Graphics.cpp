@@ -1,6 +1,7 @@
 #include "graphics/Graphics.h"
 
 #include "graphics/Picture.h"
+#include "graphics/SystemFonts.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -93,8 +94,9 @@ QPaintDevice* Graphics::device() const
 
 QFont Graphics::font() const
 {
-    QFont result = QApplication::font();
-    if (!m_textFont.isEmpty() && m_textFont.compare(QLatin1String("System"), Qt::CaseInsensitive) != 0)
+    const std::optional<QFont> systemFont = SystemFonts::NamedSystemFont(m_textFont);
+    QFont result = systemFont.value_or(QApplication::font());
+    if (!systemFont)
         result.setFamilies({m_textFont});
     if (m_textSize > 0) {
         // A point is a logical pixel here, whatever resolution the device claims.

@@ -1,5 +1,6 @@
 #include "graphics/Graphics.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -80,6 +81,35 @@ TEST(GraphicsShapes, RoundRectanglesPolygonsAndClearing)
     g.setUnderline(true);
     EXPECT_TRUE(g.font().italic());
     EXPECT_TRUE(g.font().underline());
+}
+
+// Designs name the desktop's fonts "System" and "SmallSystem": neither is a
+// font family. The small one is the application's family at 11/13 of its
+// size, unless a size is given.
+TEST(GraphicsFonts, SystemFontNamesStandForTheApplicationsFont)
+{
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    Graphics g(image);
+    const QFont application = QApplication::font();
+    ASSERT_GT(application.pointSizeF(), 0);
+
+    for (const char* name : {"", "System", "system"}) {
+        g.setTextFont(QString::fromLatin1(name));
+        EXPECT_EQ(g.font().family(), application.family()) << name;
+        EXPECT_DOUBLE_EQ(g.font().pointSizeF(), application.pointSizeF()) << name;
+    }
+    for (const char* name : {"SmallSystem", "smallsystem"}) {
+        g.setTextFont(QString::fromLatin1(name));
+        EXPECT_EQ(g.font().family(), application.family()) << name;
+        EXPECT_NEAR(g.font().pointSizeF(), application.pointSizeF() * 11 / 13, 0.01) << name;
+    }
+    g.setTextSize(20);
+    EXPECT_NEAR(g.font().pointSizeF() * image.logicalDpiY() / 72.0, 20, 0.01)
+        << "a given size wins over the small font's";
+
+    g.setTextSize(0);
+    g.setTextFont(QStringLiteral("Helvetica Neue"));
+    EXPECT_EQ(g.font().families().value(0), QStringLiteral("Helvetica Neue"));
 }
 
 } // namespace
