@@ -48,9 +48,14 @@ const QString kSuccess = QStringLiteral("success");
 const QString kNoInformation = QStringLiteral("No information from the user provided.");
 const QString kFailureHeading = QStringLiteral("Report failed to be submitted!");
 
-QString message(const char* heading, const char* explanation)
+// A localisable message of the form: what the translations hold under the
+// class's name and the constant's, else the English heading, an empty line
+// and the explanation.
+QString message(const char* constant, const QString& language, const char* heading, const char* explanation)
 {
-    return QString::fromUtf8(heading) + QStringLiteral("\r\r") + QString::fromUtf8(explanation);
+    return app::GlobalLocalization::LocalizedText(
+        QStringLiteral("ccBugReporter.") + QLatin1String(constant),
+        QString::fromUtf8(heading) + QStringLiteral("\r\r") + QString::fromUtf8(explanation), language);
 }
 
 void showMessage(const QString& text)
@@ -260,17 +265,19 @@ ccBugReporter* ccBugReporter::EmbedIn(windows::WindowTVX& window)
     return form;
 }
 
-QString ccBugReporter::kLocal_BugReporterNeedsDetails()
+QString ccBugReporter::kLocal_BugReporterNeedsDetails(const QString& language)
 {
     return message(
+        "kLocal_BugReporterNeedsDetails", language,
         "Sorry, we cannot submit this report as you have not specified any details about this issue.",
         "Often reports are not enough just by themselves. We need a detailed explanation of what you "
         "were doing when this issue occurred. Every click and key press are important.");
 }
 
-QString ccBugReporter::kLocal_BugReporterNeedsEMail()
+QString ccBugReporter::kLocal_BugReporterNeedsEMail(const QString& language)
 {
     return message(
+        "kLocal_BugReporterNeedsEMail", language,
         "Sorry, we cannot submit this report as you have not specified an e-mail address, and we need "
         "it to process this request.",
         "If we cannot reproduce this issue from the details in the report, we may need to contact you "
@@ -278,10 +285,10 @@ QString ccBugReporter::kLocal_BugReporterNeedsEMail()
         "to contact you when this bug has been resolved.");
 }
 
-QString ccBugReporter::kLocal_BugReporterNeedsUnique()
+QString ccBugReporter::kLocal_BugReporterNeedsUnique(const QString& language)
 {
     return message(
-        "Please only submit the same bug report once.",
+        "kLocal_BugReporterNeedsUnique", language, "Please only submit the same bug report once.",
         "Thank you for your interest in improving our products; however, unfortunately, additional "
         "identical bug reports cannot help us resolve the bug. If you have information you would like "
         "to add to your other bug report, please visit the applicable support ticket and append a "

@@ -94,9 +94,9 @@ public:
     int FitLabelsToText();
 
     // The form's message texts: a heading, two carriage returns, an explanation.
-    static QString kLocal_BugReporterNeedsDetails();
-    static QString kLocal_BugReporterNeedsEMail();
-    static QString kLocal_BugReporterNeedsUnique();
+    static QString kLocal_BugReporterNeedsDetails(const QString& language = {});
+    static QString kLocal_BugReporterNeedsEMail(const QString& language = {});
+    static QString kLocal_BugReporterNeedsUnique(const QString& language = {});
     // Where the report is posted.
     static QString PostAddress();
 

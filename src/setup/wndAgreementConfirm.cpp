@@ -1,5 +1,6 @@
 #include "setup/wndAgreementConfirm.h"
 
+#include "app/GlobalLocalization.h"
 #include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
 #include "foundation/preferences/CorePreferences.h"
@@ -13,31 +14,39 @@
 #include <utility>
 
 namespace krax::setup {
-QString wndAgreementConfirm::kGUI_ToContinue()
+QString wndAgreementConfirm::kGUI_ToContinue(const QString& language)
 {
-    return QStringLiteral(
-        "To continue the initial setup for this software you must agree to the terms of the "
-        "software license agreement.");
+    return app::GlobalLocalization::LocalizedText(
+        QStringLiteral("wndAgreementConfirm.kGUI_ToContinue"),
+        QStringLiteral("To continue the initial setup for this software you must agree to the terms of the "
+                       "software license agreement."),
+        language);
 }
 
-QString wndAgreementConfirm::kGUI_ClickAgree()
+QString wndAgreementConfirm::kGUI_ClickAgree(const QString& language)
 {
-    return QStringLiteral("Click agree to continue or click Disagree to cancel setup and quit the software.");
+    return app::GlobalLocalization::LocalizedText(
+        QStringLiteral("wndAgreementConfirm.kGUI_ClickAgree"),
+        QStringLiteral("Click agree to continue or click Disagree to cancel setup and quit the software."),
+        language);
 }
 
-QString wndAgreementConfirm::kGUI_Agree()
+QString wndAgreementConfirm::kGUI_Agree(const QString& language)
 {
-    return QStringLiteral("Agree");
+    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_Agree"),
+                                                  QStringLiteral("Agree"), language);
 }
 
-QString wndAgreementConfirm::kGUI_Disagree()
+QString wndAgreementConfirm::kGUI_Disagree(const QString& language)
 {
-    return QStringLiteral("Disagree");
+    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_Disagree"),
+                                                  QStringLiteral("Disagree"), language);
 }
 
-QString wndAgreementConfirm::kGUI_ReadLicense()
+QString wndAgreementConfirm::kGUI_ReadLicense(const QString& language)
 {
-    return QStringLiteral("Read License");
+    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_ReadLicense"),
+                                                  QStringLiteral("Read License"), language);
 }
 
 wndAgreementConfirm::wndAgreementConfirm()

@@ -32,11 +32,11 @@ public:
     static constexpr int kWidth = 505;
     static constexpr int kHeight = 178;
 
-    static QString kGUI_ToContinue();
-    static QString kGUI_ClickAgree();
-    static QString kGUI_Agree();
-    static QString kGUI_Disagree();
-    static QString kGUI_ReadLicense();
+    static QString kGUI_ToContinue(const QString& language = {});
+    static QString kGUI_ClickAgree(const QString& language = {});
+    static QString kGUI_Agree(const QString& language = {});
+    static QString kGUI_Disagree(const QString& language = {});
+    static QString kGUI_ReadLicense(const QString& language = {});
 
     wndAgreementConfirm();
 

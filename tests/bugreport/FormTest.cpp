@@ -1,4 +1,5 @@
 #include "ReportWindows.h"
+#include "ScopedTranslations.h"
 #include "TempHomeTest.h"
 #include "bugreport/BugReporter.h"
 #include "bugreport/ccBugReporter.h"
@@ -137,6 +138,22 @@ TEST_F(FormTest, ConfigureControlsReplacesNameAndAddressEveryTime)
     // This machine's account gives no address: the field is left empty for the user.
     EXPECT_EQ(form.txtEMail()->text(), "");
     EXPECT_NE(form.txtName()->text(), "typed");
+}
+
+// The refusal messages are looked up under the form's name and the
+// constant's; the English default is the heading, an empty line and the
+// explanation.
+TEST_F(FormTest, RefusalMessagesComeFromTheTranslationsWhereTheyHoldThem)
+{
+    const ScopedTranslations translations({
+        {"ccBugReporter.kLocal_BugReporterNeedsUnique", QStringLiteral("Nur einmal.\r\rDanke.")},
+    });
+    EXPECT_EQ(ccBugReporter::kLocal_BugReporterNeedsUnique(), "Nur einmal.\r\rDanke.");
+    EXPECT_TRUE(ccBugReporter::kLocal_BugReporterNeedsEMail().startsWith(
+        "Sorry, we cannot submit this report as you have not specified an e-mail address, and we need it to "
+        "process this request.\r\rIf we cannot reproduce"));
+    EXPECT_TRUE(
+        ccBugReporter::kLocal_BugReporterNeedsDetails().endsWith("Every click and key press are important."));
 }
 
 TEST_F(FormTest, SaveReportWritesTheBasicReportAndTheCrashText)

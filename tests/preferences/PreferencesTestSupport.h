@@ -2,6 +2,7 @@
 
 #include "LabelFitExpectations.h"
 #include "PreferencesTest.h"
+#include "ScopedTranslations.h"
 #include "platform/AppIdentity.h"
 #include "platform/PlistValue.h"
 #include "platform/PreferenceDomain.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -47,31 +47,6 @@ protected:
         domain.setValue(key, platform::PlistValue::copyOf(value.get()));
         ASSERT_TRUE(domain.synchronize());
     }
-};
-
-// Translations by text id, for as long as the object lives.
-class ScopedTranslations : public QTranslator
-{
-public:
-    explicit ScopedTranslations(std::map<std::string, QString> texts)
-        : m_texts(std::move(texts))
-    {
-        QCoreApplication::installTranslator(this);
-    }
-    ~ScopedTranslations() override { QCoreApplication::removeTranslator(this); }
-
-    bool isEmpty() const override { return m_texts.empty(); }
-    QString translate(const char* context, const char* sourceText, const char* = nullptr,
-                      int = -1) const override
-    {
-        if (context && *context)
-            return {};
-        const auto found = m_texts.find(sourceText);
-        return found == m_texts.end() ? QString() : found->second;
-    }
-
-private:
-    std::map<std::string, QString> m_texts;
 };
 
 } // namespace krax::test

@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "ScopedTranslations.h"
 #include "SetupAssistantFixture.h"
 #include "app/ProgramPictures.h"
 #include "controls/text/HTMLViewerTVX.h"
@@ -258,6 +259,27 @@ TEST_F(InitialSetupTest, TheConsentSheetHasTwoSentencesAndNoDefaultOrCancelButto
     EXPECT_FALSE(window.HasAgreed);
     EXPECT_EQ(window.CurrentIndex(), 2);
     EXPECT_FALSE(storedInFile("CompletedInitialSetup").has_value());
+}
+
+// The sheet's texts are looked up under the window's name and the constant's,
+// falling back to English where no translation holds them.
+TEST_F(InitialSetupTest, TheConsentSheetsTextsComeFromTheTranslationsWhereTheyHoldThem)
+{
+    using krax::setup::wndAgreementConfirm;
+    const krax::test::ScopedTranslations translations({
+        {"wndAgreementConfirm.kGUI_Agree", QStringLiteral("Zustimmen")},
+        {"wndAgreementConfirm.kGUI_ReadLicense", QStringLiteral("Lizenz lesen")},
+    });
+    EXPECT_EQ(wndAgreementConfirm::kGUI_Agree(), "Zustimmen");
+    EXPECT_EQ(wndAgreementConfirm::kGUI_ReadLicense(), "Lizenz lesen");
+    EXPECT_EQ(wndAgreementConfirm::kGUI_Disagree(), "Disagree");
+    EXPECT_EQ(wndAgreementConfirm::kGUI_ClickAgree(),
+              "Click agree to continue or click Disagree to cancel setup and quit the software.");
+
+    wndAgreementConfirm sheet;
+    EXPECT_EQ(sheet.btnAgree()->text(), "Zustimmen");
+    EXPECT_EQ(sheet.btnReadLicense()->text(), "Lizenz lesen");
+    EXPECT_EQ(sheet.btnDisagree()->text(), "Disagree");
 }
 
 TEST_F(InitialSetupTest, FinishingTheAssistantCompletesSetup)
