@@ -484,8 +484,7 @@ void ccBugReporter::btnViewTicket_Action()
 {
     // The address comes from the network: only a web page is opened.
     const QUrl ticket(m_supportTicketLink, QUrl::StrictMode);
-    const QString scheme = ticket.scheme().toLower();
-    if (ticket.isValid() && !ticket.host().isEmpty() && (scheme == u"http" || scheme == u"https"))
+    if (platform::UrlOpener::isWebAddress(ticket))
         platform::UrlOpener::open(ticket);
 }
 

@@ -26,4 +26,11 @@ void install(Opener opener)
     installed() = std::move(opener);
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 } // namespace krax::platform::UrlOpener

@@ -15,6 +15,12 @@ using Opener = std::function<bool(const QUrl& url)>;
 // handler when none is installed; answers whether the handler took it.
 bool open(const QUrl& url);
 
+// Whether the address is a web page: a valid http or https address with a
+// host. Addresses that come from outside (a server's answer, a document) are
+// opened only when they are, so that they can never start a local program or
+// open a local file.
+bool isWebAddress(const QUrl& url);
+
 // Makes `opener` the one that open() uses from now on; empty restores the
 // desktop's default handler.
 void install(Opener opener);

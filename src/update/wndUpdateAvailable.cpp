@@ -41,15 +41,6 @@ QString text(const char* name, const char* english)
                          QString::fromUtf8(english), {});
 }
 
-// Only web addresses leave the program: the address comes from the server's
-// answer, and must not start a local program or open a local file.
-bool isWebAddress(const QUrl& address)
-{
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && !address.host().isEmpty() &&
-           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
-}
-
 } // namespace
 
 QString wndUpdateAvailable::kLocal_WindowTitle()
@@ -215,7 +206,8 @@ void wndUpdateAvailable::btnIgnore_Action()
 void wndUpdateAvailable::btnClose_Action()
 {
     const QUrl address(downloadURL.isEmpty() ? foundation::MakerServer::baseAddress() : downloadURL);
-    if (isWebAddress(address))
+    // The address comes from the server's answer: only a web page is opened.
+    if (platform::UrlOpener::isWebAddress(address))
         platform::UrlOpener::open(address);
     close();
 }

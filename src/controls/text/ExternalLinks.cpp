@@ -9,12 +9,9 @@ namespace krax::controls::ExternalLinks {
 
 bool IsOpenable(const QUrl& url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto"))
+    if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
         return !url.path().isEmpty();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return platform::UrlOpener::isWebAddress(url);
 }
 
 bool Open(const QUrl& url, const Opener& opener)

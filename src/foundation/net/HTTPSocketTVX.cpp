@@ -3,6 +3,7 @@
 #include "foundation/net/DownloadFile.h"
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/preferences/CorePreferences.h"
+#include "platform/UrlOpener.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
@@ -24,12 +25,6 @@ namespace {
 qint32 clampedToInt32(qint64 value)
 {
     return qint32(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
-}
-
-bool isHttpAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
 // Whether a failure that came after the answer's status means that the body
@@ -311,7 +306,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
 
     // Only HTTP is spoken here: Qt would also read file: and data: addresses.
     const QUrl address(url);
-    if (!isHttpAddress(address)) {
+    if (!platform::UrlOpener::isWebAddress(address)) {
         failLater(ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
         return;
     }
