@@ -20,4 +20,10 @@ QString LocalizedText(const QString& key, const QString& defaultText, const QStr
     return translated == key ? defaultText : translated;
 }
 
+QString ConstantText(const char* owner, const char* constant, const char* english, const QString& language)
+{
+    return LocalizedText(QLatin1String(owner) + QLatin1Char('.') + QLatin1String(constant),
+                         QString::fromUtf8(english), language);
+}
+
 } // namespace krax::app::GlobalLocalization

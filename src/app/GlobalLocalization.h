@@ -21,4 +21,9 @@ QString LocalizeTVX(const QString& text, const QStringList& values = {});
 // user's language; no other code is offered. Looked up anew at every call.
 QString LocalizedText(const QString& key, const QString& defaultText, const QString& language);
 
+// LocalizedText of a class's constant: the key is the class's name, a point
+// and the constant's name; the English default is UTF-8.
+QString ConstantText(const char* owner, const char* constant, const char* english,
+                     const QString& language = {});
+
 } // namespace krax::app::GlobalLocalization

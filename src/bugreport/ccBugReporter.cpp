@@ -53,9 +53,8 @@ const QString kFailureHeading = QStringLiteral("Report failed to be submitted!")
 // and the explanation.
 QString message(const char* constant, const QString& language, const char* heading, const char* explanation)
 {
-    return app::GlobalLocalization::LocalizedText(
-        QStringLiteral("ccBugReporter.") + QLatin1String(constant),
-        QString::fromUtf8(heading) + QStringLiteral("\r\r") + QString::fromUtf8(explanation), language);
+    const QByteArray english = QByteArray(heading) + "\r\r" + explanation;
+    return app::GlobalLocalization::ConstantText("ccBugReporter", constant, english.constData(), language);
 }
 
 void showMessage(const QString& text)

@@ -49,8 +49,7 @@ enum Tab
 
 QString text(const char* name, const char* defaultText, const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(QStringLiteral("ccDebugSettings.") + QLatin1String(name),
-                                                  QString::fromUtf8(defaultText), language);
+    return app::GlobalLocalization::ConstantText("ccDebugSettings", name, defaultText, language);
 }
 
 QRect onPage(int left, int top, int width, int height)

@@ -23,7 +23,6 @@ namespace krax::preferences {
 namespace {
 
 namespace CorePreferences = foundation::CorePreferences;
-using app::GlobalLocalization::LocalizedText;
 using app::GlobalLocalization::LocalizeTVX;
 using PanelControls::MakeLabel;
 
@@ -36,8 +35,7 @@ const QString kSoftwareUpdateLastCheck = QStringLiteral("SoftwareUpdateLastCheck
 
 QString text(const char* name, const char* defaultText, const QString& language)
 {
-    return LocalizedText(QStringLiteral("ccSoftwareUpdate.") + QLatin1String(name),
-                         QString::fromUtf8(defaultText), language);
+    return app::GlobalLocalization::ConstantText("ccSoftwareUpdate", name, defaultText, language);
 }
 
 } // namespace

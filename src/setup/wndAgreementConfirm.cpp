@@ -14,39 +14,38 @@
 #include <utility>
 
 namespace krax::setup {
+
 QString wndAgreementConfirm::kGUI_ToContinue(const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(
-        QStringLiteral("wndAgreementConfirm.kGUI_ToContinue"),
-        QStringLiteral("To continue the initial setup for this software you must agree to the terms of the "
-                       "software license agreement."),
+    return app::GlobalLocalization::ConstantText(
+        "wndAgreementConfirm", "kGUI_ToContinue",
+        "To continue the initial setup for this software you must agree to the terms of the "
+        "software license agreement.",
         language);
 }
 
 QString wndAgreementConfirm::kGUI_ClickAgree(const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(
-        QStringLiteral("wndAgreementConfirm.kGUI_ClickAgree"),
-        QStringLiteral("Click agree to continue or click Disagree to cancel setup and quit the software."),
-        language);
+    return app::GlobalLocalization::ConstantText(
+        "wndAgreementConfirm", "kGUI_ClickAgree",
+        "Click agree to continue or click Disagree to cancel setup and quit the software.", language);
 }
 
 QString wndAgreementConfirm::kGUI_Agree(const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_Agree"),
-                                                  QStringLiteral("Agree"), language);
+    return app::GlobalLocalization::ConstantText("wndAgreementConfirm", "kGUI_Agree", "Agree", language);
 }
 
 QString wndAgreementConfirm::kGUI_Disagree(const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_Disagree"),
-                                                  QStringLiteral("Disagree"), language);
+    return app::GlobalLocalization::ConstantText("wndAgreementConfirm", "kGUI_Disagree", "Disagree",
+                                                 language);
 }
 
 QString wndAgreementConfirm::kGUI_ReadLicense(const QString& language)
 {
-    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndAgreementConfirm.kGUI_ReadLicense"),
-                                                  QStringLiteral("Read License"), language);
+    return app::GlobalLocalization::ConstantText("wndAgreementConfirm", "kGUI_ReadLicense", "Read License",
+                                                 language);
 }
 
 wndAgreementConfirm::wndAgreementConfirm()

@@ -16,14 +16,12 @@
 namespace krax::update {
 namespace {
 
-using app::GlobalLocalization::LocalizedText;
-
 const QString kLastMsgKey = QStringLiteral("SoftwareUpdateLastMsg");
 const QString kLastCheckKey = QStringLiteral("SoftwareUpdateLastCheck");
 
 QString text(const char* name, const char* english)
 {
-    return LocalizedText(QStringLiteral("SparkleTVX.") + QLatin1String(name), QString::fromUtf8(english), {});
+    return app::GlobalLocalization::ConstantText("SparkleTVX", name, english);
 }
 
 void debugLine(const char* line)

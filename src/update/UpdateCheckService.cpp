@@ -50,11 +50,11 @@ UpdateCheckService::~UpdateCheckService() = default;
 
 QString UpdateCheckService::kLocal_CannotCheckUpdatesWhileInProgress()
 {
-    return app::GlobalLocalization::LocalizedText(
-        QStringLiteral("CoreApplication.kLocal_CannotCheckUpdatesWhileInProgress"),
-        QStringLiteral("Cannot check for updates while an update is in progress.") + QStringLiteral("\r\r") +
-            QStringLiteral("Please wait for the existing update check to complete and try again."),
-        {});
+    return app::GlobalLocalization::ConstantText(
+        "CoreApplication", "kLocal_CannotCheckUpdatesWhileInProgress",
+        "Cannot check for updates while an update is in progress.\r\r"
+        "Please wait for the existing update check to complete and try "
+        "again.");
 }
 
 void UpdateCheckService::StandardInitialize_ConfigureSU()

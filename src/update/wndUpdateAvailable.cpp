@@ -25,7 +25,6 @@
 namespace krax::update {
 namespace {
 
-using app::GlobalLocalization::LocalizedText;
 using app::GlobalLocalization::LocalizeTVX;
 using Edge = windows::ControlAnchors::Edge;
 using app::ShellButtons::MakeCheckBox;
@@ -37,8 +36,7 @@ const QString kIgnoreVersionKey = QStringLiteral("SoftwareUpdateIgnoreVersion");
 
 QString text(const char* name, const char* english)
 {
-    return LocalizedText(QStringLiteral("wndUpdateAvailable.") + QLatin1String(name),
-                         QString::fromUtf8(english), {});
+    return app::GlobalLocalization::ConstantText("wndUpdateAvailable", name, english);
 }
 
 } // namespace

@@ -28,8 +28,7 @@ const QString kSeparator = QStringLiteral(",");
 
 QString text(const char* name, const char* english)
 {
-    return app::GlobalLocalization::LocalizedText(QStringLiteral("wndWebNotice.") + QLatin1String(name),
-                                                  QString::fromUtf8(english), {});
+    return app::GlobalLocalization::ConstantText("wndWebNotice", name, english);
 }
 
 } // namespace
