@@ -112,7 +112,8 @@ TEST_F(FileReferenceRelocationTest, StoredXMLKeepsEveryFieldAndDuplicatesShareTh
     const auto reference = SmartFolderItemTVX::Create(FolderItem(original));
     ASSERT_NE(reference, nullptr);
     EXPECT_FALSE(reference->GetFileKind().isEmpty());
-    EXPECT_TRUE(reference->GetFileIcon(16, nullptr) != nullptr || true); // needs a theme; must not crash
+    // Without an icon theme there may be no icon to give; asking must not crash.
+    static_cast<void>(reference->GetFileIcon(16, nullptr));
 
     const QString xml = reference->GetXML();
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<?xml version=\"1.0\"?><root><rel_data>")));
