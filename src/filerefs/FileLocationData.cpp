@@ -28,6 +28,7 @@ struct Identity
     qint64 birth = 0;       // nanoseconds since the epoch; 0 when unknown
     qint64 generation = -1; // the inode's generation number; -1 when unknown
     bool isFolder = false;
+    bool isRegular = false;
 
     // An inode number freed by a deleted file is soon given to a new one;
     // the birth time or, where the file system keeps none (ext4 with small
@@ -56,8 +57,10 @@ qint64 generationOf(const QString& path, bool isFolder)
     return known ? qint64(quint32(generation)) : -1;
 }
 
-// The item itself, not what a symbolic link points to, like FolderItem::exists.
-std::optional<Identity> identityOf(const QString& path)
+// The item itself, not what a symbolic link points to, like FolderItem::exists;
+// without the generation number, which needs the item opened: enough to pass
+// over the many entries of a search whose inode does not match.
+std::optional<Identity> statIdentityOf(const QString& path)
 {
     struct statx info
     {};
@@ -70,35 +73,30 @@ std::optional<Identity> identityOf(const QString& path)
     if (info.stx_mask & STATX_BTIME)
         identity.birth = qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
     identity.isFolder = S_ISDIR(info.stx_mode);
-    if (identity.isFolder || S_ISREG(info.stx_mode))
+    identity.isRegular = S_ISREG(info.stx_mode);
+    return identity;
+}
+
+// The stat identity completed with the generation number.
+Identity withGeneration(Identity identity, const QString& path)
+{
+    if (identity.isFolder || identity.isRegular)
         identity.generation = generationOf(path, identity.isFolder);
     return identity;
 }
 
-// identityOf without the generation, which needs the item opened: enough to
-// pass over the many entries of a search whose inode does not match.
-std::optional<Identity> quickIdentityOf(const QString& path)
+std::optional<Identity> identityOf(const QString& path)
 {
-    struct statx info
-    {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_TYPE,
-                &info) != 0)
-        return std::nullopt;
-    Identity identity;
-    identity.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
-    identity.inode = info.stx_ino;
-    identity.isFolder = S_ISDIR(info.stx_mode);
-    return identity;
+    const std::optional<Identity> identity = statIdentityOf(path);
+    return identity ? std::optional(withGeneration(*identity, path)) : std::nullopt;
 }
 
-// Whether the item at `path` holds the stored file; the full identity is
-// read only for an item whose inode already matches.
-bool holds(const QString& path, const std::optional<Identity>& quick, const Identity& stored)
+// Whether the item at `path`, of the stat identity `found`, holds the stored
+// file; the generation number is read only for an item whose inode matches.
+bool holds(const QString& path, const std::optional<Identity>& found, const Identity& stored)
 {
-    if (!quick || quick->device != stored.device || quick->inode != stored.inode)
-        return false;
-    const std::optional<Identity> identity = identityOf(path);
-    return identity && identity->sameFile(stored);
+    return found && found->device == stored.device && found->inode == stored.inode &&
+           withGeneration(*found, path).sameFile(stored);
 }
 
 QStringList entriesOf(const QString& folder)
@@ -112,7 +110,7 @@ std::optional<platform::FolderItem> findIn(const platform::FolderItem& folder, c
 {
     for (const QString& name : entriesOf(folder.path())) {
         const platform::FolderItem candidate = folder.child(name);
-        if (holds(candidate.path(), quickIdentityOf(candidate.path()), stored))
+        if (holds(candidate.path(), statIdentityOf(candidate.path()), stored))
             return candidate;
     }
     return std::nullopt;
@@ -132,7 +130,7 @@ std::optional<platform::FolderItem> searchBelow(const QString& top, const QStrin
                 return std::nullopt;
             const QString path =
                 folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-            const std::optional<Identity> identity = quickIdentityOf(path);
+            const std::optional<Identity> identity = statIdentityOf(path);
             if (!identity || identity->device != stored.device)
                 continue;
             if (holds(path, identity, stored))
