@@ -101,9 +101,8 @@ graphics::CanvasTVX* makePicture(QWidget& page, const char* name, const QRect& p
     canvas->setObjectName(QString::fromLatin1(name));
     canvas->setFocusPolicy(Qt::NoFocus);
     canvas->setGeometry(place);
-    // A pair cannot be made of two missing pictures: the canvas then stays empty.
-    if (normal || doubled)
-        canvas->SetBackdropTVX(graphics::PictureTVX(std::move(normal), std::move(doubled)));
+    // Without either picture the canvas stays empty.
+    canvas->SetBackdropTVX(graphics::PictureTVX::fromPictures(std::move(normal), std::move(doubled)));
     return canvas;
 }
 

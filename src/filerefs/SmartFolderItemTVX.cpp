@@ -19,6 +19,8 @@ namespace {
 
 using platform::FolderItem;
 
+const QString kExtensively = QStringLiteral("ResolveFileLocationsExtensively");
+
 // A diagnostic line, written only in debugging mode.
 void debugLog(const QString& line)
 {
@@ -84,11 +86,34 @@ std::shared_ptr<SmartFolderItemTVX> SmartFolderItemTVX::Create(const foundation:
     return reference;
 }
 
+SmartFolderItemTVX::SearchInputs SmartFolderItemTVX::searchInputs() const
+{
+    return {LocateMacBookmarkData,
+            LocateRelativeData,
+            !LocateRelativeData.isEmpty() && foundation::CorePreferences::GetPrefsBoolValue(kExtensively),
+            LocateAbsolutePath,
+            LocateURLPath,
+            LocateShellPath};
+}
+
 std::optional<FolderItem> SmartFolderItemTVX::GetFile()
 {
     if (exists(LastFile))
         return LastFile;
 
+    SearchInputs inputs = searchInputs();
+    if (mLastMiss && mLastMiss->inputs == inputs && !exists(mLastMiss->answer))
+        return mLastMiss->answer;
+    std::optional<FolderItem> candidate = search();
+    if (exists(candidate))
+        mLastMiss.reset();
+    else
+        mLastMiss = Miss{std::move(inputs), candidate};
+    return candidate;
+}
+
+std::optional<FolderItem> SmartFolderItemTVX::search()
+{
     std::optional<FolderItem> candidate;
     if (!LocateMacBookmarkData.isEmpty()) {
         debugLog(QStringLiteral("Restoring file from Mac Bookmark Data"));
@@ -96,7 +121,7 @@ std::optional<FolderItem> SmartFolderItemTVX::GetFile()
     }
     if (!exists(candidate) && !LocateRelativeData.isEmpty()) {
         debugLog(QStringLiteral("Restoring file from relative data"));
-        if (foundation::CorePreferences::GetPrefsBoolValue(QStringLiteral("ResolveFileLocationsExtensively")))
+        if (foundation::CorePreferences::GetPrefsBoolValue(kExtensively))
             candidate = FileLocationData::ResolveSaveData(LocateRelativeData);
     }
     const auto tryPath = [&candidate](const QString& path, const char* line, auto convert) {
@@ -118,6 +143,7 @@ void SmartFolderItemTVX::UpdateFromFile(const std::optional<FolderItem>& file)
 {
     if (!exists(file))
         return;
+    mLastMiss.reset();
     LastFile = file;
     LocateRelativeData = FileLocationData::SaveData(*file);
     LocateAbsolutePath = file->path();

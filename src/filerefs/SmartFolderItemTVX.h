@@ -58,6 +58,14 @@ public:
     // missing file still replaces the candidate. The result refreshes the
     // reference (UpdateFromFile) and is answered: an existing file, a missing
     // file a path named, or none.
+    //
+    // Looking for a file that is gone can walk thousands of folder entries,
+    // so a search that finds no existing file is not repeated: its answer
+    // holds, and every question below gets it, while the descriptions it
+    // searched with and that preference stay as they were and the missing
+    // file it answered is still missing. A reference made again from its
+    // text, given its file (UpdateFromFile) or given other descriptions
+    // searches anew.
     std::optional<platform::FolderItem> GetFile();
 
     // Refreshes every description from an existing file; none or a missing
@@ -90,7 +98,30 @@ public:
     const std::optional<platform::FolderItem>& lastFile() const { return LastFile; }
 
 private:
+    // What a search goes by.
+    struct SearchInputs
+    {
+        QString bookmark;
+        QByteArray relative;
+        bool extensive = false;
+        QString absolute;
+        QString url;
+        QString shell;
+
+        bool operator==(const SearchInputs&) const = default;
+    };
+    // A search that found no existing file, and what it answered.
+    struct Miss
+    {
+        SearchInputs inputs;
+        std::optional<platform::FolderItem> answer;
+    };
+
+    SearchInputs searchInputs() const;
+    std::optional<platform::FolderItem> search();
+
     std::optional<platform::FolderItem> LastFile;
+    std::optional<Miss> mLastMiss;
 };
 
 namespace XMLExtension {

@@ -84,6 +84,13 @@ PictureTVX::PictureTVX(PictureRef normal, PictureRef doubled)
             ExtensionGraphics::ScaleTVX(Pic, Pic->width() * 2, Pic->height() * 2, true, false, false, false);
 }
 
+std::optional<PictureTVX> PictureTVX::fromPictures(PictureRef normal, PictureRef doubled)
+{
+    if (!normal && !doubled)
+        return std::nullopt;
+    return PictureTVX(std::move(normal), std::move(doubled));
+}
+
 qint32 PictureTVX::WidthTVX() const
 {
     return normalOf(*this).width();

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 namespace krax::graphics {
 
 // One image at two resolutions: `Pic` for ordinary displays and `Pic2x`, twice
@@ -25,6 +27,13 @@ public:
     // half the size, rounding down and never below 1 pixel; doubling gives
     // exactly twice the size. Two pictures are taken as they come.
     PictureTVX(PictureRef normal, PictureRef doubled);
+    // The pair of two pictures that may be missing (artwork that could not be
+    // read): none when both are, since such a pair would show nothing and
+    // fail on every operation.
+    static std::optional<PictureTVX> fromPictures(PictureRef normal, PictureRef doubled);
+
+    // Whether both halves are missing.
+    bool isEmpty() const { return !Pic && !Pic2x; }
 
     PictureRef Pic;
     PictureRef Pic2x;

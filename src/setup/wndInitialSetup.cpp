@@ -37,7 +37,6 @@ namespace krax::setup {
 namespace {
 
 namespace CorePreferences = foundation::CorePreferences;
-using graphics::PictureRef;
 using graphics::PictureTVX;
 
 const QString kCompletedInitialSetup = QStringLiteral("CompletedInitialSetup");
@@ -100,27 +99,22 @@ void setTextColor(QWidget& control, const QColor& color)
 }
 
 // A step mark, made anew each time; none when neither picture can be read.
-std::optional<PictureTVX> markPair(const PictureRef& normal, const PictureRef& doubled)
-{
-    if (!normal && !doubled)
-        return std::nullopt;
-    return PictureTVX(normal, doubled);
-}
-
 std::optional<PictureTVX> currentMark()
 {
-    return markPair(app::ProgramPictures::picSetupActive(), app::ProgramPictures::picSetupActive2x());
+    return PictureTVX::fromPictures(app::ProgramPictures::picSetupActive(),
+                                    app::ProgramPictures::picSetupActive2x());
 }
 
 std::optional<PictureTVX> finishedMark()
 {
-    return markPair(app::ProgramPictures::picSetupFinished(), app::ProgramPictures::picSetupFinished2x());
+    return PictureTVX::fromPictures(app::ProgramPictures::picSetupFinished(),
+                                    app::ProgramPictures::picSetupFinished2x());
 }
 
 std::optional<PictureTVX> pendingMark()
 {
-    return markPair(app::ProgramPictures::picSetupFinishedNot(),
-                    app::ProgramPictures::picSetupFinishedNot2x());
+    return PictureTVX::fromPictures(app::ProgramPictures::picSetupFinishedNot(),
+                                    app::ProgramPictures::picSetupFinishedNot2x());
 }
 
 // The licence agreement shipped with the program; empty when it cannot be read.
@@ -539,10 +533,9 @@ void wndInitialSetup::Paint(graphics::Graphics& g)
 
     // The program's icon, faded, behind the step list; a damaged resources
     // folder only leaves it out.
-    const PictureRef icon = app::ProgramPictures::picAppIcon_384x384();
-    const PictureRef icon2x = app::ProgramPictures::picAppIcon_384x3842x();
-    if (icon || icon2x) {
-        const PictureTVX faded = PictureTVX(icon, icon2x).MakeDisabledTVX(1);
+    if (const std::optional<PictureTVX> icon = PictureTVX::fromPictures(
+            app::ProgramPictures::picAppIcon_384x384(), app::ProgramPictures::picAppIcon_384x3842x())) {
+        const PictureTVX faded = icon->MakeDisabledTVX(1);
         graphics::ExtensionGraphics::DrawPictureTVX(
             g, &faded, -114, (height() - 384) / 2,
             qint32(graphics::ExtensionRectControl::BackingScaleFactorTVX(this)));

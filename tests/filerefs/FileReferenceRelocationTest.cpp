@@ -1,5 +1,6 @@
 #include "FileFixtures.h"
 #include "QtPrinters.h"
+#include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "filerefs/FileLocationData.h"
 #include "filerefs/SandboxTVX.h"
@@ -91,6 +92,62 @@ TEST_F(FileReferenceRelocationTest, AnswersNoFileWhenTheFileIsGone)
 
     const auto fallback = krax::graphics::Picture::create(4, 4);
     EXPECT_EQ(reference->GetFileIcon(32, fallback), fallback);
+}
+
+// Looking for a file that is gone can walk thousands of folder entries, so a
+// reference looks once and keeps the answer for every later question (XML,
+// name, icon, kind, existence) until it is resolved again: made anew from its
+// text, given its file, or given other descriptions. Searches are counted by
+// the line each one writes to the log in debugging mode.
+TEST_F(FileReferenceRelocationTest, AFileThatIsGoneIsSearchedForOncePerResolution)
+{
+    CorePreferences::SetPrefsValue(QStringLiteral("ShowDebugMenu"), true, false);
+    const auto searchesDuring = [](const auto& action) {
+        return int(krax::test::captureStandardError(action).count("Restoring file from Mac Bookmark Data"));
+    };
+    const auto fallback = krax::graphics::Picture::create(4, 4);
+    QString xml;
+    const auto askEverything = [&](SmartFolderItemTVX& reference) {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(reference.GetXML(), xml) << "nothing found: the same descriptions are stored";
+            EXPECT_FALSE(reference.GetFileExists());
+            EXPECT_EQ(reference.GetFileDisplayName(), QStringLiteral("level set.plist"));
+            EXPECT_EQ(reference.GetFileIcon(16, fallback), fallback);
+            EXPECT_FALSE(reference.GetFileKind().isEmpty());
+            EXPECT_EQ(pathOf(reference.GetFile()), original.toStdString()) << "the missing file of its path";
+        }
+    };
+
+    // Found when made, then deleted: the first question looks again, once.
+    const auto found = SmartFolderItemTVX::Create(FolderItem(original));
+    xml = found->GetXML();
+    ASSERT_TRUE(QFile::remove(original));
+    EXPECT_EQ(searchesDuring([&] { askEverything(*found); }), 1);
+
+    // Made from its stored text while the file is gone: the making looks, once.
+    std::shared_ptr<SmartFolderItemTVX> reference;
+    EXPECT_EQ(searchesDuring([&] {
+                  reference = SmartFolderItemTVX::Create(Text(xml.toUtf8()));
+                  askEverything(*reference);
+              }),
+              1);
+    CorePreferences::SetPrefsValue(QStringLiteral("ShowDebugMenu"), false, false);
+
+    // Other descriptions are a new resolution.
+    const QString other = root + QStringLiteral("/b/other.plist");
+    touch(other);
+    reference->LocateAbsolutePath = other;
+    EXPECT_EQ(pathOf(reference->GetFile()), other.toStdString());
+    EXPECT_TRUE(reference->GetFileExists());
+
+    // The file back at its place is found by a reference made again, and by
+    // one that remembered its place as missing.
+    touch(original);
+    const auto again = SmartFolderItemTVX::Create(Text(xml.toUtf8()));
+    EXPECT_TRUE(again->GetFileExists());
+    EXPECT_EQ(pathOf(again->lastFile()), original.toStdString());
+    EXPECT_TRUE(found->GetFileExists());
+    EXPECT_EQ(pathOf(found->lastFile()), original.toStdString());
 }
 
 TEST_F(FileReferenceRelocationTest, NoFileAtAll)

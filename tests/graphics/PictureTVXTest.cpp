@@ -90,6 +90,14 @@ TEST(PictureTVXTest, AnEmptyPairIsMadeButFailsOnUse)
     EXPECT_THROW(pair.HMirrorTVX(), NilObjectException);
     EXPECT_THROW(pair.CreateDisabledTVX(), NilObjectException);
     EXPECT_THROW(pair.MakeDisabledTVX(0), NilObjectException);
+    EXPECT_TRUE(pair.isEmpty());
+
+    // Where the pictures may be missing, the factory gives no pair at all.
+    EXPECT_FALSE(PictureTVX::fromPictures(nullptr, nullptr).has_value());
+    const std::optional<PictureTVX> derived = PictureTVX::fromPictures(nullptr, Picture::create(8, 6));
+    ASSERT_TRUE(derived.has_value());
+    EXPECT_FALSE(derived->isEmpty());
+    EXPECT_EQ(derived->WidthTVX(), 4);
 }
 
 TEST(PictureTVXTest, AWriteChangesTheNormalHalfBeforeFailingOnAMissingDoubleHalf)

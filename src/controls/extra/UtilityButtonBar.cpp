@@ -22,16 +22,6 @@ constexpr int kUpperBandRows = 10;
 // The icon's distance from the left edge when a caption follows it.
 constexpr int kIconLeft = 8;
 
-// The grip of a resizer handle; none when neither picture can be read.
-std::optional<graphics::PictureTVX> resizerPair()
-{
-    graphics::PictureRef normal = app::ProgramPictures::picBorderlessResizer();
-    graphics::PictureRef doubled = app::ProgramPictures::picBorderlessResizer2x();
-    if (!normal && !doubled)
-        return std::nullopt;
-    return graphics::PictureTVX(std::move(normal), std::move(doubled));
-}
-
 } // namespace
 
 UtilityButtonBar::UtilityButtonBar(QWidget* parent)
@@ -158,11 +148,17 @@ void UtilityButtonBar::showEvent(QShowEvent* event)
 void UtilityButtonBar::settleIcons()
 {
     if (mIsResizerHandle) {
-        pIcon = resizerPair();
+        // No grip when neither picture can be read.
+        pIcon = graphics::PictureTVX::fromPictures(app::ProgramPictures::picBorderlessResizer(),
+                                                   app::ProgramPictures::picBorderlessResizer2x());
     } else {
         pIcon = mIcon;
         if (!pIcon && mProvideIcons)
             pIcon = mProvideIcons();
+        // A pair of two missing pictures shows nothing and has no dimmed
+        // copy to make: it counts as no icon.
+        if (pIcon && pIcon->isEmpty())
+            pIcon.reset();
     }
     pIconDisabled.reset();
     if (pIcon)

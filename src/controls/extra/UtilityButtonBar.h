@@ -40,7 +40,8 @@ class UtilityButtonBar : public graphics::CanvasTVX
 
 public:
     // Asked at every paint of a segment that is not a resizer handle while
-    // it has no Icon: the icon pair to show, or none.
+    // it has no Icon: the icon pair to show, or none. A pair of two missing
+    // pictures, as Icon or as this answer, counts as none.
     using ProvideIconsHandler = std::function<std::optional<graphics::PictureTVX>()>;
 
     explicit UtilityButtonBar(QWidget* parent = nullptr);

@@ -605,6 +605,45 @@ TEST_F(UtilityButtonBarTest, ProvideIconsIsAskedAtEveryPaintWhileThereIsNoIcon)
     EXPECT_TRUE(bare.paintedDisabledIcon().has_value());
 }
 
+// A pair made of two missing pictures (artwork that could not be read) is no
+// icon: the segment paints, live and dimmed, exactly as without one, whether
+// the pair is its Icon or ProvideIcons' answer.
+TEST_F(UtilityButtonBarTest, AnIconPairWithoutPicturesPaintsAsNoIcon)
+{
+    const PictureTVX empty(nullptr, nullptr);
+    struct Exposed : UtilityButtonBar
+    {
+        using UtilityButtonBar::Paint;
+    } bare;
+    bare.resize(120, 22);
+    const auto give = [&empty](UtilityButtonBar& target, bool asIcon) {
+        target.setIcon(asIcon ? std::optional(empty) : std::nullopt);
+        target.SetProvideIconsHandler([&empty] { return std::optional(empty); });
+    };
+
+    segment->setCaption(QStringLiteral("Hx"));
+    segment->setCaptionAlignment(1);
+    for (const bool live : {true, false}) {
+        segment->setEnabled(live);
+        segment->setIcon(std::nullopt);
+        segment->SetProvideIconsHandler({});
+        const QImage without = drawn();
+        for (const bool asIcon : {true, false}) {
+            SCOPED_TRACE(std::string(live ? "live, " : "dimmed, ") + (asIcon ? "Icon" : "ProvideIcons"));
+            give(bare, asIcon);
+            QImage image(120, 22, QImage::Format_ARGB32);
+            krax::graphics::Graphics g(image);
+            ASSERT_NO_THROW(bare.Paint(g));
+            EXPECT_FALSE(bare.paintedIcon().has_value());
+            EXPECT_FALSE(bare.paintedDisabledIcon().has_value());
+
+            give(*segment, asIcon);
+            EXPECT_EQ(drawn(), without);
+            EXPECT_FALSE(segment->paintedIcon().has_value());
+        }
+    }
+}
+
 // Which setters ask for a repaint: the counting is done on the paint
 // events that reach the segment once the event loop has run.
 TEST_F(UtilityButtonBarTest, OnlyTheMarkingSettersRedraw)
