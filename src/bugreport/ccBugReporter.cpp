@@ -136,6 +136,9 @@ ccBugReporter::ccBugReporter(QWidget* parent)
     setObjectName(QStringLiteral("myBugReporter"));
     setFocusPolicy(Qt::NoFocus);
     resize(kWidth, kHeight);
+    // The post always ends, with a reply or an error, while the submitting
+    // page waits without a button.
+    foundation::MakerServer::LimitRequests(*m_socket);
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("panMain"));

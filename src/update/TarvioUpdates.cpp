@@ -7,6 +7,7 @@
 #include "app/UpdateCheckDisplay.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/net/MakerServer.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/util/ExtensionDate.h"
 #include "foundation/util/GlobalMethods.h"
@@ -58,6 +59,7 @@ QString firstLine(const QString& text)
 TarvioUpdates::TarvioUpdates(QObject* parent)
     : HTTPSocketTVX(parent)
 {
+    foundation::MakerServer::LimitRequests(*this);
     connect(this, &HTTPSocketTVX::Connected, this, &TarvioUpdates::Event_Connected);
     connect(this, &HTTPSocketTVX::Error, this, &TarvioUpdates::Event_Error);
     connect(this, &HTTPSocketTVX::PageReceived, this,
@@ -84,12 +86,15 @@ void TarvioUpdates::Event_ReceiveProgress(qint32 bytesReceived, qint32 totalByte
 
 void TarvioUpdates::Event_Error(qint32 code)
 {
-    // A connection that the server closed stores nothing, yet the check is
-    // over all the same: the panels go back to rest with the message they
-    // had, rather than showing "Checking..." until the window is reopened.
-    if (code != foundation::ErrorCodeHandler::LostConnection)
-        SetPrefsValue(kLastMsgKey, QStringLiteral("Error: ") +
-                                       firstLine(foundation::ErrorCodeHandler::GetSocketErrorMsg(code)));
+    // Every failure is stored and shown, a connection that the server closed
+    // in the middle of the answer too: the message of the previous check
+    // would tell the user that this one had found nothing new.
+    const QString message =
+        QStringLiteral("Error: ") + firstLine(foundation::ErrorCodeHandler::GetSocketErrorMsg(code));
+    // The user who asked is told, as of any other outcome.
+    if (showAllNotices)
+        app::MsgBoxTVX(kCheckHasRun + QStringLiteral("\n\n") + message, false, true, false, nullptr);
+    SetPrefsValue(kLastMsgKey, message);
     const QString stored = GetPrefsStrValue(kLastMsgKey);
     for (app::UpdateCheckDisplay* panel : openPanels())
         panel->ShowCheckFailed(stored);

@@ -12,7 +12,10 @@ namespace krax::update {
 // bar of every open Preferences window while the answer arrives, then stores
 // the outcome as "SoftwareUpdateLastMsg" (and, after an answer, the time as
 // "SoftwareUpdateLastCheck"), puts those panels back to rest, and offers a
-// newer version in an update-available window.
+// newer version in an update-available window. A check that fails stores and
+// shows "Error: " with the headline of the error; the user who asked for the
+// check is also told in a message box. Requests are bounded as every request
+// to the maker's server (MakerServer::LimitRequests).
 //
 // The answer is an XML document whose root holds a "dorirorovurerar" element
 // with "version", "macpath" and "releasenotes". Whatever body an answer
@@ -43,7 +46,7 @@ private:
     void Event_ReceiveProgress(qint32 bytesReceived, qint32 totalBytes);
     void OfferUpdate(const QString& version, const QString& downloadURL, const QString& releaseNotes);
 
-    qint32 iTotalBytesReceived = 0;
+    qint64 iTotalBytesReceived = 0;
 };
 
 } // namespace krax::update

@@ -2,6 +2,7 @@
 
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/net/MakerServer.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/util/GlobalMethods.h"
 #include "foundation/util/UniversalExtension.h"
@@ -42,6 +43,7 @@ bool noticeOnScreen(qint32 identifier)
 TarvioWebNotices::TarvioWebNotices(QObject* parent)
     : HTTPSocketTVX(parent)
 {
+    foundation::MakerServer::LimitRequests(*this);
     connect(this, &HTTPSocketTVX::Connected, this,
             [] { debugLine(QStringLiteral("TarvioWebNotices.Connected()")); });
     connect(this, &HTTPSocketTVX::Error, this, &TarvioWebNotices::Event_Error);

@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "OversizedAnswers.h"
 #include "PumpUntil.h"
 #include "ReportWindows.h"
 #include "ScopedVariable.h"
@@ -219,6 +220,35 @@ TEST_F(SubmissionTest, NoAnswerEndsOnTheFormWithTheErrorCode)
     server.setResponder([](const LoopbackHttpServer::Request&) { return answer(200, "success"); });
     submit(form);
     EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
+}
+
+TEST_F(SubmissionTest, AnOversizedOrEndlessReplyEndsOnTheFormWithTheErrorCode)
+{
+    const struct
+    {
+        const char* what;
+        Response response;
+        qint32 code;
+    } cases[] = {
+        {"a reply past the size bound, though it says success",
+         answer(200, "success " + QByteArray(2 * 1024 * 1024, 'x')),
+         foundation::ErrorCodeHandler::AnswerTooLargeError},
+        {"a length of 10^15 stated", oversizedAnswers().last().response,
+         foundation::ErrorCodeHandler::AnswerTooLargeError},
+        {"a reply that drips", drippingAnswer(400ms), foundation::ErrorCodeHandler::TimedOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setResponder([&c](const LoopbackHttpServer::Request&) { return c.response; });
+        windows.messages.clear();
+        ccBugReporter form;
+        form.sktReport()->SetRequestDeadline(1000);
+        fillIn(form);
+        submit(form);
+        EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);
+        EXPECT_EQ(windows.messages,
+                  QStringList{"Report failed to be submitted!\n\nError Code: " + QString::number(c.code)});
+    }
 }
 
 TEST_F(SubmissionTest, ThePostCarriesTheFieldsInOrderUrlEncodedWithThePreferencesFile)

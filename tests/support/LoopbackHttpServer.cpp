@@ -5,6 +5,8 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace krax::test {
 
 namespace {
@@ -116,6 +118,10 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Response& response)
 {
+    if (response.stream) {
+        startStream(socket, *response.stream);
+        return;
+    }
     if (response.raw.isEmpty()) {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                           reasonPhrase(response.status) +
@@ -143,6 +149,64 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Response& response)
         });
         break;
     }
+}
+
+void LoopbackHttpServer::startStream(QTcpSocket* socket, const Stream& stream)
+{
+    m_streamed = 0;
+    m_streaming = true;
+    socket->write(stream.head);
+    // The stream belongs to its connection: a later stream, or the client
+    // leaving, ends it.
+    const auto stop = [this, socket] {
+        if (m_streaming && m_current == socket)
+            m_streaming = false;
+    };
+    m_current = socket;
+    connect(socket, &QTcpSocket::disconnected, this, stop);
+    connect(socket, &QTcpSocket::errorOccurred, this, stop);
+    if (stream.drip.count() > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, this, [this, socket, stream, timer] {
+            if (!continueStream(socket, stream, 1))
+                timer->stop();
+        });
+        timer->start(stream.drip);
+        return;
+    }
+    // Written a little at a time as the client reads, so that the server
+    // holds no more than what is on its way.
+    constexpr qint64 kPiece = 64 * 1024;
+    disconnect(socket, &QTcpSocket::bytesWritten, this, nullptr);
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, stream] {
+        if (socket->bytesToWrite() < kPiece)
+            continueStream(socket, stream, kPiece);
+    });
+    continueStream(socket, stream, kPiece);
+}
+
+bool LoopbackHttpServer::continueStream(QTcpSocket* socket, const Stream& stream, qint64 most)
+{
+    if (!m_streaming || m_current != socket)
+        return false;
+    if (m_streamed >= stream.giveUpAfter) {
+        m_streaming = false;
+        socket->abort();
+        return false;
+    }
+    const qint64 piece = std::min({most, stream.size - m_streamed, stream.giveUpAfter - m_streamed});
+    const QByteArray filler(piece, 'x');
+    if (stream.chunked)
+        socket->write(QByteArray::number(piece, 16) + "\r\n" + filler + "\r\n");
+    else
+        socket->write(filler);
+    m_streamed += piece;
+    if (m_streamed < stream.size)
+        return true;
+    if (stream.chunked)
+        socket->write("0\r\n\r\n");
+    m_streaming = false;
+    return false;
 }
 
 } // namespace krax::test

@@ -9,7 +9,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace krax::test {
@@ -48,6 +50,21 @@ public:
         Reset, // a reset (RST), as a crashed server's system sends
     };
 
+    // A body made as it is sent, never held whole: filler bytes after a head
+    // (status line and headers, given as they are sent), as chunks when
+    // `chunked`. They go out as fast as the client takes them, or one every
+    // `drip`. A client that keeps taking them is cut off (reset) after
+    // `giveUpAfter` bytes, so that a client that fails to stop makes a test
+    // fail rather than crawl.
+    struct Stream
+    {
+        QByteArray head;
+        qint64 size = 0;
+        bool chunked = false;
+        std::chrono::milliseconds drip{0};
+        qint64 giveUpAfter = qint64(64) << 20;
+    };
+
     struct Response
     {
         int status = 200;
@@ -59,6 +76,9 @@ public:
         // status, headers and body: for answers that no sound server gives.
         QByteArray raw = {};
         Ending ending = Ending::KeepOpen;
+        // When set, sent in place of all of the above; the connection stays
+        // open after the last byte, as its head may say otherwise.
+        std::optional<Stream> stream = {};
     };
 
     using Responder = std::function<Response(const Request&)>;
@@ -78,17 +98,28 @@ public:
     void releaseHeld();
     // Connections that the client has not closed.
     int openConnections() const { return int(m_buffers.size()); }
+    // The filler bytes of the latest streamed body handed to its connection
+    // so far, and whether that stream still goes on: it stops when the whole
+    // body is out, the client leaves, or the server gives up.
+    qint64 streamedBytes() const { return m_streamed; }
+    bool streaming() const { return m_streaming; }
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    void startStream(QTcpSocket* socket, const Stream& stream);
+    // Sends what the stream's pace allows; false once it has stopped.
+    bool continueStream(QTcpSocket* socket, const Stream& stream, qint64 most);
 
     QTcpServer m_server;
     Responder m_responder;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<std::pair<QPointer<QTcpSocket>, Response>> m_held;
+    QPointer<QTcpSocket> m_current; // the connection of the latest stream
+    qint64 m_streamed = 0;
+    bool m_streaming = false;
 };
 
 } // namespace krax::test

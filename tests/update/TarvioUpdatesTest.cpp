@@ -1,9 +1,11 @@
 #include "update/TarvioUpdates.h"
 
+#include "OversizedAnswers.h"
 #include "UpdateTestSupport.h"
 #include "app/MenuMainItems.h"
 #include "app/menuMain.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/net/HTTPSocketTVX.h"
 #include "platform/AppIdentity.h"
 #include "platform/MenuItems.h"
@@ -15,6 +17,8 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QTcpServer>
+
+#include <limits>
 
 using krax::foundation::CorePreferences::GetPrefsNumberValue;
 using krax::foundation::CorePreferences::SetPrefsValue;
@@ -129,7 +133,7 @@ TEST_F(TarvioUpdatesTest, EachAnswerOfTheServerGivesItsOutcomeMessageBoxAndWindo
          "Software Update XML could not be parsed.", true, false},
         {"HTTP 404 with XML of another product", 404, "<versions><other/></versions>",
          "Software not found in Software Update XML feed.", true, false},
-        {"a 10 MB body that is no XML", 200, QByteArray(10 * 1024 * 1024, 'x'),
+        {"a body near the size bound that is no XML", 200, QByteArray(1000 * 1000, 'x'),
          "Software Update XML could not be parsed.", true, false},
     };
     startUp();
@@ -210,50 +214,111 @@ TEST_F(TarvioUpdatesTest, ASkippedVersionIsOfferedOnlyWhenTheUserAsksWithItsBoxT
     EXPECT_EQ(openWindows<wndUpdateAvailable>().size(), 2);
 }
 
-TEST_F(TarvioUpdatesTest, FailedConnectionsPutThePanelBackToRestWithoutAMessageBox)
+TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo)
 {
     startUp();
     krax::preferences::wndPreferences& preferences = openPreferences();
-    SetPrefsValue("SoftwareUpdateLastMsg", QStringLiteral("No new software updates were available."));
-    SetPrefsValue("SoftwareUpdateLastCheck", 1000.0, false);
-    panel(preferences).lblLastChecked()->setText("before");
 
     // Nobody listens on a port that was just let go.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    pointServerAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
-    check(true);
-    EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "Error: Unknown Socket Error");
-    expectAtRest(panel(preferences), "Error: Unknown Socket Error");
-    EXPECT_EQ(panel(preferences).lblLastChecked()->text(), "before");
-
-    // A server that takes the request and never answers ends at the transfer time-out.
-    pointServerAt(server.url(QString()));
     LoopbackHttpServer::Response silent;
     silent.held = true;
-    answerWith(silent);
-    service.xUpdateChecker()->SetTransferTimeout(200);
-    SetPrefsValue("SoftwareUpdateLastMsg", QStringLiteral("No new software updates were available."));
-    check(true);
-    EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "Error: Unknown Socket Error");
-    expectAtRest(panel(preferences), "Error: Unknown Socket Error");
-
-    // A server that closes the connection before the whole page came stores
-    // nothing, yet the panel no longer stays at "Checking...".
+    // The connection closes before the whole page came.
     LoopbackHttpServer::Response cut;
     cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<versions>";
     cut.ending = LoopbackHttpServer::Ending::Close;
-    answerWith(cut);
-    SetPrefsValue("SoftwareUpdateLastMsg", QStringLiteral("No new software updates were available."));
-    check(true);
-    EXPECT_EQ(service.xUpdateChecker()->LastErrorCode(), 102);
-    EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "No new software updates were available.");
-    expectAtRest(panel(preferences), "No new software updates were available.");
 
-    EXPECT_EQ(GetPrefsNumberValue("SoftwareUpdateLastCheck"), 1000.0);
-    EXPECT_TRUE(messages.isEmpty());
+    const struct
+    {
+        const char* what;
+        QString base;
+        LoopbackHttpServer::Response response;
+        qint32 code;
+        // A lost connection has no text of its own.
+        QString message;
+        bool manual;
+    } rows[] = {
+        {"refused", refusing, {}, 1001, "Error: Unknown Socket Error", true},
+        {"no answer until the transfer time-out", server.url(QString()), silent, 1004,
+         "Error: Unknown Socket Error", true},
+        {"an answer cut short", server.url(QString()), cut, 102, "Error: ", true},
+        {"an answer cut short, at launch", server.url(QString()), cut, 102, "Error: ", false},
+    };
+    service.xUpdateChecker()->SetTransferTimeout(200);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        messages.clear();
+        SetPrefsValue("SoftwareUpdateLastMsg", QStringLiteral("No new software updates were available."));
+        SetPrefsValue("SoftwareUpdateLastCheck", 1000.0, false);
+        panel(preferences).lblLastChecked()->setText("before");
+        pointServerAt(row.base);
+        answerWith(row.response);
+        check(row.manual);
+
+        EXPECT_EQ(service.xUpdateChecker()->LastErrorCode(), row.code);
+        EXPECT_EQ(stored("SoftwareUpdateLastMsg"), row.message);
+        expectAtRest(panel(preferences), row.message);
+        // The time of the last check that got an answer stays.
+        EXPECT_EQ(panel(preferences).lblLastChecked()->text(), "before");
+        EXPECT_EQ(GetPrefsNumberValue("SoftwareUpdateLastCheck"), 1000.0);
+        EXPECT_EQ(messages, row.manual ? QStringList{"Software Update check has been run.\n\n" + row.message}
+                                       : QStringList{});
+    }
+}
+
+TEST_F(TarvioUpdatesTest, AnOversizedAnswerEndsTheCheckAtTheBoundAsAnError)
+{
+    constexpr qint64 kBound = 1024 * 1024;
+    startUp();
+    krax::preferences::wndPreferences& preferences = openPreferences();
+    krax::update::TarvioUpdates& checker = *service.xUpdateChecker();
+    qint64 received = 0;
+    QObject::connect(&checker, &krax::foundation::HTTPSocketTVX::ReceiveProgress, &checker,
+                     [&received](qint32 bytes, qint32, const krax::foundation::Text&) { received += bytes; });
+    const QString message = "Error: AnswerTooLargeError (Code 998)";
+    for (const krax::test::OversizedAnswer& answer : krax::test::oversizedAnswers()) {
+        SCOPED_TRACE(answer.what);
+        received = 0;
+        answerWith(answer.response);
+        check(false);
+
+        EXPECT_EQ(checker.LastErrorCode(), krax::foundation::ErrorCodeHandler::AnswerTooLargeError);
+        EXPECT_EQ(stored("SoftwareUpdateLastMsg"), message);
+        expectAtRest(panel(preferences), message);
+        EXPECT_TRUE(messages.isEmpty());
+        // No more than the bound was taken in, and the transfer stopped there.
+        EXPECT_LE(received, answer.statedLength ? 0 : kBound);
+        ASSERT_TRUE(krax::test::pumpUntil([this] { return !server.streaming(); }));
+        EXPECT_LT(server.streamedBytes(), answer.response.stream->giveUpAfter);
+    }
+}
+
+TEST_F(TarvioUpdatesTest, ACheckThatOutlastsItsDeadlineEndsAsTimedOutAndCheckNowWorksAgain)
+{
+    answerWith(krax::test::drippingAnswer(std::chrono::milliseconds(400)));
+    startUp();
+    krax::preferences::wndPreferences& preferences = openPreferences();
+    krax::update::TarvioUpdates& checker = *service.xUpdateChecker();
+    checker.SetRequestDeadline(1500);
+    service.ShowCheckForUpdates(false);
+    EXPECT_FALSE(panel(preferences).btnUpdateCheck()->isEnabled());
+    ASSERT_TRUE(
+        krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(checker.LastErrorCode(), krax::foundation::ErrorCodeHandler::TimedOut);
+    EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "Error: Unknown Socket Error");
+    expectAtRest(panel(preferences), "Error: Unknown Socket Error");
+
+    // The user's next check goes out and gets its answer.
+    answerWith(feed("0.0.0"));
+    panel(preferences).btnUpdateCheck()->click();
+    ASSERT_TRUE(krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }));
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(messages, QStringList{"Software Update check has been run.\n\n"
+                                    "This copy is newer than posted on our site!"});
+    expectAtRest(panel(preferences), "This copy is newer than posted on our site!");
 }
 
 TEST_F(TarvioUpdatesTest, TheRequestCarriesThePathAndQueryKeysInOrderUrlEncoded)
@@ -381,6 +446,13 @@ TEST_F(TarvioUpdatesTest, TheProgressBarFollowsTheBytesReceivedOrTurnsBusyWithou
     emit checker.Connected();
     emit checker.ReceiveProgress(500, 0, {});
     EXPECT_EQ(bar.maximum(), 0);
+
+    // Past 2 GiB the count goes on rather than wrapping round.
+    emit checker.Connected();
+    const qint32 stated = std::numeric_limits<qint32>::max();
+    emit checker.ReceiveProgress(1 << 30, stated, {});
+    emit checker.ReceiveProgress(1 << 30, stated, {});
+    EXPECT_EQ(bar.value(), 100);
 }
 
 TEST(ReleaseNotesPage, WrapsTheNotesUnchangedInTheFixedPage)

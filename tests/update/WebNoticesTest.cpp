@@ -1,7 +1,9 @@
 #include "LabelFitExpectations.h"
+#include "OversizedAnswers.h"
 #include "ScopedApplicationFont.h"
 #include "UpdateTestSupport.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "foundation/net/ErrorCodeHandler.h"
 #include "platform/AppIdentity.h"
 #include "platform/SystemInformation.h"
 #include "update/MakerRequests.h"
@@ -178,24 +180,51 @@ TEST_F(WebNoticesTest, AnswersWithoutANoticeOpenNothing)
     EXPECT_TRUE(notices().isEmpty());
 }
 
-TEST_F(WebNoticesTest, AServerThatNeverAnswersIsGivenUpSoTheNextCheckAsksAgain)
+TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNextCheckAsksAgain)
 {
+    using krax::foundation::ErrorCodeHandler::AnswerTooLargeError;
+    using krax::foundation::ErrorCodeHandler::TimedOut;
     LoopbackHttpServer::Response silent;
     silent.held = true;
-    server.setResponder([silent](const LoopbackHttpServer::Request&) { return silent; });
-    service.xWebNoticeChecker()->SetTransferTimeout(200);
-    service.CheckForWebNotices();
-    ASSERT_TRUE(service.xWebNoticeChecker()->IsConnected());
-    ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
-    EXPECT_TRUE(notices().isEmpty());
-
-    server.setResponder([](const LoopbackHttpServer::Request&) {
+    LoopbackHttpServer::Response padded;
+    padded.body = notice("9", QString(2 * 1024 * 1024, u'x'));
+    const struct
+    {
+        const char* what;
         LoopbackHttpServer::Response response;
-        response.body = notice("8");
-        return response;
-    });
-    ASSERT_TRUE(checkNow());
-    EXPECT_EQ(notices().size(), 1);
+        int transferTimeout;
+        qint32 code;
+    } rows[] = {
+        {"no answer at all", silent, 200, TimedOut},
+        {"a list that drips", krax::test::drippingAnswer(std::chrono::milliseconds(400)), 60000, TimedOut},
+        {"a notice past the size bound", padded, 60000, AnswerTooLargeError},
+        {"a length of 10^15 stated", krax::test::oversizedAnswers().last().response, 60000,
+         AnswerTooLargeError},
+    };
+    krax::update::TarvioWebNotices& checker = *service.xWebNoticeChecker();
+    checker.SetRequestDeadline(1000);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        checker.SetTransferTimeout(row.transferTimeout);
+        server.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
+        service.CheckForWebNotices();
+        ASSERT_TRUE(checker.IsConnected());
+        ASSERT_TRUE(
+            krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(checker.LastErrorCode(), row.code);
+        EXPECT_TRUE(notices().isEmpty());
+
+        server.setResponder([](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response;
+            response.body = notice("8");
+            return response;
+        });
+        ASSERT_TRUE(checkNow());
+        EXPECT_EQ(notices().size(), 1);
+        for (wndWebNotice* open : notices())
+            open->btnRemindMeLater()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(WebNoticesTest, TheRequestCarriesThePathAndQueryKeysInOrder)

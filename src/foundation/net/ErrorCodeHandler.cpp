@@ -80,6 +80,10 @@ QString GetSocketErrorMsg(qint32 code)
                 kBlankLine +
                 QStringLiteral("Please quit other applications to free up system memory and then try "
                                "again."));
+    case AnswerTooLargeError:
+        return message(QStringLiteral("AnswerTooLargeError (Code 998)"),
+                       QStringLiteral("The answer that the server sent was larger than this request "
+                                      "accepts, so it was not read to its end."));
     default:
         return message(QStringLiteral("Unknown Socket Error"),
                        QStringLiteral("Code: ") + QString::number(code));

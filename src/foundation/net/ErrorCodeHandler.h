@@ -22,11 +22,15 @@ enum SocketError : qint32
     InvalidStateError = 106,
     InvalidPortError = 107,
     OutOfMemoryError = 108,
+    // The answer was larger than the request allows (a bound that its socket
+    // sets); it was not read to its end.
+    AnswerTooLargeError = 998,
     // The answer of a request into a file could not be written to the file.
     DownloadFileError = 999,
     OtherErrorBase = 1000,
-    // A request that ran out of time (the transfer time-out, or the time-out
-    // of a synchronous form), as Qt numbers its own time-outs.
+    // A request that ran out of time (the transfer time-out, the socket's
+    // deadline for a whole request, or the time-out of a synchronous form),
+    // as Qt numbers its own time-outs.
     TimedOut = OtherErrorBase + QNetworkReply::TimeoutError,
 };
 

@@ -48,20 +48,30 @@ bool cutsTheBodyShort(QNetworkReply::NetworkError error)
     }
 }
 
+// The length of the body that the answer's Content-Length states, if it
+// states one. Answers without a body (1xx, 204, 304) may state the length of a
+// body they do not carry.
+std::optional<qint64> statedBodyLength(const QNetworkReply* reply, qint32 status)
+{
+    if (status < 200 || status == 204 || status == 304)
+        return std::nullopt;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid())
+        return std::nullopt;
+    return length.toLongLong();
+}
+
 // Whether the body that arrived is not of the length the answer's
 // Content-Length states. Qt takes a connection that closes in the middle of a
-// body for its end, so the count is checked here. Answers without a body (1xx,
-// 204, 304) may state the length of a body they do not carry. A body that Qt
+// body for its end, so the count is checked here. A body that Qt
 // decompresses has its Content-Length removed and is not counted. Neither is
 // a chunked body: Qt does not tell whether its last chunk came, so a chunked
 // body cut off by the server is caught only where Qt reports the broken
 // connection itself.
 bool differsFromStatedLength(const QNetworkReply* reply, qint32 status, qint64 received)
 {
-    if (status < 200 || status == 204 || status == 304)
-        return false;
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && received != length.toLongLong();
+    const std::optional<qint64> length = statedBodyLength(reply, status);
+    return length && received != *length;
 }
 
 // The code of the Error event for a body cut short: the time-out's own code
@@ -89,7 +99,13 @@ struct HTTPSocketTVX::Request
 HTTPSocketTVX::HTTPSocketTVX(QObject* parent)
     : QObject(parent)
     , m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_deadline(std::make_unique<QTimer>())
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline.get(), &QTimer::timeout, this, [this] {
+        if (m_request)
+            cutOff(ErrorCodeHandler::TimedOut);
+    });
     // Stated rather than left to the default: a redirect may never lead from
     // https to http. Certificates are verified as Qt does by default.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -136,6 +152,16 @@ void HTTPSocketTVX::SetRequestHeader(const QByteArray& name, const QByteArray& v
 void HTTPSocketTVX::SetTransferTimeout(int milliseconds)
 {
     m_manager->setTransferTimeout(qMax(0, milliseconds));
+}
+
+void HTTPSocketTVX::SetRequestDeadline(int milliseconds)
+{
+    m_requestDeadline = qMax(0, milliseconds);
+}
+
+void HTTPSocketTVX::SetMaximumBodySize(qint64 bytes)
+{
+    m_maximumBodySize = qMax<qint64>(0, bytes);
 }
 
 void HTTPSocketTVX::Get(const QString& url)
@@ -323,11 +349,16 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
 
     QNetworkReply* reply = withContent ? m_manager->sendCustomRequest(request, verb, m_postContent)
                                        : m_manager->sendCustomRequest(request, verb);
+    // Qt would otherwise buffer whatever arrives faster than it is read.
+    if (m_maximumBodySize > 0)
+        reply->setReadBufferSize(m_maximumBodySize);
     m_request = std::make_unique<Request>();
     m_request->reply = reply;
     m_request->url = url;
     if (file)
         m_request->download = std::make_unique<DownloadFile>(*file);
+    if (m_requestDeadline > 0)
+        m_deadline->start(m_requestDeadline);
 
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
         if (isCurrent(reply))
@@ -367,7 +398,19 @@ void HTTPSocketTVX::abandonRequest()
     ++m_generation;
     // A synchronous form waiting for the abandoned request gives up.
     wakeWaits();
-    const std::unique_ptr<Request> request = std::move(m_request);
+    dropRequest();
+}
+
+std::unique_ptr<HTTPSocketTVX::Request> HTTPSocketTVX::takeRequest()
+{
+    m_deadline->stop();
+    return std::move(m_request);
+}
+
+void HTTPSocketTVX::dropRequest()
+{
+    // A download's temporary file goes with it.
+    const std::unique_ptr<Request> request = takeRequest();
     if (!request || !request->reply)
         return;
     QNetworkReply* reply = request->reply;
@@ -375,6 +418,16 @@ void HTTPSocketTVX::abandonRequest()
     disconnect(reply, nullptr, this, nullptr);
     reply->abort();
     reply->deleteLater();
+}
+
+void HTTPSocketTVX::cutOff(qint32 code)
+{
+    // The connection is closed at once: nothing more of the answer is read.
+    dropRequest();
+    m_lastErrorCode = code;
+    requestEnded(false, {});
+    if (!m_willBeDestroyed)
+        emit Error(code);
 }
 
 bool HTTPSocketTVX::isCurrent(const QNetworkReply* reply) const
@@ -409,6 +462,12 @@ void HTTPSocketTVX::onMetaDataChanged(QNetworkReply* reply)
     m_pageHeaders = reply->rawHeaderPairs();
     if (!m_willBeDestroyed)
         emit HeadersReceived(m_pageHeaders, m_httpStatus);
+    if (!alive || !isCurrent(reply))
+        return;
+    // An answer that says it is larger than the bound is not read at all.
+    const std::optional<qint64> length = statedBodyLength(reply, m_httpStatus);
+    if (m_maximumBodySize > 0 && length && *length > m_maximumBodySize)
+        cutOff(ErrorCodeHandler::AnswerTooLargeError);
 }
 
 void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
@@ -419,9 +478,17 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
     onMetaDataChanged(reply);
     if (!alive || !isCurrent(reply))
         return;
-    const QByteArray data = reply->readAll();
+    // Under a bound, at most one byte more than it leaves room for is read:
+    // that byte tells that the body is too large, and it is never kept.
+    const qint64 room = m_maximumBodySize > 0 ? m_maximumBodySize - m_request->received : -1;
+    const QByteArray data =
+        room < 0 ? reply->readAll() : reply->read(std::min(room + 1, reply->bytesAvailable()));
     if (data.isEmpty())
         return;
+    if (room >= 0 && data.size() > room) {
+        cutOff(ErrorCodeHandler::AnswerTooLargeError);
+        return;
+    }
     m_request->received += data.size();
     if (m_request->download)
         m_request->download->append(data);
@@ -454,7 +521,7 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
         return;
     // The request is over before its outcome is raised, so that a handler
     // finds the socket idle and may start the next one.
-    const std::unique_ptr<Request> request = std::move(m_request);
+    const std::unique_ptr<Request> request = takeRequest();
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

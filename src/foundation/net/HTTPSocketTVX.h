@@ -16,6 +16,7 @@
 class QAuthenticator;
 class QEventLoop;
 class QNetworkAccessManager;
+class QTimer;
 
 namespace krax::foundation {
 
@@ -33,8 +34,9 @@ namespace krax::foundation {
 // of ReceiveProgress, then either PageReceived (DownloadComplete for a request
 // into a file) or Error. Every answer that carries an HTTP status is a page,
 // 404 and 500 as much as 200; Error is for requests that got no HTTP answer
-// at all, or whose body broke off before its end (ErrorCodeHandler gives the
-// codes and their messages). The two events that answer
+// at all, whose body broke off before its end, or that passed one of the
+// bounds set on the socket (ErrorCodeHandler gives the codes and their
+// messages). The two events that answer
 // (AuthenticationRequired and SendProgress) carry a Boolean that a handler
 // sets; a subclass may instead override their handlers
 // (Event_AuthenticationRequired, Event_SendProgress). The answer is false
@@ -73,6 +75,20 @@ public:
     // no limit.
     static constexpr int kDefaultTransferTimeoutMilliseconds = 60000;
     void SetTransferTimeout(int milliseconds);
+    // How long a whole request may take, from its start to the end of its
+    // answer, before it ends in Error (ErrorCodeHandler::TimedOut). The
+    // transfer time-out alone is renewed by every byte, so a server that
+    // drips its answer could hold a request for as long as it liked. 0, the
+    // default, for no limit; it applies to the requests started afterwards.
+    void SetRequestDeadline(int milliseconds);
+    // The most bytes of an answer's body that a request takes. An answer
+    // that states a larger length ends in Error
+    // (ErrorCodeHandler::AnswerTooLargeError) as soon as its headers are in,
+    // one whose body grows past the bound the moment it does; no more than
+    // the bound is held, Qt's own buffer included. 0, the default, for no
+    // bound (a download into a file streams to disk and needs none); it
+    // applies to the requests started afterwards.
+    void SetMaximumBodySize(qint64 bytes);
 
     // Apply the proxy settings, then start the request and return at once.
     // A request still running on this socket is abandoned, without events.
@@ -184,6 +200,9 @@ private:
     void wakeWaits();
     void failLater(qint32 code);
     void abandonRequest();
+    std::unique_ptr<Request> takeRequest();
+    void dropRequest();
+    void cutOff(qint32 code);
     bool isCurrent(const QNetworkReply* reply) const;
     void raiseConnected();
     void onMetaDataChanged(QNetworkReply* reply);
@@ -194,6 +213,10 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     std::unique_ptr<Request> m_request;
+    // Ends the running request once its deadline has passed.
+    std::unique_ptr<QTimer> m_deadline;
+    int m_requestDeadline = 0;
+    qint64 m_maximumBodySize = 0;
     // Counts started requests, so that a deferred failure of an abandoned
     // request is recognised and dropped.
     quint64 m_generation = 0;

@@ -1,5 +1,7 @@
 #include "foundation/net/MakerServer.h"
 
+#include "foundation/net/HTTPSocketTVX.h"
+
 #include <QHostAddress>
 #include <QUrl>
 #include <QtGlobal>
@@ -29,6 +31,12 @@ bool IsOnThisMachine()
         return true;
     const QHostAddress numeric(host);
     return !numeric.isNull() && numeric.isLoopback();
+}
+
+void LimitRequests(HTTPSocketTVX& socket)
+{
+    socket.SetMaximumBodySize(kMaximumAnswerBytes);
+    socket.SetRequestDeadline(kRequestDeadlineMilliseconds);
 }
 
 } // namespace krax::foundation::MakerServer

@@ -23,6 +23,7 @@ TEST(ErrorCodeHandlerTest, EachCodeHasItsHeadlineAndExplanation)
         {106, "InvalidStateError (Code 106)", "The socket is not in the proper state"},
         {107, "InvalidPortError (Code 107)", "The port specified for the socket to be used is invalid."},
         {108, "OutOfMemoryError (Code 108)", "The application no longer has sufficient memory"},
+        {998, "AnswerTooLargeError (Code 998)", "The answer that the server sent was larger than"},
     };
     for (const auto& row : rows) {
         const QString message = ErrorCodeHandler::GetSocketErrorMsg(row.code);

@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "NetTestSupport.h"
+#include "OversizedAnswers.h"
 #include "SocketEvents.h"
 #include "TempHomeTest.h"
 #include "foundation/net/ErrorCodeHandler.h"
@@ -805,6 +806,103 @@ TEST_F(HTTPSocketTest, ARequestThatGetsNoAnswerEndsInAnErrorAfterTheSilenceLimit
     EXPECT_EQ(events.log.last(), "Error 1004");
     EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::TimedOut);
     EXPECT_FALSE(socket.IsConnected());
+}
+
+TEST_F(HTTPSocketTest, AnAnswerPastTheBodyBoundEndsTheMomentItPassesIt)
+{
+    using foundation::ErrorCodeHandler::AnswerTooLargeError;
+    constexpr qint64 kBound = 1024 * 1024;
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.SetMaximumBodySize(kBound);
+    for (const OversizedAnswer& answer : oversizedAnswers()) {
+        SCOPED_TRACE(answer.what);
+        origin.setResponder([answer](const LoopbackHttpServer::Request&) { return answer.response; });
+        ASSERT_TRUE(fetch(socket, events, origin.url("/large")));
+        EXPECT_EQ(events.error, AnswerTooLargeError) << events.log.join(", ").toStdString();
+        EXPECT_EQ(socket.LastErrorCode(), AnswerTooLargeError);
+        EXPECT_EQ(socket.HTTPStatusCode(), 200);
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty());
+        EXPECT_FALSE(socket.IsConnected());
+        // Nothing past the bound was taken: a stated length is refused
+        // before the body, any other body where it passes the bound.
+        EXPECT_LE(events.receivedBytes, answer.statedLength ? 0 : kBound);
+        // The connection was closed: the server stopped long before its
+        // own limit for a client that keeps reading.
+        ASSERT_TRUE(pumpUntil([this] { return !origin.streaming(); }));
+        EXPECT_LT(origin.streamedBytes(), answer.response.stream->giveUpAfter);
+    }
+
+    // The synchronous form answers no page.
+    EXPECT_TRUE(socket.Get(origin.url("/large"), 10).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), AnswerTooLargeError);
+
+    // A body of exactly the bound is a page; a byte more is not.
+    for (const qint64 size : {kBound, kBound + 1}) {
+        SCOPED_TRACE(size);
+        origin.setResponder([size](const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Response{200, QByteArray(size, 'b'), {}, false};
+        });
+        ASSERT_TRUE(fetch(socket, events, origin.url("/edge")));
+        EXPECT_EQ(events.page.has_value(), size == kBound) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error.has_value(), size > kBound);
+        if (events.page) {
+            EXPECT_EQ(events.page->content.size(), kBound);
+        }
+    }
+
+    // A download past the bound leaves the file as it was.
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/download.xml";
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return streamedAnswer("Connection: close\r\n", qint64(600) * 1000 * 1000);
+    });
+    EXPECT_FALSE(socket.Get(origin.url("/large"), krax::platform::FolderItem(target), 10));
+    EXPECT_EQ(socket.LastErrorCode(), AnswerTooLargeError);
+    EXPECT_TRUE(entriesOf(folder).isEmpty());
+}
+
+TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
+{
+    using foundation::ErrorCodeHandler::TimedOut;
+    HTTPSocketTVX socket;
+    SocketEvents events(socket);
+    socket.SetRequestDeadline(600);
+    const struct
+    {
+        const char* what;
+        LoopbackHttpServer::Response response;
+    } rows[] = {
+        {"a body that drips", drippingAnswer(std::chrono::milliseconds(100))},
+        {"no answer at all", LoopbackHttpServer::Response{200, "never sent", {}, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        origin.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
+        ASSERT_TRUE(fetch(socket, events, origin.url("/slow")));
+        EXPECT_EQ(events.error, TimedOut) << events.log.join(", ").toStdString();
+        EXPECT_EQ(socket.LastErrorCode(), TimedOut);
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty());
+        EXPECT_FALSE(socket.IsConnected());
+    }
+
+    // Each request has a deadline of its own: the next one is served.
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return LoopbackHttpServer::Response{200, "on time", {}, false};
+    });
+    ASSERT_TRUE(fetch(socket, events, origin.url("/quick")));
+    ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+    EXPECT_EQ(events.page->content, "on time");
+
+    // A download that runs out of time leaves no file behind.
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    origin.setResponder(
+        [](const LoopbackHttpServer::Request&) { return drippingAnswer(std::chrono::milliseconds(100)); });
+    EXPECT_FALSE(socket.Get(origin.url("/slow"), krax::platform::FolderItem(folder + "/download.xml"), 10));
+    EXPECT_EQ(socket.LastErrorCode(), TimedOut);
+    EXPECT_TRUE(entriesOf(folder).isEmpty());
 }
 
 } // namespace
