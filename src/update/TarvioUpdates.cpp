@@ -54,6 +54,18 @@ QString firstLine(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
+// The socket's table has no message for a connection closed in the middle of
+// the answer, which is just the failure that must not read as an empty line.
+QString errorHeadline(qint32 code)
+{
+    const QString headline = firstLine(foundation::ErrorCodeHandler::GetSocketErrorMsg(code));
+    if (!headline.isEmpty())
+        return headline;
+    if (code == foundation::ErrorCodeHandler::LostConnection)
+        return QStringLiteral("The connection closed before the whole answer arrived (Code %1)").arg(code);
+    return QStringLiteral("Unknown Socket Error (Code %1)").arg(code);
+}
+
 } // namespace
 
 TarvioUpdates::TarvioUpdates(QObject* parent)
@@ -89,8 +101,7 @@ void TarvioUpdates::Event_Error(qint32 code)
     // Every failure is stored and shown, a connection that the server closed
     // in the middle of the answer too: the message of the previous check
     // would tell the user that this one had found nothing new.
-    const QString message =
-        QStringLiteral("Error: ") + firstLine(foundation::ErrorCodeHandler::GetSocketErrorMsg(code));
+    const QString message = QStringLiteral("Error: ") + errorHeadline(code);
     // The user who asked is told, as of any other outcome.
     if (showAllNotices)
         app::MsgBoxTVX(kCheckHasRun + QStringLiteral("\n\n") + message, false, true, false, nullptr);

@@ -244,8 +244,10 @@ TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo
         {"refused", refusing, {}, 1001, "Error: Unknown Socket Error", true},
         {"no answer until the transfer time-out", server.url(QString()), silent, 1004,
          "Error: Unknown Socket Error", true},
-        {"an answer cut short", server.url(QString()), cut, 102, "Error: ", true},
-        {"an answer cut short, at launch", server.url(QString()), cut, 102, "Error: ", false},
+        {"an answer cut short", server.url(QString()), cut, 102,
+         "Error: The connection closed before the whole answer arrived (Code 102)", true},
+        {"an answer cut short, at launch", server.url(QString()), cut, 102,
+         "Error: The connection closed before the whole answer arrived (Code 102)", false},
     };
     service.xUpdateChecker()->SetTransferTimeout(200);
     for (const auto& row : rows) {
