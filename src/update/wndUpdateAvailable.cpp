@@ -203,9 +203,13 @@ void wndUpdateAvailable::btnIgnore_Action()
 
 void wndUpdateAvailable::btnClose_Action()
 {
-    const QUrl address(downloadURL.isEmpty() ? foundation::MakerServer::baseAddress() : downloadURL);
-    // The address comes from the server's answer: only a web page is opened.
-    if (platform::UrlOpener::isWebAddress(address))
+    // The address comes from the server's answer: one that is not a web page
+    // reached securely (https, or plain http only on this machine) counts as
+    // none, and the maker's home page opens in its place.
+    QUrl address(downloadURL);
+    if (!platform::UrlOpener::isSecureWebAddress(address))
+        address = QUrl(foundation::MakerServer::baseAddress());
+    if (platform::UrlOpener::isSecureWebAddress(address))
         platform::UrlOpener::open(address);
     close();
 }

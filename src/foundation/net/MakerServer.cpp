@@ -1,6 +1,7 @@
 #include "foundation/net/MakerServer.h"
 
-#include <QHostAddress>
+#include "platform/UrlOpener.h"
+
 #include <QUrl>
 #include <QtGlobal>
 
@@ -24,11 +25,7 @@ QString address(const QString& pathAndQuery)
 
 bool IsOnThisMachine()
 {
-    const QString host = QUrl(baseAddress()).host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress numeric(host);
-    return !numeric.isNull() && numeric.isLoopback();
+    return platform::UrlOpener::isThisMachine(QUrl(baseAddress()).host());
 }
 
 } // namespace krax::foundation::MakerServer
