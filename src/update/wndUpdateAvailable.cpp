@@ -115,7 +115,8 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_releaseNotesFrame->setLineWidth(1);
     m_releaseNotesFrame->setForegroundRole(QPalette::Dark);
     m_releaseNotesFrame->setGeometry(103, 169, 428, 217);
-    m_releaseNotes = new controls::HTMLViewerTVX(content);
+    // The release notes come from the maker's server: the page may read nothing local.
+    m_releaseNotes = new controls::HTMLViewerTVX(content, controls::HTMLViewerTVX::PageOrigin::Network);
     m_releaseNotes->setObjectName(QStringLiteral("htmlReleaseNotes"));
     m_releaseNotes->setFrameStyle(QFrame::NoFrame);
     m_releaseNotes->setGeometry(104, 170, 426, 215);
