@@ -28,7 +28,6 @@
 #include "windows/WindowTVX.h"
 
 #include <QCheckBox>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -104,17 +103,6 @@ graphics::CanvasTVX* makePicture(QWidget& page, const char* name, const QRect& p
     // Without either picture the canvas stays empty.
     canvas->SetBackdropTVX(graphics::PictureTVX::fromPictures(std::move(normal), std::move(doubled)));
     return canvas;
-}
-
-// Plain http goes only to a server on this machine, the tests' stand-in for
-// the maker's: a report holds personal details and crosses networks only
-// encrypted.
-bool mayPostTo(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"https")
-        return true;
-    return scheme == u"http" && QHostAddress(url.host()).isLoopback();
 }
 
 // Base64 in lines of 76 characters.
@@ -434,8 +422,11 @@ void ccBugReporter::PostReport()
         fields.append({QStringLiteral("filedata"), base64Lines(contents.bytes())});
         fields.append({QStringLiteral("filename"), preferences.name()});
     }
+    // A report holds personal details: it crosses networks only encrypted,
+    // plain http goes only to a server on this machine (the tests' stand-in
+    // for the maker's).
     const QString address = PostAddress();
-    if (!mayPostTo(QUrl(address))) {
+    if (!platform::UrlOpener::isSecureWebAddress(QUrl(address))) {
         sktReport_Error(foundation::ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
         return;
     }
@@ -483,9 +474,10 @@ void ccBugReporter::btnSaveReport_Action()
 
 void ccBugReporter::btnViewTicket_Action()
 {
-    // The address comes from the network: only a web page is opened.
+    // The address comes from the network: only a web page is opened, and
+    // over plain http only one on this machine.
     const QUrl ticket(m_supportTicketLink, QUrl::StrictMode);
-    if (platform::UrlOpener::isWebAddress(ticket))
+    if (platform::UrlOpener::isSecureWebAddress(ticket))
         platform::UrlOpener::open(ticket);
 }
 

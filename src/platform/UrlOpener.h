@@ -21,6 +21,18 @@ bool open(const QUrl& url);
 // open a local file.
 bool isWebAddress(const QUrl& url);
 
+// Whether the host is this machine: a numeric loopback address (127.0.0.0/8,
+// ::1, with or without brackets) or the name "localhost" in any letter case.
+// Names are never looked up, so no other name counts, whatever it resolves to.
+bool isThisMachine(const QString& host);
+
+// Whether the address is a web address (as isWebAddress) that is reached
+// securely: https to any host, plain http only to a server on this machine
+// (isThisMachine), where nothing crosses a network. Reports are sent, and
+// addresses from the maker's server opened, only when it holds. This is the
+// one place that decides when plain http is allowed.
+bool isSecureWebAddress(const QUrl& url);
+
 // Makes `opener` the one that open() uses from now on; empty restores the
 // desktop's default handler.
 void install(Opener opener);

@@ -115,7 +115,8 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_releaseNotesFrame->setLineWidth(1);
     m_releaseNotesFrame->setForegroundRole(QPalette::Dark);
     m_releaseNotesFrame->setGeometry(103, 169, 428, 217);
-    m_releaseNotes = new controls::HTMLViewerTVX(content);
+    // The release notes come from the maker's server: the page may read nothing local.
+    m_releaseNotes = new controls::HTMLViewerTVX(content, controls::HTMLViewerTVX::PageOrigin::Network);
     m_releaseNotes->setObjectName(QStringLiteral("htmlReleaseNotes"));
     m_releaseNotes->setFrameStyle(QFrame::NoFrame);
     m_releaseNotes->setGeometry(104, 170, 426, 215);
@@ -203,9 +204,13 @@ void wndUpdateAvailable::btnIgnore_Action()
 
 void wndUpdateAvailable::btnClose_Action()
 {
-    const QUrl address(downloadURL.isEmpty() ? foundation::MakerServer::baseAddress() : downloadURL);
-    // The address comes from the server's answer: only a web page is opened.
-    if (platform::UrlOpener::isWebAddress(address))
+    // The address comes from the server's answer: one that is not a web page
+    // reached securely (https, or plain http only on this machine) counts as
+    // none, and the maker's home page opens in its place.
+    QUrl address(downloadURL);
+    if (!platform::UrlOpener::isSecureWebAddress(address))
+        address = QUrl(foundation::MakerServer::baseAddress());
+    if (platform::UrlOpener::isSecureWebAddress(address))
         platform::UrlOpener::open(address);
     close();
 }

@@ -73,7 +73,8 @@ wndWebNotice::wndWebNotice()
     m_rectangle->setStyleSheet(
         QStringLiteral("QFrame#Rectangle1 { background: #FFFFFF; border: 1px solid #B3B3B3; }"));
     m_rectangle->setGeometry(96, 42, 524, 343);
-    m_message = new controls::HTMLViewerTVX(content);
+    // The notice comes from the maker's server: the page may read nothing local.
+    m_message = new controls::HTMLViewerTVX(content, controls::HTMLViewerTVX::PageOrigin::Network);
     m_message->setObjectName(QStringLiteral("htmlMessage"));
     m_message->setFrameStyle(QFrame::NoFrame);
     m_message->setGeometry(97, 43, 522, 341);

@@ -408,14 +408,27 @@ TEST_F(SubmissionTest, TheDetailedReportIsBuiltOnTheWorkerWhileTheSubmittingPage
 
 TEST_F(SubmissionTest, PlainHttpGoesOnlyToThisMachine)
 {
-    ScopedVariable elsewhere("KRAX_EDITOR_SERVER_URL", "http://192.0.2.1:9");
-    EXPECT_EQ(ccBugReporter::PostAddress(), "http://192.0.2.1:9/support/autocrashreporter.php?method=post");
+    {
+        ScopedVariable elsewhere("KRAX_EDITOR_SERVER_URL", "http://192.0.2.1:9");
+        EXPECT_EQ(ccBugReporter::PostAddress(),
+                  "http://192.0.2.1:9/support/autocrashreporter.php?method=post");
+        ccBugReporter form;
+        fillIn(form);
+        submit(form);
+        EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);
+        ASSERT_EQ(windows.messages.size(), 1);
+        EXPECT_TRUE(windows.messages[0].startsWith("Report failed to be submitted!\n\nError Code: "));
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+
+    // This machine by its name is this machine too, as for the update checks.
+    server.setResponder([](const LoopbackHttpServer::Request&) { return answer(200, "success"); });
+    ScopedVariable byName("KRAX_EDITOR_SERVER_URL", "http://LocalHost:" + QByteArray::number(server.port()));
     ccBugReporter form;
     fillIn(form);
     submit(form);
-    EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);
-    ASSERT_EQ(windows.messages.size(), 1);
-    EXPECT_TRUE(windows.messages[0].startsWith("Report failed to be submitted!\n\nError Code: "));
+    EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(SubmissionTest, TheMakersServerIsReachedOverHttps)
@@ -452,15 +465,17 @@ TEST_F(SubmissionTest, ClosingTheWindowWhileSubmittingSendsNothingAndShowsNothin
     EXPECT_TRUE(windows.messages.isEmpty());
 }
 
-TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddresses)
+TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddressesReachedSecurely)
 {
     QList<QUrl> opened;
     platform::UrlOpener::install([&opened](const QUrl& url) {
         opened.append(url);
         return true;
     });
-    for (const char* ticket : {"https://tarvio.example/t/1", "http://tarvio.example/t/2",
-                               "file:///etc/passwd", "javascript:alert(1)", "", "not a url"}) {
+    // Plain http only to a server on this machine.
+    for (const char* ticket :
+         {"https://tarvio.example/t/1", "http://tarvio.example/t/2", "http://localhost:8080/t/3",
+          "http://127.0.0.1/t/4", "file:///etc/passwd", "javascript:alert(1)", "", "not a url"}) {
         server.setResponder([ticket](const LoopbackHttpServer::Request&) {
             return answer(200, QByteArray("success ") + ticket);
         });
@@ -471,7 +486,8 @@ TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddresses)
         form.btnViewTicket()->click();
     }
     platform::UrlOpener::install({});
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://tarvio.example/t/1"), QUrl("http://tarvio.example/t/2")}));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://tarvio.example/t/1"), QUrl("http://localhost:8080/t/3"),
+                                   QUrl("http://127.0.0.1/t/4")}));
 }
 
 } // namespace

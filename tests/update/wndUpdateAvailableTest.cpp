@@ -44,21 +44,26 @@ TEST_F(wndUpdateAvailableTest, EveryLabelShowsItsWholeTextAtTheProgramsFont)
     }
 }
 
-TEST_F(wndUpdateAvailableTest, DownloadOpensOnlyWebAddressesAndClosesTheWindowInEveryCase)
+TEST_F(wndUpdateAvailableTest, DownloadOpensOnlySecureWebAddressesElseTheHomePageAndClosesTheWindow)
 {
     struct Row
     {
         QString downloadURL;
         QString opened; // empty: nothing opens
     };
+    // The maker's home page is the test's server on this machine.
+    const QString home = server.url(QString());
     const Row rows[] = {
         {"https://downloads.test/editor.tar.gz", "https://downloads.test/editor.tar.gz"},
-        {"http://downloads.test/editor", "http://downloads.test/editor"},
-        {"", server.url(QString())},
-        {"file:///etc/passwd", ""},
-        {"javascript:alert(1)", ""},
-        {"/usr/bin/xterm", ""},
-        {"smb://share/setup.exe", ""},
+        {"http://downloads.test/editor", home},
+        {"http://10.0.0.1/editor", home},
+        {"http://localhost:8080/editor", "http://localhost:8080/editor"},
+        {"http://127.0.0.1:9/editor", "http://127.0.0.1:9/editor"},
+        {"", home},
+        {"file:///etc/passwd", home},
+        {"javascript:alert(1)", home},
+        {"/usr/bin/xterm", home},
+        {"smb://share/setup.exe", home},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.downloadURL.toStdString());
@@ -66,10 +71,19 @@ TEST_F(wndUpdateAvailableTest, DownloadOpensOnlyWebAddressesAndClosesTheWindowIn
         QPointer<wndUpdateAvailable> window = &offer(row.downloadURL);
         // Return presses Download.
         QTest::keyClick(window.data(), Qt::Key_Return);
-        EXPECT_EQ(opened, row.opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(row.opened)});
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(row.opened)});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull());
     }
+
+    // A home page over plain http elsewhere is not opened either.
+    pointServerAt("http://192.0.2.1:9");
+    opened.clear();
+    QPointer<wndUpdateAvailable> window = &offer("http://downloads.test/editor");
+    window->btnClose()->click();
+    EXPECT_TRUE(opened.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(wndUpdateAvailableTest, EscapeIgnoresTheOfferAndStoresNothing)

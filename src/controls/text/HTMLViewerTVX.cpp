@@ -5,6 +5,7 @@
 #include "platform/SystemLog.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -29,10 +30,23 @@ bool isLocal(const QUrl& url)
     return localScheme && (host.isEmpty() || host == QLatin1String("localhost"));
 }
 
+// What a page from the network gets for a resource it names: a blank pixel,
+// a picture that shows nothing and, as a style sheet or a page, is no text at
+// all. It must be a picture, whatever kind of resource was asked for: given no
+// picture, the text engine reads a file of the picture's name by itself, and
+// it keeps one answer per name for every kind.
+QVariant nothingShown()
+{
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    return blank;
+}
+
 } // namespace
 
-HTMLViewerTVX::HTMLViewerTVX(QWidget* parent)
+HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     : QTextBrowser(parent)
+    , m_origin(origin)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -91,11 +105,19 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
 {
-    setSource(QUrl::fromLocalFile(file.path()), QTextDocument::HtmlResource);
+    const QUrl page = QUrl::fromLocalFile(file.path());
+    if (!m_pagesShown.contains(page))
+        m_pagesShown.append(page);
+    setSource(page, QTextDocument::HtmlResource);
 }
 
 QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)
 {
+    if (m_origin == PageOrigin::Network) {
+        if (type == QTextDocument::HtmlResource && m_pagesShown.contains(name))
+            return QTextBrowser::loadResource(type, name);
+        return nothingShown();
+    }
     if (!isLocal(name))
         return {};
     return QTextBrowser::loadResource(type, name);

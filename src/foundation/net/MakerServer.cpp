@@ -1,8 +1,8 @@
 #include "foundation/net/MakerServer.h"
 
 #include "foundation/net/HTTPSocketTVX.h"
+#include "platform/UrlOpener.h"
 
-#include <QHostAddress>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -26,11 +26,7 @@ QString address(const QString& pathAndQuery)
 
 bool IsOnThisMachine()
 {
-    const QString host = QUrl(baseAddress()).host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress numeric(host);
-    return !numeric.isNull() && numeric.isLoopback();
+    return platform::UrlOpener::isThisMachine(QUrl(baseAddress()).host());
 }
 
 void LimitRequests(HTTPSocketTVX& socket)

@@ -31,8 +31,8 @@ QString baseAddress();
 QString address(const QString& pathAndQuery);
 
 // Whether the server is on this machine: the base address names a loopback
-// address (127.0.0.0/8, ::1) or "localhost". It is reached without any
-// network connection. Names are not looked up.
+// address (127.0.0.0/8, ::1) or "localhost", as platform::UrlOpener's
+// isThisMachine decides. It is reached without any network connection.
 bool IsOnThisMachine();
 
 } // namespace krax::foundation::MakerServer

@@ -1,9 +1,11 @@
 #include "controls/text/HTMLViewerTVX.h"
 
+#include "HangWatchdog.h"
 #include "QtPrinters.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
+#include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
 #include "platform/UrlOpener.h"
 
@@ -14,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextStream>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -198,6 +201,106 @@ TEST_F(HTMLViewerTVXTest, LoadsLocalResourcesButNothingFromTheNetwork)
         EXPECT_FALSE(
             view.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(remote))).isValid());
     }
+}
+
+// Whether any pixel of the view as drawn is pure red.
+bool showsRed(HTMLViewerTVX& view)
+{
+    view.resize(400, 300);
+    const QImage drawn = view.grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) == qRgb(255, 0, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A page that names, in every way the view knows, red things beside it.
+QString redPage(const QString& folder, const QStringList& more = {})
+{
+    QString page;
+    QTextStream html(&page);
+    html << "<html><head><link rel='stylesheet' type='text/css' href='red.css'>"
+         << "<link rel='stylesheet' href='" << QUrl::fromLocalFile(folder + "/red.css").toString() << "'>"
+         << "<style>@import url('red.css');</style></head><body background='red.png'>"
+         << "<p>text</p><p style='background-image: url(red.png)'>more</p>"
+         << "<table background='red.png'><tr><td>cell</td></tr></table>"
+         << "<img src='red.png'><img src='" << folder << "/red.png'>";
+    for (const QString& name : more)
+        html << "<img src='" << name << "'><p style='background-image: url(" << name << ")'>x</p>"
+             << "<link rel='stylesheet' href='" << name << "'>";
+    html << "</body></html>";
+    return page;
+}
+
+TEST_F(HTMLViewerTVXTest, APageFromTheNetworkReadsNothingOfThisMachineWhileTheProgramsOwnMay)
+{
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tempFolder + QStringLiteral("/red.png")));
+    QFile redFile(tempFolder + QStringLiteral("/red.png"));
+    ASSERT_TRUE(redFile.open(QIODevice::ReadOnly));
+    const QByteArray redData = redFile.readAll();
+    QFile css(tempFolder + QStringLiteral("/red.css"));
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("p, td { background-color: #ff0000; }");
+    css.close();
+
+    // The program's own pages show what lies beside them.
+    {
+        HTMLViewerTVX own;
+        own.LoadTemporaryPageTVX(redPage(tempFolder));
+        ASSERT_EQ(own.Origin(), HTMLViewerTVX::PageOrigin::Program);
+        EXPECT_TRUE(showsRed(own));
+    }
+
+    // A reader of the pipe would block for good; this one lets it go at once.
+    krax::test::WatchedFifo fifo(tempFolder + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    const QStringList names{fifo.path(),
+                            QStringLiteral("pipe"),
+                            QUrl::fromLocalFile(fifo.path()).toString(),
+                            QStringLiteral("/dev/zero"),
+                            QStringLiteral("file:///etc/passwd"),
+                            QStringLiteral("qrc:/qt-project.org/styles/commonstyle/images/file-16.png"),
+                            QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"),
+                            QStringLiteral("data:image/png;base64,") +
+                                QString::fromLatin1(redData.toBase64())};
+    // Reading /dev/zero would never end.
+    const krax::test::HangWatchdog watchdog("Showing a page from the network");
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.LoadTemporaryPageTVX(redPage(tempFolder, names));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("cell")));
+    EXPECT_FALSE(showsRed(view));
+
+    // Only the page that the view itself was given is read.
+    EXPECT_TRUE(view.loadResource(QTextDocument::HtmlResource, view.source()).toByteArray().contains("cell"));
+    QStringList everything = names;
+    everything << QStringLiteral("red.png") << QStringLiteral("red.css")
+               << tempFolder + QStringLiteral("/red.png")
+               << QUrl::fromLocalFile(tempFolder + QStringLiteral("/red.css")).toString();
+    for (const QString& name : std::as_const(everything)) {
+        SCOPED_TRACE(name.toStdString());
+        const QUrl address(name);
+        // Every kind gets an answer that holds nothing (no answer at all
+        // would let the text engine read the file itself) ...
+        for (const int type : {int(QTextDocument::HtmlResource), int(QTextDocument::ImageResource),
+                               int(QTextDocument::StyleSheetResource), int(QTextDocument::MarkdownResource),
+                               int(QTextDocument::UserResource)}) {
+            const QVariant answer = view.loadResource(type, address);
+            EXPECT_FALSE(answer.isNull()) << type;
+            EXPECT_TRUE(answer.toByteArray().isEmpty()) << type;
+        }
+        // ... and a picture is one, which shows nothing.
+        const QImage picture =
+            qvariant_cast<QImage>(view.loadResource(QTextDocument::ImageResource, address));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(1, 1));
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    }
+    EXPECT_EQ(fifo.readersSeen(), 0);
 }
 
 TEST_F(HTMLViewerTVXTest, ClickedLinksLeaveOnlyForWebAndMailAddresses)
