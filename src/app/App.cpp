@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
@@ -38,8 +39,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace krax::app {
@@ -60,6 +63,13 @@ const QString kLocal_NoLevelsFound = QStringLiteral("No levels found in this fil
                                                     "This file may not be in a KRAX compatible format.");
 const QString kLocal_NotAPropertyList =
     QStringLiteral("Failed to parse .plist as binary.\n\nThe KRAX Levels file may be corrupt.");
+
+const QString kLocal_DocumentsNotOpened = QStringLiteral("%1 files were not opened.");
+const QString kLocal_OneDocumentNotOpened = QStringLiteral("1 file was not opened.");
+const QString kLocal_TooManyDocuments =
+    QStringLiteral("%1 opens at most %2 files at a time. Please open the others in smaller groups.");
+const QString kLocal_NoMemoryForDocuments =
+    QStringLiteral("There was not enough memory to open them. Please close some windows and try again.");
 
 const QString kGUI_LoadLevelsTitle = QStringLiteral("Load Levels");
 const QString kGUI_LoadLevelsPrompt = QStringLiteral("Choose a KRAX Levels File");
@@ -235,14 +245,67 @@ void App::NewDocument()
 
 void App::EventLoadedPrefs()
 {
-    // Read once: what arrives while these are opened goes straight to its
-    // window, since start-up has ended.
-    const qsizetype last = Startup::HaltedDocuments().size() - 1;
-    for (qsizetype index = 0; index <= last; ++index) {
-        // A copy: opening may add to the list and move its entries.
-        const std::optional<FolderItem> held = Startup::HaltedDocuments().at(index);
-        if (held)
-            OpenDocument(*held);
+    // Read once, as a copy: what arrives while these are opened goes straight
+    // to its window, since start-up has ended, and opening may add to the list
+    // and move its entries.
+    QList<FolderItem> held;
+    for (const std::optional<FolderItem>& entry : Startup::HaltedDocuments()) {
+        if (entry)
+            held.append(*entry);
+    }
+    const qsizetype beyondLimit = std::exchange(Startup::DocumentsNotHeld(), 0);
+    const qsizetype outOfMemory = OpenDocumentsWhileMemoryLasts(held);
+    TellDocumentsNotOpened(beyondLimit, outOfMemory);
+}
+
+void App::OpenLaunchDocuments(const QStringList& absolutePaths)
+{
+    const qsizetype taken = std::min(absolutePaths.size(), kMaxDocumentsPerLaunch);
+    const qsizetype beyondLimit = absolutePaths.size() - taken;
+    QList<FolderItem> files;
+    files.reserve(taken);
+    for (qsizetype index = 0; index < taken; ++index)
+        files.append(FolderItem(absolutePaths.at(index)));
+    const qsizetype outOfMemory = OpenDocumentsWhileMemoryLasts(files);
+    if (!Startup::ApplicationStartupHandled() && outOfMemory == 0) {
+        // Held back: the user hears of the rest once the held ones are open.
+        Startup::DocumentsNotHeld() += beyondLimit;
+        return;
+    }
+    TellDocumentsNotOpened(beyondLimit, outOfMemory);
+}
+
+qsizetype App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
+{
+    for (qsizetype index = 0; index < files.size(); ++index) {
+        try {
+            OpenDocument(files.at(index));
+        } catch (const std::bad_alloc&) {
+            // The window being made for this one is gone again; the memory it
+            // held is left for the message and for the windows already open.
+            return files.size() - index;
+        }
+    }
+    return 0;
+}
+
+void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
+{
+    const qsizetype notOpened = beyondLimit + outOfMemory;
+    if (notOpened == 0)
+        return;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString heading = notOpened == 1 ? kLocal_OneDocumentNotOpened
+                                           : kLocal_DocumentsNotOpened.arg(english.toString(notOpened));
+    const QString advice = outOfMemory > 0
+                               ? kLocal_NoMemoryForDocuments
+                               : kLocal_TooManyDocuments.arg(platform::AppIdentity::programName(),
+                                                             english.toString(kMaxDocumentsPerLaunch));
+    try {
+        showMessage(heading + QStringLiteral("\n\n") + advice);
+    } catch (const std::bad_alloc&) {
+        // Not even the message box fits: the log has it, and the program goes on.
+        platform::SystemLog::write(heading);
     }
 }
 
@@ -270,8 +333,7 @@ void App::DocumentsArrived(const QStringList& absolutePaths)
         CoreApplication::BringAllWindowsToFront();
         return;
     }
-    for (const QString& path : absolutePaths)
-        OpenDocument(FolderItem(path));
+    OpenLaunchDocuments(absolutePaths);
 }
 
 // --- Quitting ---
@@ -542,7 +604,7 @@ void App::AskOpenFile()
 
     const QList<FolderItem> chosen = FolderItemExtension::GetOpenMasterDialogTVX(options);
     if (!chosen.isEmpty())
-        OpenDocument(chosen.first());
+        TellDocumentsNotOpened(0, OpenDocumentsWhileMemoryLasts({chosen.first()}));
 }
 
 void App::RestoreOriginalLevelsCommand()

@@ -88,14 +88,28 @@ public:
     bool QuitDuringStartup() const { return m_quitDuringStartup; }
 
     // --- Launching ---
+    // At most this many of one launch's documents are opened. Each editor
+    // window takes a few megabytes, so a launch naming thousands of files
+    // would take all the memory there is; a few hundred windows are more
+    // than anyone works with at once.
+    static constexpr qsizetype kMaxDocumentsPerLaunch = 200;
+
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
     // start with "-", and every one after "--", made absolute against the
     // current folder. Empty arguments name nothing.
     static QStringList DocumentPaths(const QStringList& arguments);
-    // A later launch handed its documents over: each is opened as the
-    // desktop's open request would; with none (the program was launched
-    // again without documents) a new document is asked for and the
+    // One launch's documents, from this program's own command line or handed
+    // over by a later launch: the first kMaxDocumentsPerLaunch are opened as
+    // the desktop's open request would (held back while start-up runs), in
+    // the order given. The user is told once how many were not opened: at
+    // once, or for a launch during start-up once the held documents have
+    // been opened. Memory running out while they are opened stops the
+    // opening, and the rest count as not opened.
+    void OpenLaunchDocuments(const QStringList& absolutePaths);
+    // A later launch handed its documents over: they are opened as this
+    // program's own launch documents are; with none (the program was
+    // launched again without documents) a new document is asked for and the
     // program's windows come forward.
     void DocumentsArrived(const QStringList& absolutePaths);
     // Sends an error that ends the process through std::terminate to the
@@ -109,6 +123,14 @@ private:
     // The crash path shared by escaped exceptions and std::terminate.
     [[noreturn]] static void ReportCrashAndExit(const QString& kind, std::exception_ptr error);
     [[noreturn]] static void OnTerminate();
+
+    // Opens the files in order through OpenDocument. When memory runs out
+    // while one of them is opened, no later one is tried: answers how many
+    // were not opened, 0 when every one was.
+    qsizetype OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
+    // Tells the user, when any file was not opened, how many were not and
+    // why: beyond the limit of one launch, or for want of memory.
+    static void TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory);
 
     // Every top-level main window shows the menu tree.
     void AttachMenuBarOnShow(QObject& receiver, const QEvent& event);

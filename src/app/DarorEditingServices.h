@@ -18,7 +18,8 @@ public:
     static constexpr const char* kServiceName = "level editing";
 
     // How the locate-game dialog ended.
-    enum class LocateOutcome {
+    enum class LocateOutcome
+    {
         Located,    // the user chose a bundle that exists; it is App::KRAXApp
         AskedQuit,  // the user pressed Quit
         NotLocated, // closed otherwise, without a game
@@ -40,7 +41,9 @@ public:
     // window standing for the file is brought forward, else an untouched
     // untitled one takes it, else a new one opens it. With no file, or with
     // `isGameLevels`, a new editor window always opens; with `isGameLevels`
-    // it shows the file's levels but stays untitled.
+    // it shows the file's levels but stays untitled. An exception while a
+    // window is made or set up (running out of memory) passes on, and leaves
+    // no window behind.
     virtual void NewMainWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels) = 0;
     // Copies the backup (no file) or the given file over the game's levels
     // file and reports the outcome itself. Asks nothing first.

@@ -42,6 +42,7 @@ struct State
     std::optional<StartupOptionsTVX> options;
     bool startupHandled = false;
     QList<std::optional<FolderItem>> haltedDocuments;
+    qsizetype documentsNotHeld = 0;
     QColor inactiveHighlight;
     QColor darkHighlight;
     std::function<testing::VolumeSpace()> volumeProbe;
@@ -228,6 +229,11 @@ QList<std::optional<FolderItem>>& HaltedDocuments()
     return state().haltedDocuments;
 }
 
+qsizetype& DocumentsNotHeld()
+{
+    return state().documentsNotHeld;
+}
+
 QColor InactiveHighlightColor()
 {
     return state().inactiveHighlight;
@@ -325,6 +331,7 @@ void reset()
     current.options.reset();
     current.startupHandled = false;
     current.haltedDocuments.clear();
+    current.documentsNotHeld = 0;
     current.volumeProbe = nullptr;
     current.supportLookup = nullptr;
 }

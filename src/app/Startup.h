@@ -36,6 +36,10 @@ bool ApplicationStartupHandled();
 // The documents held back until start-up ends, in arrival order; a none entry
 // is a held request for a new document. Entries are only ever appended.
 QList<std::optional<platform::FolderItem>>& HaltedDocuments();
+// How many documents of the launches made while start-up runs were beyond
+// what one launch opens, and so neither held nor opened; the user hears of
+// them once the held documents have been opened.
+qsizetype& DocumentsNotHeld();
 
 // The selection colours that the sidebar list box paints with, read once by
 // LoadEssentials: the palette's inactive highlight stands for the system's

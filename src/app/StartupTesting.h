@@ -23,7 +23,8 @@ void setVolumeSpaceProbe(std::function<VolumeSpace()> probe);
 // From now on the support-file lookup of the inventory check asks this
 // function with the names below the support folder; empty restores the real lookup.
 void setSupportFileLookup(std::function<std::optional<platform::FolderItem>(const QStringList&)> lookup);
-// Forgets the options, the end-of-start-up flag, the held documents and both replacements.
+// Forgets the options, the end-of-start-up flag, the held documents (and the
+// count of those not held) and both replacements.
 void reset();
 
 } // namespace krax::app::Startup::testing

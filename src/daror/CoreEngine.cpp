@@ -4,6 +4,8 @@
 #include "foundation/files/FilePaths.h"
 #include "platform/WindowRegistry.h"
 
+#include <QPointer>
+
 namespace krax::daror::CoreEngine {
 namespace {
 
@@ -36,9 +38,19 @@ void NewMainWindow(const std::optional<platform::FolderItem>& file, bool isGameL
 {
     if (file && !isGameLevels && RouteToOpenWindow(*file))
         return;
-    // The window deletes itself when it closes.
+    // Once set up, the window deletes itself when it closes. Should making or
+    // setting it up fail (memory running out, say), nothing half-built stays
+    // behind: a window made and not set up would be left hidden, unfinished
+    // and standing for the file. A message box during set-up runs an event
+    // loop in which the window may have gone already, hence the weak pointer.
     auto* editor = new wndDarorEditor();
-    editor->SetupWindow(file, isGameLevels);
+    const QPointer<wndDarorEditor> made(editor);
+    try {
+        editor->SetupWindow(file, isGameLevels);
+    } catch (...) {
+        delete made.data();
+        throw;
+    }
 }
 
 } // namespace krax::daror::CoreEngine

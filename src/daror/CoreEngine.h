@@ -16,7 +16,9 @@ namespace krax::daror::CoreEngine {
 //     and activated.
 // An untitled editor window that is not yet prepared is passed over. When the
 // walk finds nothing, and always with no file or with `isGameLevels`, a new
-// editor window is made and set up with the file and the flag.
+// editor window is made and set up with the file and the flag. An exception
+// while it is made or set up (std::bad_alloc among them) passes on to the
+// caller, and the window is gone.
 void NewMainWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels);
 
 } // namespace krax::daror::CoreEngine

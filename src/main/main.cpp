@@ -9,7 +9,6 @@
 #include "graphics/ApplicationIconSource.h"
 #include "graphics/ListboxLookSource.h"
 #include "platform/DocumentChannel.h"
-#include "platform/FolderItem.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
 #include "preferences/InstallPreferencesWindow.h"
@@ -73,9 +72,7 @@ int main(int argc, char* argv[])
     // Start-up shows modal windows, so it runs from the event loop. The
     // launch's documents come after it has begun, and are held until it ends.
     QTimer::singleShot(0, &application, &App::Open);
-    QTimer::singleShot(0, &application, [&application, documents] {
-        for (const QString& path : documents)
-            application.OpenDocument(krax::platform::FolderItem(path));
-    });
+    QTimer::singleShot(0, &application,
+                       [&application, documents] { application.OpenLaunchDocuments(documents); });
     return App::exec();
 }

@@ -12,8 +12,11 @@
 namespace krax::platform::DocumentChannelMessage {
 
 constexpr qint64 kHeaderSize = 3 * sizeof(quint32);
-// Far more than any list of paths a launch passes; a larger claim is not ours.
-constexpr quint32 kMaxBodySize = 1024 * 1024;
+// Room for a command line of the usual largest size (2 MiB of arguments)
+// naming absolute paths, each stored as UTF-16 after its length: twenty
+// thousand paths of two hundred characters fit. A larger claim is not ours,
+// and a later launch with more to say runs on its own instead.
+constexpr quint32 kMaxBodySize = 8 * 1024 * 1024;
 constexpr qint64 kMaxSize = kHeaderSize + kMaxBodySize;
 constexpr char kReceived = 'K';
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace krax::platform {
 namespace {
@@ -173,7 +174,13 @@ void DocumentListener::readMessage(QLocalSocket& socket)
     // One message per connection: whatever follows it is not read.
     disconnect(&socket, &QLocalSocket::readyRead, this, nullptr);
     socket.skip(Message::kHeaderSize);
-    const std::optional<QStringList> paths = Message::decodeBody(socket.read(*bodySize));
+    std::optional<QStringList> paths;
+    try {
+        paths = Message::decodeBody(socket.read(*bodySize));
+    } catch (const std::bad_alloc&) {
+        // No room for the list now: refused like a bad one, and the program
+        // goes on. The launch, unanswered, runs on its own.
+    }
     if (!paths) {
         end(&socket);
         return;

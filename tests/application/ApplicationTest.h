@@ -66,6 +66,9 @@ public:
     std::function<void()> whileLocating;
     // Runs while the first-run assistant would be up; setup then counts as completed.
     std::function<void()> whileSettingUp;
+    // Runs as an editor window is made, before the call is noted; it may
+    // throw as making a real window can.
+    std::function<void()> whileMakingWindow;
 
     LocateOutcome LocateKRAX() override
     {
@@ -90,6 +93,8 @@ public:
     }
     void NewMainWindow(const std::optional<platform::FolderItem>& file, bool isGameLevels) override
     {
+        if (whileMakingWindow)
+            whileMakingWindow();
         calls.append(
             QStringLiteral("NewMainWindow(%1, %2)")
                 .arg(describe(file), isGameLevels ? QStringLiteral("true") : QStringLiteral("false")));

@@ -2,6 +2,7 @@
 
 #include "FileFixtures.h"
 #include "PumpUntil.h"
+#include "ScriptedModalSeam.h"
 #include "TempHomeTest.h"
 #include "app/App.h"
 #include "app/MenuRouter.h"
@@ -12,11 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace CoreEngine = krax::daror::CoreEngine;
 using krax::daror::wndDarorEditor;
@@ -55,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        for (wndDarorEditor* editor : editors())
+        for (wndDarorEditor* editor : madeEditors())
             delete editor;
     }
 
@@ -66,6 +70,16 @@ protected:
     {
         QList<wndDarorEditor*> found;
         for (QWidget* window : krax::platform::WindowRegistry::instance().windows()) {
+            if (auto* editor = qobject_cast<wndDarorEditor*>(window))
+                found.append(editor);
+        }
+        return found;
+    }
+    // Every editor window in existence, shown or not, listed or not.
+    static QList<wndDarorEditor*> madeEditors()
+    {
+        QList<wndDarorEditor*> found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* editor = qobject_cast<wndDarorEditor*>(window))
                 found.append(editor);
         }
@@ -193,6 +207,30 @@ TEST_F(CoreEngineTest, WindowsNotYetPreparedAreNotUsed)
     CoreEngine::NewMainWindow(file("b.plist"), false);
     EXPECT_EQ(editors().size(), 2);
     EXPECT_FALSE(unprepared->isVisible());
+}
+
+// Memory may run out while a window is set up, here as it shows why the
+// file cannot be read. The window must not stay behind hidden, half filled
+// and standing for the file; the error is the caller's to handle.
+TEST_F(CoreEngineTest, AWindowWhoseSetUpFailsIsNotLeftBehind)
+{
+    krax::test::ScriptedModalSeam modal;
+    modal.dialogHandler = [](QDialog&) -> int { throw std::bad_alloc(); };
+    const FolderItem missing = file("missing.plist");
+
+    EXPECT_THROW(CoreEngine::NewMainWindow(missing, false), std::bad_alloc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(madeEditors().isEmpty());
+    EXPECT_TRUE(editors().isEmpty());
+
+    // With memory again the same file opens as usual.
+    modal.dialogHandler = nullptr;
+    CoreEngine::NewMainWindow(missing, false);
+    ASSERT_EQ(madeEditors().size(), 1);
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_TRUE(front()->WindowHasBeenPrepared());
+    EXPECT_TRUE(front()->isVisible());
+    EXPECT_EQ(front()->GetWindowFileTVX(), missing);
 }
 
 } // namespace

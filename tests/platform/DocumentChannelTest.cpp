@@ -4,6 +4,7 @@
 #include "ScopedVariable.h"
 #include "WithoutRootPowers.h"
 #include "platform/AppIdentity.h"
+#include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
 
 #include <QDataStream>
@@ -33,6 +34,7 @@
 #include <vector>
 
 using krax::platform::DocumentChannel;
+namespace DocumentChannelMessage = krax::platform::DocumentChannelMessage;
 using krax::test::pumpUntil;
 using krax::test::ScopedVariable;
 
@@ -255,6 +257,37 @@ TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
     }
 }
 
+// A launch may name as many files as its command line holds; the list
+// arrives whole, and the program decides how much of it to open. A list
+// beyond what a message holds is refused by the launch itself, which then
+// runs on its own.
+TEST(DocumentChannelTest, ALaunchNamingTwentyThousandFilesArrivesWhole)
+{
+    DocumentChannel channel;
+    ASSERT_TRUE(channel.Listen());
+    QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+    const auto launchOf = [](const QString& folder) {
+        QStringList paths;
+        for (int index = 0; index < 20000; ++index)
+            paths.append(folder + QStringLiteral("/Level Set %1.plist").arg(index, 5, 10, QLatin1Char('0')));
+        return paths;
+    };
+
+    const QStringList paths = launchOf(QStringLiteral("/home/someone/Documents/KRAX Levels"));
+    ASSERT_TRUE(forwardWhileServing(paths));
+    ASSERT_TRUE(arrivals(spy, 1));
+    EXPECT_EQ(arrived(spy, 0), paths);
+
+    spy.clear();
+    const QStringList tooLong = launchOf(QStringLiteral("/home/someone/") + QString(200, u'x'));
+    ASSERT_GT(DocumentChannelMessage::encode(tooLong).size(), DocumentChannelMessage::kMaxSize);
+    EXPECT_FALSE(DocumentChannel::Forward(tooLong));
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/next/launch")}));
+    ASSERT_TRUE(arrivals(spy, 1));
+    EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/next/launch")})
+        << "nothing came of the refused one";
+}
+
 // The running program may ask the user something before it opens what
 // arrived (a modal question runs its own event loop); the launch must have
 // its answer meanwhile, or it gives up and starts a second copy.
@@ -365,7 +398,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
         {"a well-formed message (the builder is right)", messageOf(good), true},
         {"not ours at all", "GET / HTTP/1.0\r\n\r\n", false},
         {"another format version", messageOf(good, 2), false},
-        {"a body over the limit", messageOf({}, 1, 1024 * 1024 + 1), false},
+        {"a body over the limit", messageOf({}, 1, DocumentChannelMessage::kMaxBodySize + 1), false},
         {"the largest body size", messageOf({}, 1, 0xFFFFFFFF), false},
         {"more entries than the body holds", messageOf(rawWords({0x10000000})), false},
         {"a path running past the body", messageOf(rawWords({1, 64, 0x002F0061})), false},
