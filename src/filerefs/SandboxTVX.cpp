@@ -15,10 +15,19 @@ QString& lastErrorText()
     return text;
 }
 
+// Made at the first need and kept, with its entries, to the end of the run.
+std::map<QString, std::shared_ptr<simpleCFURLRef>>& registry()
+{
+    static std::map<QString, std::shared_ptr<simpleCFURLRef>> entries;
+    return entries;
+}
+
 } // namespace
 
 QString CreateBookmarkDataTVX(const platform::FolderItem& file, const std::optional<platform::FolderItem>&)
 {
+    // Held until the text is made, so that access is open while the file is read.
+    const std::unique_ptr<CFURLSecurityAccess> access = startAccessing(file);
     lastErrorText().clear();
     const QByteArray bytes = FileLocationData::SaveData(file);
     QString url = FileLocationData::FileURL(file);
@@ -53,6 +62,55 @@ std::optional<platform::FolderItem> RestoreFileFromBookmarkData(const QString& t
         lastErrorText() = QString::fromLatin1(kSaveDataFailure);
     }
     return FileLocationData::FromURLPath(urlPart);
+}
+
+std::unique_ptr<CFURLSecurityAccess> startAccessing(const platform::FolderItem& file)
+{
+    if (const std::shared_ptr<simpleCFURLRef> entry = findBookmarkRef(file))
+        return entry->startAccessing();
+    return std::make_unique<CFURLSecurityAccess>();
+}
+
+std::shared_ptr<simpleCFURLRef> findBookmarkRef(const platform::FolderItem& file)
+{
+    const auto& entries = registry();
+    const auto found = entries.find(FileLocationData::FileURL(file));
+    return found == entries.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<simpleCFURLRef> RegisterResolvedBookmark(const platform::FolderItem& file,
+                                                         std::unique_ptr<platform::SecurityScopedURL> url)
+{
+    if (std::shared_ptr<simpleCFURLRef> existing = findBookmarkRef(file)) {
+        CFRelease(std::move(url));
+        return existing;
+    }
+    const QString urlPath = FileLocationData::FileURL(file);
+    std::shared_ptr<simpleCFURLRef> entry = simpleCFURLRef::Make(urlPath, std::move(url));
+    registry().emplace(urlPath, entry);
+    return entry;
+}
+
+const std::map<QString, std::shared_ptr<simpleCFURLRef>>& openBookmarks()
+{
+    return registry();
+}
+
+std::unique_ptr<platform::SecurityScopedURL> CFURLCreate(const std::optional<platform::FolderItem>& file)
+{
+    if (!file)
+        return nullptr;
+    return platform::SecurityScopedURL::Create(FileLocationData::FileURL(*file));
+}
+
+void CFRelease(std::unique_ptr<platform::SecurityScopedURL> object)
+{
+    object.reset();
+}
+
+CFRange CFRangeMake(float location, float length)
+{
+    return {static_cast<qint32>(location), static_cast<qint32>(length)};
 }
 
 bool useSecutiryScopedBookmarks()

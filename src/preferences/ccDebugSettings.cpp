@@ -7,11 +7,8 @@
 #include "preferences/PanelControls.h"
 #include "windows/LabelFit.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QColor>
 #include <QLabel>
-#include <QPalette>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -32,7 +29,6 @@ const QString kProxyPort = QStringLiteral("ProxyPort");
 const QString kProxyHelp =
     QStringLiteral("Used when checking for web notices, software updates, reporting bugs, and virtually any "
                    "other time this product needs to connect to the web.");
-const QString kPortRefusedHelp = QStringLiteral("A port is a whole number from 1 to 65535.");
 
 // Where the tab panel's pages begin in the panel, below the tab bar: the
 // design places every control of a tab in panel coordinates.
@@ -408,28 +404,12 @@ void ccDebugSettings::txtProxyAddress_TextChange()
 
 void ccDebugSettings::txtProxyPort_TextChange()
 {
-    const QString port = m_proxyPort->text();
-    bool isNumber = false;
-    const uint number = port.toUInt(&isNumber);
-    // An empty field means no port of the user's own: the default serves.
-    const bool refused = !port.isEmpty() && (!isNumber || number < 1 || number > 65535);
-    showPortRefused(refused);
-    if (m_assigningValues || refused)
+    if (m_assigningValues)
         return;
-    // Stored as typed; empty text removes the key.
-    CorePreferences::SetPrefsValue(kProxyPort, port);
-}
-
-void ccDebugSettings::showPortRefused(bool refused)
-{
-    if (refused == m_portRefused)
-        return;
-    m_portRefused = refused;
-    QPalette palette = m_proxyPort->palette();
-    palette.setColor(QPalette::Text,
-                     refused ? QColor(Qt::red) : QApplication::palette(m_proxyPort).color(QPalette::Text));
-    m_proxyPort->setPalette(palette);
-    m_proxyPort->setToolTip(refused ? kPortRefusedHelp : QString());
+    // Stored exactly as typed, even when it is no usable port: the socket
+    // decides at connection time whether the stored value makes a proxy.
+    // Empty text removes the key.
+    CorePreferences::SetPrefsValue(kProxyPort, m_proxyPort->text());
 }
 
 } // namespace krax::preferences

@@ -21,8 +21,8 @@ namespace krax::preferences {
 // controls from the store once; from then on every change the user makes is
 // written to the store at once, each key with its own type: the check boxes
 // as Booleans, the proxy address and port as text (an empty field removes
-// its key). A port is stored only when it is a whole number from 1 to 65535;
-// any other text is shown as refused and leaves the stored port as it was.
+// its key). The port is stored as typed; whether it is usable is decided
+// where the proxy is applied to a connection.
 class ccDebugSettings : public windows::ContainerTVX
 {
     Q_OBJECT
@@ -57,9 +57,6 @@ public:
     QLabel* lblBigInfo(qint32 index) const { return m_bigInfo.value(index); }
     controls::TextFieldUndo* txtProxyAddress() const { return m_proxyAddress; }
     controls::TextFieldUndo* txtProxyPort() const { return m_proxyPort; }
-
-    // Whether the port field holds text that is no port (shown as refused).
-    bool ProxyPortRefused() const { return m_portRefused; }
 
     // The panel's localisable texts, looked up under "ccDebugSettings." and
     // the constant's name for the language (empty: the user's).
@@ -104,10 +101,8 @@ private:
     void chkEnableProxy_Action();
     void txtProxyAddress_TextChange();
     void txtProxyPort_TextChange();
-    void showPortRefused(bool refused);
 
     bool m_assigningValues = false;
-    bool m_portRefused = false;
     QTabWidget* m_tabs;
     // Every check box but the proxy one, in loading order.
     QList<Setting> m_settings;

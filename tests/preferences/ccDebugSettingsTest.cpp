@@ -161,35 +161,39 @@ TEST_F(ccDebugSettingsTest, TheProxyFieldsWriteTextAtEveryKeyAndAnEmptyFieldRemo
     EXPECT_EQ(port.text(), "808012");
 }
 
-TEST_F(ccDebugSettingsTest, APortIsStoredOnlyWhenItIsAWholeNumberFrom1To65535)
+TEST_F(ccDebugSettingsTest, APortIsStoredAsTypedWhateverItsValueAndShownAgainAsItsNumber)
 {
     struct PortCase
     {
-        QString text;
-        bool stored;
+        QString typed;
+        QString shownNextTime;
     };
+    // Whether a value makes a usable port is decided by the socket, not the field.
     const QList<PortCase> cases{
-        {"1", true},    {"65535", true},  {"0080", true},    {"0", false},
-        {"000", false}, {"65536", false}, {"999999", false},
+        {"", "80"},         {"0", "0"},         {"000", "0"},         {"8080", "8080"},
+        {"65536", "65536"}, {"70000", "70000"}, {"999999", "999999"},
     };
-    const auto panel = loadedPanel();
-    panel->chkEnableProxy()->click();
-    auto& port = *panel->txtProxyPort();
     for (const PortCase& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        port.setText("3128");
-        ASSERT_EQ(onDisk("ProxyPort").toString(), "3128");
-        port.setText(c.text);
-        EXPECT_EQ(onDisk("ProxyPort").toString(), c.stored ? c.text : "3128");
-        EXPECT_EQ(panel->ProxyPortRefused(), !c.stored);
-        EXPECT_EQ(port.toolTip().isEmpty(), c.stored);
+        SCOPED_TRACE(c.typed.toStdString());
+        {
+            const auto panel = loadedPanel();
+            panel->show();
+            panel->tabAdvanced()->setCurrentIndex(4);
+            panel->chkEnableProxy()->setChecked(true);
+            auto& port = *panel->txtProxyPort();
+            clear(port);
+            ASSERT_TRUE(onDisk("ProxyPort").isNull());
+            // Every keystroke stores the whole text as it then stands.
+            for (qsizetype typed = 1; typed <= c.typed.size(); ++typed) {
+                type(port, c.typed.mid(typed - 1, 1));
+                ASSERT_EQ(onDisk("ProxyPort").type(), PLIST_STRING);
+                EXPECT_EQ(onDisk("ProxyPort").toString(), c.typed.left(typed));
+            }
+            EXPECT_EQ(port.text(), c.typed);
+            EXPECT_TRUE(port.toolTip().isEmpty());
+        }
+        EXPECT_EQ(loadedPanel()->txtProxyPort()->text(), c.shownNextTime);
     }
-    // A refused port stays shown, and mending it takes the mark away.
-    port.setText("0");
-    EXPECT_EQ(port.text(), "0");
-    port.setText("");
-    EXPECT_FALSE(panel->ProxyPortRefused());
-    EXPECT_TRUE(onDisk("ProxyPort").isNull());
 }
 
 TEST_F(ccDebugSettingsTest, EveryCaptionAndHelpTextIsItsDefaultOrItsTranslation)

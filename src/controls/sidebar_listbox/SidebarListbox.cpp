@@ -541,7 +541,8 @@ qint32 SidebarListbox::GetTotalColumnWidths() const
 
 qint32 SidebarListbox::VisibleRowCountTVX() const
 {
-    return static_cast<qint32>(std::floor(static_cast<double>(ViewHeight()) / std::max(RowHeight(), 1)));
+    // The control's whole height: a heading is not taken off.
+    return static_cast<qint32>(std::floor(static_cast<double>(height()) / std::max(RowHeight(), 1)));
 }
 
 void SidebarListbox::SetColumnCount(qint32 count)

@@ -210,6 +210,7 @@ public:
     qint32 AbsoluteCellTextIndentTVX(qint32 row, qint32 column);
     qint32 AbsoluteCellIndentTVX(qint32 row, qint32 column);
     qint32 AbsoluteCellExtrasWidthTVX(qint32 row, qint32 column);
+    // Whole rows of RowHeight that fit the control's height (heading included).
     qint32 VisibleRowCountTVX() const;
     qint32 GetTotalColumnWidths() const;
     void SetCellHasCheckBoxTVX(qint32 row, qint32 column, bool hasCheckbox);

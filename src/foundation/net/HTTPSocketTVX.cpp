@@ -3,6 +3,7 @@
 #include "foundation/net/DownloadFile.h"
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/preferences/CorePreferences.h"
+#include "platform/SystemLog.h"
 #include "platform/UrlOpener.h"
 
 #include <QAuthenticator>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace krax::foundation {
 
@@ -277,8 +279,18 @@ void HTTPSocketTVX::SetProxyTVX()
     // The port field holds whatever the user typed; a number outside the
     // range of ports would wrap to some other port in a 16-bit field.
     const double port = std::trunc(CorePreferences::GetPrefsNumberValue(QStringLiteral("ProxyPort")));
-    if (address.isEmpty() || !(port >= 1 && port <= 65535))
+    if (address.isEmpty())
         return;
+    if (!(port >= 1 && port <= 65535)) {
+        // Said once for each such port in a run, not before every request.
+        // Sockets live on the GUI thread only.
+        static std::set<double> reported;
+        if (reported.insert(port).second)
+            platform::SystemLog::write(
+                QStringLiteral("Proxy port %1 is not a port from 1 to 65535; connecting without the proxy.")
+                    .arg(port, 0, 'f', 0));
+        return;
+    }
     m_proxyAddress = address;
     m_proxyPort = qint32(port);
 }

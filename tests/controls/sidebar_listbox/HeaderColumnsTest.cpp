@@ -228,6 +228,36 @@ TEST(SidebarListboxColumns, WidthsTotalsAndVisibleRows)
     EXPECT_EQ(list.VisibleRowCountTVX(), 5);
 }
 
+TEST(SidebarListboxColumns, VisibleRowsCountTheWholeControlHeightWithOrWithoutAHeading)
+{
+    struct Row
+    {
+        qint32 height;
+        qint32 rowHeight;
+        bool heading;
+        qint32 expected;
+    };
+    const Row rows[] = {
+        {100, 20, false, 5}, {100, 20, true, 5}, {119, 20, true, 5},
+        {99, 20, true, 4},   {20, 20, true, 1},  {19, 20, false, 0},
+    };
+    for (const Row& row : rows) {
+        SidebarListbox list;
+        fillList(list, 30, 1, row.rowHeight, 5);
+        list.SetHasHeading(row.heading);
+        list.resize(list.width(), row.height);
+        EXPECT_EQ(list.VisibleRowCountTVX(), row.expected)
+            << row.height << "/" << row.rowHeight << (row.heading ? " with heading" : "");
+    }
+
+    // The wheel stops once the last row is the bottom one of that count.
+    SidebarListbox list;
+    fillList(list, 30, 1, 20, 5);
+    list.SetHasHeading(true);
+    sendWheel(list, QPoint(5, 5), QPoint(0, -120 * 40));
+    EXPECT_EQ(list.ScrollPosition(), 25);
+}
+
 TEST(SidebarListboxColumns, CountSortedColumnAndHeadingStayConsistent)
 {
     SidebarListbox list;
