@@ -564,7 +564,7 @@ bool wndInitialSetup::CancelClose(bool)
     for (qsizetype index = windows.size() - 1; index >= 0; --index) {
         auto* sheet = qobject_cast<wndAgreementConfirm*>(windows.at(index));
         if (sheet && sheet->wParent == this)
-            sheet->close();
+            sheet->CloseSheet();
     }
 
     if (Finished) {
