@@ -393,6 +393,14 @@ void App::Quit()
     QCoreApplication::exit(0);
 }
 
+void App::QuitForSession()
+{
+    m_sessionEnding = true;
+    const auto ended = qScopeGuard([this] { m_sessionEnding = false; });
+    emit sessionQuitStarted();
+    Quit();
+}
+
 void App::WindowListChanged()
 {
     if (m_windowCheckPending)

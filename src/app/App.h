@@ -81,6 +81,12 @@ public:
     void AskOpenFile();
     // The Quit command: unless a window refuses to close, ends the event loop.
     void Quit();
+    // The session asks the program to end (a quit signal, as at log-out): a
+    // quit as Quit's, during which SessionEnding() is true, so that a window
+    // whose question nobody could answer then may close without asking it.
+    // sessionQuitStarted is emitted first, for a question that is open then.
+    void QuitForSession();
+    bool SessionEnding() const { return m_sessionEnding; }
     // Whether a quit went through while the start-up sequence runs (the
     // session ending while the locate dialog is up, say). The start-up window
     // that was up ended because of it, not because a step failed: start-up
@@ -118,6 +124,9 @@ public:
 
     // Sends every exception that escapes an event handler to UnhandledException.
     bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    void sessionQuitStarted();
 
 private:
     // The crash path shared by escaped exceptions and std::terminate.
@@ -158,6 +167,8 @@ private:
 
     // A quit is running; a second request meanwhile is not started.
     bool m_quitting = false;
+    // The quit that runs was asked for by the session.
+    bool m_sessionEnding = false;
     // Open is running the start-up sequence, and a quit went through meanwhile.
     bool m_startupRunning = false;
     bool m_quitDuringStartup = false;

@@ -66,8 +66,10 @@ int main(int argc, char* argv[])
                      Qt::QueuedConnection);
 
     krax::platform::QuitSignalWatcher quitWatcher;
+    // Unlike the Quit command, the session ending (log-out) finds nobody to
+    // answer: the first-run assistant then ends setup without asking.
     QObject::connect(&quitWatcher, &krax::platform::QuitSignalWatcher::quitRequested, &application,
-                     [&application] { application.Quit(); });
+                     &App::QuitForSession);
 
     // Start-up shows modal windows, so it runs from the event loop. The
     // launch's documents come after it has begun, and are held until it ends.

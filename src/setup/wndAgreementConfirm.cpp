@@ -90,16 +90,27 @@ bool wndAgreementConfirm::MenuHandler(const QString& itemName)
     return HandleMenuAction(itemName);
 }
 
+bool wndAgreementConfirm::CancelClose(bool appQuitting)
+{
+    return !m_closeAllowed && !appQuitting;
+}
+
+void wndAgreementConfirm::CloseSheet()
+{
+    m_closeAllowed = true;
+    close();
+}
+
 void wndAgreementConfirm::btnReadLicense_Action()
 {
-    close();
+    CloseSheet();
 }
 
 void wndAgreementConfirm::btnAgree_Action()
 {
     if (wParent)
         wParent->HasAgreed = true;
-    close();
+    CloseSheet();
 }
 
 void wndAgreementConfirm::btnDisagree_Action()
@@ -107,7 +118,7 @@ void wndAgreementConfirm::btnDisagree_Action()
     foundation::CorePreferences::SetPrefsValue(QStringLiteral("CompletedInitialSetup"), false, false);
     // Held, as closing the sheet may let its creator go on.
     const QPointer<wndInitialSetup> assistant = wParent;
-    close();
+    CloseSheet();
     if (assistant)
         assistant->close();
 }

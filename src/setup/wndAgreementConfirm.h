@@ -23,7 +23,9 @@ class wndInitialSetup;
 //     and then asks the assistant to close, which brings its quit / resume
 //     question.
 // Consent is never stored. No button is the default or the cancel button,
-// so Return and Escape press none of them and do not close the sheet.
+// so Return and Escape press none of them and do not close the sheet. The
+// window manager's close (Alt+F4) is refused too: the only ways out are the
+// three buttons and the assistant's own closing.
 class wndAgreementConfirm : public windows::WindowTVX, public platform::MenuCommandTarget
 {
     Q_OBJECT
@@ -52,7 +54,14 @@ public:
     // so the enabling leaves them all off.
     bool MenuHandler(const QString& itemName) override;
 
+    // Closes the sheet as its buttons do; the assistant, closing, takes its
+    // sheets down with it this way.
+    void CloseSheet();
+
 protected:
+    // Refuses every close but those of the buttons, the assistant and the
+    // program quitting (which goes on to close the assistant).
+    bool CancelClose(bool appQuitting) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -64,6 +73,7 @@ private:
     QPushButton* m_readLicense;
     QPushButton* m_agree;
     QPushButton* m_disagree;
+    bool m_closeAllowed = false;
 };
 
 } // namespace krax::setup

@@ -1,5 +1,6 @@
 #include "setup/wndInitialSetup.h"
 
+#include "app/App.h"
 #include "app/GlobalLocalization.h"
 #include "app/ProgramPictures.h"
 #include "app/ShellButtons.h"
@@ -553,8 +554,13 @@ void wndInitialSetup::Paint(graphics::Graphics& g)
     g.drawLine(right, top, right, bottom);
 }
 
-bool wndInitialSetup::CancelClose(bool)
+bool wndInitialSetup::CancelClose(bool appQuitting)
 {
+    // When the session ends (log-out) nobody is there to answer the
+    // question: setup ends as its Quit would.
+    const app::App* application = app::App::Instance();
+    const bool sessionEnding = appQuitting && application && application->SessionEnding();
+
     // The question is open already: no second one.
     if (wMsg)
         return true;
@@ -564,11 +570,15 @@ bool wndInitialSetup::CancelClose(bool)
     for (qsizetype index = windows.size() - 1; index >= 0; --index) {
         auto* sheet = qobject_cast<wndAgreementConfirm*>(windows.at(index));
         if (sheet && sheet->wParent == this)
-            sheet->close();
+            sheet->CloseSheet();
     }
 
     if (Finished) {
         CorePreferences::SetPrefsValue(kCompletedInitialSetup, true, false);
+        return false;
+    }
+    if (sessionEnding) {
+        CorePreferences::SetPrefsValue(kCompletedInitialSetup, false, false);
         return false;
     }
 
@@ -582,6 +592,11 @@ bool wndInitialSetup::CancelClose(bool)
     question.setEscapeButton(quit);
     question.setWindowModality(Qt::WindowModal);
     wMsg = &question;
+    // The session ending while the question is open answers it with Quit.
+    // The window is closing already, so the quit's own close request does
+    // not reach this window: the question has to end first.
+    if (application)
+        connect(application, &app::App::sessionQuitStarted, &question, [quit] { quit->click(); });
     platform::ModalSeam::current().runDialog(question);
     wMsg = nullptr;
 

@@ -41,7 +41,9 @@ namespace krax::setup {
 // lets the window close; otherwise it asks whether to quit setup or resume
 // it. Quitting stores "CompletedInitialSetup" as false and closes the window;
 // resuming keeps it as it was. A close request while that question is open
-// is refused.
+// is refused. When the session ends (log-out) there is nobody to answer:
+// setup ends as Quit would, without the question, or with its Quit when it
+// is open already.
 //
 // The two check boxes of the Additional page store their preferences the
 // moment they change, except while ConfigureControls fills them.

@@ -160,11 +160,14 @@ public:
 
     // The appQuitting argument of each close question.
     QList<bool> closeQuestions;
+    // Whether the session was ending at each close question.
+    QList<bool> sessionEndings;
 
 protected:
     bool CancelClose(bool appQuitting) override
     {
         closeQuestions.append(appQuitting);
+        sessionEndings.append(app::App::Instance()->SessionEnding());
         return isWindowModified();
     }
 };

@@ -3,6 +3,7 @@
 #include "app/menuMain.h"
 
 #include <QAction>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,28 @@ TEST_F(QuitTest, AWindowThatRefusesToCloseCancelsTheQuitAndKeepsItsChanges)
     EXPECT_TRUE(chooseQuit());
     EXPECT_TRUE(window(1).ClosedForSureTVX());
     EXPECT_TRUE(window(2).ClosedForSureTVX());
+    EXPECT_EQ(preferences.saves, 1);
+}
+
+// A window may close without its question when the session ends (nobody is
+// there to answer it), but not for the Quit command.
+TEST_F(QuitTest, WhileTheWindowsAreAskedASessionQuitIsToldApartFromTheQuitCommand)
+{
+    QSignalSpy sessionQuits(&application(), &krax::app::App::sessionQuitStarted);
+    window(1).setWindowModified(true);
+    EXPECT_FALSE(chooseQuit());
+    EXPECT_EQ(window(0).sessionEndings, QList<bool>{false});
+    EXPECT_EQ(window(1).sessionEndings, QList<bool>{false});
+    EXPECT_EQ(sessionQuits.count(), 0);
+
+    window(1).setWindowModified(false);
+    EXPECT_TRUE(quitsWhile([] { application().QuitForSession(); }));
+    EXPECT_EQ(sessionQuits.count(), 1) << "told before the windows are asked";
+
+    EXPECT_EQ(window(1).sessionEndings, (QList<bool>{false, true}));
+    EXPECT_EQ(window(2).sessionEndings, QList<bool>{true});
+    EXPECT_EQ(window(2).closeQuestions, QList<bool>{true}) << "a quit as the Quit command's";
+    EXPECT_FALSE(application().SessionEnding()) << "only while that quit runs";
     EXPECT_EQ(preferences.saves, 1);
 }
 

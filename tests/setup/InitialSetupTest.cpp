@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,29 @@ TEST_F(InitialSetupTest, TheReleaseNotesPaneShowsTheProgramsNotesEachTime)
     EXPECT_FALSE(window.htmlPage()->toPlainText().isEmpty()) << "coming back loads the notes again";
 }
 
+namespace {
+
+// The sheet has no close box: its buttons and the assistant's own closing
+// are its only ways out. The window manager's close (Alt+F4) reaches the
+// dialog that runs the sheet and is refused, choosing nothing.
+void tryToCloseFromOutside(krax::setup::wndAgreementConfirm& sheet)
+{
+    QWidget& frame = *sheet.window();
+    frame.show();
+    ASSERT_NE(frame.windowHandle(), nullptr);
+    frame.windowHandle()->close(); // as the window manager delivers it
+    frame.close();
+    sheet.close();
+    EXPECT_FALSE(sheet.ClosedForSureTVX()) << "closed from outside";
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(frame.isVisible());
+    ASSERT_NE(sheet.wParent, nullptr);
+    EXPECT_FALSE(sheet.wParent->HasAgreed);
+    EXPECT_FALSE(sheet.wParent->ClosedForSureTVX());
+}
+
+} // namespace
+
 TEST_F(InitialSetupTest, EachAnswerOfTheConsentSheet)
 {
     struct Case
@@ -187,6 +211,12 @@ TEST_F(InitialSetupTest, EachAnswerOfTheConsentSheet)
         questionAnswers = c.question;
         questions.clear();
         sheetsShown = 0;
+        // Every close from outside is refused before the button is pressed.
+        sheetScript = [this](krax::setup::wndAgreementConfirm& sheet) {
+            tryToCloseFromOutside(sheet);
+            EXPECT_TRUE(questions.isEmpty());
+            EXPECT_FALSE(storedInFile("CompletedInitialSetup").has_value());
+        };
         wndInitialSetup window;
         window.ConfigureControls();
         window.ChangePane(2);
@@ -202,6 +232,7 @@ TEST_F(InitialSetupTest, EachAnswerOfTheConsentSheet)
         EXPECT_FALSE(storedInFile("HasAgreed").has_value()) << "consent is never stored";
         if (!c.closed) {
             // A sheet is never shown twice: the next Continue asks anew unless consent was given.
+            sheetScript = nullptr;
             window.ChangePane(2);
             sheetAnswers = {SheetAnswer::ReadLicense};
             window.btnForward()->click();
