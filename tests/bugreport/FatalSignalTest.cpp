@@ -142,7 +142,7 @@ TEST_F(FatalSignalTest, AProcessKilledByABadMemoryAccessLeavesACrashFileThatTheN
 }
 
 // Whatever thread dies, and however: each crash leaves a file that the next
-// start offers, with the crashed code's address first in its backtrace.
+// start offers, with the crashed code first in its backtrace.
 TEST_F(FatalSignalTest, ACrashOnAnyThreadLeavesACrashFileThatTheNextStartOffers)
 {
     struct Case
@@ -160,16 +160,25 @@ TEST_F(FatalSignalTest, ACrashOnAnyThreadLeavesACrashFileThatTheNextStartOffers)
     };
     for (const Case& c : cases) {
         QProcess child;
-        ASSERT_TRUE(runChild(child, c.child)) << c.child << " did not end";
+        if (!runChild(child, c.child)) {
+            ADD_FAILURE() << c.child << " did not end";
+            take();
+            continue;
+        }
         EXPECT_EQ(child.exitStatus(), c.signalled ? QProcess::CrashExit : QProcess::NormalExit) << c.child;
         EXPECT_EQ(child.exitCode(), c.exitCode) << c.child;
 
         const std::optional<QString> offered = take();
-        ASSERT_TRUE(offered.has_value()) << c.child;
+        if (!offered) {
+            ADD_FAILURE() << c.child << " left no crash file to offer";
+            continue;
+        }
         EXPECT_TRUE(offered->startsWith("Process: KRAX Daror Editor [")) << offered->toStdString();
         EXPECT_TRUE(offered->contains("\nVersion: 1.2 (1.2.3)" + QString(c.cause))) << offered->toStdString();
         const QString backtrace = offered->section("\n\nBacktrace:\n", 1);
-        EXPECT_TRUE(backtrace.startsWith("/") || backtrace.startsWith("[0x")) << offered->toStdString();
+        // The crashed code, in this program, with its offset for a lookup.
+        EXPECT_TRUE(backtrace.startsWith(QCoreApplication::applicationFilePath() + "(+0x"))
+            << offered->toStdString();
         EXPECT_TRUE(QDir(folder).isEmpty()) << c.child;
     }
 }
