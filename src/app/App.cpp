@@ -22,6 +22,7 @@
 #include "graphics/ExtensionMenu.h"
 #include "platform/AppIdentity.h"
 #include "platform/ExitNow.h"
+#include "platform/FatalSignalReport.h"
 #include "platform/PlistValue.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
@@ -465,8 +466,13 @@ void App::ReportCrashAndExit(const QString& kind, std::exception_ptr error)
     if (app && QThread::currentThread() == app->thread() && BugReporterServices::IsInstalled()) {
         BugReporterServices::Get().HandleCrash(kind, error, std::nullopt, QString());
     } else {
-        platform::SystemLog::write(QStringLiteral("Unhandled error (") + kind + QStringLiteral("): ") +
-                                   describe(error));
+        // Off the GUI thread (an exception escaping a worker) no window can
+        // be shown: the error leaves a crash file, as a fatal signal does,
+        // and the next start offers it.
+        const QString cause =
+            QStringLiteral("Unhandled error (") + kind + QStringLiteral("): ") + describe(error);
+        platform::SystemLog::write(cause);
+        platform::FatalSignalReport::WriteCrashFile(cause);
     }
     platform::ExitNow(1);
 }

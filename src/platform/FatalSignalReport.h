@@ -18,12 +18,24 @@ namespace krax::platform::FatalSignalReport {
 //     Thread: <thread id>
 //
 //     Backtrace:
-//     <one line per frame>
+//     <one line per frame: "module(+0xoffset)[0xaddress]", or "[0xaddress]">
 // and then lets the signal's default action end the process. The handler
-// does only async-signal-safe work; everything it writes is prepared here.
-// A later call replaces the texts; answers false when the handler could not
-// be installed (the texts are then too long, or the system refused).
+// does only async-signal-safe work (no lock, no allocation, no unwinder):
+// everything it writes is prepared here, and the backtrace follows the frame
+// pointers within the crashed thread's own stack. It runs on the thread's
+// alternate signal stack, which every thread has (SignalStack), so a stack
+// overflow is reported too. A later call replaces the texts; answers false
+// when the handler could not be installed (the texts are then too long, or
+// the system refused).
 bool Install(const QString& folder, const QString& programName, const QString& shortVersion,
              const QString& version);
+
+// Leaves the same crash file for an error that ends the process without a
+// signal, one that the crash reporter's window cannot show (an exception
+// that nobody caught on a worker thread): the lines of `cause` stand in the
+// place of the "Signal:" line, and the backtrace starts at the caller.
+// Answers false when Install has not been called or the file could not be
+// made.
+bool WriteCrashFile(const QString& cause);
 
 } // namespace krax::platform::FatalSignalReport

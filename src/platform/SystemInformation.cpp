@@ -1,7 +1,12 @@
 #include "platform/SystemInformation.h"
 
+#include "platform/AppIdentity.h"
+
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QSysInfo>
 
@@ -72,6 +77,12 @@ Account runningAccount()
         return {};
     return {QString::fromLocal8Bit(found->pw_name ? found->pw_name : ""),
             QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "")};
+}
+
+QStringList& machineIDFiles()
+{
+    static QStringList paths;
+    return paths;
 }
 
 qint32 pagesOf(double bytes, qint32 pageSize)
@@ -161,8 +172,33 @@ QString MACAddressString()
 
 QString MachineID()
 {
-    const QString id = readTrimmed(QStringLiteral("/etc/machine-id"));
-    return id.isEmpty() ? readTrimmed(QStringLiteral("/var/lib/dbus/machine-id")) : id;
+    const QStringList& installed = machineIDFiles();
+    const QStringList paths = installed.isEmpty() ? QStringList{QStringLiteral("/etc/machine-id"),
+                                                                QStringLiteral("/var/lib/dbus/machine-id")}
+                                                  : installed;
+    QByteArray id;
+    for (const QString& path : paths) {
+        id = readTrimmed(path).toLatin1();
+        if (!id.isEmpty())
+            break;
+    }
+    if (id.isEmpty())
+        return {};
+    // The 128-bit ID itself is the key, as the system keeps it; a file that
+    // holds something else keys with its text.
+    static const QRegularExpression hexID(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    const QByteArray key = hexID.match(QString::fromLatin1(id)).hasMatch() ? QByteArray::fromHex(id) : id;
+    QByteArray hash = QMessageAuthenticationCode::hash(AppIdentity::bundleIdentifier().toUtf8(), key,
+                                                       QCryptographicHash::Sha256)
+                          .left(16);
+    hash[6] = char((hash[6] & 0x0F) | 0x40); // version 4
+    hash[8] = char((hash[8] & 0x3F) | 0x80); // the RFC 4122 variant
+    return QString::fromLatin1(hash.toHex());
+}
+
+void installMachineIDFiles(const QStringList& paths)
+{
+    machineIDFiles() = paths;
 }
 
 qint32 ProcessorCount()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // What the running system says about itself, one value per call, for the
@@ -34,8 +35,17 @@ QString MacUUID();
 QString CPUBrandString();
 // The hardware address of the first interface that is up and not a loopback.
 QString MACAddressString();
-// /etc/machine-id, else /var/lib/dbus/machine-id.
+// An identifier of this machine for this program alone: the machine's ID
+// (/etc/machine-id, else /var/lib/dbus/machine-id) is confidential and never
+// leaves the computer, so this is HMAC-SHA256 keyed with it over the
+// program's bundle identifier, cut to 128 bits and marked as a random UUID,
+// in 32 lowercase hex digits, as systemd's application-specific IDs are made.
+// The same on every run; empty when the machine has no ID.
 QString MachineID();
+// Reads the machine's ID from the first of `paths` that gives one from now on;
+// an empty list restores the system's files. Tests point it at a fixture;
+// set it before any report is built.
+void installMachineIDFiles(const QStringList& paths);
 qint32 ProcessorCount(); // the processors online
 double PhysicalRAM();    // MemTotal, in bytes
 double AvailableRAM();   // MemAvailable, in bytes

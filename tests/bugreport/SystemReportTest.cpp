@@ -2,8 +2,11 @@
 
 #include "PumpUntil.h"
 #include "bugreport/ThreadSystemReport.h"
+#include "platform/SystemInformation.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,52 @@ TEST(SystemReportTest, TheDetailedReportAddsItsSectionAfterTheBasicOne)
     EXPECT_TRUE(report.left(detailed).contains("==> Network Information <=="));
     // This machine's own report: the kernel's name is always there.
     EXPECT_TRUE(report.contains("\n===> Apple System Profiler <===\nuname -a:\n")) << report.toStdString();
+}
+
+// The machine's ID is confidential: the report carries a hash of it that is
+// this program's own, the same on every run.
+TEST(SystemReportTest, TheMachineIDIsAProgramSpecificHashOfTheMachinesID)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray id = "5f2c8e0a91b34d7e8c61a0f4b27d93e1";
+    // HMAC-SHA256 keyed with the ID's 16 bytes over "com.tarvio.KRAXDarorEditor",
+    // its first 16 bytes marked as a version 4 UUID.
+    const QString expected = "02fdb16b7ac444e3b32e45aa6061af1a";
+    const auto write = [&folder](const QString& name, const QByteArray& content) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const auto machineIDLine = [] {
+        const QStringList lines =
+            SystemReport::GetSystemProfile(false).split('\n').filter(QRegularExpression("^Machine ID: "));
+        EXPECT_EQ(lines.size(), 1);
+        return lines.value(0).mid(QStringLiteral("Machine ID: ").size());
+    };
+    struct Case
+    {
+        const char* what;
+        QStringList files;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"the first file", {write("machine-id", id + "\n"), write("other", "ffff")}, expected},
+        {"the second file when the first is missing",
+         {folder.filePath("missing"), write("dbus", id)},
+         expected},
+        {"in capitals", {write("capitals", id.toUpper())}, expected},
+        {"no file", {folder.filePath("missing")}, ""},
+    };
+    for (const Case& c : cases) {
+        platform::SystemInformation::installMachineIDFiles(c.files);
+        const QString first = machineIDLine();
+        EXPECT_EQ(first, c.expected) << c.what;
+        EXPECT_FALSE(first.contains(QString::fromLatin1(id), Qt::CaseInsensitive)) << c.what;
+        EXPECT_EQ(machineIDLine(), first) << c.what;
+    }
+    platform::SystemInformation::installMachineIDFiles({});
 }
 
 TEST(SystemReportTest, TheLogTailKeepsTheLastTenThousandCharacters)
