@@ -671,7 +671,7 @@ public:
     }
 };
 
-TEST_F(EditorCommandsTest, TheSaveQuestionsAnswersAllLookAlikeWithoutIcons)
+TEST_F(EditorCommandsTest, TheSaveQuestionShowsNoIconOnAnyOfItsButtons)
 {
     const QString styleName = QApplication::style()->name();
     QApplication::setStyle(new ButtonIconsStyle(QStyleFactory::create(styleName)));
