@@ -7,7 +7,6 @@
 #include "foundation/values/Text.h"
 #include "platform/PlistValue.h"
 #include "platform/PlistXmlWriter.h"
-#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QByteArrayView>
@@ -37,32 +36,24 @@ constexpr auto kGridKey = "GridDescString";
 constexpr NumberKey kTime{"Time", &KRAXDaror::Time};
 
 // The parser reads XML only as UTF-8, so XML in UTF-16 or UTF-32 (marked or
-// not) is converted first and a UTF-8 mark dropped. A binary property list is
-// handed over exactly as it is: decoding it as text would corrupt it.
-QByteArray asParserInput(const QByteArray& bytes)
+// not) is converted first. The text comes as the text reader gives it: the
+// bytes after a byte-order mark, labelled with the encoding the mark (or a
+// guess of unmarked UTF-16) names. A binary property list is handed over
+// exactly as it is: decoding it as text would corrupt it.
+QByteArray asParserInput(const foundation::Text& text)
 {
+    const QByteArray& bytes = text.bytes();
     if (bytes.startsWith("bplist"))
         return bytes;
-    // Unmarked UTF-32 would pass for UTF-16 below: "<" is one byte of four.
-    std::optional<TextEncoding> encoding;
-    qsizetype start = 0;
+    // Unmarked UTF-32 passes for UTF-16 with the reader: "<" is one byte of four.
+    std::optional<TextEncoding> encoding = text.encoding();
     if (bytes.startsWith(QByteArrayView("\0\0\0<", 4)))
         encoding = TextEncoding::UTF32BE;
     else if (bytes.startsWith(QByteArrayView("<\0\0\0", 4)))
         encoding = TextEncoding::UTF32LE;
-    else {
-        QByteArray copy = bytes; // shares the data; the buffer only reads it
-        QBuffer stream(&copy);
-        stream.open(QIODevice::ReadOnly);
-        encoding = foundation::FolderItemExtension::ReadEncodingBitsTVX(stream);
-        start = stream.pos();
-    }
-    if (!encoding)
+    if (!encoding || encoding == TextEncoding::UTF8)
         return bytes;
-    const QByteArray text = bytes.sliced(start);
-    if (encoding == TextEncoding::UTF8)
-        return text;
-    QByteArray utf8 = foundation::decodeText(text, *encoding).toUtf8();
+    QByteArray utf8 = foundation::decodeText(bytes, *encoding).toUtf8();
     // The declaration still names the old encoding; the parser must not be told so.
     const qsizetype declarationEnd = utf8.startsWith("<?xml") ? utf8.indexOf("?>") : -1;
     if (declarationEnd > 0) {
@@ -146,9 +137,11 @@ bool HasFullGrid(const QString& grid)
     return codePoints == KRAXDaror::kCellCount;
 }
 
-ReadResult ReadLevels(const QByteArray& bytes)
+namespace {
+
+ReadResult levelsOf(const foundation::Text& text)
 {
-    const PlistValue root = PlistValue::fromBytes(asParserInput(bytes));
+    const PlistValue root = PlistValue::fromBytes(asParserInput(text));
     if (root.type() != PLIST_DICT)
         return failure({notParsedMessage()});
     plist_t array = plist_dict_get_item(root.get(), kRootKey);
@@ -170,13 +163,25 @@ ReadResult ReadLevels(const QByteArray& bytes)
     return result;
 }
 
+} // namespace
+
+ReadResult ReadLevels(const QByteArray& bytes)
+{
+    QByteArray copy = bytes; // shares the data; the buffer only reads it
+    QBuffer stream(&copy);
+    stream.open(QIODevice::ReadOnly);
+    const std::optional<TextEncoding> encoding = foundation::FolderItemExtension::ReadEncodingBitsTVX(stream);
+    return levelsOf(foundation::FolderItemExtension::ReadRemainderTVX(stream, encoding));
+}
+
 ReadResult LoadLevelsFromFile(const platform::FolderItem& file)
 {
-    const platform::RegularFile::Contents contents = platform::RegularFile::read(file.path());
-    if (!contents.ok())
-        return failure(
-            {foundation::FolderItemExtension::ReadFailureTextTVX(contents.failure), noLevelsMessage()});
-    return ReadLevels(contents.bytes);
+    // The text reader tells the user, and the system log, why a file cannot
+    // be read; what is left to say is that it gave no levels.
+    foundation::Text text;
+    if (!foundation::FolderItemExtension::ReadContentsSmartTVX(file, text, std::nullopt, true, false, false))
+        return failure({noLevelsMessage()});
+    return levelsOf(text);
 }
 
 QByteArray SaveDarorXml(const QList<KRAXDaror>& levels)

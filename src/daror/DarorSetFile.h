@@ -33,8 +33,8 @@ struct ReadResult
     // the grid read; set only when the file holds at least one usable level,
     // so that a caller never trades its levels for none.
     std::optional<QList<KRAXDaror>> levels;
-    // The messages to show, in order, when there are no levels: a failure to
-    // read the file comes first, then the reason no levels were found.
+    // The messages to show, in order, when there are no levels. A file that
+    // cannot be read has already said why itself (see LoadLevelsFromFile).
     QStringList messages;
 
     bool ok() const { return levels.has_value(); }
@@ -47,9 +47,10 @@ bool HasFullGrid(const QString& grid);
 // The levels of a level-set file's bytes.
 ReadResult ReadLevels(const QByteArray& bytes);
 
-// The levels of the file, read as the bytes it holds. A file that is missing,
-// unreadable, not a regular file or unreasonably large gives its read failure
-// and the no-levels message.
+// The levels of the file, read through the text reader. A file that is
+// missing, unreadable, not a regular file or unreasonably large is reported
+// by that reader (logged and shown in the plain message box) and gives the
+// no-levels message.
 ReadResult LoadLevelsFromFile(const platform::FolderItem& file);
 
 // The file's bytes for the levels: an XML property list whose root holds only

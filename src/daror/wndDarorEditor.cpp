@@ -25,13 +25,17 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace krax::daror {
 namespace {
@@ -54,34 +58,61 @@ const std::array<QRect, wndDarorEditor::kSetSize> kBorderPlaces{{
     {380, 42, 32, 32},
 }};
 
-// The tool chest in creation order: name, cell code, left, top.
+// The tool chest in creation order: name, cell code, left, top and its place
+// in the tab order of its group (down the left column, then the right one).
 struct ToolPlace
 {
     const char* name;
     char code;
     int left;
     int top;
+    int tabIndex;
 };
 const std::array<ToolPlace, 18> kToolchest{{
-    {"cvsToolchestPlayer1", 'X', 264, 44},
-    {"cvsToolchestPlayer2", 'Y', 304, 44},
-    {"cvsToolchestTeleport", '+', 264, 84},
-    {"cvsToolchestCoin", '3', 304, 84},
-    {"cvsToolchestBlockBreakable", '2', 264, 124},
-    {"cvsToolchestBlockFixed", '1', 304, 124},
-    {"cvsToolchestEnemyA", 'A', 264, 164},
-    {"cvsToolchestEnemyB", 'B', 304, 164},
-    {"cvsToolchestEnemyC", 'C', 264, 204},
-    {"cvsToolchestEnemyD", 'D', 304, 204},
-    {"cvsToolchestEnemyE", 'E', 264, 244},
-    {"cvsToolchestEnemyF", 'F', 304, 244},
-    {"cvsToolchestEnemyG", 'G', 264, 284},
-    {"cvsToolchestEnemyI", 'I', 264, 324},
-    {"cvsToolchestEnemyJ", 'J', 304, 324},
-    {"cvsToolchestEnemyBoss", '*', 264, 364},
-    {"cvsToolchestEnemyEraser", '0', 304, 364},
-    {"cvsToolchestEnemyH", 'H', 304, 284},
+    {"cvsToolchestPlayer1", 'X', 264, 44, 0},
+    {"cvsToolchestPlayer2", 'Y', 304, 44, 9},
+    {"cvsToolchestTeleport", '+', 264, 84, 1},
+    {"cvsToolchestCoin", '3', 304, 84, 10},
+    {"cvsToolchestBlockBreakable", '2', 264, 124, 2},
+    {"cvsToolchestBlockFixed", '1', 304, 124, 11},
+    {"cvsToolchestEnemyA", 'A', 264, 164, 3},
+    {"cvsToolchestEnemyB", 'B', 304, 164, 12},
+    {"cvsToolchestEnemyC", 'C', 264, 204, 4},
+    {"cvsToolchestEnemyD", 'D', 304, 204, 13},
+    {"cvsToolchestEnemyE", 'E', 264, 244, 5},
+    {"cvsToolchestEnemyF", 'F', 304, 244, 14},
+    {"cvsToolchestEnemyG", 'G', 264, 284, 6},
+    {"cvsToolchestEnemyI", 'I', 264, 324, 7},
+    {"cvsToolchestEnemyJ", 'J', 304, 324, 16},
+    {"cvsToolchestEnemyBoss", '*', 264, 364, 8},
+    {"cvsToolchestEnemyEraser", '0', 304, 364, 17},
+    {"cvsToolchestEnemyH", 'H', 304, 284, 15},
 }};
+
+// The border canvases' places in the tab order of their group, by index; the
+// grid between them has 4.
+constexpr std::array<int, wndDarorEditor::kSetSize> kBorderTabIndexes{1, 7, 3, 5, 2, 8, 6, 0};
+constexpr int kGridTabIndex = 4;
+
+// The text fields are white with black text, and the labels black, whatever
+// the desktop's palette: the digits stand on the same white as the design.
+void setTextFieldColours(QWidget& field)
+{
+    QPalette colours = field.palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::Text, Qt::black);
+    // A disabled field still reads as one, in grey on the same white.
+    colours.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
+    field.setPalette(colours);
+}
+
+void setLabelColour(QWidget& label)
+{
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label.setPalette(colours);
+}
 
 // Places a control given in window coordinates inside its group box.
 void place(QWidget& control, const QRect& inWindow)
@@ -104,6 +135,7 @@ controls::TextFieldUndo* makeDigitField(QWidget* group, const QString& name, int
     field->SetURLField(false);
     field->SetCurrencyField(false);
     field->SetPassword(false);
+    setTextFieldColours(*field);
     place(*field, inWindow);
     return field;
 }
@@ -115,6 +147,7 @@ QLabel* makeLabel(QWidget* group, const QString& name, const QString& text, Qt::
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(align | Qt::AlignVCenter);
+    setLabelColour(*label);
     place(*label, inWindow);
     return label;
 }
@@ -237,6 +270,72 @@ void wndDarorEditor::CreateControls()
     _CreateControls2();
     // A desktop font larger than the design's gives the labels the room they need.
     windows::LabelFit::FitLabelsToText(*m_grpDarorInformation);
+    SetTabOrder();
+    // A new window starts in the first control of the tab order, the level
+    // number, so that typing does not change the level before the user means to.
+    for (QWidget* control : TabChain()) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            control->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+std::vector<QWidget*> wndDarorEditor::TabChain() const
+{
+    // Tab goes through the group boxes in their order, and within a group
+    // through its controls by their place in it.
+    struct Stop
+    {
+        int group;
+        int index; // -1: the group box itself
+        QWidget* control;
+    };
+    std::vector<Stop> stops{
+        {0, -1, m_grpJumpToDaror},
+        {0, 0, m_txtJumpToDaror},
+        {0, 1, m_udDaror},
+        {0, 2, m_btnDisplay},
+        {1, -1, m_grpDarorInformation},
+        {1, 0, m_label2},
+        {1, 1, m_separator1},
+        {1, 10, m_txtTime},
+        {1, 27, m_label3},
+        {2, -1, m_grpToolchest},
+        {3, -1, m_grpDarorDesign},
+        {3, kGridTabIndex, m_lstLines},
+    };
+    for (int i = 0; i < kSetSize; ++i) {
+        const auto at = static_cast<size_t>(i);
+        stops.push_back({1, 2 + i, m_backdrop[at]});
+        stops.push_back({1, 11 + i, m_border[at]});
+        stops.push_back({1, 19 + i, m_fixedBlocks[at]});
+        stops.push_back({1, 28 + i, m_breakableBlocks[at]});
+        stops.push_back({3, kBorderTabIndexes[at], m_displayBorder[at]});
+    }
+    for (size_t n = 0; n < m_toolchest.size() && n < kToolchest.size(); ++n)
+        stops.push_back({2, kToolchest[n].tabIndex, m_toolchest[n].first});
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return std::tie(a.group, a.index) < std::tie(b.group, b.index);
+    });
+    std::vector<QWidget*> chain;
+    chain.reserve(stops.size());
+    for (const Stop& stop : stops)
+        chain.push_back(stop.control);
+    return chain;
+}
+
+void wndDarorEditor::SetTabOrder()
+{
+    // Qt links only controls that take the focus; the others are passed over.
+    QWidget* previous = nullptr;
+    for (QWidget* control : TabChain()) {
+        if (control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 QGroupBox* wndDarorEditor::MakeGroup(const QString& name, const QString& caption, const QRect& place)
@@ -681,6 +780,10 @@ bool wndDarorEditor::CancelClose(bool)
     cancel->setVisible(true);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    // The desktop's style may give the standard Cancel button an icon that
+    // the captioned answers cannot have; the three answers look alike.
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     platform::ModalSeam::current().runDialog(box);
     const QAbstractButton* chosen = box.clickedButton();
     wMsg = nullptr;

@@ -201,6 +201,9 @@ private:
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();
+    // Every control in tab order, also those that take no focus.
+    std::vector<QWidget*> TabChain() const;
+    void SetTabOrder();
     QGroupBox* MakeGroup(const QString& name, const QString& caption, const QRect& place);
     BevelButton* MakeToolchestButton(const QString& name, QChar code, int left, int top);
 

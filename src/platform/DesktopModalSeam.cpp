@@ -36,6 +36,7 @@ QStringList DesktopModalSeam::runOpenPanel(const OpenPanelRequest& request)
     rules.allowMultiple = request.allowMultiple;
     rules.browsePackages = request.browsePackages;
     rules.extensions = request.extensions;
+    rules.typeName = request.typeName;
     PanelFileDialog panel(QFileDialog::AcceptOpen, rules);
     panel.setWindowModality(Qt::ApplicationModal);
     // The open panel shows the title and message it is given, even empty ones.
@@ -57,6 +58,7 @@ std::optional<QString> DesktopModalSeam::runSavePanel(const SavePanelRequest& re
     rules.chooseFiles = true;
     rules.browsePackages = request.browsePackages;
     rules.extensions = request.extensions;
+    rules.typeName = request.typeName;
     rules.allowOtherTypes = request.allowOtherTypes;
     PanelFileDialog panel(QFileDialog::AcceptSave, rules);
     panel.setWindowModality(Qt::ApplicationModal);

@@ -21,6 +21,7 @@ struct OpenPanelRequest
     bool showHidden = false;
     bool browsePackages = false; // false: a "*.app" folder is one item, not browsed into
     QStringList extensions;      // bare extensions ("plist"); empty: any file
+    QString typeName;            // what the extensions are called ("Property List"); may be empty
     QString startFolder;         // empty: the panel's own choice
 };
 
@@ -36,6 +37,7 @@ struct SavePanelRequest
     bool canCreateFolders = true;
     bool allowOtherTypes = true; // names with other extensions than `extensions` are accepted
     QStringList extensions;
+    QString typeName; // what the extensions are called; may be empty
     QString startFolder;
 };
 

@@ -68,7 +68,11 @@ PanelFileDialog::PanelFileDialog(AcceptMode mode, Rules rules, QWidget* parent)
         QStringList patterns;
         for (const QString& extension : extensions)
             patterns.append(QStringLiteral("*.") + extension);
-        setNameFilter(patterns.join(QLatin1Char(' ')));
+        // The filter names the type as the desktop panels do: "Property List (*.plist)".
+        const QString joined = patterns.join(QLatin1Char(' '));
+        setNameFilter(m_rules.typeName.isEmpty()
+                          ? joined
+                          : m_rules.typeName + QStringLiteral(" (") + joined + QLatin1Char(')'));
         if (mode == AcceptSave)
             setDefaultSuffix(extensions.first());
     }

@@ -31,6 +31,7 @@ public:
         bool allowMultiple = false; // open panel only
         bool browsePackages = false;
         QStringList extensions;      // bare extensions; empty: any file
+        QString typeName;            // shown before the extensions' patterns in the type filter
         bool allowOtherTypes = true; // save panel: other extensions than `extensions` are kept
     };
 

@@ -3,6 +3,7 @@
 #include "DarorSetPlistTree.h"
 #include "PlistFixtures.h"
 #include "ScriptedModalSeam.h"
+#include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "WithoutRootPowers.h"
 #include "foundation/values/Text.h"
@@ -10,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -94,6 +97,9 @@ QByteArray encoded(const QByteArray& utf8, krax::foundation::TextEncoding encodi
 }
 
 const QString kNoLevels = DarorSetFile::noLevelsMessage();
+const QString kNotReadable =
+    QStringLiteral("The chosen file cannot be read.\n\n"
+                   "ReadContentsSmartTVX() failed as the file was not found or readable.");
 const QString kNotParsed = DarorSetFile::notParsedMessage();
 
 struct ReadCase
@@ -208,12 +214,8 @@ QList<ReadCase> readCases()
         {"not a property list", QByteArray("KRAX levels, one per line\n"), {}, {kNotParsed}},
         {"an empty file", QByteArray(), {}, {kNotParsed}},
         {"a damaged binary list", krax::test::binaryPlist(binaryRoot).first(60), {}, {kNotParsed}},
-        {"no file",
-         std::nullopt,
-         {},
-         {QStringLiteral("The chosen file cannot be read.\n\n"
-                         "ReadContentsSmartTVX() failed as the file was not found or readable."),
-          kNoLevels}},
+        // The text reader has said why; the set adds only that it found no levels.
+        {"no file", std::nullopt, {}, {kNoLevels}},
     };
 }
 
@@ -263,14 +265,64 @@ TEST_F(DarorSetFileTest, ReadingGivesTheLevelsOrTheMessages)
         if (test.bytes)
             write(path, *test.bytes);
 
-        const DarorSetFile::ReadResult result = DarorSetFile::LoadLevelsFromFile(FolderItem(path));
+        modal.plainMessages.clear();
+
+        DarorSetFile::ReadResult result;
+        const QByteArray logged = krax::test::captureStandardError(
+            [&] { result = DarorSetFile::LoadLevelsFromFile(FolderItem(path)); });
 
         EXPECT_EQ(result.messages, test.messages);
         EXPECT_EQ(result.ok(), !test.levels.isEmpty());
         expectLevels(result.levels.value_or(QList<KRAXDaror>()), test.levels);
+        // Only a file that cannot be read is told about at once, by the text
+        // reader, in its plain box and in the system log; the rest is reported.
+        const QStringList readerSaid = test.bytes ? QStringList() : QStringList{kNotReadable};
+        EXPECT_EQ(modal.plainMessages, readerSaid);
+        EXPECT_EQ(logged, test.bytes ? QByteArray() : "krax-daror-editor: " + kNotReadable.toUtf8() + "\n");
     }
-    // Reading reports; it never shows anything itself.
-    EXPECT_TRUE(modal.plainMessages.isEmpty());
+}
+
+TEST_F(DarorSetFileTest, AFileThatExistsButCannotBeReadIsToldAboutByTheTextReaderAndLogged)
+{
+    // In a folder everyone may search, so that only the file's own mode counts.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString path = folder.path() + QStringLiteral("/Locked Levels.plist");
+    write(path, setXml({plainLevel(1, '1')}));
+
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        QStringList messages;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"readable", 0644, {}, {}},
+        {"no one may read it", 0000, {kNoLevels}, {kNotReadable}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        modal.plainMessages.clear();
+
+        DarorSetFile::ReadResult result;
+        QByteArray logged;
+        {
+            const krax::test::AsAnOrdinaryUser nobody;
+            if (!QFileInfo::exists(path))
+                GTEST_SKIP() << "the temporary folder cannot be reached as an ordinary user";
+            logged = krax::test::captureStandardError(
+                [&] { result = DarorSetFile::LoadLevelsFromFile(FolderItem(path)); });
+        }
+
+        EXPECT_EQ(result.ok(), c.messages.isEmpty());
+        EXPECT_EQ(result.messages, c.messages);
+        EXPECT_EQ(modal.plainMessages, c.shown);
+        EXPECT_EQ(logged,
+                  c.shown.isEmpty() ? QByteArray() : "krax-daror-editor: " + c.shown.first().toUtf8() + "\n");
+    }
 }
 
 QList<KRAXDaror> sampleLevels()

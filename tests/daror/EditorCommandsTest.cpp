@@ -14,10 +14,14 @@
 #include "windows/toolbar/NSToolbarItemTVX.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +71,7 @@ struct Question
     QStringList buttons;
     bool windowModal = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttonsWithIcon = 0;
 };
 
 class EditorCommandsTest : public krax::test::NoGameArtworkTest
@@ -89,8 +94,10 @@ protected:
                               {},
                               box->windowModality() == Qt::WindowModal,
                               box->icon()};
-            for (QAbstractButton* button : box->buttons())
+            for (QAbstractButton* button : box->buttons()) {
                 question.buttons.append(button->text());
+                question.buttonsWithIcon += button->icon().isNull() ? 0 : 1;
+            }
             questions.append(question);
             if (duringQuestion)
                 duringQuestion();
@@ -635,6 +642,7 @@ TEST_F(EditorCommandsTest, TheSaveQuestionDecidesWhetherAChangedWindowClosesAndW
         if (!c.hasFile && !c.answers.isEmpty()) {
             ASSERT_EQ(modal.saveRequests.size(), 1);
             EXPECT_EQ(modal.saveRequests[0].suggestedName, "KRAX Levels.plist");
+            EXPECT_EQ(modal.saveRequests[0].typeName, "Property List") << "the type by its name";
         }
         modal.savePanelAnswers.clear();
     }
@@ -647,6 +655,35 @@ TEST_F(EditorCommandsTest, TheSaveQuestionDecidesWhetherAChangedWindowClosesAndW
     EXPECT_TRUE(q.buttons.contains("&Save"));
     EXPECT_TRUE(q.buttons.contains("&Don't Save"));
     EXPECT_TRUE(q.buttons.contains("Cancel") || q.buttons.contains("&Cancel"));
+}
+
+// A style that, like some desktops', gives the standard dialog buttons icons.
+class ButtonIconsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST_F(EditorCommandsTest, TheSaveQuestionShowsNoIconOnAnyOfItsButtons)
+{
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new ButtonIconsStyle(QStyleFactory::create(styleName)));
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(QStyleFactory::create(styleName)); });
+
+    const auto editor = editorWith(1);
+    press(*editor, "btnAddDaror");
+    answers = {"Cancel"};
+    EXPECT_FALSE(editor->RequestClose(false));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.first().buttons.size(), 3);
+    EXPECT_EQ(questions.first().buttonsWithIcon, 0) << "the desktop's icon on Cancel alone";
 }
 
 TEST_F(EditorCommandsTest, AnUnchangedWindowClosesWithoutAQuestionAndAWindowAskingRefusesASecondClose)

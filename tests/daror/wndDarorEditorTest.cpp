@@ -20,8 +20,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -212,6 +214,92 @@ TEST_F(EditorLayoutTest, TheFieldsTakeOnlyTheDigitsTheirMasksAdmit)
         c.field->clear();
         QTest::keyClicks(c.field, c.typed);
         EXPECT_EQ(c.field->text(), c.kept) << c.field->objectName().toStdString();
+    }
+}
+
+TEST_F(EditorLayoutTest, TabFollowsTheGroupsAndTheirControlsAndANewWindowStartsInTheLevelNumber)
+{
+    const auto editor = newEditor();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    // The first control that takes the focus, not the level's time: a digit
+    // typed at once must not change the level.
+    EXPECT_EQ(QApplication::focusWidget(), editor->txtJumpToDaror());
+
+    QWidget* const jump = editor->txtJumpToDaror();
+    QWidget* const display = editor->btnDisplay();
+    QWidget* const time = editor->txtTime();
+    QWidget* const grid = editor->lstLines();
+    const auto nameOf = [](const QWidget* control) {
+        return control ? control->objectName().toStdString() : std::string("(none)");
+    };
+    struct Move
+    {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    // The property buttons, the tools and the border take no focus, so Tab
+    // passes over them in their places.
+    for (const Move& move :
+         {Move{jump, Qt::Key_Tab, display}, Move{display, Qt::Key_Tab, time}, Move{time, Qt::Key_Tab, grid},
+          Move{grid, Qt::Key_Tab, jump}, Move{jump, Qt::Key_Backtab, grid}, Move{grid, Qt::Key_Backtab, time},
+          Move{time, Qt::Key_Backtab, display}, Move{display, Qt::Key_Backtab, jump}}) {
+        SCOPED_TRACE(nameOf(move.from) + (move.key == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+        move.from->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), move.from);
+        QTest::keyClick(move.from, move.key);
+        EXPECT_EQ(nameOf(QApplication::focusWidget()), nameOf(move.to));
+    }
+}
+
+TEST_F(EditorLayoutTest, TheFieldsAreWhiteWithBlackTextAndTheLabelsBlackUnderADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(60, 60, 60));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+
+    const auto editor = newEditor();
+    editor->txtJumpToDaror()->setText("8");
+    editor->txtTime()->setText("8");
+    // The pixel that differs most from the ground the text stands on.
+    const auto inkOf = [](const QImage& image, QColor ground) {
+        QColor ink = ground;
+        int farthest = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                const int distance = qAbs(qGray(pixel.rgb()) - qGray(ground.rgb()));
+                if (distance > farthest) {
+                    farthest = distance;
+                    ink = pixel;
+                }
+            }
+        return ink;
+    };
+    for (QWidget* field :
+         {static_cast<QWidget*>(editor->txtJumpToDaror()), static_cast<QWidget*>(editor->txtTime())}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QImage image = field->grab().toImage();
+        const QColor ground(image.pixel(image.width() - 8, image.height() / 2));
+        EXPECT_EQ(ground, QColor(Qt::white)) << ground.name().toStdString();
+        EXPECT_LT(qGray(inkOf(image, ground).rgb()), 100) << "black digits";
+    }
+    for (QWidget* label :
+         {static_cast<QWidget*>(editor->Label2()), static_cast<QWidget*>(editor->Label3())}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QImage image = label->grab().toImage();
+        const QColor ground(image.pixel(0, 0));
+        const QColor ink = inkOf(image, ground);
+        EXPECT_LT(qGray(ink.rgb()), qGray(ground.rgb()))
+            << "the text is darker than its ground: " << ink.name().toStdString();
+        EXPECT_LT(qGray(ink.rgb()), 40) << ink.name().toStdString();
     }
 }
 

@@ -131,6 +131,47 @@ TEST(PanelFileDialogRulesTest, PackagesAndExtensions)
     EXPECT_TRUE(PanelFileDialog::hasAllowedExtension(QStringLiteral("a.tar.gz"), {QStringLiteral("tar.gz")}));
 }
 
+TEST(PanelFileDialogRulesTest, TheTypeFilterNamesTheFileTypeBeforeItsPatterns)
+{
+    struct Case
+    {
+        const char* what;
+        QFileDialog::AcceptMode mode;
+        QString typeName;
+        QStringList extensions;
+        QString filter;
+    };
+    const Case cases[] = {
+        {"save, one type",
+         QFileDialog::AcceptSave,
+         QStringLiteral("Property List"),
+         {QStringLiteral("plist")},
+         QStringLiteral("Property List (*.plist)")},
+        {"open, one type",
+         QFileDialog::AcceptOpen,
+         QStringLiteral("Property List"),
+         {QStringLiteral("plist")},
+         QStringLiteral("Property List (*.plist)")},
+        {"open, two types",
+         QFileDialog::AcceptOpen,
+         QStringLiteral("Property List, Application"),
+         {QStringLiteral("plist"), QStringLiteral("app")},
+         QStringLiteral("Property List, Application (*.plist *.app)")},
+        {"a type without a name",
+         QFileDialog::AcceptOpen,
+         QString(),
+         {QStringLiteral("plist")},
+         QStringLiteral("*.plist")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelFileDialog::Rules typed = rules(true, false, c.extensions);
+        typed.typeName = c.typeName;
+        const PanelFileDialog dialog(c.mode, typed);
+        EXPECT_EQ(strings(dialog.nameFilters()), strings({c.filter}));
+    }
+}
+
 TEST_F(PanelFileDialogTest, DoubleClickingAPackageChoosesItWhenItMayBeChosen)
 {
     const struct

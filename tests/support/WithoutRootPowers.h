@@ -8,6 +8,8 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace krax::test {
 
 inline constexpr uid_t kNobody = 65534;
@@ -50,6 +52,36 @@ public:
     }
 
 private:
+    bool m_switched = false;
+};
+
+// Whether a file may be read is also asked of the kernel for the user who
+// started the program (access(2) answers for the real user), and root may
+// read every file. While this object lives, the real user of the process is
+// "nobody" and the calling thread reaches files as nobody too, so a file of
+// mode 000 cannot be read in either way. For other users it changes nothing.
+class AsAnOrdinaryUser
+{
+public:
+    AsAnOrdinaryUser()
+    {
+        if (::geteuid() != 0 || ::setresuid(kNobody, static_cast<uid_t>(-1), static_cast<uid_t>(-1)) != 0)
+            return;
+        m_switched = true;
+        // After the change of user: it sets the file-system user back to the effective one.
+        m_files.emplace();
+    }
+    ~AsAnOrdinaryUser()
+    {
+        m_files.reset();
+        if (m_switched)
+            ::setresuid(0, static_cast<uid_t>(-1), static_cast<uid_t>(-1));
+    }
+    AsAnOrdinaryUser(const AsAnOrdinaryUser&) = delete;
+    AsAnOrdinaryUser& operator=(const AsAnOrdinaryUser&) = delete;
+
+private:
+    std::optional<WithoutRootPowers> m_files;
     bool m_switched = false;
 };
 

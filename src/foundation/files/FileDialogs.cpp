@@ -21,6 +21,17 @@ QString fittedSaveName(const QString& name)
     return LeftUtf8Bytes(QStringView(name).left(dot), kMaxFileNameBytes - extensionBytes) + extension;
 }
 
+// What the panel calls the file types it offers: their display names, in order.
+QString TypeNameOfFileTypes(const QList<FileType>& types)
+{
+    QStringList names;
+    for (const FileType& type : types) {
+        if (!type.name.isEmpty())
+            names.append(type.name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QStringList ExtensionsFromFileTypes(const QList<FileType>& types)
@@ -49,6 +60,7 @@ QList<platform::FolderItem> GetOpenMasterDialogTVX(const FolderDialogOptionsTVX&
     request.showHidden = options.ShowInvisibleFiles;
     request.browsePackages = options.AllowOpeningPackages;
     request.extensions = ExtensionsFromFileTypes(options.FilterExtensions);
+    request.typeName = TypeNameOfFileTypes(options.FilterExtensions);
     // The panel is pointed at the start folder even when it does not exist;
     // the panel then opens where it likes.
     if (options.StartDirectory)
@@ -97,6 +109,7 @@ GetSaveMasterDialogtVX(const QString& title, const QString& message, const QStri
     request.canCreateFolders = true;
     request.allowOtherTypes = true;
     request.extensions = ExtensionsFromFileTypes(types);
+    request.typeName = TypeNameOfFileTypes(types);
     if (startFolder && startFolder->exists())
         request.startFolder = startFolder->path();
 

@@ -106,6 +106,7 @@ TEST_F(DialogsTest, DefaultOptionsAskForOneFileOrFolderOfAnyType)
     EXPECT_FALSE(request.browsePackages);
     EXPECT_FALSE(request.showHidden);
     EXPECT_TRUE(request.extensions.isEmpty());
+    EXPECT_TRUE(request.typeName.isEmpty());
     EXPECT_TRUE(request.startFolder.isEmpty());
 }
 
@@ -135,6 +136,7 @@ TEST_F(DialogsTest, OpenPanelCarriesEveryOptionAndAnswersInThePanelsOrder)
     EXPECT_TRUE(request.browsePackages);
     EXPECT_TRUE(request.showHidden);
     EXPECT_EQ(strings(request.extensions), (std::vector<std::string>{"plist", "app"}));
+    EXPECT_EQ(request.typeName.toStdString(), "Property List, Application") << "the types by their names";
     EXPECT_EQ(request.startFolder, options.StartDirectory->path());
 }
 
@@ -213,6 +215,7 @@ TEST_F(DialogsTest, SavePanelCarriesItsSettingsAndAnswersTheChosenPlace)
     EXPECT_TRUE(request.canCreateFolders);
     EXPECT_TRUE(request.allowOtherTypes);
     EXPECT_EQ(strings(request.extensions), (std::vector<std::string>{"plist"}));
+    EXPECT_EQ(request.typeName.toStdString(), "Property List");
     EXPECT_EQ(request.startFolder, start.path());
 }
 
