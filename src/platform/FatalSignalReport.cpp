@@ -399,7 +399,8 @@ bool Install(const QString& folder, const QString& programName, const QString& s
     return installed;
 }
 
-bool WriteCrashFile(const QString& cause)
+// Not inlined: the backtrace starts at its caller's frame.
+[[gnu::noinline]] bool WriteCrashFile(const QString& cause)
 {
     if (g_folder[0] == '\0')
         return false;

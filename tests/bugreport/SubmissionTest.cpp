@@ -242,7 +242,9 @@ TEST_F(SubmissionTest, AnOversizedOrEndlessReplyEndsOnTheFormWithTheErrorCode)
         server.setResponder([&c](const LoopbackHttpServer::Request&) { return c.response; });
         windows.messages.clear();
         ccBugReporter form;
-        form.sktReport()->SetRequestDeadline(1000);
+        // Short only where the deadline is what ends the request: a loaded
+        // machine may take longer than that to pass the bound.
+        form.sktReport()->SetRequestDeadline(c.code == foundation::ErrorCodeHandler::TimedOut ? 1000 : 10000);
         fillIn(form);
         submit(form);
         EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);

@@ -194,13 +194,13 @@ bool LoopbackHttpServer::continueStream(QTcpSocket* socket, const Stream& stream
         socket->abort();
         return false;
     }
-    const qint64 piece = std::min({most, stream.size - m_streamed, stream.giveUpAfter - m_streamed});
-    const QByteArray filler(piece, 'x');
+    const qint64 chunk = std::min({most, stream.size - m_streamed, stream.giveUpAfter - m_streamed});
+    const QByteArray filler(chunk, 'x');
     if (stream.chunked)
-        socket->write(QByteArray::number(piece, 16) + "\r\n" + filler + "\r\n");
+        socket->write(QByteArray::number(chunk, 16) + "\r\n" + filler + "\r\n");
     else
         socket->write(filler);
-    m_streamed += piece;
+    m_streamed += chunk;
     if (m_streamed < stream.size)
         return true;
     if (stream.chunked)

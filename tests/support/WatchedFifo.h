@@ -52,9 +52,14 @@ private:
                 return;
             }
             ::close(fd);
-            if (m_stopping)
-                return;
+            // Counted before the stop is looked at: a reader that came just
+            // as the test asked must not go uncounted. The opening that
+            // released the writer for the stop is taken off again there.
             ++m_readers;
+            if (m_stopping) {
+                m_releasedByStop = true;
+                return;
+            }
         }
     }
 
@@ -73,12 +78,15 @@ private:
         }
         m_writer.join();
         ::close(fd);
+        if (m_releasedByStop)
+            --m_readers;
     }
 
     QByteArray m_path;
     bool m_made = false;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_readers{0};
+    std::atomic<bool> m_releasedByStop{false};
     std::thread m_writer;
 };
 

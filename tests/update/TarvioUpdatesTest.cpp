@@ -249,9 +249,12 @@ TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo
         {"an answer cut short, at launch", server.url(QString()), cut, 102,
          "Error: The connection closed before the whole answer arrived (Code 102)", false},
     };
-    service.xUpdateChecker()->SetTransferTimeout(200);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // Short only where the server stays silent: on a loaded machine the
+        // other answers may take longer than that to come.
+        service.xUpdateChecker()->SetTransferTimeout(
+            row.response.held ? 200 : krax::foundation::HTTPSocketTVX::kDefaultTransferTimeoutMilliseconds);
         messages.clear();
         SetPrefsValue("SoftwareUpdateLastMsg", QStringLiteral("No new software updates were available."));
         SetPrefsValue("SoftwareUpdateLastCheck", 1000.0, false);

@@ -202,9 +202,11 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNext
          AnswerTooLargeError},
     };
     krax::update::TarvioWebNotices& checker = *service.xWebNoticeChecker();
-    checker.SetRequestDeadline(1000);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // Short only where the deadline is what ends the request: a loaded
+        // machine may take longer than that to pass the bound.
+        checker.SetRequestDeadline(row.code == TimedOut ? 1000 : 10000);
         checker.SetTransferTimeout(row.transferTimeout);
         server.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
         service.CheckForWebNotices();

@@ -284,11 +284,13 @@ void HTTPSocketTVX::SetProxyTVX()
     if (!(port >= 1 && port <= 65535)) {
         // Said once for each such port in a run, not before every request.
         // Sockets live on the GUI thread only.
-        static std::set<double> reported;
-        if (reported.insert(port).second)
+        // Kept by its text, which also holds a stored "nan" apart.
+        static std::set<QString> reported;
+        const QString shown = QString::number(port, 'f', 0);
+        if (reported.insert(shown).second)
             platform::SystemLog::write(
                 QStringLiteral("Proxy port %1 is not a port from 1 to 65535; connecting without the proxy.")
-                    .arg(port, 0, 'f', 0));
+                    .arg(shown));
         return;
     }
     m_proxyAddress = address;

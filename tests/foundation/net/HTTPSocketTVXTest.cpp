@@ -887,7 +887,9 @@ TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
         EXPECT_FALSE(socket.IsConnected());
     }
 
-    // Each request has a deadline of its own: the next one is served.
+    // Each request has a deadline of its own: the next one is served (given
+    // room enough for a loaded machine).
+    socket.SetRequestDeadline(10000);
     origin.setResponder([](const LoopbackHttpServer::Request&) {
         return LoopbackHttpServer::Response{200, "on time", {}, false};
     });
@@ -896,6 +898,7 @@ TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
     EXPECT_EQ(events.page->content, "on time");
 
     // A download that runs out of time leaves no file behind.
+    socket.SetRequestDeadline(600);
     const QString folder = homePath() + "/downloads";
     ASSERT_TRUE(QDir().mkpath(folder));
     origin.setResponder(
