@@ -20,16 +20,12 @@ simpleCFURLRef::simpleCFURLRef(QString urlPath, std::unique_ptr<platform::Securi
 
 std::unique_ptr<CFURLSecurityAccess> simpleCFURLRef::startAccessing()
 {
-    auto token = std::make_unique<CFURLSecurityAccess>(weak_from_this());
-    if (!CFURLRef || !CFURLRef->StartAccessing()) {
-        // The token was never opened, so it must close nothing when it goes.
-        token->Ref.reset();
+    if (!CFURLRef || !CFURLRef->StartAccessing())
         return nullptr;
-    }
     // Logged whether or not debugging is on: access to a user's file is worth a trace.
     platform::SystemLog::write(
         QStringLiteral("Access opened \"%1\" (%2)").arg(URLPath, QString::number(URLIdentifier())));
-    return token;
+    return std::make_unique<CFURLSecurityAccess>(weak_from_this());
 }
 
 quintptr simpleCFURLRef::URLIdentifier() const

@@ -55,15 +55,14 @@ QString firstLine(const QString& text)
 }
 
 // The socket's table has no message for a connection closed in the middle of
-// the answer, which is just the failure that must not read as an empty line.
+// the answer (LostConnection, the one code without a text that the socket
+// raises), which is just the failure that must not read as an empty line.
 QString errorHeadline(qint32 code)
 {
     const QString headline = firstLine(foundation::ErrorCodeHandler::GetSocketErrorMsg(code));
-    if (!headline.isEmpty())
-        return headline;
-    if (code == foundation::ErrorCodeHandler::LostConnection)
-        return QStringLiteral("The connection closed before the whole answer arrived (Code %1)").arg(code);
-    return QStringLiteral("Unknown Socket Error (Code %1)").arg(code);
+    return !headline.isEmpty()
+               ? headline
+               : QStringLiteral("The connection closed before the whole answer arrived (Code %1)").arg(code);
 }
 
 } // namespace

@@ -282,9 +282,9 @@ void HTTPSocketTVX::SetProxyTVX()
     if (address.isEmpty())
         return;
     if (!(port >= 1 && port <= 65535)) {
-        // Said once for each such port in a run, not before every request.
-        // Sockets live on the GUI thread only.
-        // Kept by its text, which also holds a stored "nan" apart.
+        // Said once for each such port in a run, not before every request;
+        // kept by its text, which also holds a stored "nan" apart. Sockets
+        // live on the GUI thread only.
         static std::set<QString> reported;
         const QString shown = QString::number(port, 'f', 0);
         if (reported.insert(shown).second)
@@ -398,12 +398,8 @@ void HTTPSocketTVX::failLater(qint32 code)
 {
     // Like any other failure it arrives after the call has returned.
     QTimer::singleShot(0, this, [this, code, generation = m_generation] {
-        if (generation != m_generation)
-            return;
-        m_lastErrorCode = code;
-        requestEnded(false, {});
-        if (!m_willBeDestroyed)
-            emit Error(code);
+        if (generation == m_generation)
+            endInError(code);
     });
 }
 
@@ -438,6 +434,11 @@ void HTTPSocketTVX::cutOff(qint32 code)
 {
     // The connection is closed at once: nothing more of the answer is read.
     dropRequest();
+    endInError(code);
+}
+
+void HTTPSocketTVX::endInError(qint32 code)
+{
     m_lastErrorCode = code;
     requestEnded(false, {});
     if (!m_willBeDestroyed)
@@ -567,9 +568,7 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
         m_pageHeaders.clear();
         m_lastErrorCode = ErrorCodeHandler::socketErrorCode(reply->error());
     }
-    requestEnded(false, {});
-    if (!m_willBeDestroyed)
-        emit Error(m_lastErrorCode);
+    endInError(m_lastErrorCode);
 }
 
 void HTTPSocketTVX::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)

@@ -203,6 +203,8 @@ private:
     std::unique_ptr<Request> takeRequest();
     void dropRequest();
     void cutOff(qint32 code);
+    // Records the code, ends the request's synchronous waits and raises Error.
+    void endInError(qint32 code);
     bool isCurrent(const QNetworkReply* reply) const;
     void raiseConnected();
     void onMetaDataChanged(QNetworkReply* reply);
