@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace krax::controls {
+
+// Turns an HTML page received from the network into a small page that Qt's
+// text engine can lay out quickly and that names nothing the engine would
+// read by itself.
+//
+// The page goes through libxml2's HTML parser (no network access, errors
+// kept quiet) and is written out anew from what the parser found: only
+// headings, paragraphs, line breaks and rules, emphasis, links, lists, simple
+// tables, pictures and quotations, each with a few checked attributes (no
+// titles, styles, classes or event handlers). Head, scripts, styles, frames,
+// embedded objects, drawings, formulas and form controls go with their text;
+// other elements give their text alone. Nesting and the number of elements
+// are capped: whatever lies beyond a cap is kept as plain text where the cap
+// was hit, so no text of the page is lost to the caps.
+class NetworkPageRebuilder
+{
+public:
+    struct Limits
+    {
+        int maxElements = 5000; // elements in the rebuilt body, all kinds counted
+        int maxDepth = 32;      // element nesting inside body
+        int maxTableDepth = 4;  // tables inside tables
+        int maxListDepth = 4;   // ul/ol inside ul/ol
+        int maxQuoteDepth = 4;  // blockquote inside blockquote
+    };
+
+    // `page`: the page as received, UTF-8 (any bytes, any length, need not be
+    // well-formed). Answers a complete page in UTF-8:
+    // <html><head><meta charset="utf-8"></head><body ...>...</body></html>.
+    static QByteArray Rebuild(QByteArrayView page, const Limits& limits);
+    static QByteArray Rebuild(QByteArrayView page); // default limits
+    static QString Rebuild(const QString& page);    // the same through UTF-8
+};
+
+} // namespace krax::controls

@@ -1,0 +1,353 @@
+#include "controls/text/NetworkPageRebuilder.h"
+
+#include "HangWatchdog.h"
+#include "QtPrinters.h"
+#include "RebuiltPageShape.h"
+#include "StandardErrorCapture.h"
+#include "WatchedFifo.h"
+
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using krax::controls::NetworkPageRebuilder;
+using krax::test::normalisedText;
+using krax::test::scanRebuiltPage;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr std::string_view kHead = "<html><head><meta charset=\"utf-8\"></head><body>";
+constexpr std::string_view kTail = "</body></html>";
+
+QByteArray rebuilt(std::string_view page, const NetworkPageRebuilder::Limits& limits = {})
+{
+    return NetworkPageRebuilder::Rebuild(QByteArrayView(page.data(), qsizetype(page.size())), limits);
+}
+
+// What the rebuilt page's body holds, for a page whose body has no colour.
+std::string bodyOf(const QByteArray& page)
+{
+    const std::string text = page.toStdString();
+    if (!text.starts_with(kHead) || !text.ends_with(kTail))
+        return "not a rebuilt page: " + text;
+    return text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+}
+
+QByteArray repeated(std::string_view piece, int times)
+{
+    return QByteArray(piece.data(), qsizetype(piece.size())).repeated(times);
+}
+
+QString words(const QString& word, int times)
+{
+    return QStringList(times, word).join(QLatin1Char(' '));
+}
+
+// Empty when the texts are the same, else where they first differ: the
+// texts of hostile pages are too long to print whole.
+std::string firstDifference(const QString& actual, const QString& expected)
+{
+    const auto [differing, _] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    if (differing == actual.end() && actual.size() == expected.size())
+        return {};
+    const qsizetype at = differing - actual.begin();
+    return QStringLiteral("at %1 of %2 (expected %3): \"%4\" where \"%5\" was expected")
+        .arg(at)
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(actual.mid(std::max<qsizetype>(0, at - 20), 60),
+             expected.mid(std::max<qsizetype>(0, at - 20), 60))
+        .toStdString();
+}
+
+struct Case
+{
+    const char* page;
+    const char* body;
+};
+
+void expectBodies(std::initializer_list<Case> cases)
+{
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.page);
+        const QByteArray page = rebuilt(each.page);
+        EXPECT_EQ(bodyOf(page), each.body);
+        EXPECT_EQ(scanRebuiltPage(page).fault, QString());
+    }
+}
+
+TEST(NetworkPageRebuilderTest, KeepsEachElementANoticeNeedsWithItsCheckedAttributes)
+{
+    expectBodies({
+        {"<h1 align=CENTER>One</h1><h2>Two</h2><h3>3</h3><h4>4</h4><h5>5</h5><h6 align=right>6</h6>",
+         "<h1 align=\"center\">One</h1><h2>Two</h2><h3>3</h3><h4>4</h4><h5>5</h5><h6 align=\"right\">6</h6>"},
+        {"<p align=justify>a<br>b</p><hr><div align=left>c</div>",
+         "<p align=\"justify\">a<br>b</p><hr><div align=\"left\">c</div>"},
+        {"<p><b>b</b><strong>s</strong><i>i</i><em>e</em><u>u</u><code>c</code><tt>t</tt><sub>1</sub><sup>2</"
+         "sup>"
+         "<small>m</small></p><pre>  two  spaces\n</pre>",
+         "<p><b>b</b><strong>s</strong><i>i</i><em>e</em><u>u</u><code>c</code><tt>t</tt><sub>1</sub><sup>2</"
+         "sup>"
+         "<small>m</small></p><pre>  two  spaces\n</pre>"},
+        {"<a href=\"https://www.tarvio.example/notes?a=1&amp;b=2\" name=top>notes</a>",
+         "<a href=\"https://www.tarvio.example/notes?a=1&amp;b=2\" name=\"top\">notes</a>"},
+        {"<ul><li>one<li>two</ul><ol><li>first</ol><blockquote>said</blockquote>",
+         "<ul><li>one</li><li>two</li></ul><ol><li>first</li></ol><blockquote>said</blockquote>"},
+        {"<table width=80% border=1 cellpadding=2 cellspacing=0 bgcolor=#eee align=center>"
+         "<tr bgcolor=white valign=top><th colspan=2>Head</th></tr>"
+         "<tr><td rowspan=2 width=120 height=20 align=right valign=bottom "
+         "bgcolor=#a0b0c0>x</td><td>y</td></tr>"
+         "</table>",
+         "<table width=\"80%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bgcolor=\"#eee\" "
+         "align=\"center\">"
+         "<tr bgcolor=\"white\" valign=\"top\"><th colspan=\"2\">Head</th></tr>"
+         " <tr><td rowspan=\"2\" width=\"120\" height=\"20\" align=\"right\" valign=\"bottom\" "
+         "bgcolor=\"#a0b0c0\">x</td><td>y</td></tr></table>"},
+        // Sections of a table are flattened; a cell straight in a table gets a row.
+        {"<table><thead><tr><th>h</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>"
+         "<table><td>loose</td><td>cells</td></table>",
+         "<table><tr><th>h</th></tr> <tr><td>b</td></tr> </table> "
+         "<table><tr><td>loose</td><td>cells</td></tr></table>"},
+        // Pictures keep their source as given: the view decides what it loads.
+        {"<img src=\"/dev/zero\" width=16 height=8px alt=zero>",
+         "<img src=\"/dev/zero\" width=\"16\" height=\"8\">"},
+    });
+    EXPECT_EQ(rebuilt("<body bgcolor=\"#FFEEDD\" text=red>x</body>").toStdString(),
+              "<html><head><meta charset=\"utf-8\"></head><body bgcolor=\"#FFEEDD\">x</body></html>");
+}
+
+TEST(NetworkPageRebuilderTest, DropsOrBoundsEveryOtherAttribute)
+{
+    expectBodies({
+        {"<p title=\"&lt;img src=x&gt;\" style=\"color:red\" class=c id=i onclick=\"go()\" lang=en "
+         "dir=rtl>t</p>",
+         "<p>t</p>"},
+        {"<a href=x target=_blank onmouseover=y title=z rel=r>l</a>", "<a href=\"x\">l</a>"},
+        {"<img src=x onerror=y style=z longdesc=l>", "<img src=\"x\">"},
+        {"<table border=99 cellpadding=-3 width=5000><tr><td colspan=99 rowspan=0 "
+         "width=150%>c</td></tr></table>",
+         "<table border=\"8\" width=\"1024\"><tr><td colspan=\"8\" rowspan=\"1\" "
+         "width=\"100%\">c</td></tr></table>"},
+        {"<table bgcolor=\"red;background:url(x)\"><tr bgcolor=#12345 align=middle valign=center>"
+         "<td bgcolor=\"#abc\" align=\" Left \" valign=BASELINE>c</td></tr></table>",
+         "<table><tr><td bgcolor=\"#abc\" align=\"left\" valign=\"baseline\">c</td></tr></table>"},
+        {"<div align=bogus>d</div><img src=y width=wide height=99999>",
+         "<div>d</div><img src=\"y\" height=\"1024\">"},
+    });
+    const std::string longAddress(3000, 'a');
+    EXPECT_EQ(bodyOf(rebuilt("<a href=\"" + longAddress + "\" name=n>l</a>")), "<a name=\"n\">l</a>");
+}
+
+TEST(NetworkPageRebuilderTest, DropsWhatIsNoTextOfThePageWithAllItHolds)
+{
+    const QByteArray page = rebuilt(
+        "<!DOCTYPE html><html><head><title>TITLE</title><style>p{color:red}</style><script>var s=1;</script>"
+        "<meta http-equiv=refresh content=0><link rel=stylesheet href=x.css></head><body>"
+        "<p>one</p><script>document.write('SCRIPT')</script><noscript>NOSCRIPT</noscript>"
+        "<template>TEMPLATE</template><iframe src=x>IFRAME</iframe><object data=x>OBJECT</object>"
+        "<embed src=x><applet code=x>APPLET</applet><svg><text>SVG</text></svg><math><mi>MATH</mi></math>"
+        "<form><select><option>OPTION</option></select><textarea>TEXTAREA</textarea>"
+        "<button>BUTTON</button><input value=INPUT></form><!-- COMMENT --><?php PI "
+        "?><p>two</p></body></html>");
+    EXPECT_EQ(scanRebuiltPage(page).fault, QString());
+    EXPECT_EQ(normalisedText(scanRebuiltPage(page).text), QStringLiteral("one two"));
+    for (const char* gone : {"TITLE",    "color",  "var",    "refresh", "x.css", "SCRIPT", "NOSCRIPT",
+                             "TEMPLATE", "IFRAME", "OBJECT", "APPLET",  "SVG",   "MATH",   "OPTION",
+                             "TEXTAREA", "BUTTON", "INPUT",  "COMMENT", "PI",    "<form",  "<embed"})
+        EXPECT_FALSE(page.contains(gone)) << gone << " in " << page.toStdString();
+}
+
+TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
+{
+    expectBodies({
+        {"<p><font color=red face=x>red</font> <span class=s>span</span> <blink>b</blink></p>",
+         "<p>red span b</p>"},
+        // Block-like elements that are not written keep their words apart.
+        {"<center>one</center><dl><dt>two</dt><dd>three</dd></dl><section>four</section>",
+         "one two three four "},
+    });
+}
+
+TEST(NetworkPageRebuilderTest, ReadsEntitiesAndEscapesTextAndAttributesAgain)
+{
+    expectBodies({
+        {"<p>a &amp; b &lt;script&gt;x&lt;/script&gt; &quot;q&quot; &#x41;&#66; caf&eacute;&nbsp;!</p>",
+         "<p>a &amp; b &lt;script&gt;x&lt;/script&gt; \"q\" AB caf\xC3\xA9\xC2\xA0!</p>"},
+        {"<p>1 < 2 > 0 & more</p>", "<p>1 &lt; 2 &gt; 0 &amp; more</p>"},
+        {"<a href='say \"hi\" <b>&amp;'>q</a>", "<a href=\"say &quot;hi&quot; &lt;b&gt;&amp;\">q</a>"},
+        {"<p>&amp;lt;b&amp;gt;</p>", "<p>&amp;lt;b&amp;gt;</p>"},
+    });
+}
+
+TEST(NetworkPageRebuilderTest, ATitleNamingAPipeIsGoneAndTheRebuiltPageReadsNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    krax::test::WatchedFifo fifo(folder.filePath(QStringLiteral("pipe")));
+    ASSERT_TRUE(fifo.made());
+    const QByteArray path = fifo.path().toUtf8();
+    // As a tooltip, a title is rich text that loads the pictures it names.
+    const QByteArray page = rebuilt(
+        ("<p title=\"<img src='" + path + "'>\">hover</p><a title=\"<img src=" + path + ">\" href=x>link</a>")
+            .toStdString());
+    EXPECT_FALSE(page.contains("title")) << page.toStdString();
+    EXPECT_FALSE(page.contains(path)) << page.toStdString();
+
+    const krax::test::HangWatchdog watchdog("Laying out a rebuilt page");
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(page));
+    document.setTextWidth(522);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            EXPECT_TRUE(fragment.fragment().charFormat().toolTip().isEmpty());
+    }
+    EXPECT_EQ(fifo.readersSeen(), 0);
+}
+
+TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
+{
+    const struct
+    {
+        const char* page;
+        const char* text;
+    } cases[] = {
+        {"<p>one<p>two<div>three</span></div>four</p></p></p>", "one two three four"},
+        {"<b><i>bold italic</b> italic</i> plain", "bold italic italic plain"},
+        {"<ul><li>a<li>b<ul><li>c</ul><li>d", "a b c d"},
+        {"<table><tr><td>a<td>b<tr><td>c</table>after", "a b c after"},
+        {"<table>before<tr>row<td>cell</td>behind</tr>table</table>", "before row cell behind table"},
+        {"</div></p></table>loose</td></tr>end", "looseend"},
+        {"<p class='unterminated>never closed", ""},
+        {"<p>text<b", "text"},
+        {"<<>>&&;;<p>x", "<< >>&&;; x"},
+        {"<html><body><p>in</p></body></html><p>after the end</p>", "in after the end"},
+        {"<head><p>in head</p></head>", "in head"},
+        {"<td>cell</td><tr><td>row</td></tr><th>head</th>", "cell row head"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.page);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
+    }
+}
+
+TEST(NetworkPageRebuilderTest, AnEmptyPageGivesAnEmptyBody)
+{
+    for (const char* page : {"", " \n\t ", "<html></html>", "<!-- only a comment -->", "<script>x</script>"})
+        EXPECT_EQ(bodyOf(rebuilt(page)), "") << page;
+}
+
+TEST(NetworkPageRebuilderTest, ReadsThePageAsUtf8WhateverItSaysOrHolds)
+{
+    // A meta element that names another encoding changes nothing.
+    EXPECT_EQ(bodyOf(rebuilt("<meta charset=\"iso-8859-1\"><p>caf\xC3\xA9</p>")), "<p>caf\xC3\xA9</p>");
+    EXPECT_EQ(bodyOf(rebuilt(
+                  "<meta http-equiv=Content-Type content=\"text/html; charset=utf-16\"><p>\xC3\xA9</p>")),
+              "<p>\xC3\xA9</p>");
+    // Bytes that are no UTF-8, zero bytes and byte-order marks.
+    const std::string broken =
+        "\xEF\xBB\xBF<p>a\xFF\xFE b\0c \xC3( \xED\xA0\x80 \xF4\x90\x80\x80 d</p>\0\0<p>e"s;
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(broken));
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_TRUE(shape.text.contains(QStringLiteral("a\uFFFD\uFFFD bc")));
+    EXPECT_TRUE(normalisedText(shape.text).endsWith(QStringLiteral("d e")));
+    // As a UTF-16 page from the start, and through the text interface.
+    EXPECT_EQ(scanRebuiltPage(rebuilt("\xFF\xFE<\0p\0>\0x\0"s)).fault, QString());
+    EXPECT_EQ(NetworkPageRebuilder::Rebuild(QStringLiteral("<p>\u00E9\u4E2D\U0001F600</p>")),
+              QString::fromUtf8(kHead.data()) + QStringLiteral("<p>\u00E9\u4E2D\U0001F600</p>") +
+                  QString::fromUtf8(kTail.data()));
+}
+
+TEST(NetworkPageRebuilderTest, ParserErrorsAreNotPrinted)
+{
+    const QByteArray printed = krax::test::captureStandardError(
+        [] { rebuilt("<p><b>unclosed <i>wrong</b> </nothing> <a href=\"x>&bogus; \xFF <table><td>x</tr>"); });
+    EXPECT_EQ(printed.toStdString(), "");
+}
+
+TEST(NetworkPageRebuilderTest, HostileShapesStayWithinTheCapsAndKeepAllTheirText)
+{
+    for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
+        SCOPED_TRACE(hostile.name);
+        ASSERT_LE(hostile.page.size(), 1024 * 1024);
+        QByteArray page;
+        {
+            const krax::test::HangWatchdog watchdog(std::string("Rebuilding ") + hostile.name);
+            page = NetworkPageRebuilder::Rebuild(QByteArrayView(hostile.page));
+        }
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(NetworkPageRebuilder::Limits()), QString());
+        // Compared whole; only the start is shown, but any difference is a fault.
+        EXPECT_TRUE(normalisedText(shape.text) == hostile.text)
+            << normalisedText(shape.text).left(400).toStdString();
+    }
+}
+
+TEST(NetworkPageRebuilderTest, TheCallersCapsHoldAndWhatIsBeyondThemIsKeptAsText)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.maxElements = 12;
+    limits.maxDepth = 4;
+    limits.maxTableDepth = 1;
+    limits.maxListDepth = 1;
+    limits.maxQuoteDepth = 1;
+    const QByteArray page = rebuilt("<h1>Title</h1><ul><li>one<ul><li>inner</ul><li>two</ul>"
+                                    "<blockquote>out<blockquote>in</blockquote></blockquote>"
+                                    "<table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table>"
+                                    "<div><div><div><div><div><b>deep</b></div></div></div></div></div>"
+                                    "<p>many<p>more<p>paragraphs<br>than<br>fit</p>",
+                                    limits);
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_EQ(shape.capExceeded(limits), QString());
+    EXPECT_EQ(shape.elements, 12);
+    EXPECT_EQ(normalisedText(shape.text),
+              QStringLiteral("Title one inner two out in a b deep many more paragraphs than fit"));
+    // Beyond a cap an element's whole content is text.
+    EXPECT_EQ(bodyOf(rebuilt("<p><b>x<i>y</i></b><br>z</p>", {1, 32, 4, 4, 4})), "<p>xy z</p>");
+}
+
+TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray page;
+        QString text;
+    } cases[] = {
+        {"list items", "<ul>" + repeated("<li>i", 2000) + "</ul>", words(QStringLiteral("i"), 2000)},
+        {"pictures", repeated("<img src=p>", 1000) + "end", QStringLiteral("end")},
+        {"wide cells", "<table>" + repeated("<tr><td colspan=8 rowspan=8>s<td>c", 400) + "</table>",
+         words(QStringLiteral("s c"), 400)},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const krax::test::RebuiltPageShape shape =
+            scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(each.page)));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(NetworkPageRebuilder::Limits()), QString());
+        EXPECT_EQ(firstDifference(normalisedText(shape.text), each.text), "");
+    }
+
+    // A great deal of text inside tables inside tables: the tables end, and
+    // the rest of the text follows them.
+    const QByteArray nested =
+        repeated("<table><tr><td>", 4) + repeated("word ", 40000).chopped(1) + "<p>last";
+    const QByteArray page = NetworkPageRebuilder::Rebuild(QByteArrayView(nested));
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_EQ(shape.tableDepth, 4);
+    EXPECT_EQ(firstDifference(normalisedText(shape.text),
+                              words(QStringLiteral("word"), 40000) + QStringLiteral(" last")),
+              "");
+    EXPECT_LT(page.lastIndexOf("</table>"), page.size() / 8);
+}
+
+} // namespace
