@@ -5,7 +5,7 @@
 # level-set file against Python's plistlib, the launch time under Xvfb last.
 # SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs
-# the level-set reader's for FUZZ_SECONDS (60 by default).
+# each for FUZZ_SECONDS (60 by default).
 
 SHELL := /bin/bash
 
@@ -76,19 +76,26 @@ bench: build
 $(FUZZ_DIR)/build.ninja: | deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja $(FUZZ_CMAKE_FLAGS)
 
-# Seeds: fuzz/corpus/level_set_reader/ and the sample game's levels. What the
-# run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the input of a
-# crash is written to $(FUZZ_DIR)/crashes/ and the run fails.
+# Seeds: fuzz/corpus/<target>/, and for the level-set reader the sample game's
+# levels. What a run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the
+# input of a crash is written to $(FUZZ_DIR)/crashes/ and the run fails. The
+# page rebuilder's inputs are pages from the network: one that takes seconds
+# counts as a failure too.
 fuzz: configure $(FUZZ_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz
-	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader $(FUZZ_DIR)/crashes
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz network_page_rebuilder_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader \
+		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/crashes
 	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \
 		$(FUZZ_DIR)/seeds/level_set_reader/sample-game-levels.plist
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 		$(FUZZ_DIR)/fuzz/level_set_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-print_final_stats=1 -dict=fuzz/level_set_reader.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 -max_len=16384 \
+		-print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
+		$(FUZZ_DIR)/corpus/network_page_rebuilder fuzz/corpus/network_page_rebuilder
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"
