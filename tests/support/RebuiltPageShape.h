@@ -35,7 +35,9 @@ struct RebuiltPageShape
     int quoteDepth = 0;
     int listItems = 0;
     int pictures = 0;
-    int cellArea = 0; // the cells' spans multiplied out
+    int cellArea = 0;    // the cells' spans multiplied out
+    int longestWord = 0; // in characters, up to a space, a zero-width space or a block's tag
+    int preformattedLines = 0;
     // The text, entities read, with a space for each tag of a block element.
     QString text;
 
@@ -52,6 +54,8 @@ struct RebuiltPageShape
             {"list items", {listItems, 1000}},
             {"pictures", {pictures, 200}},
             {"cell area", {cellArea, 500}},
+            {"word length", {longestWord, 128}},
+            {"preformatted lines", {preformattedLines, 2000}},
         };
         for (const auto& [name, values] : caps) {
             if (values.first > values.second)
@@ -64,10 +68,12 @@ struct RebuiltPageShape
     }
 };
 
-// Runs of white space as one space, none at either end: text compared so.
+// Runs of white space as one space, none at either end, and without the
+// invisible break opportunities that the rebuilder puts in long words: text
+// compared so.
 inline QString normalisedText(const QString& text)
 {
-    return text.simplified();
+    return QString(text).remove(QChar(0x200B)).simplified();
 }
 
 // A page built to make the parser or Qt's text layout work hard, within
@@ -342,10 +348,28 @@ private:
 
     void character()
     {
+        if (skip("\xE2\x80\x8B")) {
+            m_text += "\xE2\x80\x8B";
+            m_word = 0;
+            return;
+        }
         const char c = m_page[m_at++];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            m_word = 0;
+            if (c == '\n' && nested({"pre"}) > 0)
+                ++m_shape.preformattedLines;
+        } else {
             content();
+            if ((c & 0xC0) != 0x80)
+                lengthen();
+        }
         m_text += c;
+    }
+
+    void lengthen()
+    {
+        ++m_word;
+        m_shape.longestWord = std::max(m_shape.longestWord, m_word);
     }
 
     void entity()
@@ -354,6 +378,7 @@ private:
              {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
             if (skip(written)) {
                 content();
+                lengthen();
                 m_text += meant;
                 return;
             }
@@ -441,8 +466,10 @@ private:
 
     void spaceFor(std::string_view element)
     {
-        if (among(element, kBlockElements))
-            m_text += ' ';
+        if (!among(element, kBlockElements))
+            return;
+        m_text += ' ';
+        m_word = 0;
     }
 
     std::string_view m_page;
@@ -450,6 +477,7 @@ private:
     std::size_t m_end = 0;
     std::vector<Open> m_open;
     QByteArray m_text;
+    int m_word = 0;
     RebuiltPageShape m_shape;
 };
 

@@ -20,24 +20,33 @@ namespace {
 using Limits = NetworkPageRebuilder::Limits;
 
 // How deep libxml2's own stack of open elements may grow before the parse is
-// cut and resumed behind the element that went too deep. The parser scans
-// that stack for every end tag, so endless unclosed tags followed by end tags
-// that close none of them would take quadratic time; and its tree mode gives
-// up on the whole rest of the page at depth 256. Whatever follows a cut lies
-// deeper than every cap and is kept as text only.
+// cut and begun again behind the element that went too deep. The parser
+// scans that stack for every end tag, so endless unclosed tags followed by
+// end tags that close none of them would take quadratic time. Whatever
+// follows a cut lies deeper than the caps and is kept as text only.
 constexpr int kParseDepth = 64;
 
-// Caps of Qt's text layout, beyond those the caller sets: its time grows
-// with the square of the items in one list and of the pictures in a page,
-// with the grid that the cells of a table span, and it doubles for text with
-// each table around it. Cells count by the area they span; text in tables by
-// its bytes, doubled for each table around it beyond the first. Once that
-// text reaches its cap, the tables open are closed and no more are written:
-// the rest of the page follows them.
+// Caps of Qt's text layout, beyond those the caller sets, for what its time
+// grows with faster than the page: the items in one list and the pictures in
+// a page (with their square), the grid that the cells of tables span, the
+// lines of preformatted text (a block each), and what tables hold (doubled
+// with each table around it). Cells count by the area they span. What tables
+// hold counts by its bytes of text, with so many for each element or line,
+// doubled for each table around it beyond the first. Once that, or the
+// lines, reach their cap, the tables, or the preformatted text, open are
+// closed and no more are written: the rest of the page follows them as
+// ordinary content.
 constexpr int kMostListItems = 1000;
 constexpr int kMostPictures = 200;
 constexpr int kMostCellArea = 500;
-constexpr qsizetype kMostTableText = 32 * 1024;
+constexpr qsizetype kMostTableContent = 64 * 1024;
+constexpr qsizetype kTableElementContent = 64;
+constexpr qsizetype kMostPreformattedLines = 2000;
+// A word longer than this gets an invisible break opportunity (a zero-width
+// space) after each so many characters: the layout's time grows with the
+// square of the longest word.
+constexpr int kLongestWord = 128;
+constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 
 // Quiet, without network access, and reading the page as the UTF-8 that the
 // parser is told it is (XML_CHAR_ENCODING_UTF8 with the input), whatever
@@ -76,6 +85,7 @@ enum class Family
     Item,
     Quote,
     Picture,
+    Preformatted,
 };
 
 enum class Treatment
@@ -188,7 +198,7 @@ constexpr ElementRule kElements[] = {
     dropped("option"),
     kept("p", true, Family::Plain, kBlockAttributes),
     blockUnwritten("plaintext"),
-    kept("pre", true),
+    kept("pre", true, Family::Preformatted),
     dropped("script"),
     blockUnwritten("section"),
     dropped("select"),
@@ -349,28 +359,23 @@ std::optional<QByteArray> checkedValue(Value kind, std::string_view value)
     return std::nullopt;
 }
 
-void appendEscaped(QByteArray& out, std::string_view text, bool inAttribute)
+void appendEscaped(QByteArray& out, char c, bool inAttribute)
 {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            if (inAttribute)
-                out += "&quot;";
-            else
-                out += c;
-            break;
-        default:
-            out += c;
-        }
+    switch (c) {
+    case '&':
+        out += "&amp;";
+        break;
+    case '<':
+        out += "&lt;";
+        break;
+    case '>':
+        out += "&gt;";
+        break;
+    case '"':
+        out += inAttribute ? "&quot;" : "\"";
+        break;
+    default:
+        out += c;
     }
 }
 
@@ -379,7 +384,8 @@ void appendAttribute(QByteArray& out, std::string_view name, std::string_view va
     out += ' ';
     out.append(name.data(), qsizetype(name.size()));
     out += "=\"";
-    appendEscaped(out, value, true);
+    for (const char c : value)
+        appendEscaped(out, c, true);
     out += '"';
 }
 
@@ -490,14 +496,13 @@ private:
     bool Fits(int elements, int tables = 0) const;
     void Open(const ElementRule& rule, const QByteArray& attributes);
     void Close(const ElementRule& rule);
-    void CloseTables();
+    void CloseOutward(Family family);
     std::ptrdiff_t Context(std::ptrdiff_t below) const;
     void Separate();
 
     const Limits m_limits;
     QByteArray m_body;
     QByteArray m_bodyColour;
-    bool m_bodySeen = false;
 
     std::vector<Frame> m_frames;
     int m_dropping = 0;   // dropped frames open
@@ -511,8 +516,12 @@ private:
     int m_items = 0;
     int m_pictures = 0;
     int m_cellArea = 0;
-    qsizetype m_tableText = 0;
+    qsizetype m_tableContent = 0;
     bool m_tablesClosed = false;
+    int m_preformatted = 0;
+    qsizetype m_preformattedLines = 0;
+    bool m_preformattedClosed = false;
+    int m_wordLength = 0; // characters since the last space
 
     // The part of the page being parsed, and where its parse was cut.
     const char* m_part = nullptr;
@@ -676,6 +685,8 @@ void PageBuilder::Start(std::string_view name, const ElementRule* rule, const xm
         if (view(attributes[index]) == "bgcolor")
             m_bodyColour = colour(view(attributes[index + 1])).value_or(QByteArray());
     }
+    if (m_tables > 0 && m_tableContent > kMostTableContent)
+        CloseOutward(Family::Table);
     if (m_dropping > 0 || isDropped(rule)) {
         Push(State::Dropped, rule);
         return;
@@ -716,6 +727,9 @@ void PageBuilder::Start(std::string_view name, const ElementRule* rule, const xm
         break;
     case Family::Picture:
         fits = fits && m_pictures < kMostPictures;
+        break;
+    case Family::Preformatted:
+        fits = fits && !m_preformattedClosed;
         break;
     case Family::Plain:
         break;
@@ -802,12 +816,33 @@ void PageBuilder::End()
 
 void PageBuilder::Text(std::string_view text)
 {
-    appendEscaped(m_body, text, false);
-    if (m_tables == 0)
-        return;
-    m_tableText += qsizetype(text.size()) << (m_tables - 1);
-    if (m_tableText > kMostTableText)
-        CloseTables();
+    for (const char c : text) {
+        if (c == '\n' && m_preformatted > 0) {
+            // A line of its own.
+            if (m_preformattedLines == kMostPreformattedLines) {
+                CloseOutward(Family::Preformatted);
+            } else {
+                ++m_preformattedLines;
+                if (m_tables > 0)
+                    m_tableContent += kTableElementContent << (m_tables - 1);
+            }
+        }
+        if (isSpace(c)) {
+            m_wordLength = 0;
+        } else if ((c & 0xC0) != 0x80) { // the first byte of a character
+            if (m_wordLength == kLongestWord) {
+                m_body += kZeroWidthSpace;
+                m_wordLength = 0;
+            }
+            ++m_wordLength;
+        }
+        appendEscaped(m_body, c, false);
+    }
+    if (m_tables > 0) {
+        m_tableContent += qsizetype(text.size()) << (m_tables - 1);
+        if (m_tableContent > kMostTableContent)
+            CloseOutward(Family::Table);
+    }
 }
 
 void PageBuilder::TextOnlyStart(const ElementRule* rule, bool written)
@@ -884,6 +919,10 @@ void PageBuilder::Open(const ElementRule& rule, const QByteArray& attributes)
     m_body.append(rule.name.data(), qsizetype(rule.name.size()));
     m_body += attributes;
     m_body += '>';
+    if (m_tables > 0)
+        m_tableContent += kTableElementContent << (m_tables - 1);
+    if (rule.block)
+        m_wordLength = 0;
     ++m_elements;
     m_items += rule.family == Family::Item ? 1 : 0;
     m_pictures += rule.family == Family::Picture ? 1 : 0;
@@ -893,6 +932,7 @@ void PageBuilder::Open(const ElementRule& rule, const QByteArray& attributes)
     m_tables += rule.family == Family::Table ? 1 : 0;
     m_lists += rule.family == Family::List ? 1 : 0;
     m_quotes += rule.family == Family::Quote ? 1 : 0;
+    m_preformatted += rule.family == Family::Preformatted ? 1 : 0;
 }
 
 void PageBuilder::Close(const ElementRule& rule)
@@ -904,15 +944,19 @@ void PageBuilder::Close(const ElementRule& rule)
     m_tables -= rule.family == Family::Table ? 1 : 0;
     m_lists -= rule.family == Family::List ? 1 : 0;
     m_quotes -= rule.family == Family::Quote ? 1 : 0;
+    m_preformatted -= rule.family == Family::Preformatted ? 1 : 0;
+    if (rule.block)
+        m_wordLength = 0;
 }
 
-// Closes every element written from the innermost out to the outermost
-// table written, for good; what they hold from here on follows them.
-void PageBuilder::CloseTables()
+// Closes every element written from the innermost out to the outermost of
+// the family written, for good, and writes no more of the family; what they
+// hold from here on follows them.
+void PageBuilder::CloseOutward(Family family)
 {
-    m_tablesClosed = true;
-    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [](const Frame& frame) {
-        return frame.state == State::Written && frame.rule->family == Family::Table;
+    (family == Family::Table ? m_tablesClosed : m_preformattedClosed) = true;
+    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [family](const Frame& frame) {
+        return frame.state == State::Written && frame.rule->family == family;
     });
     for (auto frame = m_frames.end(); frame != outermost;) {
         --frame;
@@ -940,6 +984,7 @@ void PageBuilder::Separate()
 {
     if (!m_body.isEmpty() && !isSpace(m_body.back()))
         m_body += ' ';
+    m_wordLength = 0;
 }
 
 } // namespace

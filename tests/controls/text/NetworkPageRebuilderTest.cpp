@@ -326,6 +326,9 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
         {"pictures", repeated("<img src=p>", 1000) + "end", QStringLiteral("end")},
         {"wide cells", "<table>" + repeated("<tr><td colspan=8 rowspan=8>s<td>c", 400) + "</table>",
          words(QStringLiteral("s c"), 400)},
+        {"preformatted lines", "<pre>" + repeated("line\n", 5000) + "</pre><pre>more\n</pre>",
+         words(QStringLiteral("line"), 5000) + QStringLiteral(" more")},
+        {"a long word", repeated("w", 100000), QString(100000, QLatin1Char('w'))},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -336,18 +339,28 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
         EXPECT_EQ(firstDifference(normalisedText(shape.text), each.text), "");
     }
 
-    // A great deal of text inside tables inside tables: the tables end, and
-    // the rest of the text follows them.
-    const QByteArray nested =
-        repeated("<table><tr><td>", 4) + repeated("word ", 40000).chopped(1) + "<p>last";
-    const QByteArray page = NetworkPageRebuilder::Rebuild(QByteArrayView(nested));
-    const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
-    EXPECT_EQ(shape.fault, QString());
-    EXPECT_EQ(shape.tableDepth, 4);
-    EXPECT_EQ(firstDifference(normalisedText(shape.text),
-                              words(QStringLiteral("word"), 40000) + QStringLiteral(" last")),
-              "");
-    EXPECT_LT(page.lastIndexOf("</table>"), page.size() / 8);
+    // A great deal of text, or of elements, inside tables inside tables: the
+    // tables end, and the rest follows them.
+    const struct
+    {
+        const char* name;
+        QByteArray page;
+        QString text;
+    } nested[] = {
+        {"text", repeated("<table><tr><td>", 4) + repeated("word ", 40000) + "<p>last",
+         words(QStringLiteral("word"), 40000) + QStringLiteral(" last")},
+        {"elements", repeated("<table><tr><td>", 4) + repeated("<p>x</p>", 4000) + "<p>last",
+         words(QStringLiteral("x"), 4000) + QStringLiteral(" last")},
+    };
+    for (const auto& each : nested) {
+        SCOPED_TRACE(each.name);
+        const QByteArray page = NetworkPageRebuilder::Rebuild(QByteArrayView(each.page));
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.tableDepth, 4);
+        EXPECT_EQ(firstDifference(normalisedText(shape.text), each.text), "");
+        EXPECT_LT(page.lastIndexOf("</table>"), page.size() / 8);
+    }
 }
 
 } // namespace
