@@ -17,8 +17,10 @@ namespace krax::controls {
 // titles, styles, classes or event handlers). Head, scripts, styles, frames,
 // embedded objects, drawings, formulas and form controls go with their text;
 // other elements give their text alone. Nesting and the number of elements
-// are capped: whatever lies beyond a cap is kept as plain text where the cap
-// was hit, so no text of the page is lost to the caps.
+// are capped, and so is what Qt's layout slows down on (list items,
+// pictures, table cells, what tables hold, preformatted lines, long words):
+// whatever lies beyond a cap is kept as plain text, so no text of the page
+// is lost to the caps.
 class NetworkPageRebuilder
 {
 public:
