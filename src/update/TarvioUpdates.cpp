@@ -172,18 +172,23 @@ void TarvioUpdates::OfferUpdate(const QString& version, const QString& downloadU
     if (version.compare(GetPrefsStrValue(kIgnoreVersionKey), Qt::CaseInsensitive) == 0)
         window->chkDoNotRemind()->setChecked(true);
     window->assigning_values = assigning;
-    if (window->htmlReleaseNotes()->IsAvailable())
+    if (window->htmlReleaseNotes()->IsAvailable()) {
+        window->htmlReleaseNotes()->SetPageStyleSheet(ReleaseNotesStyle());
         window->htmlReleaseNotes()->LoadTemporaryPageTVX(ReleaseNotesPage(releaseNotes));
+    }
     window->Show(true);
 }
 
 QString TarvioUpdates::ReleaseNotesPage(const QString& releaseNotes)
 {
-    return QStringLiteral("<html><head><title>Update Available</title>"
-                          "<style type='text/css'>body {font-family:Verdana;font-size:11px;padding:0px;"
-                          "margin:10px;}</style>"
-                          "</head><body bgcolor='#FFFFFF'>") +
-           releaseNotes + QStringLiteral("</body></html>");
+    return QStringLiteral("<html><head><title>Update Available</title><style type='text/css'>") +
+           ReleaseNotesStyle() + QStringLiteral("</style></head><body bgcolor='#FFFFFF'>") + releaseNotes +
+           QStringLiteral("</body></html>");
+}
+
+QString TarvioUpdates::ReleaseNotesStyle()
+{
+    return QStringLiteral("body {font-family:Verdana;font-size:11px;padding:0px;margin:10px;}");
 }
 
 } // namespace krax::update

@@ -36,8 +36,11 @@ public:
     // and answers the outcome message.
     QString ParsePage(const foundation::Text& page);
 
-    // The release notes made a whole HTML page.
+    // The release notes made a whole HTML page, in the style below.
     static QString ReleaseNotesPage(const QString& releaseNotes);
+    // The style sheet of the release notes; their view is given it too, as
+    // the view shows the page rebuilt without a style of its own.
+    static QString ReleaseNotesStyle();
 
 private:
     void Event_Connected();

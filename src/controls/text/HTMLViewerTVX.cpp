@@ -1,12 +1,19 @@
 #include "controls/text/HTMLViewerTVX.h"
 
+#include "controls/text/NetworkPageRebuilder.h"
 #include "foundation/files/SafeSave.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QStringDecoder>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QUrl>
 
 #include <unistd.h>
@@ -42,6 +49,22 @@ QVariant nothingShown()
     return blank;
 }
 
+// The page as the network view shows it: rebuilt, in UTF-8.
+foundation::Text rebuilt(const foundation::Text& html)
+{
+    QString page;
+    if (html.encoding()) {
+        page = html.toString();
+    } else {
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(html.bytes());
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Utf8);
+        page = decoder.decode(html.bytes());
+    }
+    return foundation::Text(NetworkPageRebuilder::Rebuild(QByteArrayView(page.toUtf8())),
+                            foundation::TextEncoding::UTF8);
+}
+
 } // namespace
 
 HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
@@ -72,6 +95,13 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString& html)
 
 void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
 {
+    // Laid out as it came, a page can keep the text engine busy for ages
+    // (nested tables double the work at every level).
+    WriteAndShow(m_origin == PageOrigin::Network ? rebuilt(html) : html);
+}
+
+void HTMLViewerTVX::WriteAndShow(const foundation::Text& html)
+{
     // Created exclusively and readable by the user alone; the save keeps
     // those permissions when it replaces the empty file with the page.
     std::optional<platform::FolderItem> page =
@@ -98,12 +128,30 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
         showMessage(QStringLiteral("HTMLViewer.LoadPage() is unavailable."),
                     QStringLiteral("An OLE Exception has occured.\nCode: ") + QString::number(code));
     } else {
-        LoadPage(*page);
+        Show(*page);
     }
     m_temporaryPages.append(*page);
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
+{
+    if (m_origin == PageOrigin::Program) {
+        Show(file);
+        return;
+    }
+    // Never shown as it is, even from history: only the rebuilt copy is.
+    QFile page(file.path());
+    if (page.open(QIODevice::ReadOnly))
+        LoadTemporaryPageTVX(foundation::Text(page.readAll()));
+}
+
+void HTMLViewerTVX::SetPageStyleSheet(const QString& styleSheet)
+{
+    // The document stays the view's for every page it shows, and keeps it.
+    document()->setDefaultStyleSheet(styleSheet);
+}
+
+void HTMLViewerTVX::Show(const platform::FolderItem& file)
 {
     const QUrl page = QUrl::fromLocalFile(file.path());
     if (!m_pagesShown.contains(page))
@@ -121,6 +169,37 @@ QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)
     if (!isLocal(name))
         return {};
     return QTextBrowser::loadResource(type, name);
+}
+
+bool HTMLViewerTVX::event(QEvent* event)
+{
+    // Qt shows the title of the text under the mouse as rich text when it
+    // looks like markup, in a label whose document loads what that markup
+    // names by itself, past loadResource.
+    if (event->type() == QEvent::ToolTip && m_origin == PageOrigin::Network) {
+        ShowPlainToolTip(*static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QTextBrowser::event(event);
+}
+
+void HTMLViewerTVX::ShowPlainToolTip(const QHelpEvent& help)
+{
+    const QPoint inViewport = viewport()->mapFrom(this, help.pos());
+    const QString tip = cursorForPosition(inViewport).charFormat().toolTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help.globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), viewport());
+}
+
+QMimeData* HTMLViewerTVX::createMimeDataFromSelection() const
+{
+    if (m_origin == PageOrigin::Program)
+        return QTextBrowser::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText());
+    return data;
 }
 
 void HTMLViewerTVX::FollowLink(const QUrl& link)

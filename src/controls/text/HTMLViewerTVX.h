@@ -7,6 +7,9 @@
 #include <QList>
 #include <QTextBrowser>
 
+class QHelpEvent;
+class QMimeData;
+
 namespace krax::controls {
 
 // The HTML view: shows an HTML text that the program has built, through a
@@ -18,6 +21,10 @@ namespace krax::controls {
 // network none at all, and a link the user clicks leaves the program only
 // when it is a web or mail address (opened by the desktop); a link to a
 // place in the same page scrolls there, and every other link does nothing.
+//
+// Nothing of a page from the network is rendered outside the view either,
+// where the view's resource loading would not guard it: its tooltips show
+// as plain text, and a selection is copied and dragged as plain text.
 class HTMLViewerTVX : public QTextBrowser
 {
     Q_OBJECT
@@ -32,7 +39,10 @@ public:
         // Received from the network: a page reads nothing of this machine.
         // Whatever it names (pictures, backgrounds, style sheets, other
         // pages; by file, device, relative path, resource or data address)
-        // is simply not shown.
+        // is simply not shown. Every page is rebuilt before it is written
+        // and shown (NetworkPageRebuilder): plain structure of bounded size
+        // and depth, without style of its own, so that no page can make the
+        // text engine's layout take for ever.
         Network,
     };
 
@@ -47,12 +57,22 @@ public:
     // Writes the text (its bytes in its own encoding, behind a byte-order
     // mark for UTF-16 and UTF-32) to a new temporary file that only the user
     // can read, shows that file and records it for deletion. Failures are
-    // reported to the user and leave the page shown before in place.
+    // reported to the user and leave the page shown before in place. A page
+    // from the network is rebuilt first, and written in UTF-8; a text
+    // without an encoding of its own is read as a page file is, by its
+    // byte-order mark or its charset, else as UTF-8.
     void LoadTemporaryPageTVX(const foundation::Text& html);
     void LoadTemporaryPageTVX(const QString& html);
 
-    // Shows an HTML file directly.
+    // Shows an HTML file directly. A page from the network is read and
+    // shown as LoadTemporaryPageTVX shows it, rebuilt; an unreadable file
+    // leaves the page shown before in place.
     void LoadPage(const platform::FolderItem& file);
+
+    // The style sheet under the style of every page the view shows; for a
+    // page from the network, which is rebuilt without a style of its own,
+    // its only style.
+    void SetPageStyleSheet(const QString& styleSheet);
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -66,13 +86,25 @@ public:
     // nothing else.
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    bool event(QEvent* event) override;
+    // For a page from the network, the selection's plain text alone: Qt's
+    // rich copy writes an office document that reads the pictures of the
+    // selection itself, from the files that the page names.
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
+    void WriteAndShow(const foundation::Text& html);
+    void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
+    // Shows the tooltip of the text at the point (in the view's own
+    // coordinates) as plain text.
+    void ShowPlainToolTip(const QHelpEvent& help);
 
     const PageOrigin m_origin;
     QList<platform::FolderItem> m_temporaryPages;
-    // Every page given to LoadPage: the only files a page from the network
-    // may have read (as itself, when shown again from the view's history).
+    // Every page file shown: the only files a page from the network may
+    // have read (as itself, when shown again from the view's history).
     QList<QUrl> m_pagesShown;
     ExternalLinks::Opener m_linkOpener;
 };

@@ -5,22 +5,31 @@
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
+#include "TextViewGestures.h"
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
 #include "platform/UrlOpener.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 using krax::controls::HTMLViewerTVX;
 using krax::foundation::Text;
@@ -301,6 +310,144 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkReadsNothingOfThisMachineWhileThePr
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     }
     EXPECT_EQ(fifo.readersSeen(), 0);
+}
+
+TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownRebuiltHoweverItIsGiven)
+{
+    // A hundred nested tables: laid out as they came, they would take ages.
+    const auto page = [](const QString& head) {
+        return QStringLiteral("<html><head>%1</head><body><p>Gr\u00fc\u00dfe</p>").arg(head) +
+               QStringLiteral("<table><tr><td>").repeated(100) + QStringLiteral("Words at the heart") +
+               QStringLiteral("</td></tr></table>").repeated(100) + QStringLiteral("</body></html>");
+    };
+    const QString file = tempFolder + QStringLiteral("/given.html");
+    const auto giveFile = [&file](HTMLViewerTVX& view, const QByteArray& bytes) {
+        QFile given(file);
+        ASSERT_TRUE(given.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        given.write(bytes);
+        given.close();
+        view.LoadPage(krax::platform::FolderItem(file));
+    };
+    const std::pair<const char*, std::function<void(HTMLViewerTVX&)>> ways[] = {
+        {"as a string", [&](HTMLViewerTVX& view) { view.LoadTemporaryPageTVX(page(QString())); }},
+        {"as UTF-16 text",
+         [&](HTMLViewerTVX& view) {
+             view.LoadTemporaryPageTVX(Text::fromString(page(QString()), TextEncoding::UTF16LE));
+         }},
+        {"as a file in the charset it names",
+         [&](HTMLViewerTVX& view) {
+             giveFile(view, page(QStringLiteral("<meta charset='iso-8859-1'>")).toLatin1());
+         }},
+        {"as a file in UTF-8 that names none",
+         [&](HTMLViewerTVX& view) { giveFile(view, page(QString()).toUtf8()); }},
+    };
+    for (const auto& [how, give] : ways) {
+        SCOPED_TRACE(how);
+        const krax::test::HangWatchdog watchdog(std::string("Showing a page given ") + how);
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view.resize(400, 300);
+        view.show();
+        give(view);
+        EXPECT_GT(view.document()->size().height(), 0);
+        EXPECT_TRUE(view.toPlainText().startsWith(QStringLiteral("Gr\u00fc\u00dfe")));
+        EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Words at the heart")));
+        // What is shown is the rebuilt page, from a file of the view's own.
+        ASSERT_EQ(view.TemporaryPages().size(), 1);
+        const QString shown = view.TemporaryPages().first().path();
+        EXPECT_EQ(view.source(), QUrl::fromLocalFile(shown));
+        QFile written(shown);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("<html><head><meta charset=\"utf-8\"></head><body"));
+    }
+}
+
+TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgramsOwnKeepTheirMarkup)
+{
+    krax::test::WatchedFifo fifo(tempFolder + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    const QString title = QStringLiteral("<img src=\"%1\"> and <b>bold</b>").arg(fifo.path());
+    // Opening the pipe would block for good.
+    std::optional<krax::test::HangWatchdog> watchdog(std::in_place, "Showing a tooltip");
+    {
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        // Whatever the view holds, and however it came there.
+        view.setHtml(
+            QStringLiteral("<p><span title=\"%1\">Over the words</span></p>").arg(title.toHtmlEscaped()));
+        view.show();
+        krax::test::restMouseOn(view, QStringLiteral("Over the words"));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(krax::test::toolTipAsShown(), title);
+    }
+    watchdog.reset();
+    EXPECT_EQ(fifo.readersSeen(), 0);
+
+    HTMLViewerTVX own;
+    own.LoadTemporaryPageTVX(QStringLiteral("<p><span title='<b>Bold</b> words'>Over the words</span></p>"));
+    own.show();
+    krax::test::restMouseOn(own, QStringLiteral("Over the words"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("<b>Bold</b> words"));
+}
+
+TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsCopiedAndDraggedAsItsTextAlone)
+{
+    krax::test::WatchedFifo fifo(tempFolder + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    // The copy of a selection is a document of its own, without the page's
+    // address: a relative name there means a file from the working folder.
+    const QString fromAnywhere = QStringLiteral("../").repeated(40) + fifo.path().mid(1);
+    const QString fifoAddress = QUrl::fromLocalFile(fifo.path()).toString();
+    const QString page = QStringLiteral("<p>Before the pictures <img src='%1'><img src='%2'> after them, and "
+                                        "<a href='%2'>a link</a>.</p>")
+                             .arg(fromAnywhere, fifoAddress);
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    const auto clipboardHolds = [&clipboard] {
+        return clipboard.mimeData() ? krax::test::everyFormat(*clipboard.mimeData())
+                                    : QMap<QString, QByteArray>();
+    };
+    const QString plain = QStringLiteral("text/plain");
+    // Reading the pipe would block for good.
+    std::optional<krax::test::HangWatchdog> watchdog(std::in_place, "Copying from a page");
+    {
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        // Whatever the view holds, and however it came there: here a page beside the pipe.
+        view.document()->setBaseUrl(QUrl::fromLocalFile(tempFolder + QStringLiteral("/page.html")));
+        view.setHtml(page);
+        view.show();
+        view.selectAll();
+        view.copy();
+        const QMap<QString, QByteArray> copied = clipboardHolds();
+        EXPECT_EQ(copied.keys(), QStringList{plain});
+        EXPECT_TRUE(copied.value(plain).startsWith("Before the pictures"));
+        EXPECT_TRUE(copied.value(plain).endsWith("after them, and a link."));
+
+        // The context menu's Copy, and its Copy Link Location, which gives the address as text.
+        const std::unique_ptr<QMenu> menu(
+            view.createStandardContextMenu(krax::test::whereShown(view, QStringLiteral("a link"))));
+        clipboard.clear();
+        QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
+        ASSERT_NE(copy, nullptr);
+        copy->trigger();
+        EXPECT_EQ(clipboardHolds(), copied);
+        QAction* copyLink = menu->findChild<QAction*>(QStringLiteral("link-copy"));
+        ASSERT_NE(copyLink, nullptr);
+        copyLink->trigger();
+        EXPECT_EQ(clipboardHolds(), (QMap<QString, QByteArray>{{plain, fifoAddress.toUtf8()}}));
+
+        EXPECT_EQ(krax::test::dragSelection(view, QStringLiteral("pictures")), copied);
+        QCoreApplication::processEvents();
+    }
+    watchdog.reset();
+    EXPECT_EQ(fifo.readersSeen(), 0);
+
+    // The program's own pages are copied as Qt copies rich text.
+    HTMLViewerTVX own;
+    own.LoadTemporaryPageTVX(QStringLiteral("<p>Own <b>words</b></p>"));
+    own.selectAll();
+    own.copy();
+    ASSERT_NE(clipboard.mimeData(), nullptr);
+    EXPECT_TRUE(clipboard.mimeData()->hasHtml());
+    EXPECT_EQ(clipboard.mimeData()->text(), QStringLiteral("Own words"));
 }
 
 TEST_F(HTMLViewerTVXTest, ClickedLinksLeaveOnlyForWebAndMailAddresses)
