@@ -1,6 +1,7 @@
 #include "filerefs/SandboxTVX.h"
 
 #include "filerefs/FileLocationData.h"
+#include "filerefs/SandboxTVXTesting.h"
 
 namespace krax::filerefs::SandboxTVX {
 namespace {
@@ -122,5 +123,15 @@ QString lastError()
 {
     return lastErrorText();
 }
+
+namespace testing {
+
+void ForgetBookmarks()
+{
+    registry().clear();
+    lastErrorText().clear();
+}
+
+} // namespace testing
 
 } // namespace krax::filerefs::SandboxTVX

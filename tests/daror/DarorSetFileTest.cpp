@@ -307,15 +307,20 @@ TEST_F(DarorSetFileTest, AFileThatExistsButCannotBeReadIsToldAboutByTheTextReade
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
         modal.plainMessages.clear();
 
-        DarorSetFile::ReadResult result;
-        QByteArray logged;
+        bool reachable = false;
         {
             const krax::test::AsAnOrdinaryUser nobody;
-            if (!QFileInfo::exists(path))
-                GTEST_SKIP() << "the temporary folder cannot be reached as an ordinary user";
-            logged = krax::test::captureStandardError(
-                [&] { result = DarorSetFile::LoadLevelsFromFile(FolderItem(path)); });
+            reachable = QFileInfo::exists(path);
         }
+        if (!reachable)
+            GTEST_SKIP() << "the temporary folder cannot be reached as an ordinary user";
+        // The capture is made before the change of user, which need not be
+        // allowed to make files where the capture goes.
+        DarorSetFile::ReadResult result;
+        const QByteArray logged = krax::test::captureStandardError([&] {
+            const krax::test::AsAnOrdinaryUser nobody;
+            result = DarorSetFile::LoadLevelsFromFile(FolderItem(path));
+        });
 
         EXPECT_EQ(result.ok(), c.messages.isEmpty());
         EXPECT_EQ(result.messages, c.messages);

@@ -1,7 +1,7 @@
 #include "FileFixtures.h"
 #include "QtPrinters.h"
+#include "SandboxStateTest.h"
 #include "StandardErrorCapture.h"
-#include "TempHomeTest.h"
 #include "filerefs/FileLocationData.h"
 #include "filerefs/SandboxTVX.h"
 #include "filerefs/SmartFolderItemTVX.h"
@@ -23,13 +23,12 @@ namespace CorePreferences = krax::foundation::CorePreferences;
 
 namespace {
 
-class FileReferenceRelocationTest : public krax::test::TempHomeTest
+class FileReferenceRelocationTest : public krax::test::SandboxStateTest
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        CorePreferences::Load();
+        SandboxStateTest::SetUp();
         root = homePath() + QStringLiteral("/docs");
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/a/deep/er")));
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/b")));

@@ -1,6 +1,6 @@
 #include "FileFixtures.h"
+#include "SandboxStateTest.h"
 #include "StandardErrorCapture.h"
-#include "TempHomeTest.h"
 #include "filerefs/CFURLSecurityAccess.h"
 #include "filerefs/FileLocationData.h"
 #include "filerefs/SandboxTVX.h"
@@ -15,7 +15,7 @@ using krax::test::touch;
 
 namespace {
 
-class SandboxAccessTest : public krax::test::TempHomeTest
+class SandboxAccessTest : public krax::test::SandboxStateTest
 {
 protected:
     FolderItem fileNamed(const QString& name) const

@@ -1,6 +1,6 @@
 #include "FileFixtures.h"
 #include "QtPrinters.h"
-#include "TempHomeTest.h"
+#include "SandboxStateTest.h"
 #include "filerefs/FileLocationData.h"
 #include "filerefs/SandboxTVX.h"
 #include "filerefs/SmartFolderItemTVX.h"
@@ -47,17 +47,20 @@ QString referenceXML(const QByteArray& relative, const QString& absolute, const 
            QStringLiteral("</root>");
 }
 
-class SmartFolderItemTest : public krax::test::TempHomeTest
+class SmartFolderItemTest : public krax::test::SandboxStateTest
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
-        CorePreferences::Load();
+        SandboxStateTest::SetUp();
         folder = homePath() + QStringLiteral("/files");
         ASSERT_TRUE(QDir().mkpath(folder));
     }
-    void TearDown() override { SmartFileResolver::install(nullptr); }
+    void TearDown() override
+    {
+        SmartFileResolver::install(nullptr);
+        SandboxStateTest::TearDown();
+    }
 
     QString makeFile(const QString& name)
     {

@@ -1,10 +1,12 @@
 #include "platform/SystemLog.h"
 
+#include "ScopedVariable.h"
 #include "StandardErrorCapture.h"
 
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,4 +32,18 @@ TEST(SystemLogTest, PercentSignsAreWrittenLiterally)
     const QByteArray written =
         captureStandardError([] { krax::platform::SystemLog::write(QStringLiteral("100% %s %n done")); });
     EXPECT_EQ(written, QByteArray("krax-daror-editor: 100% %s %n done\n"));
+}
+
+// The lines above are only checked while the capture works: one that cannot
+// be made says so as a failure of its test, and still runs what it was given.
+TEST(SystemLogTest, ACaptureThatCannotBeMadeFailsItsTest)
+{
+    // No file can be made below a device, not even by root.
+    const krax::test::ScopedVariable nowhere("TMPDIR", "/dev/null");
+    bool ran = false;
+    QByteArray written = "left over";
+    EXPECT_NONFATAL_FAILURE(written = captureStandardError([&ran] { ran = true; }),
+                            "Standard error cannot be captured");
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(written.isEmpty());
 }

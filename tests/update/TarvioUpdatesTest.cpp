@@ -1,5 +1,6 @@
 #include "update/TarvioUpdates.h"
 
+#include "CompressedAnswers.h"
 #include "OversizedAnswers.h"
 #include "UpdateTestSupport.h"
 #include "app/MenuMainItems.h"
@@ -299,6 +300,31 @@ TEST_F(TarvioUpdatesTest, AnOversizedAnswerEndsTheCheckAtTheBoundAsAnError)
         ASSERT_TRUE(krax::test::pumpUntil([this] { return !server.streaming(); }));
         EXPECT_LT(server.streamedBytes(), answer.response.stream->giveUpAfter);
     }
+}
+
+TEST_F(TarvioUpdatesTest, ACompressedAnswerThatWouldInflateToAGibibyteIsStoredAsAnError)
+{
+    using krax::foundation::ErrorCodeHandler::AnswerTooLargeError;
+    using krax::foundation::ErrorCodeHandler::UnknownContentError;
+    using Coding = krax::test::CompressedBody::Coding;
+    startUp();
+    krax::preferences::wndPreferences& preferences = openPreferences();
+    krax::update::TarvioUpdates& checker = *service.xUpdateChecker();
+    // Room enough for a loaded machine, and no longer than a test may wait.
+    checker.SetRequestDeadline(10000);
+    answerWith(krax::test::compressedAnswer(
+        200, Coding::Gzip, krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)));
+    check(false);
+
+    // Refused by Qt, or past the bound first: either way an error, as any other.
+    const qint32 code = checker.LastErrorCode();
+    EXPECT_TRUE(code == UnknownContentError || code == AnswerTooLargeError) << code;
+    const QString message = code == UnknownContentError ? "Error: UnknownContentError (Code 1299)"
+                                                        : "Error: AnswerTooLargeError (Code 998)";
+    EXPECT_EQ(stored("SoftwareUpdateLastMsg"), message);
+    expectAtRest(panel(preferences), message);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(openWindows<wndUpdateAvailable>().isEmpty());
 }
 
 TEST_F(TarvioUpdatesTest, ACheckThatOutlastsItsDeadlineEndsAsTimedOutAndCheckNowWorksAgain)

@@ -1,3 +1,4 @@
+#include "CompressedAnswers.h"
 #include "LabelFitExpectations.h"
 #include "OversizedAnswers.h"
 #include "ScopedApplicationFont.h"
@@ -184,6 +185,8 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNext
 {
     using krax::foundation::ErrorCodeHandler::AnswerTooLargeError;
     using krax::foundation::ErrorCodeHandler::TimedOut;
+    using krax::foundation::ErrorCodeHandler::UnknownContentError;
+    using Coding = krax::test::CompressedBody::Coding;
     LoopbackHttpServer::Response silent;
     silent.held = true;
     LoopbackHttpServer::Response padded;
@@ -193,27 +196,35 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNext
         const char* what;
         LoopbackHttpServer::Response response;
         int transferTimeout;
-        qint32 code;
+        QList<qint32> codes;
     } rows[] = {
-        {"no answer at all", silent, 200, TimedOut},
-        {"a list that drips", krax::test::drippingAnswer(std::chrono::milliseconds(400)), 60000, TimedOut},
-        {"a notice past the size bound", padded, 60000, AnswerTooLargeError},
-        {"a length of 10^15 stated", krax::test::oversizedAnswers().last().response, 60000,
-         AnswerTooLargeError},
+        {"no answer at all", silent, 200, {TimedOut}},
+        {"a list that drips", krax::test::drippingAnswer(std::chrono::milliseconds(400)), 60000, {TimedOut}},
+        {"a notice past the size bound", padded, 60000, {AnswerTooLargeError}},
+        {"a length of 10^15 stated",
+         krax::test::oversizedAnswers().last().response,
+         60000,
+         {AnswerTooLargeError}},
+        // Refused by Qt, or past the bound first.
+        {"a list that would inflate to a gibibyte",
+         krax::test::compressedAnswer(200, Coding::Gzip,
+                                      krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)),
+         60000,
+         {UnknownContentError, AnswerTooLargeError}},
     };
     krax::update::TarvioWebNotices& checker = *service.xWebNoticeChecker();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         // Short only where the deadline is what ends the request: a loaded
         // machine may take longer than that to pass the bound.
-        checker.SetRequestDeadline(row.code == TimedOut ? 1000 : 10000);
+        checker.SetRequestDeadline(row.codes.contains(TimedOut) ? 1000 : 10000);
         checker.SetTransferTimeout(row.transferTimeout);
         server.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
         service.CheckForWebNotices();
         ASSERT_TRUE(checker.IsConnected());
         ASSERT_TRUE(
             krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }, std::chrono::seconds(5)));
-        EXPECT_EQ(checker.LastErrorCode(), row.code);
+        EXPECT_TRUE(row.codes.contains(checker.LastErrorCode())) << checker.LastErrorCode();
         EXPECT_TRUE(notices().isEmpty());
 
         server.setResponder([](const LoopbackHttpServer::Request&) {

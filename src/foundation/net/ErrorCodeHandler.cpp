@@ -84,6 +84,11 @@ QString GetSocketErrorMsg(qint32 code)
         return message(QStringLiteral("AnswerTooLargeError (Code 998)"),
                        QStringLiteral("The answer that the server sent was larger than this request "
                                       "accepts, so it was not read to its end."));
+    case UnknownContentError:
+        return message(QStringLiteral("UnknownContentError (Code 1299)"),
+                       QStringLiteral("The content of the answer that the server sent could not be "
+                                      "used, so it was not read to its end. A compressed answer that "
+                                      "would unpack to far more than its size is refused."));
     default:
         return message(QStringLiteral("Unknown Socket Error"),
                        QStringLiteral("Code: ") + QString::number(code));

@@ -32,6 +32,10 @@ enum SocketError : qint32
     // deadline for a whole request, or the time-out of a synchronous form),
     // as Qt numbers its own time-outs.
     TimedOut = OtherErrorBase + QNetworkReply::TimeoutError,
+    // An answer whose content Qt refused, such as a compressed body that
+    // would inflate to far more than its size (Qt's check against archive
+    // bombs).
+    UnknownContentError = OtherErrorBase + QNetworkReply::UnknownContentError,
 };
 
 // The code of the Error event for a request that ended with this failure and

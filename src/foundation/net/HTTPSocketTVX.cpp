@@ -2,6 +2,7 @@
 
 #include "foundation/net/DownloadFile.h"
 #include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/net/HTTPSocketTVXTesting.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "platform/SystemLog.h"
 #include "platform/UrlOpener.h"
@@ -31,15 +32,11 @@ qint32 clampedToInt32(qint64 value)
 
 // Whether a failure that came after the answer's status means that the body
 // did not arrive whole: the connection broke, went quiet past a time-out, or
-// carried something that is no HTTP body. The errors that Qt derives from the
-// status itself (404, 500, ...) and the refused redirects belong to complete
-// answers.
+// carried something that is no HTTP body.
 bool cutsTheBodyShort(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::NoError:
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
         return false;
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyTimeoutError:
@@ -48,6 +45,73 @@ bool cutsTheBodyShort(QNetworkReply::NetworkError error)
     default:
         return error < QNetworkReply::ProxyConnectionRefusedError;
     }
+}
+
+// The error that Qt reports with every answer of this status, as Qt's own
+// table has it: none below 400.
+QNetworkReply::NetworkError errorOfStatus(qint32 status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+// Whether the error that Qt reports with a redirect is its refusal to follow
+// it: too many, from https to http, or to an address that is not fetched.
+bool isRefusedRedirect(const QNetworkReply* reply, qint32 status)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    return status >= 300 && status < 400 &&
+           (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError ||
+            error == QNetworkReply::ProtocolUnknownError);
+}
+
+// Whether the error that Qt reports with an answer belongs to the answer
+// itself, so that the answer is still a page: the error that Qt derives from
+// its status, or a refused redirect. Any other error is a failure of the
+// transfer or of the content, such as a compressed body that Qt refuses to
+// inflate (its check against archive bombs), which Qt reports with the status
+// of the answer still in place.
+bool belongsToTheAnswer(const QNetworkReply* reply, qint32 status)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError || isRefusedRedirect(reply, status))
+        return true;
+    if (error != errorOfStatus(status))
+        return false;
+    // A 4xx status without an error of its own shares its code with refused
+    // content; only the text tells them apart. Qt's text for an error of the
+    // status is never translated.
+    return error != QNetworkReply::UnknownContentError ||
+           reply->errorString().startsWith(QLatin1String("Error transferring "));
 }
 
 // The length of the body that the answer's Content-Length states, if it
@@ -76,12 +140,33 @@ bool differsFromStatedLength(const QNetworkReply* reply, qint32 status, qint64 r
     return length && received != *length;
 }
 
+// The proxy ports said to be no port in this run, by their text, which also
+// holds a stored "nan" apart. Sockets live on the GUI thread only.
+std::set<QString>& reportedProxyPorts()
+{
+    static std::set<QString> reported;
+    return reported;
+}
+
 // The code of the Error event for a body cut short: the time-out's own code
 // for a transfer that went quiet, a lost connection for any other.
 qint32 cutShortCode(QNetworkReply::NetworkError error)
 {
     const qint32 code = ErrorCodeHandler::socketErrorCode(error);
     return code == ErrorCodeHandler::TimedOut ? code : ErrorCodeHandler::LostConnection;
+}
+
+// The code of the Error event for an answer with an HTTP status that is no
+// page, or none when it is one.
+std::optional<qint32> failureOfAnswer(const QNetworkReply* reply, qint32 status, qint64 received)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!belongsToTheAnswer(reply, status))
+        return cutsTheBodyShort(error) ? cutShortCode(error) : ErrorCodeHandler::socketErrorCode(error);
+    // Qt keeps the body of a redirect to itself, that of one it refuses too.
+    if (!isRefusedRedirect(reply, status) && differsFromStatedLength(reply, status, received))
+        return ErrorCodeHandler::LostConnection;
+    return std::nullopt;
 }
 
 } // namespace
@@ -282,12 +367,9 @@ void HTTPSocketTVX::SetProxyTVX()
     if (address.isEmpty())
         return;
     if (!(port >= 1 && port <= 65535)) {
-        // Said once for each such port in a run, not before every request;
-        // kept by its text, which also holds a stored "nan" apart. Sockets
-        // live on the GUI thread only.
-        static std::set<QString> reported;
+        // Said once for each such port in a run, not before every request.
         const QString shown = QString::number(port, 'f', 0);
-        if (reported.insert(shown).second)
+        if (reportedProxyPorts().insert(shown).second)
             platform::SystemLog::write(
                 QStringLiteral("Proxy port %1 is not a port from 1 to 65535; connecting without the proxy.")
                     .arg(shown));
@@ -391,6 +473,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
     connect(reply, &QNetworkReply::uploadProgress, this,
             [this, reply](qint64 sent, qint64 total) { onUploadProgress(reply, sent, total); });
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] { onErrorOccurred(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
@@ -525,6 +608,24 @@ void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 t
     Event_SendProgress(clampedToInt32(sent), clampedToInt32(total - sent));
 }
 
+void HTTPSocketTVX::onErrorOccurred(QNetworkReply* reply)
+{
+    if (!isCurrent(reply))
+        return;
+    // Content that Qt refuses ends the request at once: Qt keeps such a reply
+    // open, hands on what is left of the body as it came, and under a read
+    // bound stops reading it, so that no end would come before a time-out.
+    // Every other failure ends with the reply, which finishes right after.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || belongsToTheAnswer(reply, status.toInt()) || cutsTheBodyShort(reply->error()))
+        return;
+    const QPointer<HTTPSocketTVX> alive(this);
+    onMetaDataChanged(reply);
+    if (!alive || !isCurrent(reply))
+        return;
+    cutOff(ErrorCodeHandler::socketErrorCode(reply->error()));
+}
+
 void HTTPSocketTVX::onFinished(QNetworkReply* reply)
 {
     if (!isCurrent(reply))
@@ -543,11 +644,10 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
     if (status.isValid()) {
         m_httpStatus = status.toInt();
         m_pageHeaders = reply->rawHeaderPairs();
-        if (cutsTheBodyShort(reply->error()) ||
-            differsFromStatedLength(reply, m_httpStatus, request->received)) {
-            // Part of a body is no page: it is dropped, and a download
-            // leaves the file as it was.
-            m_lastErrorCode = cutShortCode(reply->error());
+        if (const std::optional<qint32> failure = failureOfAnswer(reply, m_httpStatus, request->received)) {
+            // Part of a body, or a body that could not be taken, is no page:
+            // it is dropped, and a download leaves the file as it was.
+            m_lastErrorCode = *failure;
             request->download.reset();
         } else if (!request->download) {
             requestEnded(true, request->body);
@@ -582,5 +682,14 @@ void HTTPSocketTVX::onAuthenticationRequired(QNetworkReply* reply, QAuthenticato
         authenticator->setPassword(password);
     }
 }
+
+namespace HTTPSocket::testing {
+
+void ForgetReportedProxyPorts()
+{
+    reportedProxyPorts().clear();
+}
+
+} // namespace HTTPSocket::testing
 
 } // namespace krax::foundation

@@ -33,10 +33,12 @@ namespace krax::foundation {
 // other: Connected once the request is on its way, HeadersReceived, any number
 // of ReceiveProgress, then either PageReceived (DownloadComplete for a request
 // into a file) or Error. Every answer that carries an HTTP status is a page,
-// 404 and 500 as much as 200; Error is for requests that got no HTTP answer
-// at all, whose body broke off before its end, or that passed one of the
-// bounds set on the socket (ErrorCodeHandler gives the codes and their
-// messages). The two events that answer
+// 404 and 500 as much as 200, unless its body broke off before its end or Qt
+// refused its content (a compressed body that would inflate far past its
+// size). Error is for those, for requests that got no HTTP answer at all, and
+// for requests that passed one of the bounds set on the socket
+// (ErrorCodeHandler gives the codes and their messages). The two events that
+// answer
 // (AuthenticationRequired and SendProgress) carry a Boolean that a handler
 // sets; a subclass may instead override their handlers
 // (Event_AuthenticationRequired, Event_SendProgress). The answer is false
@@ -162,8 +164,10 @@ signals:
     void DownloadComplete(const QString& url, qint32 httpStatus,
                           const krax::foundation::HTTPSocketTVX::Headers& headers,
                           const krax::platform::FolderItem& file);
-    // The request got no HTTP answer, or its body broke off before its end
-    // (ErrorCodeHandler::LostConnection, or TimedOut when it went quiet).
+    // The request got no HTTP answer, its body broke off before its end
+    // (ErrorCodeHandler::LostConnection, or TimedOut when it went quiet), its
+    // content was refused (ErrorCodeHandler::UnknownContentError), or it
+    // passed a bound.
     void Error(qint32 code);
     // A server asks for credentials. A handler that sets `answer` to true,
     // with the name and password filled in, has them sent; otherwise the
@@ -210,6 +214,7 @@ private:
     void onMetaDataChanged(QNetworkReply* reply);
     void onReadyRead(QNetworkReply* reply);
     void onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total);
+    void onErrorOccurred(QNetworkReply* reply);
     void onFinished(QNetworkReply* reply);
     void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
 

@@ -512,18 +512,21 @@ TEST_F(SafeSaveTest, ATemporaryFileThatCannotBeRemovedAfterTheReplacementIsOnlyL
     const QString path = targetFolder + QStringLiteral("/report.txt");
 
     bool applied = false;
-    QByteArray logged;
     {
         WithoutRootPowers unprivileged;
         if (WithoutRootPowers::canCreateIn(sourceFolder)) {
             ::chmod(QFile::encodeName(sourceFolder).constData(), 0755);
             GTEST_SKIP() << "permission checks do not apply here, even as the user nobody";
         }
+    }
+    // The capture is made before the change of user, which need not be
+    // allowed to make files where the capture goes.
+    const QByteArray logged = captureStandardError([&] {
+        WithoutRootPowers unprivileged;
         std::optional<FolderItem> temporary = FolderItem(sourcePath);
         std::optional<FolderItem> destination = FolderItem(path);
-        logged = captureStandardError(
-            [&] { applied = FolderItemExtension::ApplyTempFile(temporary, destination, false); });
-    }
+        applied = FolderItemExtension::ApplyTempFile(temporary, destination, false);
+    });
     ::chmod(QFile::encodeName(sourceFolder).constData(), 0755);
 
     EXPECT_TRUE(applied) << "the destination holds the new content";

@@ -24,6 +24,7 @@ TEST(ErrorCodeHandlerTest, EachCodeHasItsHeadlineAndExplanation)
         {107, "InvalidPortError (Code 107)", "The port specified for the socket to be used is invalid."},
         {108, "OutOfMemoryError (Code 108)", "The application no longer has sufficient memory"},
         {998, "AnswerTooLargeError (Code 998)", "The answer that the server sent was larger than"},
+        {1299, "UnknownContentError (Code 1299)", "The content of the answer that the server sent could not"},
     };
     for (const auto& row : rows) {
         const QString message = ErrorCodeHandler::GetSocketErrorMsg(row.code);

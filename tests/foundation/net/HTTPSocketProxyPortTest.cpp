@@ -1,6 +1,7 @@
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "foundation/net/HTTPSocketTVX.h"
+#include "foundation/net/HTTPSocketTVXTesting.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 
@@ -18,13 +19,19 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
+        // Each port is logged once a run: the test starts from none logged.
+        foundation::HTTPSocket::testing::ForgetReportedProxyPorts();
         CorePreferences::internal::resetForTesting();
         CorePreferences::Load();
         CorePreferences::SetPrefsValue("ProxyEnabled", true, false);
         CorePreferences::SetPrefsValue("ProxyAddress", QStringLiteral("proxy.test"));
     }
 
-    void TearDown() override { CorePreferences::internal::resetForTesting(); }
+    void TearDown() override
+    {
+        CorePreferences::internal::resetForTesting();
+        foundation::HTTPSocket::testing::ForgetReportedProxyPorts();
+    }
 };
 
 // The preferences panel stores the port text exactly as typed; here that text

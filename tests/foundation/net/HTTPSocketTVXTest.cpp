@@ -1,11 +1,13 @@
 #include "foundation/net/HTTPSocketTVX.h"
 
+#include "CompressedAnswers.h"
 #include "LoopbackHttpServer.h"
 #include "NetTestSupport.h"
 #include "OversizedAnswers.h"
 #include "SocketEvents.h"
 #include "TempHomeTest.h"
 #include "foundation/net/ErrorCodeHandler.h"
+#include "foundation/net/HTTPSocketTVXTesting.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "foundation/preferences/CorePreferencesInternal.h"
 
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -43,7 +46,12 @@ protected:
         });
     }
 
-    void TearDown() override { CorePreferences::internal::resetForTesting(); }
+    void TearDown() override
+    {
+        CorePreferences::internal::resetForTesting();
+        // Unusable ports that a test stored are logged once a run.
+        foundation::HTTPSocket::testing::ForgetReportedProxyPorts();
+    }
 
     // A null port leaves "ProxyPort" unstored, so that its registered default answers.
     static void setProxyPreferences(bool enabled, const QString& address, const std::optional<QString>& port)
@@ -181,7 +189,9 @@ TEST_F(HTTPSocketTest, AProxySwitchedOffBetweenRequestsOnOneSocketIsNoLongerUsed
 
 TEST_F(HTTPSocketTest, EveryAnswerWithAnHttpStatusArrivesAsAPage)
 {
-    for (const int status : {200, 404, 500}) {
+    // Qt reports an error of its own with each status from 400: each is still a page.
+    for (const int status :
+         {200, 400, 401, 402, 403, 404, 405, 406, 409, 410, 418, 451, 500, 501, 502, 503, 599}) {
         SCOPED_TRACE(status);
         const QByteArray body = "body of " + QByteArray::number(status);
         origin.setResponder([&](const LoopbackHttpServer::Request&) {
@@ -906,6 +916,128 @@ TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
     EXPECT_FALSE(socket.Get(origin.url("/slow"), krax::platform::FolderItem(folder + "/download.xml"), 10));
     EXPECT_EQ(socket.LastErrorCode(), TimedOut);
     EXPECT_TRUE(entriesOf(folder).isEmpty());
+}
+
+TEST_F(HTTPSocketTest, ARefusedRedirectArrivesAsThePageThatAskedForIt)
+{
+    const QByteArray toItself = "Location: " + origin.url("/again").toUtf8() + "\r\n";
+    const struct
+    {
+        const char* what;
+        QByteArray head;
+        qint32 status;
+    } rows[] = {
+        {"one redirect too many", "HTTP/1.1 302 Found\r\n" + toItself, 302},
+        {"to a local file", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\n", 302},
+        {"to nowhere", "HTTP/1.1 301 Moved Permanently\r\n", 301},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        origin.setResponder([&row](const LoopbackHttpServer::Request&) {
+            return rawAnswer(row.head + "Content-Length: 5\r\n\r\nmoved", Ending::KeepOpen);
+        });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/start")));
+        ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.page->status, row.status);
+        EXPECT_TRUE(events.page->content.isEmpty()) << "Qt keeps the body of a redirect to itself";
+        EXPECT_EQ(socket.LastErrorCode(), 0);
+    }
+}
+
+namespace {
+
+using Coding = CompressedBody::Coding;
+constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate};
+
+} // namespace
+
+TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
+{
+    using foundation::ErrorCodeHandler::AnswerTooLargeError;
+    using foundation::ErrorCodeHandler::UnknownContentError;
+    using testing::AnyOf;
+    using testing::Eq;
+    // Zeros squeeze so well that a gibibyte of them comes in under 7 MB, far
+    // past the ratio that Qt believes of a compressed body.
+    constexpr qint64 kGibibyte = qint64(1) << 30;
+    constexpr qint64 kFeedBound = 1024 * 1024;
+    for (const Coding coding : kCodings) {
+        const QByteArray bomb = CompressedBody::ofZeros(coding, kGibibyte);
+        // 402 is one of the statuses whose own error has the same code as refused content.
+        for (const int status : {200, 404, 402}) {
+            origin.setResponder(
+                [&](const LoopbackHttpServer::Request&) { return compressedAnswer(status, coding, bomb); });
+            for (const qint64 bound : {qint64(0), kFeedBound}) {
+                SCOPED_TRACE(testing::Message() << CompressedBody::name(coding) << ", status " << status
+                                                << ", body bound " << bound);
+                HTTPSocketTVX socket;
+                SocketEvents events(socket);
+                socket.SetMaximumBodySize(bound);
+                // A reply left open ends here rather than at the transfer
+                // time-out, with room enough for a loaded machine.
+                socket.SetRequestDeadline(20000);
+                ASSERT_TRUE(fetch(socket, events, origin.url("/bomb")));
+                EXPECT_TRUE(events.log.filter("PageReceived").isEmpty())
+                    << events.log.join(", ").toStdString();
+                // Refused by Qt, or under a bound possibly past the bound first.
+                if (bound == 0) {
+                    EXPECT_EQ(events.error, UnknownContentError);
+                } else {
+                    EXPECT_THAT(events.error, AnyOf(Eq(UnknownContentError), Eq(AnswerTooLargeError)));
+                }
+                EXPECT_EQ(socket.LastErrorCode(), events.error.value_or(0));
+                EXPECT_EQ(socket.HTTPStatusCode(), status);
+                EXPECT_FALSE(socket.IsConnected());
+                // Whatever arrived on the way was inflated: nothing of the
+                // compressed stream was handed on as the body.
+                EXPECT_EQ(events.receivedData.count('\0'), events.receivedData.size());
+                if (bound > 0) {
+                    EXPECT_LE(events.receivedBytes, bound);
+                }
+            }
+        }
+    }
+
+    // The synchronous form answers no page, and a download leaves no file.
+    origin.setResponder([](const LoopbackHttpServer::Request&) {
+        return compressedAnswer(200, Coding::Gzip, CompressedBody::ofZeros(Coding::Gzip, kGibibyte));
+    });
+    HTTPSocketTVX socket;
+    socket.SetRequestDeadline(20000);
+    EXPECT_TRUE(socket.Get(origin.url("/bomb"), 30).isEmpty());
+    EXPECT_EQ(socket.LastErrorCode(), UnknownContentError);
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(socket.Get(origin.url("/bomb"), krax::platform::FolderItem(folder + "/feed.xml"), 30));
+    EXPECT_EQ(socket.LastErrorCode(), UnknownContentError);
+    EXPECT_TRUE(entriesOf(folder).isEmpty());
+}
+
+TEST_F(HTTPSocketTest, ACompressedPageArrivesInflatedAndWhole)
+{
+    const QByteArray text = "<versions><product><version>2.0</version></product></versions>\n" +
+                            QByteArray("\xc3\xa9 and more text ").repeated(200);
+    for (const Coding coding : kCodings) {
+        for (const int status : {200, 404, 402}) {
+            origin.setResponder([&](const LoopbackHttpServer::Request&) {
+                return compressedAnswer(status, coding, CompressedBody::of(coding, text));
+            });
+            for (const qint64 bound : {qint64(0), qint64(1024 * 1024)}) {
+                SCOPED_TRACE(testing::Message() << CompressedBody::name(coding) << ", status " << status
+                                                << ", body bound " << bound);
+                HTTPSocketTVX socket;
+                SocketEvents events(socket);
+                socket.SetMaximumBodySize(bound);
+                ASSERT_TRUE(fetch(socket, events, origin.url("/page")));
+                ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+                EXPECT_EQ(events.page->status, status);
+                EXPECT_EQ(events.page->content, text);
+                EXPECT_EQ(socket.LastErrorCode(), 0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -426,15 +426,14 @@ TEST_F(CorePreferencesTest, AReadOnlyFolderIsLoggedAndTheProgramGoesOn)
     setMode(homePath(), 0755);
     setMode(folder, 0555);
 
-    QByteArray log;
-    {
+    // The capture is made before the change of user, which need not be
+    // allowed to make files where the capture goes.
+    const QByteArray log = captureStandardError([] {
         const krax::test::WithoutRootPowers ordinaryUser;
-        log = captureStandardError([] {
-            CorePreferences::SetPrefsValue("ShowDebugMenu", true, false);
-            CorePreferences::Save();
-        });
-        EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("ShowDebugMenu")) << "the setting holds for this run";
-    }
+        CorePreferences::SetPrefsValue("ShowDebugMenu", true, false);
+        CorePreferences::Save();
+    });
+    EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("ShowDebugMenu")) << "the setting holds for this run";
     setMode(folder, 0700);
 
     const QByteArray failed =
