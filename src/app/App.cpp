@@ -23,6 +23,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/ExitNow.h"
 #include "platform/FatalSignalReport.h"
+#include "platform/MemoryHeadroom.h"
 #include "platform/PlistValue.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
@@ -30,18 +31,21 @@
 #include "windows/WindowTVX.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QDir>
 #include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <utility>
@@ -94,6 +98,16 @@ std::optional<QByteArray> readBytes(const FolderItem& file)
     if (!contents.ok())
         return std::nullopt;
     return std::move(contents.bytes);
+}
+
+// The bytes of a window's backing store at this size: 4 a device pixel.
+// An invalid size (a store not yet painted into) holds none.
+qint64 backingStoreBytes(QSize size, qreal devicePixelRatio)
+{
+    const auto pixels = [devicePixelRatio](int points) {
+        return std::max<qint64>(qint64(std::ceil(points * devicePixelRatio)), 0);
+    };
+    return pixels(size.width()) * pixels(size.height()) * 4;
 }
 
 // The error's own text, for the log of a crash that nobody can report.
@@ -279,6 +293,10 @@ void App::OpenLaunchDocuments(const QStringList& absolutePaths)
 qsizetype App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
 {
     for (qsizetype index = 0; index < files.size(); ++index) {
+        // A document held back during start-up takes no window yet; it is
+        // weighed when start-up opens it.
+        if (Startup::ApplicationStartupHandled() && !MemoryRemainsForAWindow())
+            return files.size() - index;
         try {
             OpenDocument(files.at(index));
         } catch (const std::bad_alloc&) {
@@ -288,6 +306,33 @@ qsizetype App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
         }
     }
     return 0;
+}
+
+bool App::MemoryRemainsForAWindow()
+{
+    const platform::MemoryHeadroom::Headroom headroom = platform::MemoryHeadroom::Current();
+    if (!headroom.addressSpace && !headroom.systemMemory)
+        return true;
+    // The window to come is taken to be as large as the largest one shown,
+    // or as the screen while none is.
+    qint64 nextStore = 0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        nextStore = backingStoreBytes(screen->availableSize(), screen->devicePixelRatio());
+    qint64 needed = kMemoryReserve;
+    bool anyShown = false;
+    for (const QWidget* window : WindowRegistry::instance().windows()) {
+        const qreal ratio = window->devicePixelRatio();
+        const qint64 full = backingStoreBytes(window->size(), ratio);
+        const QBackingStore* store = window->backingStore();
+        const qint64 held = store ? backingStoreBytes(store->size(), ratio) : 0;
+        if (held < full)
+            needed += full - held + (held == 0 ? kWindowMemoryAllowance : 0);
+        nextStore = anyShown ? std::max(nextStore, full) : full;
+        anyShown = true;
+    }
+    needed += nextStore + kWindowMemoryAllowance;
+    return (!headroom.addressSpace || *headroom.addressSpace >= needed) &&
+           (!headroom.systemMemory || *headroom.systemMemory >= needed);
 }
 
 void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
@@ -302,11 +347,19 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
                                ? kLocal_NoMemoryForDocuments
                                : kLocal_TooManyDocuments.arg(platform::AppIdentity::programName(),
                                                              english.toString(kMaxDocumentsPerLaunch));
+    bool logged = false;
     try {
+        // Memory running short is the machine's state, not the user's doing:
+        // the log keeps it for a later bug report.
+        if (outOfMemory > 0) {
+            platform::SystemLog::write(heading + QLatin1Char(' ') + advice);
+            logged = true;
+        }
         showMessage(heading + QStringLiteral("\n\n") + advice);
     } catch (const std::bad_alloc&) {
         // Not even the message box fits: the log has it, and the program goes on.
-        platform::SystemLog::write(heading);
+        if (!logged)
+            platform::SystemLog::write(heading);
     }
 }
 

@@ -99,6 +99,21 @@ public:
     // would take all the memory there is; a few hundred windows are more
     // than anyone works with at once.
     static constexpr qsizetype kMaxDocumentsPerLaunch = 200;
+    // What memory a further editor window must find, beside its backing
+    // store (4 bytes a device pixel, an X shared-memory segment mapped into
+    // the process when the window is first painted). Measured with the real
+    // program under Xvfb, VmSize read after each of ten batches of 20 windows
+    // handed over by later launches: a 956 x 638 editor window adds 2.96 MiB
+    // once painted, 2.33 MiB of it its backing store and 0.63 MiB the rest;
+    // the allowance rounds that up.
+    static constexpr qint64 kWindowMemoryAllowance = qint64(1) << 20;
+    // Kept free beyond every window, for the program to go on with: the
+    // message box saying what was not opened (0.25 MiB), an open panel, a
+    // level set read. The open panel, the largest of these, took 75 MiB of
+    // address space, nearly all of it its thread's stack and malloc arena (an
+    // arena is done without when the space is not there), and a few MiB of
+    // memory in use.
+    static constexpr qint64 kMemoryReserve = qint64(64) << 20;
 
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
@@ -110,8 +125,9 @@ public:
     // the desktop's open request would (held back while start-up runs), in
     // the order given. The user is told once how many were not opened: at
     // once, or for a launch during start-up once the held documents have
-    // been opened. Memory running out while they are opened stops the
-    // opening, and the rest count as not opened.
+    // been opened. Memory running out while they are opened, or too little
+    // of it left for another window, stops the opening, and the rest count
+    // as not opened.
     void OpenLaunchDocuments(const QStringList& absolutePaths);
     // A later launch handed its documents over: they are opened as this
     // program's own launch documents are; with none (the program was
@@ -134,9 +150,18 @@ private:
     [[noreturn]] static void OnTerminate();
 
     // Opens the files in order through OpenDocument. When memory runs out
-    // while one of them is opened, no later one is tried: answers how many
-    // were not opened, 0 when every one was.
+    // while one of them is opened, or too little remains to open it in a
+    // window, no later one is tried: answers how many were not opened, 0 when
+    // every one was.
     qsizetype OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
+    // Whether the process has memory left for one more editor window. A
+    // window takes its largest block, its backing store, only when it is
+    // first painted, and the windows of one launch are all made before any
+    // of them is: the memory counted as needed is what every shown window
+    // still lacks of its backing store, that of the window to come, an
+    // allowance for each not yet painted, and the reserve. A bound with no
+    // known limit leaves room.
+    static bool MemoryRemainsForAWindow();
     // Tells the user, when any file was not opened, how many were not and
     // why: beyond the limit of one launch, or for want of memory.
     static void TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory);

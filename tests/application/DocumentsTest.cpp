@@ -1,20 +1,41 @@
 #include "ApplicationTest.h"
+#include "PumpUntil.h"
 #include "QtPrinters.h"
+#include "StandardErrorCapture.h"
+#include "platform/MemoryHeadroom.h"
 
+#include <QBackingStore>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <vector>
 
 using krax::app::App;
 using krax::platform::FolderItem;
+namespace MemoryHeadroom = krax::platform::MemoryHeadroom;
 namespace Startup = krax::app::Startup;
 
 namespace {
 
-using DocumentsTest = krax::test::ApplicationTest;
+// The machine's memory sets no limit unless a test scripts one.
+class DocumentsTest : public krax::test::ApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        MemoryHeadroom::install([] { return MemoryHeadroom::Headroom(); });
+    }
+    void TearDown() override
+    {
+        MemoryHeadroom::install({});
+        ApplicationTest::TearDown();
+    }
+};
 
 // A launch naming `count` level-set files in the folder; whether they exist
 // does not matter to how many windows are asked for.
@@ -39,6 +60,7 @@ const QString kBeyondTheLimit =
     "KRAX Daror Editor opens at most 200 files at a time. Please open the others in smaller groups.";
 const QString kNoMemory =
     "There was not enough memory to open them. Please close some windows and try again.";
+constexpr qint64 kPlenty = qint64(1) << 40;
 
 } // namespace
 
@@ -182,9 +204,10 @@ TEST_F(DocumentsTest, ALaunchOpensAtMostItsLimitAndSaysOnceHowManyItLeft)
     }
 }
 
-// Memory running out as a window is made stops the launch there: the
-// program carries on with the windows it has, says once how many files were
-// left, and opens the next launch as usual.
+// Memory running out as a window is made, or too little of it left before
+// one is begun, stops the launch there: the program carries on with the
+// windows it has, says once how many files were left, and opens the next
+// launch as usual once memory is back.
 TEST_F(DocumentsTest, RunningOutOfMemoryStopsTheLaunchAndTheProgramGoesOn)
 {
     const struct
@@ -193,48 +216,133 @@ TEST_F(DocumentsTest, RunningOutOfMemoryStopsTheLaunchAndTheProgramGoesOn)
         int count;
         bool duringStartUp;
         QString message;
-    } cases[] = {
+    } launches[] = {
         {"a later launch", 5, false, "3 files were not opened.\n\n" + kNoMemory},
         {"the program's own launch, opened after start-up", 5, true,
          "3 files were not opened.\n\n" + kNoMemory},
         {"a launch beyond the limit", 250, false, "248 files were not opened.\n\n" + kNoMemory},
     };
+    enum class Shortage
+    {
+        ThrownWhileMaking, // making the third window throws std::bad_alloc
+        NoHeadroomLeft,    // the headroom is gone before the third window
+    };
     // A window the program had open already: with none shown the program
     // would quit once the message has gone.
     krax::test::DocumentWindow open("Open");
     open.show();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Startup::testing::reset();
-        services.calls.clear();
-        messages.clear();
-        int windowsMade = 0;
-        services.whileMakingWindow = [&windowsMade] {
-            if (++windowsMade == 3)
-                throw std::bad_alloc();
-        };
-        const QStringList paths = launchOf(homePath(), c.count);
+    for (const Shortage shortage : {Shortage::ThrownWhileMaking, Shortage::NoHeadroomLeft}) {
+        for (const auto& c : launches) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(shortage == Shortage::ThrownWhileMaking ? "thrown while making"
+                                                                 : "no headroom left");
+            Startup::testing::reset();
+            services.calls.clear();
+            messages.clear();
+            int windowsMade = 0;
+            int headroomReadings = 0;
+            if (shortage == Shortage::ThrownWhileMaking) {
+                services.whileMakingWindow = [&windowsMade] {
+                    if (++windowsMade == 3)
+                        throw std::bad_alloc();
+                };
+            } else {
+                // Asked once before each window, and only once windows are made.
+                MemoryHeadroom::install([&headroomReadings] {
+                    return MemoryHeadroom::Headroom{std::nullopt, ++headroomReadings >= 3 ? 0 : kPlenty};
+                });
+            }
+            const QStringList paths = launchOf(homePath(), c.count);
 
-        if (c.duringStartUp)
-            application().OpenLaunchDocuments(paths);
-        else
-            endStartUp();
-        const bool quit = quitsWhile([&] {
             if (c.duringStartUp)
-                endStartUp();
+                application().OpenLaunchDocuments(paths);
             else
-                application().DocumentsArrived(paths);
-        });
+                endStartUp();
+            bool quit = false;
+            const QByteArray logged = krax::test::captureStandardError([&] {
+                quit = quitsWhile([&] {
+                    if (c.duringStartUp)
+                        endStartUp();
+                    else
+                        application().DocumentsArrived(paths);
+                });
+            });
 
-        EXPECT_FALSE(quit) << "no crash report, no quitting";
-        EXPECT_EQ(services.calls, windowsFor(paths.first(2)));
-        EXPECT_EQ(messages, QStringList{c.message});
+            EXPECT_FALSE(quit) << "no crash report, no quitting";
+            EXPECT_EQ(services.calls, windowsFor(paths.first(2)));
+            EXPECT_EQ(messages, QStringList{c.message});
+            // The log keeps it too, for a later bug report.
+            EXPECT_TRUE(
+                logged.contains("krax-daror-editor: " + QString(c.message).replace("\n\n", " ").toUtf8()))
+                << logged.constData();
 
-        services.whileMakingWindow = nullptr;
+            services.whileMakingWindow = nullptr;
+            MemoryHeadroom::install([] { return MemoryHeadroom::Headroom{kPlenty, kPlenty}; });
+            services.calls.clear();
+            messages.clear();
+            application().DocumentsArrived({paths.last()});
+            EXPECT_EQ(services.calls, windowsFor({paths.last()}));
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
+// The windows of one launch are all made before the first of them is
+// painted, and a window takes its backing store only then: the memory a
+// further window must find counts the stores still to come of those already
+// made, not only what the process maps now. Once painted, a window's store
+// is in what the process maps, and the headroom read has it.
+TEST_F(DocumentsTest, TheWindowsOfALaunchCountTheMemoryTheyWillTakeWhenPainted)
+{
+    const QSize windowSize(400, 300);
+    krax::test::DocumentWindow open("Open");
+    open.resize(windowSize);
+    open.show();
+    ASSERT_TRUE(
+        krax::test::pumpUntil([&open, windowSize] { return open.backingStore()->size() == windowSize; }));
+    const qint64 pixels = qint64(windowSize.width() * open.devicePixelRatio()) *
+                          qint64(windowSize.height() * open.devicePixelRatio());
+    const qint64 perWindow = pixels * 4 + App::kWindowMemoryAllowance;
+    const struct
+    {
+        const char* what;
+        // Room for three windows beyond the reserve.
+        MemoryHeadroom::Headroom headroom;
+    } bounds[] = {
+        {"the system's memory", {std::nullopt, App::kMemoryReserve + 3 * perWindow}},
+        {"the address space", {App::kMemoryReserve + 3 * perWindow, std::nullopt}},
+        {"the tighter of both", {App::kMemoryReserve + 3 * perWindow, App::kMemoryReserve + 5 * perWindow}},
+    };
+    endStartUp();
+    for (const auto& bound : bounds) {
+        SCOPED_TRACE(bound.what);
+        MemoryHeadroom::install([&bound] { return bound.headroom; });
+        std::vector<std::unique_ptr<krax::test::DocumentWindow>> made;
+        services.whileMakingWindow = [&made, windowSize] {
+            auto window = std::make_unique<krax::test::DocumentWindow>("Made");
+            window->resize(windowSize);
+            window->show();
+            made.push_back(std::move(window));
+        };
         services.calls.clear();
         messages.clear();
-        application().DocumentsArrived({paths.last()});
-        EXPECT_EQ(services.calls, windowsFor({paths.last()}));
+        const QStringList paths = launchOf(homePath(), 6);
+
+        EXPECT_FALSE(quitsWhile([&] { application().DocumentsArrived(paths); }));
+        EXPECT_EQ(services.calls, windowsFor(paths.first(3)));
+        EXPECT_EQ(messages, QStringList{"3 files were not opened.\n\n" + kNoMemory});
+
+        // Painted now; the same headroom has room for three more.
+        ASSERT_TRUE(krax::test::pumpUntil([&made, windowSize] {
+            return std::all_of(made.begin(), made.end(), [windowSize](const auto& window) {
+                return window->backingStore()->size() == windowSize;
+            });
+        }));
+        services.calls.clear();
+        messages.clear();
+        EXPECT_FALSE(quitsWhile([&] { application().DocumentsArrived(paths.mid(3)); }));
+        EXPECT_EQ(services.calls, windowsFor(paths.mid(3)));
         EXPECT_TRUE(messages.isEmpty());
+        services.whileMakingWindow = nullptr;
     }
 }

@@ -25,6 +25,17 @@ e2e_start_app()
     e2e_log "started $E2E_EDITOR (pid $E2E_PID)"
 }
 
+# Starts the editor as e2e_start_app does, its address space limited to $1
+# kilobytes as `ulimit -v` limits it.
+e2e_start_app_with_address_limit()
+{
+    local limit=$1
+    shift
+    (ulimit -v "$limit" && exec "$E2E_EDITOR" "$@") >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    E2E_PID=$!
+    e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space"
+}
+
 e2e_app_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }
 
 # Waits up to $2 seconds (default 10) for a visible window whose title matches $1.
