@@ -328,7 +328,7 @@ TEST_F(TarvioUpdatesTest, ACompressedAnswerThatWouldInflateToAGibibyteIsStoredAs
         200, Coding::Gzip, krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)));
     check(false);
 
-    // Refused by Qt, or past the bound first: either way an error, as any other.
+    // Refused as an archive bomb, or past the bound first: either way an error, as any other.
     const qint32 code = checker.LastErrorCode();
     EXPECT_TRUE(code == UnknownContentError || code == AnswerTooLargeError) << code;
     const QString message = code == UnknownContentError ? "Error: UnknownContentError (Code 1299)"

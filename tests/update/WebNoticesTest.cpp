@@ -206,7 +206,7 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsBreaksOffOrIsTooLargeIsGivenUp
          krax::test::oversizedAnswers().last().response,
          60000,
          {AnswerTooLargeError}},
-        // Refused by Qt, or past the bound first.
+        // Refused as an archive bomb, or past the bound first.
         {"a list that would inflate to a gibibyte",
          krax::test::compressedAnswer(200, Coding::Gzip,
                                       krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)),

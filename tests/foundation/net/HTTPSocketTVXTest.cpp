@@ -955,14 +955,14 @@ constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate, Coding::RawDeflate
 
 } // namespace
 
-TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
+TEST_F(HTTPSocketTest, ACompressedAnswerThatWouldInflateFarPastItsSizeIsAnErrorNotAPage)
 {
     using foundation::ErrorCodeHandler::AnswerTooLargeError;
     using foundation::ErrorCodeHandler::UnknownContentError;
     using testing::AnyOf;
     using testing::Eq;
     // Zeros squeeze so well that a gibibyte of them comes in under 7 MB, far
-    // past the ratio that Qt believes of a compressed body.
+    // past any ratio an honest compressed body has.
     constexpr qint64 kGibibyte = qint64(1) << 30;
     constexpr qint64 kFeedBound = 1024 * 1024;
     for (const Coding coding : kCodings) {
@@ -983,7 +983,7 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
                 ASSERT_TRUE(fetch(socket, events, origin.url("/bomb")));
                 EXPECT_TRUE(events.log.filter("PageReceived").isEmpty())
                     << events.log.join(", ").toStdString();
-                // Refused by Qt, or under a bound possibly past the bound first.
+                // Refused as an archive bomb, or under a bound possibly past the bound first.
                 if (bound == 0) {
                     EXPECT_EQ(events.error, UnknownContentError);
                 } else {
