@@ -2,6 +2,8 @@
 
 #include <QList>
 
+// The input that zlib reads is never written to.
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
@@ -150,7 +152,7 @@ QByteArray ContentDecoder::inflate(const QByteArray& data, qint64 most)
         m_failed = true;
         return {};
     }
-    stream.next_in = reinterpret_cast<Bytef*>(input.data());
+    stream.next_in = reinterpret_cast<const Bytef*>(input.constData());
     stream.avail_in = uInt(input.size());
     QByteArray out;
     while (most < 0 || out.size() < most) {
