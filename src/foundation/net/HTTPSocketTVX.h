@@ -75,7 +75,9 @@ public:
     // percent-encoded.
     void SetFormData(const FormFields& fields);
     void SetPostContent(const QByteArray& content, const QString& contentType);
-    // A header sent with every later request; an empty value removes it.
+    // A header sent with every later request; an empty value removes it. An
+    // Accept-Encoding set here replaces the socket's own ("gzip, deflate");
+    // bodies in any other coding still end in Error.
     void SetRequestHeader(const QByteArray& name, const QByteArray& value);
     // How long a request may go without a byte moving either way before it
     // ends in Error (ErrorCodeHandler::TimedOut): a server that takes a
