@@ -7,12 +7,13 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace krax::test {
 
-// Bodies in the two content codings that Qt inflates by itself, gzip and
-// deflate (a zlib stream, as HTTP names it), written here so that no test
-// needs a compression library. The deflate data is one block with the fixed
+// Bodies in the two content codings of HTTP, gzip and deflate (a zlib stream,
+// as HTTP names it, though servers also send the bare deflate stream), written
+// here so that no test needs a compression library. The deflate data is one block with the fixed
 // codes: text as literals, a run of zeros as matches of 258 bytes one byte
 // back, which inflate to about 158 times their size.
 class CompressedBody
@@ -22,9 +23,15 @@ public:
     {
         Gzip,
         Deflate,
+        // Labelled "deflate", without the zlib header and check.
+        RawDeflate,
     };
 
     static const char* name(Coding coding) { return coding == Coding::Gzip ? "gzip" : "deflate"; }
+    static const char* description(Coding coding)
+    {
+        return coding == Coding::RawDeflate ? "bare deflate" : name(coding);
+    }
 
     // The text, compressed.
     static QByteArray of(Coding coding, const QByteArray& text)
@@ -117,6 +124,8 @@ private:
     {
         if (coding == Coding::Deflate)
             return QByteArray("\x78\x01", 2) + deflated + bigEndian(adler);
+        if (coding == Coding::RawDeflate)
+            return deflated;
         // No name, no time, no flags; the size is kept modulo 2^32, as gzip does.
         return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + deflated + littleEndian(crc) +
                littleEndian(quint32(size));
@@ -198,17 +207,42 @@ private:
     }
 };
 
-// A whole answer whose body comes compressed; without a stated length, so
-// that the closing connection ends it and only what it inflates to counts.
+// An answer whose body comes compressed, ended by closing the connection;
+// with a stated length or none, so that only what it inflates to counts.
 inline LoopbackHttpServer::Response compressedAnswer(int status, CompressedBody::Coding coding,
-                                                     const QByteArray& body)
+                                                     const QByteArray& body,
+                                                     std::optional<qint64> statedLength = std::nullopt)
 {
     LoopbackHttpServer::Response response;
     response.raw = "HTTP/1.1 " + QByteArray::number(status) +
                    " Status\r\nContent-Type: text/xml\r\nContent-Encoding: " + CompressedBody::name(coding) +
-                   "\r\nConnection: close\r\n\r\n" + body;
+                   "\r\n" +
+                   (statedLength ? "Content-Length: " + QByteArray::number(*statedLength) + "\r\n"
+                                 : QByteArray("Connection: close\r\n")) +
+                   "\r\n" + body;
     response.ending = LoopbackHttpServer::Ending::Close;
     return response;
+}
+
+// An answer whose compressed body breaks off after a third of its bytes, where
+// the server closes the connection: with the whole body's length stated, or
+// none. Only the inflater can tell the second from a whole body.
+inline LoopbackHttpServer::Response cutCompressedAnswer(int status, CompressedBody::Coding coding,
+                                                        const QByteArray& text, bool statedLength)
+{
+    const QByteArray body = CompressedBody::of(coding, text);
+    return compressedAnswer(status, coding, body.left(body.size() / 3),
+                            statedLength ? std::optional<qint64>(body.size()) : std::nullopt);
+}
+
+// About 200 KB of text, as a notice or a version list might be.
+inline QByteArray longText()
+{
+    QByteArray text = "<notices>\n";
+    for (int i = 0; text.size() < 200 * 1000; ++i)
+        text += "<notice number=\"" + QByteArray::number(i) + "\">Version " + QByteArray::number(i % 17) +
+                " brings caf\xc3\xa9 tables and more.</notice>\n";
+    return text + "</notices>\n";
 }
 
 } // namespace krax::test

@@ -231,6 +231,13 @@ TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo
     LoopbackHttpServer::Response cut;
     cut.raw = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n<versions>";
     cut.ending = LoopbackHttpServer::Ending::Close;
+    // The same, compressed and with no length stated: only the compressed
+    // stream tells that it did not end.
+    const LoopbackHttpServer::Response compressedCut =
+        krax::test::cutCompressedAnswer(200, krax::test::CompressedBody::Coding::Gzip,
+                                        feed(newerVersion(), "https://www.tarvio.example/dl",
+                                             QString("<p>Faster drawing.</p>").repeated(2000)),
+                                        false);
 
     const struct
     {
@@ -248,6 +255,10 @@ TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo
         {"an answer cut short", server.url(QString()), cut, 102,
          "Error: The connection closed before the whole answer arrived (Code 102)", true},
         {"an answer cut short, at launch", server.url(QString()), cut, 102,
+         "Error: The connection closed before the whole answer arrived (Code 102)", false},
+        {"a compressed answer cut short", server.url(QString()), compressedCut, 102,
+         "Error: The connection closed before the whole answer arrived (Code 102)", true},
+        {"a compressed answer cut short, at launch", server.url(QString()), compressedCut, 102,
          "Error: The connection closed before the whole answer arrived (Code 102)", false},
     };
     for (const auto& row : rows) {
@@ -272,6 +283,7 @@ TEST_F(TarvioUpdatesTest, AFailedCheckIsStoredAndShownAndTheUserWhoAskedIsToldSo
         EXPECT_EQ(GetPrefsNumberValue("SoftwareUpdateLastCheck"), 1000.0);
         EXPECT_EQ(messages, row.manual ? QStringList{"Software Update check has been run.\n\n" + row.message}
                                        : QStringList{});
+        EXPECT_TRUE(openWindows<wndUpdateAvailable>().isEmpty());
     }
 }
 
@@ -316,7 +328,7 @@ TEST_F(TarvioUpdatesTest, ACompressedAnswerThatWouldInflateToAGibibyteIsStoredAs
         200, Coding::Gzip, krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)));
     check(false);
 
-    // Refused by Qt, or past the bound first: either way an error, as any other.
+    // Refused as an archive bomb, or past the bound first: either way an error, as any other.
     const qint32 code = checker.LastErrorCode();
     EXPECT_TRUE(code == UnknownContentError || code == AnswerTooLargeError) << code;
     const QString message = code == UnknownContentError ? "Error: UnknownContentError (Code 1299)"

@@ -181,9 +181,10 @@ TEST_F(WebNoticesTest, AnswersWithoutANoticeOpenNothing)
     EXPECT_TRUE(notices().isEmpty());
 }
 
-TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNextCheckAsksAgain)
+TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsBreaksOffOrIsTooLargeIsGivenUpSoTheNextCheckAsksAgain)
 {
     using krax::foundation::ErrorCodeHandler::AnswerTooLargeError;
+    using krax::foundation::ErrorCodeHandler::LostConnection;
     using krax::foundation::ErrorCodeHandler::TimedOut;
     using krax::foundation::ErrorCodeHandler::UnknownContentError;
     using Coding = krax::test::CompressedBody::Coding;
@@ -205,12 +206,16 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsOrIsTooLargeIsGivenUpSoTheNext
          krax::test::oversizedAnswers().last().response,
          60000,
          {AnswerTooLargeError}},
-        // Refused by Qt, or past the bound first.
+        // Refused as an archive bomb, or past the bound first.
         {"a list that would inflate to a gibibyte",
          krax::test::compressedAnswer(200, Coding::Gzip,
                                       krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)),
          60000,
          {UnknownContentError, AnswerTooLargeError}},
+        {"a list whose compressed body breaks off",
+         krax::test::cutCompressedAnswer(200, Coding::Gzip, notice("9", QString(20000, u'x')), false),
+         60000,
+         {LostConnection}},
     };
     krax::update::TarvioWebNotices& checker = *service.xWebNoticeChecker();
     for (const auto& row : rows) {

@@ -32,9 +32,9 @@ enum SocketError : qint32
     // deadline for a whole request, or the time-out of a synchronous form),
     // as Qt numbers its own time-outs.
     TimedOut = OtherErrorBase + QNetworkReply::TimeoutError,
-    // An answer whose content Qt refused, such as a compressed body that
-    // would inflate to far more than its size (Qt's check against archive
-    // bombs).
+    // An answer whose content could not be used: a coding that is not
+    // understood, data that is not what its coding says, or a compressed
+    // body that would inflate to far more than its size (an archive bomb).
     UnknownContentError = OtherErrorBase + QNetworkReply::UnknownContentError,
 };
 

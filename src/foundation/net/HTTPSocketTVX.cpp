@@ -1,8 +1,10 @@
 #include "foundation/net/HTTPSocketTVX.h"
 
+#include "foundation/net/ContentDecoder.h"
 #include "foundation/net/DownloadFile.h"
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/net/HTTPSocketTVXTesting.h"
+#include "foundation/net/ReplyClassification.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "platform/SystemLog.h"
 #include "platform/UrlOpener.h"
@@ -30,90 +32,6 @@ qint32 clampedToInt32(qint64 value)
     return qint32(std::clamp<qint64>(value, 0, std::numeric_limits<qint32>::max()));
 }
 
-// Whether a failure that came after the answer's status means that the body
-// did not arrive whole: the connection broke, went quiet past a time-out, or
-// carried something that is no HTTP body.
-bool cutsTheBodyShort(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::NoError:
-        return false;
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProtocolFailure:
-        return true;
-    default:
-        return error < QNetworkReply::ProxyConnectionRefusedError;
-    }
-}
-
-// The error that Qt reports with every answer of this status, as Qt's own
-// table has it: none below 400.
-QNetworkReply::NetworkError errorOfStatus(qint32 status)
-{
-    switch (status) {
-    case 400:
-    case 418:
-        return QNetworkReply::ProtocolInvalidOperationError;
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 407:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        if (status > 500)
-            return QNetworkReply::UnknownServerError;
-        if (status >= 400)
-            return QNetworkReply::UnknownContentError;
-        return QNetworkReply::NoError;
-    }
-}
-
-// Whether the error that Qt reports with a redirect is its refusal to follow
-// it: too many, from https to http, or to an address that is not fetched.
-bool isRefusedRedirect(const QNetworkReply* reply, qint32 status)
-{
-    const QNetworkReply::NetworkError error = reply->error();
-    return status >= 300 && status < 400 &&
-           (error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError ||
-            error == QNetworkReply::ProtocolUnknownError);
-}
-
-// Whether the error that Qt reports with an answer belongs to the answer
-// itself, so that the answer is still a page: the error that Qt derives from
-// its status, or a refused redirect. Any other error is a failure of the
-// transfer or of the content, such as a compressed body that Qt refuses to
-// inflate (its check against archive bombs), which Qt reports with the status
-// of the answer still in place.
-bool belongsToTheAnswer(const QNetworkReply* reply, qint32 status)
-{
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::NoError || isRefusedRedirect(reply, status))
-        return true;
-    if (error != errorOfStatus(status))
-        return false;
-    // A 4xx status without an error of its own shares its code with refused
-    // content; only the text tells them apart. Qt's text for an error of the
-    // status is never translated.
-    return error != QNetworkReply::UnknownContentError ||
-           reply->errorString().startsWith(QLatin1String("Error transferring "));
-}
-
 // The length of the body that the answer's Content-Length states, if it
 // states one. Answers without a body (1xx, 204, 304) may state the length of a
 // body they do not carry.
@@ -127,17 +45,20 @@ std::optional<qint64> statedBodyLength(const QNetworkReply* reply, qint32 status
     return length.toLongLong();
 }
 
-// Whether the body that arrived is not of the length the answer's
-// Content-Length states. Qt takes a connection that closes in the middle of a
-// body for its end, so the count is checked here. A body that Qt
-// decompresses has its Content-Length removed and is not counted. Neither is
-// a chunked body: Qt does not tell whether its last chunk came, so a chunked
-// body cut off by the server is caught only where Qt reports the broken
-// connection itself.
-bool differsFromStatedLength(const QNetworkReply* reply, qint32 status, qint64 received)
+// How the body of a finished answer arrived. Qt takes a connection that
+// closes in the middle of a body for its end, so the bytes are counted here
+// against a stated length; a compressed body is whole only once its stream
+// has ended. A chunked plain body is whole unless Qt reports the connection
+// broken before its last chunk.
+BodyArrival arrivalOf(const ContentDecoder& decoder, qint64 transferred, const QNetworkReply* reply,
+                      qint32 status)
 {
+    if (decoder.failed())
+        return BodyArrival::Unusable;
     const std::optional<qint64> length = statedBodyLength(reply, status);
-    return length && received != *length;
+    if ((length && transferred != *length) || !decoder.complete())
+        return BodyArrival::CutShort;
+    return BodyArrival::Whole;
 }
 
 // The proxy ports said to be no port in this run, by their text, which also
@@ -148,27 +69,6 @@ std::set<QString>& reportedProxyPorts()
     return reported;
 }
 
-// The code of the Error event for a body cut short: the time-out's own code
-// for a transfer that went quiet, a lost connection for any other.
-qint32 cutShortCode(QNetworkReply::NetworkError error)
-{
-    const qint32 code = ErrorCodeHandler::socketErrorCode(error);
-    return code == ErrorCodeHandler::TimedOut ? code : ErrorCodeHandler::LostConnection;
-}
-
-// The code of the Error event for an answer with an HTTP status that is no
-// page, or none when it is one.
-std::optional<qint32> failureOfAnswer(const QNetworkReply* reply, qint32 status, qint64 received)
-{
-    const QNetworkReply::NetworkError error = reply->error();
-    if (!belongsToTheAnswer(reply, status))
-        return cutsTheBodyShort(error) ? cutShortCode(error) : ErrorCodeHandler::socketErrorCode(error);
-    // Qt keeps the body of a redirect to itself, that of one it refuses too.
-    if (!isRefusedRedirect(reply, status) && differsFromStatedLength(reply, status, received))
-        return ErrorCodeHandler::LostConnection;
-    return std::nullopt;
-}
-
 } // namespace
 
 struct HTTPSocketTVX::Request
@@ -176,8 +76,10 @@ struct HTTPSocketTVX::Request
     QPointer<QNetworkReply> reply;
     QString url;
     std::unique_ptr<DownloadFile> download; // where the body goes, for a request into a file
+    ContentDecoder decoder;                 // of the answer's Content-Encoding
     QByteArray body;
-    qint64 received = 0;         // bytes of the body so far
+    qint64 transferred = 0;      // bytes of the body so far, as they came off the connection
+    qint64 received = 0;         // bytes of the body so far, decoded
     bool uploadReported = false; // the whole request body has been reported sent
     bool connectedRaised = false;
     bool headersRaised = false;
@@ -429,7 +331,8 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     // Only HTTP is spoken here: Qt would also read file: and data: addresses.
     const QUrl address(url);
     if (!platform::UrlOpener::isWebAddress(address)) {
-        failLater(ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
+        failLater(errorCodeOfReply({std::nullopt, QNetworkReply::ProtocolUnknownError, BodyArrival::Whole})
+                      .value());
         return;
     }
 
@@ -438,6 +341,10 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
                             : QNetworkProxy(QNetworkProxy::NoProxy));
 
     QNetworkRequest request(address);
+    // Stated here, so that Qt hands the body on as it came: Qt inflates a
+    // body only when it states the codings itself, and then ends a truncated
+    // stream as if it were whole. A header the owner sets replaces this one.
+    request.setRawHeader("Accept-Encoding", ContentDecoder::acceptedEncodings());
     for (const auto& [name, value] : std::as_const(m_requestHeaders))
         request.setRawHeader(name, value);
     if (withContent && !m_postContentType.isEmpty())
@@ -463,7 +370,9 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     connect(reply, &QNetworkReply::redirected, this, [this, reply] {
         if (isCurrent(reply)) {
             m_request->headersRaised = false;
+            m_request->decoder = ContentDecoder();
             m_request->body.clear();
+            m_request->transferred = 0;
             m_request->received = 0;
             if (m_request->download)
                 m_request->download->restart();
@@ -473,7 +382,6 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onReadyRead(reply); });
     connect(reply, &QNetworkReply::uploadProgress, this,
             [this, reply](qint64 sent, qint64 total) { onUploadProgress(reply, sent, total); });
-    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply] { onErrorOccurred(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
@@ -556,13 +464,15 @@ void HTTPSocketTVX::onMetaDataChanged(QNetworkReply* reply)
     if (!alive || !isCurrent(reply))
         return;
     m_request->headersRaised = true;
+    m_request->decoder = ContentDecoder(reply->rawHeader("Content-Encoding"));
     m_httpStatus = status.toInt();
     m_pageHeaders = reply->rawHeaderPairs();
     if (!m_willBeDestroyed)
         emit HeadersReceived(m_pageHeaders, m_httpStatus);
     if (!alive || !isCurrent(reply))
         return;
-    // An answer that says it is larger than the bound is not read at all.
+    // An answer that says it is larger than the bound is not read at all;
+    // the bound holds for a compressed body both as it comes and inflated.
     const std::optional<qint64> length = statedBodyLength(reply, m_httpStatus);
     if (m_maximumBodySize > 0 && length && *length > m_maximumBodySize)
         cutOff(ErrorCodeHandler::AnswerTooLargeError);
@@ -576,26 +486,48 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
     onMetaDataChanged(reply);
     if (!alive || !isCurrent(reply))
         return;
-    // Under a bound, at most one byte more than it leaves room for is read:
-    // that byte tells that the body is too large, and it is never kept.
-    const qint64 room = m_maximumBodySize > 0 ? m_maximumBodySize - m_request->received : -1;
-    const QByteArray data =
-        room < 0 ? reply->readAll() : reply->read(std::min(room + 1, reply->bytesAvailable()));
+    // Under a bound, at most one byte more than it leaves room for is read,
+    // and inflated: that byte tells that the body is too large, and it is
+    // never kept.
+    // Qt closes a reply that it gave up, and then has nothing to read.
+    if (reply->bytesAvailable() <= 0)
+        return;
+    Request& request = *m_request;
+    const qint64 bound = m_maximumBodySize;
+    const qint64 transferRoom = bound > 0 ? bound - request.transferred : -1;
+    const QByteArray data = transferRoom < 0
+                                ? reply->readAll()
+                                : reply->read(std::min(transferRoom + 1, reply->bytesAvailable()));
     if (data.isEmpty())
         return;
-    if (room >= 0 && data.size() > room) {
+    if (transferRoom >= 0 && data.size() > transferRoom) {
         cutOff(ErrorCodeHandler::AnswerTooLargeError);
         return;
     }
-    m_request->received += data.size();
-    if (m_request->download)
-        m_request->download->append(data);
+    request.transferred += data.size();
+    const qint64 room = bound > 0 ? bound - request.received : -1;
+    const QByteArray body = request.decoder.decode(data, room < 0 ? -1 : room + 1);
+    if (request.decoder.failed()) {
+        cutOff(errorCodeOfReply({m_httpStatus, QNetworkReply::NoError, BodyArrival::Unusable}).value());
+        return;
+    }
+    if (room >= 0 && body.size() > room) {
+        cutOff(ErrorCodeHandler::AnswerTooLargeError);
+        return;
+    }
+    if (body.isEmpty())
+        return;
+    request.received += body.size();
+    if (request.download)
+        request.download->append(body);
     else
-        m_request->body += data;
+        request.body += body;
+    // The stated length counts the compressed bytes, not the body's.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint32 total = length.isValid() ? clampedToInt32(length.toLongLong()) : 0;
+    const qint32 total =
+        length.isValid() && request.decoder.isIdentity() ? clampedToInt32(length.toLongLong()) : 0;
     if (!m_willBeDestroyed)
-        emit ReceiveProgress(clampedToInt32(data.size()), total, Text(data));
+        emit ReceiveProgress(clampedToInt32(body.size()), total, Text(body));
 }
 
 void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total)
@@ -606,24 +538,6 @@ void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 t
     // undo the report that the whole body has gone.
     m_request->uploadReported = total > 0 && sent == total;
     Event_SendProgress(clampedToInt32(sent), clampedToInt32(total - sent));
-}
-
-void HTTPSocketTVX::onErrorOccurred(QNetworkReply* reply)
-{
-    if (!isCurrent(reply))
-        return;
-    // Content that Qt refuses ends the request at once: Qt keeps such a reply
-    // open, hands on what is left of the body as it came, and under a read
-    // bound stops reading it, so that no end would come before a time-out.
-    // Every other failure ends with the reply, which finishes right after.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || belongsToTheAnswer(reply, status.toInt()) || cutsTheBodyShort(reply->error()))
-        return;
-    const QPointer<HTTPSocketTVX> alive(this);
-    onMetaDataChanged(reply);
-    if (!alive || !isCurrent(reply))
-        return;
-    cutOff(ErrorCodeHandler::socketErrorCode(reply->error()));
 }
 
 void HTTPSocketTVX::onFinished(QNetworkReply* reply)
@@ -644,7 +558,9 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
     if (status.isValid()) {
         m_httpStatus = status.toInt();
         m_pageHeaders = reply->rawHeaderPairs();
-        if (const std::optional<qint32> failure = failureOfAnswer(reply, m_httpStatus, request->received)) {
+        if (const std::optional<qint32> failure =
+                errorCodeOfReply({m_httpStatus, reply->error(),
+                                  arrivalOf(request->decoder, request->transferred, reply, m_httpStatus)})) {
             // Part of a body, or a body that could not be taken, is no page:
             // it is dropped, and a download leaves the file as it was.
             m_lastErrorCode = *failure;
@@ -666,7 +582,7 @@ void HTTPSocketTVX::onFinished(QNetworkReply* reply)
     } else {
         m_httpStatus = 0;
         m_pageHeaders.clear();
-        m_lastErrorCode = ErrorCodeHandler::socketErrorCode(reply->error());
+        m_lastErrorCode = errorCodeOfReply({std::nullopt, reply->error(), BodyArrival::Whole}).value();
     }
     endInError(m_lastErrorCode);
 }

@@ -33,12 +33,19 @@ namespace krax::foundation {
 // other: Connected once the request is on its way, HeadersReceived, any number
 // of ReceiveProgress, then either PageReceived (DownloadComplete for a request
 // into a file) or Error. Every answer that carries an HTTP status is a page,
-// 404 and 500 as much as 200, unless its body broke off before its end or Qt
-// refused its content (a compressed body that would inflate far past its
-// size). Error is for those, for requests that got no HTTP answer at all, and
-// for requests that passed one of the bounds set on the socket
-// (ErrorCodeHandler gives the codes and their messages). The two events that
-// answer
+// 404 and 500 as much as 200, unless its body did not arrive whole or its
+// content could not be used. Error is for those, for requests that got no HTTP
+// answer at all, and for requests that passed one of the bounds set on the
+// socket (ErrorCodeHandler gives the codes and their messages).
+//
+// A body that comes compressed (gzip or deflate) is inflated by the socket,
+// and everything the owner receives of it, progress, page and file, is the
+// inflated body. It is whole only when its compressed stream reached its end;
+// a coding not understood, data that is not what its coding says, and a body
+// that would inflate to far more than its size are content that cannot be
+// used.
+//
+// The two events that answer
 // (AuthenticationRequired and SendProgress) carry a Boolean that a handler
 // sets; a subclass may instead override their handlers
 // (Event_AuthenticationRequired, Event_SendProgress). The answer is false
@@ -68,7 +75,9 @@ public:
     // percent-encoded.
     void SetFormData(const FormFields& fields);
     void SetPostContent(const QByteArray& content, const QString& contentType);
-    // A header sent with every later request; an empty value removes it.
+    // A header sent with every later request; an empty value removes it. An
+    // Accept-Encoding set here replaces the socket's own ("gzip, deflate");
+    // bodies in any other coding still end in Error.
     void SetRequestHeader(const QByteArray& name, const QByteArray& value);
     // How long a request may go without a byte moving either way before it
     // ends in Error (ErrorCodeHandler::TimedOut): a server that takes a
@@ -87,7 +96,8 @@ public:
     // that states a larger length ends in Error
     // (ErrorCodeHandler::AnswerTooLargeError) as soon as its headers are in,
     // one whose body grows past the bound the moment it does; no more than
-    // the bound is held, Qt's own buffer included. 0, the default, for no
+    // the bound is held, Qt's own buffer included. A compressed body is held
+    // to the bound both as it comes and inflated. 0, the default, for no
     // bound (a download into a file streams to disk and needs none); it
     // applies to the requests started afterwards.
     void SetMaximumBodySize(qint64 bytes);
@@ -153,10 +163,12 @@ signals:
     void Connected();
     void HeadersReceived(const krax::foundation::HTTPSocketTVX::Headers& headers, qint32 httpStatus);
     // `bytesReceived` counts the bytes of this notification alone;
-    // `totalBytes` is the answer's stated size, 0 when it states none.
+    // `totalBytes` is the answer's stated size, 0 when it states none or the
+    // body comes compressed (its stated size counts the compressed bytes).
     void ReceiveProgress(qint32 bytesReceived, qint32 totalBytes, const krax::foundation::Text& newData);
     // The whole answer; `url` is the address as requested. The content is the
-    // bytes as they arrived, without an encoding label.
+    // bytes as they arrived, inflated when they came compressed, without a
+    // character encoding label. The headers are those the server sent.
     void PageReceived(const QString& url, qint32 httpStatus,
                       const krax::foundation::HTTPSocketTVX::Headers& headers,
                       const krax::foundation::Text& content);
@@ -166,8 +178,8 @@ signals:
                           const krax::platform::FolderItem& file);
     // The request got no HTTP answer, its body broke off before its end
     // (ErrorCodeHandler::LostConnection, or TimedOut when it went quiet), its
-    // content was refused (ErrorCodeHandler::UnknownContentError), or it
-    // passed a bound.
+    // content could not be used (ErrorCodeHandler::UnknownContentError), or
+    // it passed a bound.
     void Error(qint32 code);
     // A server asks for credentials. A handler that sets `answer` to true,
     // with the name and password filled in, has them sent; otherwise the
@@ -214,7 +226,6 @@ private:
     void onMetaDataChanged(QNetworkReply* reply);
     void onReadyRead(QNetworkReply* reply);
     void onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total);
-    void onErrorOccurred(QNetworkReply* reply);
     void onFinished(QNetworkReply* reply);
     void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
 

@@ -498,6 +498,12 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 // Every entry of a folder, hidden ones included.
 QStringList entriesOf(const QString& folder)
 {
@@ -658,11 +664,7 @@ TEST_F(HTTPSocketTest, ABodyThatStallsEndsInATimeOutNotAPartialPage)
     const QString folder = homePath() + "/downloads";
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = folder + "/download.xml";
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
-    }
+    ASSERT_TRUE(writeFile(target, "old"));
     events.clear();
     socket.Get(origin.url("/stall"), krax::platform::FolderItem(target));
     ASSERT_TRUE(pumpUntil([&] { return !events.receivedData.isEmpty(); }));
@@ -949,18 +951,18 @@ TEST_F(HTTPSocketTest, ARefusedRedirectArrivesAsThePageThatAskedForIt)
 namespace {
 
 using Coding = CompressedBody::Coding;
-constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate};
+constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate, Coding::RawDeflate};
 
 } // namespace
 
-TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
+TEST_F(HTTPSocketTest, ACompressedAnswerThatWouldInflateFarPastItsSizeIsAnErrorNotAPage)
 {
     using foundation::ErrorCodeHandler::AnswerTooLargeError;
     using foundation::ErrorCodeHandler::UnknownContentError;
     using testing::AnyOf;
     using testing::Eq;
     // Zeros squeeze so well that a gibibyte of them comes in under 7 MB, far
-    // past the ratio that Qt believes of a compressed body.
+    // past any ratio an honest compressed body has.
     constexpr qint64 kGibibyte = qint64(1) << 30;
     constexpr qint64 kFeedBound = 1024 * 1024;
     for (const Coding coding : kCodings) {
@@ -970,8 +972,8 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
             origin.setResponder(
                 [&](const LoopbackHttpServer::Request&) { return compressedAnswer(status, coding, bomb); });
             for (const qint64 bound : {qint64(0), kFeedBound}) {
-                SCOPED_TRACE(testing::Message() << CompressedBody::name(coding) << ", status " << status
-                                                << ", body bound " << bound);
+                SCOPED_TRACE(testing::Message() << CompressedBody::description(coding) << ", status "
+                                                << status << ", body bound " << bound);
                 HTTPSocketTVX socket;
                 SocketEvents events(socket);
                 socket.SetMaximumBodySize(bound);
@@ -981,7 +983,7 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatQtRefusesToInflateIsAnErrorNotAPage)
                 ASSERT_TRUE(fetch(socket, events, origin.url("/bomb")));
                 EXPECT_TRUE(events.log.filter("PageReceived").isEmpty())
                     << events.log.join(", ").toStdString();
-                // Refused by Qt, or under a bound possibly past the bound first.
+                // Refused as an archive bomb, or under a bound possibly past the bound first.
                 if (bound == 0) {
                     EXPECT_EQ(events.error, UnknownContentError);
                 } else {
@@ -1020,23 +1022,157 @@ TEST_F(HTTPSocketTest, ACompressedPageArrivesInflatedAndWhole)
     const QByteArray text = "<versions><product><version>2.0</version></product></versions>\n" +
                             QByteArray("\xc3\xa9 and more text ").repeated(200);
     for (const Coding coding : kCodings) {
+        const QByteArray body = CompressedBody::of(coding, text);
         for (const int status : {200, 404, 402}) {
-            origin.setResponder([&](const LoopbackHttpServer::Request&) {
-                return compressedAnswer(status, coding, CompressedBody::of(coding, text));
-            });
-            for (const qint64 bound : {qint64(0), qint64(1024 * 1024)}) {
-                SCOPED_TRACE(testing::Message() << CompressedBody::name(coding) << ", status " << status
-                                                << ", body bound " << bound);
-                HTTPSocketTVX socket;
-                SocketEvents events(socket);
-                socket.SetMaximumBodySize(bound);
-                ASSERT_TRUE(fetch(socket, events, origin.url("/page")));
-                ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
-                EXPECT_EQ(events.page->status, status);
-                EXPECT_EQ(events.page->content, text);
-                EXPECT_EQ(socket.LastErrorCode(), 0);
+            for (const bool statedLength : {false, true}) {
+                origin.setResponder([&](const LoopbackHttpServer::Request&) {
+                    return compressedAnswer(status, coding, body,
+                                            statedLength ? std::optional<qint64>(body.size()) : std::nullopt);
+                });
+                for (const qint64 bound : {qint64(0), qint64(1024 * 1024)}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << CompressedBody::description(coding) << ", status " << status
+                                 << (statedLength ? ", length stated" : "") << ", body bound " << bound);
+                    HTTPSocketTVX socket;
+                    SocketEvents events(socket);
+                    socket.SetMaximumBodySize(bound);
+                    ASSERT_TRUE(fetch(socket, events, origin.url("/page")));
+                    ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+                    EXPECT_EQ(events.page->status, status);
+                    EXPECT_EQ(events.page->content, text);
+                    EXPECT_EQ(events.page->header("Content-Encoding"), CompressedBody::name(coding));
+                    EXPECT_EQ(socket.LastErrorCode(), 0);
+                    // The progress carries the inflated body, whose size no header states.
+                    EXPECT_EQ(events.receivedData, text);
+                    EXPECT_EQ(events.receivedBytes, text.size());
+                    EXPECT_EQ(events.totalBytes, 0);
+                    EXPECT_EQ(origin.requests().last().header("Accept-Encoding"), "gzip, deflate");
+                }
             }
         }
+    }
+
+    // Into a file, and through the synchronous forms, the inflated body.
+    origin.setResponder([&](const LoopbackHttpServer::Request&) {
+        return compressedAnswer(200, Coding::Gzip, CompressedBody::of(Coding::Gzip, text));
+    });
+    HTTPSocketTVX socket;
+    EXPECT_EQ(socket.Get(origin.url("/page"), 10).bytes(), text);
+    const QString target = homePath() + "/page.xml";
+    EXPECT_TRUE(socket.Get(origin.url("/page"), krax::platform::FolderItem(target), 10));
+    EXPECT_EQ(contentsOf(target), text);
+
+    // Under a bound, the inflated body counts: the bound itself is a page, a byte more is not.
+    constexpr qint64 kBound = 64 * 1024;
+    socket.SetMaximumBodySize(kBound);
+    for (const qint64 size : {kBound, kBound + 1}) {
+        SCOPED_TRACE(size);
+        origin.setResponder([size](const LoopbackHttpServer::Request&) {
+            return compressedAnswer(200, Coding::Gzip, CompressedBody::ofZeros(Coding::Gzip, size));
+        });
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/edge")));
+        if (size == kBound) {
+            ASSERT_TRUE(events.page.has_value()) << events.log.join(", ").toStdString();
+            EXPECT_EQ(events.page->content, QByteArray(kBound, '\0'));
+        } else {
+            EXPECT_EQ(events.error, foundation::ErrorCodeHandler::AnswerTooLargeError)
+                << events.log.join(", ").toStdString();
+            EXPECT_LE(events.receivedBytes, kBound);
+        }
+    }
+}
+
+TEST_F(HTTPSocketTest, ACompressedBodyCutShortIsALostConnectionNotAPage)
+{
+    using foundation::ErrorCodeHandler::LostConnection;
+    const QByteArray text = longText();
+    const QString folder = homePath() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/notices.xml";
+    const QByteArray old = "the older content, which must survive";
+    ASSERT_TRUE(writeFile(target, old));
+    struct Row
+    {
+        std::string what;
+        LoopbackHttpServer::Response response;
+    };
+    QList<Row> rows;
+    for (const Coding coding : kCodings) {
+        for (const int status : {200, 404}) {
+            for (const bool statedLength : {false, true}) {
+                rows.append({std::string(CompressedBody::description(coding)) + ", status " +
+                                 std::to_string(status) + (statedLength ? ", length stated" : ", no length"),
+                             cutCompressedAnswer(status, coding, text, statedLength)});
+            }
+        }
+    }
+    // Every chunk came, but the stream in them never ended.
+    const QByteArray compressed = CompressedBody::of(Coding::Gzip, text);
+    const QByteArray third = compressed.left(compressed.size() / 3);
+    const QByteArray chunked =
+        "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+        QByteArray::number(third.size(), 16) + "\r\n" + third + "\r\n0\r\n\r\n";
+    rows.append({"gzip, chunked, the stream cut", rawAnswer(chunked, Ending::KeepOpen)});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        origin.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/cut")));
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, LostConnection);
+        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+        EXPECT_FALSE(socket.IsConnected());
+        // What came on the way was inflated text.
+        EXPECT_FALSE(events.receivedData.isEmpty());
+        EXPECT_TRUE(text.startsWith(events.receivedData));
+
+        events.clear();
+        EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+        EXPECT_EQ(events.error, LostConnection);
+
+        EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
+        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+        EXPECT_EQ(contentsOf(target), old);
+        EXPECT_EQ(entriesOf(folder), QStringList{"notices.xml"}) << "no temporary file is left behind";
+    }
+}
+
+TEST_F(HTTPSocketTest, ACompressedBodyThatCannotBeInflatedIsContentThatCannotBeUsed)
+{
+    using foundation::ErrorCodeHandler::UnknownContentError;
+    const QByteArray text = "<notices><notice number=\"1\">text</notice></notices>";
+    QByteArray badCheck = CompressedBody::of(Coding::Gzip, text);
+    badCheck[badCheck.size() - 5] = char(badCheck.at(badCheck.size() - 5) ^ 0x01);
+    const auto labelled = [](const QByteArray& coding, const QByteArray& body) {
+        return rawAnswer("HTTP/1.1 200 OK\r\nContent-Encoding: " + coding +
+                             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+                         Ending::KeepOpen);
+    };
+    const struct
+    {
+        const char* what;
+        LoopbackHttpServer::Response response;
+    } rows[] = {
+        {"plain text labelled gzip", labelled("gzip", text)},
+        {"a gzip stream whose check fails", labelled("gzip", badCheck)},
+        {"bytes after the end of a deflate stream",
+         labelled("deflate", CompressedBody::of(Coding::Deflate, text) + "tail")},
+        {"a coding that was not asked for", labelled("br", text)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        origin.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url("/bad")));
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, UnknownContentError);
+        EXPECT_EQ(socket.HTTPStatusCode(), 200);
+        EXPECT_FALSE(socket.IsConnected());
     }
 }
 
