@@ -2,6 +2,7 @@
 
 #include "HangWatchdog.h"
 #include "PathLookups.h"
+#include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
@@ -461,6 +462,11 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
     krax::test::WatchedFifo fifo(tempFolder + QStringLiteral("/pipe"));
     ASSERT_TRUE(fifo.made());
     const QString title = QStringLiteral("<img src=\"%1\"> and <b>bold</b>").arg(fifo.path());
+    // What shows afterwards is then the view's, not a tooltip left from before.
+    const auto hideToolTip = [] {
+        QToolTip::hideText();
+        return krax::test::pumpUntil([] { return !QToolTip::isVisible(); });
+    };
     // Opening the pipe would block for good.
     std::optional<krax::test::HangWatchdog> watchdog(std::in_place, "Showing a tooltip");
     {
@@ -469,6 +475,7 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
         view.setHtml(
             QStringLiteral("<p><span title=\"%1\">Over the words</span></p>").arg(title.toHtmlEscaped()));
         view.show();
+        ASSERT_TRUE(hideToolTip());
         krax::test::restMouseOn(view, QStringLiteral("Over the words"));
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(krax::test::toolTipAsShown(), title);
@@ -479,6 +486,7 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
     HTMLViewerTVX own;
     own.LoadTemporaryPageTVX(QStringLiteral("<p><span title='<b>Bold</b> words'>Over the words</span></p>"));
     own.show();
+    ASSERT_TRUE(hideToolTip());
     krax::test::restMouseOn(own, QStringLiteral("Over the words"));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("<b>Bold</b> words"));
