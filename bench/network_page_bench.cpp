@@ -1,7 +1,7 @@
 // What showing a page from the maker's server costs the GUI thread, in the
-// view that shows it at the size of each window that holds one (the web
-// notice and the release notes of an available update), on the offscreen
-// platform:
+// view that shows it, as each window that holds one gives it its size and
+// the page (the web notice; the release notes of an available update, within
+// the program's page and style), on the offscreen platform:
 //   - from the answer's bytes to the view's first paint: the page rebuilt,
 //     written, read back and laid out as far as it is seen, then painted;
 //   - the longest stretch the thread is busy while the page is shown: that
@@ -22,7 +22,7 @@
 #include "TempHome.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/NetworkPageRebuilder.h"
-#include "foundation/values/Text.h"
+#include "update/TarvioUpdates.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +46,7 @@
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::NetworkPageRebuilder;
+using krax::update::TarvioUpdates;
 
 namespace {
 
@@ -60,14 +61,16 @@ struct Page
     QByteArray bytes;
 };
 
+// A window that shows pages from the maker's server, as its view is given them.
 struct Window
 {
     const char* name;
     QSize viewSize;
+    // The release notes are shown in a page and style of the program's.
+    bool releaseNotes;
 };
 
-// The views of the windows that show pages from the maker's server.
-constexpr Window kWindows[] = {{"web notice", {522, 341}}, {"release notes", {426, 215}}};
+constexpr Window kWindows[] = {{"web notice", {522, 341}, false}, {"release notes", {426, 215}, true}};
 
 const char kOrdinaryNotice[] =
     "<html><head><title>News</title></head><body><h1>Version 2.1 is out</h1>"
@@ -171,16 +174,17 @@ double longestTurnUntilLaidOut(const HTMLViewerTVX& view)
 }
 
 // From the bytes to the first paint, then the page shown until laid out.
-void BM_ShowPage(benchmark::State& state, const Page& page, QSize viewSize)
+void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
 {
-    const krax::foundation::Text bytes(page.bytes);
     double firstPaint = 0;
     double longest = 0;
     double wall = 0;
     double afterwards = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<HTMLViewerTVX> view = shownView(viewSize);
+        std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
+        if (window.releaseNotes)
+            view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesStyle());
         PaintCounter counter;
         view->viewport()->installEventFilter(&counter);
         QElapsedTimer clock;
@@ -188,7 +192,9 @@ void BM_ShowPage(benchmark::State& state, const Page& page, QSize viewSize)
 
         clock.start();
         const double start = threadMilliseconds();
-        view->LoadTemporaryPageTVX(bytes);
+        // The text of the answer, as its reader hands it on.
+        const QString text = QString::fromUtf8(page.bytes);
+        view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
         const double loaded = threadMilliseconds();
         view->viewport()->repaint();
         const double painted = threadMilliseconds();
@@ -326,7 +332,7 @@ int main(int argc, char** argv)
     for (const Page& page : pages) {
         for (const Window& window : kWindows) {
             benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
-                                         BM_ShowPage, page, window.viewSize)
+                                         BM_ShowPage, page, window)
                 ->Unit(benchmark::kMillisecond)
                 // Each run also waits, untimed, for a view and for the layout that follows.
                 ->MinTime(0.2);
