@@ -114,6 +114,10 @@ public:
     // arena is done without when the space is not there), and a few MiB of
     // memory in use.
     static constexpr qint64 kMemoryReserve = qint64(64) << 20;
+    // The most windows open at once while the process's memory cannot be
+    // weighed (no readable /proc): what the program opens under the
+    // tightest address-space limit it starts with.
+    static constexpr qsizetype kWindowsWithoutReadings = 8;
 
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
