@@ -62,18 +62,20 @@ e2e_level_set_copies()
 }
 
 # Watches a launch of $1 level-set copies for a minute from its start: the
-# program keeps running, says how many files it did not open, and why (the
-# sentence that follows the count must match $2), shows an editor window for
-# each file it opened and its message box, and writes no crash file. Then the
-# message box is answered.
+# program keeps running, tells the user how many files it did not open, shows
+# an editor window for each file it opened, and writes no crash file. Then
+# the message box is answered. With $2 "memory" the program must have run
+# short of memory, which it also logs: the number not opened is read from the
+# log. Otherwise a launch that did not run short opens the launch's limit of
+# 200 files and says so in its message box alone.
 e2e_watch_launch_for_a_minute()
 {
-    local count=$1 reason=$2 started=$SECONDS told="" not_opened windows=0 box="" id name
+    local count=$1 shortage=${2:-} started=$SECONDS told="" not_opened windows=0 box="" id name
     local reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
     while [ $((SECONDS - started)) -lt 60 ]; do
         e2e_app_running || e2e_fail "the program ended during the launch"
-        if [ -z "$told" ] && grep -q 'files\{0,1\} w[a-z]* not opened' "$E2E_ARTIFACTS/editor.log"; then
-            told=$(grep -o "[0-9,]* files\{0,1\} w[a-z]* not opened\. $reason[^.]*\." \
+        if [ -z "$told" ] && grep -q 'not opened' "$E2E_ARTIFACTS/editor.log"; then
+            told=$(grep -o '[0-9,]* files\{0,1\} w[a-z]* not opened\. There was not enough memory[^.]*\.' \
                 "$E2E_ARTIFACTS/editor.log" | head -n 1)
             [ -n "$told" ] || e2e_fail "the program gave another reason for the files it did not open"
             e2e_log "the program says: $told"
@@ -82,10 +84,15 @@ e2e_watch_launch_for_a_minute()
         fi
         sleep 1
     done
-    [ -n "$told" ] || e2e_fail "the program did not say which files it did not open"
     e2e_app_running || e2e_fail "the program ended within a minute of its launch"
-    not_opened=${told%% *}
-    not_opened=${not_opened//,/}
+    if [ -n "$told" ]; then
+        not_opened=${told%% *}
+        not_opened=${not_opened//,/}
+    elif [ "$shortage" = memory ]; then
+        e2e_fail "the program did not say which files it did not open"
+    else
+        not_opened=$((count - 200))
+    fi
     # The editor windows by their titles, and the message box, which bears
     # the program's name.
     for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do

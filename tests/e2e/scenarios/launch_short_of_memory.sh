@@ -28,7 +28,7 @@ e2e_log "start-up maps ${largest} kB; the limit is ${limit} kB"
 e2e_level_set_copies 400
 e2e_start_app_with_address_limit "$limit" "${E2E_SETS[@]}"
 e2e_locate_game
-e2e_watch_launch_for_a_minute 400 'There was not enough memory'
+e2e_watch_launch_for_a_minute 400 memory
 
 # The message box answered, the program quits as usual.
 e2e_quit_app 30

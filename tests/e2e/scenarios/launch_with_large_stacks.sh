@@ -6,5 +6,5 @@ e2e_mark_setup_completed
 e2e_level_set_copies 400
 e2e_start_app_with_limits $((2 * 1024 * 1024)) 65536 "${E2E_SETS[@]}"
 e2e_locate_game
-e2e_watch_launch_for_a_minute 400 ''
+e2e_watch_launch_for_a_minute 400
 e2e_quit_app 60
