@@ -75,6 +75,8 @@ const QString kLocal_TooManyDocuments =
     QStringLiteral("%1 opens at most %2 files at a time. Please open the others in smaller groups.");
 const QString kLocal_NoMemoryForDocuments =
     QStringLiteral("There was not enough memory to open them. Please close some windows and try again.");
+const QString kLocal_NoMemoryForAnyDocument =
+    QStringLiteral("There was not enough memory to open them. Please free some memory and try again.");
 
 const QString kGUI_LoadLevelsTitle = QStringLiteral("Load Levels");
 const QString kGUI_LoadLevelsPrompt = QStringLiteral("Choose a KRAX Levels File");
@@ -311,7 +313,9 @@ qsizetype App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
 bool App::MemoryRemainsForAWindow()
 {
     const platform::MemoryHeadroom::Headroom headroom = platform::MemoryHeadroom::Current();
-    if (!headroom.addressSpace && !headroom.systemMemory)
+    if (!headroom.complete && WindowRegistry::instance().count() >= kWindowsWithoutReadings)
+        return false;
+    if (!headroom.addressSpace && !headroom.memory)
         return true;
     // The window to come is taken to be as large as the largest one shown,
     // or as the screen while none is.
@@ -332,7 +336,7 @@ bool App::MemoryRemainsForAWindow()
     }
     needed += nextStore + kWindowMemoryAllowance;
     return (!headroom.addressSpace || *headroom.addressSpace >= needed) &&
-           (!headroom.systemMemory || *headroom.systemMemory >= needed);
+           (!headroom.memory || *headroom.memory >= needed);
 }
 
 void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
@@ -343,10 +347,13 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString heading = notOpened == 1 ? kLocal_OneDocumentNotOpened
                                            : kLocal_DocumentsNotOpened.arg(english.toString(notOpened));
-    const QString advice = outOfMemory > 0
-                               ? kLocal_NoMemoryForDocuments
-                               : kLocal_TooManyDocuments.arg(platform::AppIdentity::programName(),
-                                                             english.toString(kMaxDocumentsPerLaunch));
+    // With no window shown there is none to close: the memory is taken by
+    // others, or the process is allowed too little.
+    const QString advice = outOfMemory == 0
+                               ? kLocal_TooManyDocuments.arg(platform::AppIdentity::programName(),
+                                                             english.toString(kMaxDocumentsPerLaunch))
+                           : WindowRegistry::instance().frontmost() ? kLocal_NoMemoryForDocuments
+                                                                    : kLocal_NoMemoryForAnyDocument;
     bool logged = false;
     try {
         // Memory running short is the machine's state, not the user's doing:

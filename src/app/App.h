@@ -110,10 +110,17 @@ public:
     // Kept free beyond every window, for the program to go on with: the
     // message box saying what was not opened (0.25 MiB), an open panel, a
     // level set read. The open panel, the largest of these, took 75 MiB of
-    // address space, nearly all of it its thread's stack and malloc arena (an
-    // arena is done without when the space is not there), and a few MiB of
-    // memory in use.
+    // address space, nearly all of it its thread's stack and malloc arena,
+    // and a few MiB of memory in use; its thread now has a stack of 8 MiB
+    // and allocates from the one arena there is (AddressSpaceUse), so the
+    // reserve holds it with room to spare.
     static constexpr qint64 kMemoryReserve = qint64(64) << 20;
+    // The most windows open at once while the process's memory cannot be
+    // weighed (no readable /proc): what fits under the tightest address-space
+    // limit the program starts with. Measured under Xvfb with the check left
+    // out: start-up needs 150 to 160 MiB; under those limits the start-up
+    // window and two level sets ran on, a third window ended the program.
+    static constexpr qsizetype kWindowsWithoutReadings = 3;
 
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
@@ -160,7 +167,8 @@ private:
     // of them is: the memory counted as needed is what every shown window
     // still lacks of its backing store, that of the window to come, an
     // allowance for each not yet painted, and the reserve. A bound with no
-    // known limit leaves room.
+    // known limit leaves room. While a figure the bounds rest on cannot be
+    // read, no more than kWindowsWithoutReadings windows are open.
     static bool MemoryRemainsForAWindow();
     // Tells the user, when any file was not opened, how many were not and
     // why: beyond the limit of one launch, or for want of memory.

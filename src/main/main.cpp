@@ -8,6 +8,7 @@
 #include "filerefs/SmartFolderItemTVX.h"
 #include "graphics/ApplicationIconSource.h"
 #include "graphics/ListboxLookSource.h"
+#include "platform/AddressSpaceUse.h"
 #include "platform/DocumentChannel.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
 {
     using krax::app::App;
     using krax::platform::DocumentChannel;
+
+    // Before any thread is made: what each takes of the address space is
+    // fixed from here on, and the threads Qt paints with are all running.
+    krax::platform::AddressSpaceUse::Settle();
 
     // An error that ends the process still reaches the crash reporter.
     App::InstallTerminateHandler();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -9,20 +10,23 @@
 
 // How much more memory the running process can take before allocations
 // start to fail, as two bounds: the address space its limit (RLIMIT_AS, as
-// `ulimit -v` sets it) leaves, and the memory the system has available. They
-// are kept apart because reserved address space (thread stacks, malloc
-// arenas) counts against the first and not against the second. Tests
-// install an answer of their own.
+// `ulimit -v` sets it) leaves, and the memory it may still use, the least of
+// what the system has available and what the limit of each memory cgroup it
+// is in (a container's, a systemd unit's) leaves. They are kept apart because
+// reserved address space counts against the first and not against the
+// second. Tests install an answer of their own.
 namespace krax::platform::MemoryHeadroom {
 
-// Address space that each thread of Qt's image pool takes once it runs: its
-// 8 MiB stack and the 64 MiB malloc arena reserved at its first allocation.
-// Painting starts these threads, up to one per processor. Measured: the
-// first paint after start-up took the program from 4 to 8 of them (8
-// processors) and VmSize up by 290 MiB; under a limit that had no room for
-// them they took what the windows' backing stores then lacked, and the
-// program died in its paint code.
-inline constexpr qint64 kImageThreadAddressSpace = qint64(72) << 20;
+// One level of the memory cgroup the process is in, the process's own or a
+// parent of it.
+struct CgroupMemory
+{
+    // The most its processes may use; none where the level sets no limit.
+    std::optional<qint64> limit;
+    // What they use now, less the file cache the kernel drops before it
+    // refuses memory.
+    qint64 usage = 0;
+};
 
 // What the system says at one moment; a file that could not be read is none.
 struct Readings
@@ -31,30 +35,39 @@ struct Readings
     std::optional<qint64> addressSpaceLimit;
     std::optional<QByteArray> processStatus; // /proc/self/status, for VmSize
     std::optional<QByteArray> memoryInfo;    // /proc/meminfo, for MemAvailable
-    // The names of the process's threads (/proc/self/task/*/comm); Qt's pool
-    // names each of its threads "Thread (pooled)".
-    QList<QByteArray> threadNames;
-    // How many threads Qt's image pool may run (QThread::idealThreadCount).
-    int imageThreadLimit = 0;
+    // The levels of the process's memory cgroup that could be read, its own
+    // first, then each parent up to the top its mount shows; empty where no
+    // memory cgroup is mounted. None when the process's cgroup membership
+    // (/proc/self/cgroup) or the mounts could not be read.
+    std::optional<QList<CgroupMemory>> cgroups;
 };
 
-// Each bound in bytes, never below 0; none where no limit is known.
+// Each bound in bytes, never below 0.
 struct Headroom
 {
-    // The address-space limit less VmSize, less what the image threads not
-    // yet running will take when painting starts them.
+    // The address-space limit less VmSize; none where unlimited.
     std::optional<qint64> addressSpace;
-    // MemAvailable.
-    std::optional<qint64> systemMemory;
+    // The least of MemAvailable and of each cgroup level's limit less its
+    // usage; none where nothing of it is known.
+    std::optional<qint64> memory;
+    // False when a figure the bounds rest on could not be read: the bounds
+    // then hold what was read, and the process may be nearer its end than
+    // they say.
+    bool complete = true;
 };
 
-// The bounds the readings give. A bound the files do not let us weigh (an
-// unreadable file, a missing line) counts as no limit, so that a machine
-// whose /proc is odd never stops the program.
+// The bounds the readings give.
 Headroom FromReadings(const Readings& readings);
 
+// Where the readings are taken from: the proc file system's root. The cgroup
+// files are found where its mount table says they are mounted.
+struct Sources
+{
+    QString proc = QStringLiteral("/proc");
+};
+
 // The running process's readings now.
-Readings Read();
+Readings Read(const Sources& sources = {});
 
 using Probe = std::function<Headroom()>;
 

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "StandardErrorCapture.h"
 #include "platform/MemoryHeadroom.h"
+#include "platform/WindowRegistry.h"
 
 #include <QBackingStore>
 #include <QDir>
@@ -60,6 +61,8 @@ const QString kBeyondTheLimit =
     "KRAX Daror Editor opens at most 200 files at a time. Please open the others in smaller groups.";
 const QString kNoMemory =
     "There was not enough memory to open them. Please close some windows and try again.";
+const QString kNoMemoryAndNoWindow =
+    "There was not enough memory to open them. Please free some memory and try again.";
 constexpr qint64 kPlenty = qint64(1) << 40;
 
 } // namespace
@@ -345,4 +348,61 @@ TEST_F(DocumentsTest, TheWindowsOfALaunchCountTheMemoryTheyWillTakeWhenPainted)
         EXPECT_TRUE(messages.isEmpty());
         services.whileMakingWindow = nullptr;
     }
+}
+
+// Where the process's memory cannot be weighed (no /proc to read), a launch
+// opens no more windows than fit under the tightest limit the program starts
+// with, counting those open already; the rest are not opened, as when memory
+// runs short. Once the figures can be read again, the next launch opens.
+TEST_F(DocumentsTest, WhereMemoryCannotBeWeighedOnlyTheWindowsKnownToFitOpen)
+{
+    endStartUp();
+    krax::test::DocumentWindow open("Open");
+    open.show();
+    std::vector<std::unique_ptr<krax::test::DocumentWindow>> made;
+    services.whileMakingWindow = [&made] {
+        made.push_back(std::make_unique<krax::test::DocumentWindow>("Made"));
+        made.back()->show();
+    };
+    const qsizetype fit = App::kWindowsWithoutReadings - krax::platform::WindowRegistry::instance().count();
+    ASSERT_GT(fit, 0);
+    const QStringList paths = launchOf(homePath(), int(fit) + 3);
+    for (const bool anyFigure : {false, true}) {
+        SCOPED_TRACE(anyFigure ? "some figures read" : "nothing read");
+        services.calls.clear();
+        messages.clear();
+        made.clear();
+        // A figure that was read still counts, and here it leaves plenty.
+        MemoryHeadroom::install([anyFigure] {
+            return MemoryHeadroom::Headroom{anyFigure ? std::optional<qint64>(kPlenty) : std::nullopt,
+                                            std::nullopt, false};
+        });
+
+        EXPECT_FALSE(quitsWhile([&] { application().DocumentsArrived(paths); }));
+
+        EXPECT_EQ(services.calls, windowsFor(paths.first(fit)));
+        EXPECT_EQ(messages, QStringList{"3 files were not opened.\n\n" + kNoMemory});
+    }
+
+    MemoryHeadroom::install([] { return MemoryHeadroom::Headroom{kPlenty, kPlenty, true}; });
+    services.calls.clear();
+    messages.clear();
+    application().DocumentsArrived({paths.last()});
+    EXPECT_EQ(services.calls, windowsFor({paths.last()}));
+    EXPECT_TRUE(messages.isEmpty());
+    services.whileMakingWindow = nullptr;
+}
+
+// With no window shown there is none the user could close: the message says
+// to free memory instead.
+TEST_F(DocumentsTest, WithNoWindowOpenTheUserIsNotAskedToCloseWindows)
+{
+    endStartUp();
+    MemoryHeadroom::install([] { return MemoryHeadroom::Headroom{0, kPlenty, true}; });
+    const QStringList paths = launchOf(homePath(), 2);
+
+    quitsWhile([&] { application().DocumentsArrived(paths); });
+
+    EXPECT_TRUE(services.calls.isEmpty());
+    EXPECT_EQ(messages, QStringList{"2 files were not opened.\n\n" + kNoMemoryAndNoWindow});
 }

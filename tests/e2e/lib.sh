@@ -31,9 +31,87 @@ e2e_start_app_with_address_limit()
 {
     local limit=$1
     shift
-    (ulimit -v "$limit" && exec "$E2E_EDITOR" "$@") >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    e2e_start_app_with_limits "$limit" "" "$@"
+}
+
+# Starts the editor as e2e_start_app does, its address space limited to $1
+# kilobytes (`ulimit -v`) and, unless $2 is empty, its stack to $2 kilobytes
+# (`ulimit -s`, which the C library also takes as the stack size of every
+# further thread).
+e2e_start_app_with_limits()
+{
+    local limit=$1 stack=$2
+    shift 2
+    (ulimit -v "$limit" && { [ -z "$stack" ] || ulimit -s "$stack"; } && exec "$E2E_EDITOR" "$@") \
+        >"$E2E_ARTIFACTS/editor.log" 2>&1 &
     E2E_PID=$!
-    e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space"
+    e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space${stack:+, stacks of ${stack} kB}"
+}
+
+# Makes $1 copies of the game's level-set file in $HOME/sets, "Set 001.plist"
+# on, and lists their paths in the array E2E_SETS.
+e2e_level_set_copies()
+{
+    local levels="$E2E_GAME/Contents/Resources/KRAX Levels.plist" index
+    mkdir -p "$HOME/sets"
+    E2E_SETS=()
+    for index in $(seq -f '%03g' 1 "$1"); do
+        cp "$levels" "$HOME/sets/Set $index.plist"
+        E2E_SETS+=("$HOME/sets/Set $index.plist")
+    done
+}
+
+# Watches a launch of $1 level-set copies for a minute from its start: the
+# program keeps running, tells the user how many files it did not open, shows
+# an editor window for each file it opened, and writes no crash file. Then
+# the message box is answered. With $2 "memory" the program must have run
+# short of memory, which it also logs: the number not opened is read from the
+# log. Otherwise a launch that did not run short opens the launch's limit of
+# 200 files and says so in its message box alone.
+e2e_watch_launch_for_a_minute()
+{
+    local count=$1 shortage=${2:-} started=$SECONDS told="" not_opened windows=0 box="" id name
+    local reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
+    while [ $((SECONDS - started)) -lt 60 ]; do
+        e2e_app_running || e2e_fail "the program ended during the launch"
+        if [ -z "$told" ] && grep -q 'not opened' "$E2E_ARTIFACTS/editor.log"; then
+            told=$(grep -o '[0-9,]* files\{0,1\} w[a-z]* not opened\. There was not enough memory[^.]*\.' \
+                "$E2E_ARTIFACTS/editor.log" | head -n 1)
+            [ -n "$told" ] || e2e_fail "the program gave another reason for the files it did not open"
+            e2e_log "the program says: $told"
+            sleep 2
+            e2e_screenshot told
+        fi
+        sleep 1
+    done
+    e2e_app_running || e2e_fail "the program ended within a minute of its launch"
+    if [ -n "$told" ]; then
+        not_opened=${told%% *}
+        not_opened=${not_opened//,/}
+    elif [ "$shortage" = memory ]; then
+        e2e_fail "the program did not say which files it did not open"
+    else
+        not_opened=$((count - 200))
+    fi
+    # The editor windows by their titles, and the message box, which bears
+    # the program's name.
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
+        name=$(xdotool getwindowname "$id" 2>/dev/null)
+        case $name in
+            "Set "[0-9][0-9][0-9].plist" (Daror 1 of 14)") windows=$((windows + 1)) ;;
+            "KRAX Daror Editor") box=$id ;;
+        esac
+    done
+    [ "$windows" -eq $((count - not_opened)) ] ||
+        e2e_fail "$windows editor windows are shown for $((count - not_opened)) files opened"
+    [ -n "$box" ] || e2e_fail "the message box is not shown"
+    if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
+        e2e_fail "a crash file was written: $(ls "$reports")"
+    fi
+    e2e_screenshot a-minute-later
+    e2e_log "a minute later the program runs with $windows windows, and no crash file"
+    e2e_keys "$box" Return
+    sleep 1
 }
 
 e2e_app_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }

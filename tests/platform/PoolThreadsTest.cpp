@@ -1,0 +1,138 @@
+#include "platform/PoolThreads.h"
+
+#include "ProcessFigures.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSet>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace PoolThreads = krax::platform::PoolThreads;
+
+namespace {
+
+constexpr qsizetype kMiB = 1024 * 1024;
+constexpr int kWatchdogMilliseconds = 20000;
+
+// What the tasks of one round share. Held by each task too: a task may still
+// be leaving a semaphore when the waiting test has gone on.
+struct Round
+{
+    QMutex mutex;
+    QSet<pid_t> threads;
+    QList<qsizetype> stackSizes;
+    QSemaphore started;
+    QSemaphore released;
+    QSemaphore finished;
+};
+
+// Runs `count` tasks in the pool at once (each waits until all have started)
+// and answers the round: the kernel's ids of the threads they ran on and
+// their stack sizes; no threads when they did not all start and end.
+std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
+{
+    const auto round = std::make_shared<Round>();
+    for (int index = 0; index < count; ++index) {
+        pool.start([round] {
+            {
+                const QMutexLocker locker(&round->mutex);
+                round->threads.insert(::gettid());
+                round->stackSizes.append(krax::test::currentStackSize());
+            }
+            round->started.release();
+            round->released.acquire();
+            round->finished.release();
+        });
+    }
+    const bool allStarted = round->started.tryAcquire(count, kWatchdogMilliseconds);
+    round->released.release(count);
+    if (!allStarted || !round->finished.tryAcquire(count, kWatchdogMilliseconds)) {
+        const QMutexLocker locker(&round->mutex);
+        round->threads.clear();
+    }
+    return round;
+}
+
+// Run in a process of its own: the limit stays there.
+[[noreturn]] void runPoolUnderTightLimit()
+{
+    const qint64 mapped = krax::test::mappedBytes();
+    // Room for two stacks of 64 MiB and a little more, not for eight.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(mapped + 150 * kMiB);
+    if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+        std::fprintf(stderr, "could not set the limit\n");
+        ::_exit(2);
+    }
+    QThreadPool pool;
+    const int held = PoolThreads::StartAndKeep(pool, 8, 64 * kMiB);
+    if (held < 1 || held >= 8 || pool.maxThreadCount() != held) {
+        std::fprintf(stderr, "the pool holds %d threads and runs %d\n", held, pool.maxThreadCount());
+        ::_exit(3);
+    }
+    const std::shared_ptr<Round> round = runTogether(pool, held);
+    const auto done = std::make_shared<QSemaphore>();
+    for (int index = 0; index < 20; ++index)
+        pool.start([done] { done->release(); });
+    if (round->threads.size() != held || !done->tryAcquire(20, kWatchdogMilliseconds)) {
+        std::fprintf(stderr, "the pool's tasks did not all run\n");
+        ::_exit(4);
+    }
+    ::_exit(0);
+}
+
+} // namespace
+
+// The pool runs its tasks on the threads started at once, with their stack
+// size, and makes no thread of its own later.
+TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
+{
+    QThreadPool pool;
+    ASSERT_EQ(PoolThreads::StartAndKeep(pool, 3, kMiB), 3);
+    EXPECT_EQ(pool.maxThreadCount(), 3);
+    EXPECT_EQ(pool.expiryTimeout(), -1) << "the threads never end while the pool is there";
+
+    const std::shared_ptr<Round> first = runTogether(pool, 3);
+    ASSERT_EQ(first->threads.size(), 3);
+    for (const qsizetype size : first->stackSizes)
+        EXPECT_EQ(size, kMiB);
+    // Five tasks at once: the two beyond the pool's threads wait for one.
+    QSet<pid_t> all = first->threads;
+    for (int round = 0; round < 3; ++round) {
+        const auto done = std::make_shared<Round>();
+        for (int index = 0; index < 5; ++index) {
+            pool.start([done] {
+                {
+                    const QMutexLocker locker(&done->mutex);
+                    done->threads.insert(::gettid());
+                }
+                done->finished.release();
+            });
+        }
+        ASSERT_TRUE(done->finished.tryAcquire(5, kWatchdogMilliseconds));
+        const QMutexLocker locker(&done->mutex);
+        all += done->threads;
+    }
+    EXPECT_EQ(all, first->threads);
+}
+
+// Under an address-space limit that has room for only some of the threads
+// asked for, the pool keeps those that started and runs every task on them:
+// no task is handed to a thread that could not be made.
+TEST(PoolThreadsTest, UnderATightAddressSpaceThePoolRunsOnTheThreadsThatFit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runPoolUnderTightLimit(), ::testing::ExitedWithCode(0), "");
+}
