@@ -33,10 +33,10 @@ endfunction()
 # once more with all the others of its program in one process (the CTest test
 # whole.<name>): shuffled, and the whole set twice over, so that a test which
 # leaves state behind in the process (a registry, a cache, a setting of the
-# application object) fails there, whichever test it disturbs. The order's
-# seed is printed at the top of the output; GTEST_RANDOM_SEED=<seed> repeats
-# it. With APP_MAIN the program's main makes the program's own application
-# object rather than a plain one.
+# application object) fails there, whichever test it disturbs. Each round's
+# seed is printed before it; GTEST_RANDOM_SEED=<first seed> repeats both.
+# With APP_MAIN the program's main makes the program's own application object
+# rather than a plain one.
 function(krax_add_test name)
     cmake_parse_arguments(ARG "APP_MAIN" "" "DEPENDS" ${ARGN})
     set(support krax_testsupport)
