@@ -29,8 +29,13 @@ endfunction()
 
 # krax_add_test(<name> [APP_MAIN] [DEPENDS <targets>...])
 # One GoogleTest program for the sources of the calling folder. Every test runs
-# headless and in its own process, so each gets its own temporary HOME. With
-# APP_MAIN the program's main makes the program's own application object
+# headless with its own temporary HOME, once in a process of its own, and
+# once more with all the others of its program in one process (the CTest test
+# whole.<name>): shuffled, and the whole set twice over, so that a test which
+# leaves state behind in the process (a registry, a cache, a setting of the
+# application object) fails there, whichever test it disturbs. Each round's
+# seed is printed before it; GTEST_RANDOM_SEED=<first seed> repeats both.
+# With APP_MAIN the program's main makes the program's own application object
 # rather than a plain one.
 function(krax_add_test name)
     cmake_parse_arguments(ARG "APP_MAIN" "" "DEPENDS" ${ARGN})
@@ -47,4 +52,8 @@ function(krax_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+    # Among the longest tests of the suite: started first, they overlap the rest.
+    set_tests_properties(whole.${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 600)
 endfunction()

@@ -1,3 +1,4 @@
+#include "FreshHomeForEachTest.h"
 #include "TempHome.h"
 #include "app/App.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     // in a fork of a process that already runs Qt's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     krax::test::TempHome processHome;
+    // Google Test owns its listeners and deletes them at exit.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new krax::test::FreshHomeForEachTest);
     krax::app::App application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "FreshHomeForEachTest.h"
 #include "TempHome.h"
 
 #include <QApplication>
@@ -5,14 +6,17 @@
 #include <gtest/gtest.h>
 
 // Every test program runs headless, with a home of its own for the whole
-// process, so that nothing a test writes reaches the real user's files even
-// when the test does not use TempHomeTest.
+// process and one for each test within it, so that nothing a test writes
+// reaches the real user's files or the next test, even when the test does not
+// use TempHomeTest.
 int main(int argc, char* argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     krax::test::TempHome processHome;
+    // Google Test owns its listeners and deletes them at exit.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new krax::test::FreshHomeForEachTest);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }
