@@ -73,6 +73,10 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // A word wider than the view breaks where it must, as browsers break a
+    // long address: the page's own text is never changed to make it break.
+    if (m_origin == PageOrigin::Network)
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewerTVX::FollowLink);
 }
 
