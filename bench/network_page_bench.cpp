@@ -4,12 +4,11 @@
 // the layout work hard must stay well within a fifth of a second on the GUI
 // thread.
 
-#include "RebuiltPageShape.h"
+#include "HostilePages.h"
+#include "NetworkPageDocument.h"
 #include "controls/text/NetworkPageRebuilder.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
-#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -18,19 +17,6 @@
 using krax::controls::NetworkPageRebuilder;
 
 namespace {
-
-// Answers every resource with a blank pixel, as the view does for a page
-// from the network.
-class NetworkPageDocument : public QTextDocument
-{
-protected:
-    QVariant loadResource(int, const QUrl&) override
-    {
-        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        return blank;
-    }
-};
 
 const std::vector<krax::test::HostilePage>& pages()
 {
@@ -62,7 +48,7 @@ void BM_RebuildAndLayOut(benchmark::State& state)
     state.SetLabel(page.name);
     for (auto _ : state) {
         const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(QByteArrayView(page.page));
-        NetworkPageDocument document;
+        krax::test::NetworkPageDocument document;
         document.setHtml(QString::fromUtf8(rebuilt));
         document.setTextWidth(522);
         benchmark::DoNotOptimize(document.documentLayout()->documentSize());

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
@@ -233,6 +234,7 @@ struct Open
 {
     std::string_view name;
     bool hasCell = false;
+    bool numbered = false; // a list whose items carry their numbers in their text
 };
 
 class Scanner
@@ -398,6 +400,7 @@ private:
         if (!kept)
             return fail(QStringLiteral("<%1> is no kept element").arg(name(element)));
         int span = 1;
+        bool noMarkers = false;
         while (skip(" ")) {
             const std::string_view attribute = word();
             if (!skip("=\""))
@@ -418,6 +421,7 @@ private:
                     QStringLiteral("%1=\"%2\" on <%3>").arg(name(attribute), name(value), name(element)));
             if (allowed->value == Value::Span)
                 span *= numberIn(value);
+            noMarkers = noMarkers || allowed->value == Value::NoMarker;
         }
         if (!skip(">"))
             return fail(QStringLiteral("start tag <%1>").arg(name(element)));
@@ -439,17 +443,32 @@ private:
             content();
         }
 
+        const bool numbered = element == "li" && !m_open.empty() && m_open.back().numbered;
         ++m_shape.elements;
         m_shape.listItems += element == "li" ? 1 : 0;
         m_shape.pictures += element == "img" ? 1 : 0;
         spaceFor(element);
         if (kept->isVoid)
             return;
-        m_open.push_back({element});
+        m_open.push_back({element, false, noMarkers});
+        if (numbered)
+            skipNumber();
         m_shape.depth = std::max(m_shape.depth, int(m_open.size()));
         m_shape.tableDepth = std::max(m_shape.tableDepth, nested({"table"}));
         m_shape.listDepth = std::max(m_shape.listDepth, nested({"ul", "ol"}));
         m_shape.quoteDepth = std::max(m_shape.quoteDepth, nested({"blockquote"}));
+    }
+
+    // The number an item of a list without markers starts with: the
+    // rebuilder's, not the page's text.
+    void skipNumber()
+    {
+        const std::size_t start = m_at;
+        while (m_at < m_end && m_page[m_at] >= '0' && m_page[m_at] <= '9')
+            ++m_at;
+        if (m_at == start || !skip(". "))
+            return fail(QStringLiteral("an item of a list without markers without its number"));
+        m_shape.characters += int(m_at - start);
     }
 
     int nested(std::initializer_list<std::string_view> names) const

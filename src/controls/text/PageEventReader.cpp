@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace krax::controls {
 namespace {
@@ -164,57 +167,92 @@ void PageEventReader::Stop(Parser* parser)
     xmlStopParser(parser);
 }
 
-void PageEventReader::Cut(Parser* parser, const Element* element)
+void PageEventReader::Cut(Parser* parser, const Element* element, const char* const* attributes)
 {
     m_cutAt = AfterStartTag(parser).value_or(xmlByteConsumed(parser));
     Stop(parser);
     // The element met here is the first thing of the rest, which is text
-    // only; what a dropped element holds is skipped to its end.
-    std::optional<PageEvents::Dropping> dropping;
-    bool writerDropping = false;
-    if (m_textOnly && m_partDropping > 0) {
-        dropping = m_partDropped;
-    } else if (!m_textOnly) {
-        dropping = m_events.OutermostDropping();
-        writerDropping = dropping.has_value();
+    // only; what a dropped element holds is passed over to where the parser
+    // would have closed it.
+    std::vector<std::string_view> open;
+    for (int index = 0; index < parser->nameNr; ++index)
+        open.push_back(view(parser->nameTab[index]));
+    const auto dropped = std::find_if(
+        open.begin(), open.end(), [](std::string_view name) { return isDropped(PageAllowList::find(name)); });
+    // An empty element holds nothing to pass over.
+    const bool emptyHere = dropped == open.end() - 1 && element && element->isVoid;
+    if (dropped == open.end() || emptyHere) {
+        if (isBlock(element))
+            m_events.Separate();
+        ShowPictureText(element, attributes);
+        return;
     }
-    if (!dropping && isDropped(element) && !element->isVoid)
-        dropping = PageEvents::Dropping{element->name, 1};
-    if (dropping) {
-        const std::optional<qsizetype> after = AfterEnds(m_cutAt, dropping->name, dropping->open);
-        if (after)
-            m_cutAt = *after;
-        else
-            m_dropRest = true;
-        if (after && writerDropping)
-            m_events.EndDropping();
-    } else if (isBlock(element)) {
-        m_events.Separate();
+    if (const std::optional<qsizetype> end = DroppedEnd(open, std::size_t(dropped - open.begin()))) {
+        m_cutAt = *end;
+        m_events.EndDropping();
+    } else {
+        m_dropRest = true;
     }
 }
 
-std::optional<qsizetype> PageEventReader::AfterEnds(qsizetype from, std::string_view name, int open) const
+namespace {
+
+// How far an end tag of the name reaches down the parser's stack of open
+// elements: it closes those above the element it ends only while none of
+// them ranks above it (libxml2's priorities of end tags).
+int endPriority(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, int> kPriorities[] = {
+        {"div", 150},   {"td", 160},    {"th", 160},   {"tr", 170},   {"thead", 180}, {"tbody", 180},
+        {"tfoot", 180}, {"table", 190}, {"head", 200}, {"body", 200}, {"html", 220},
+    };
+    for (const auto& [known, priority] : kPriorities) {
+        if (known == name)
+            return priority;
+    }
+    return 100;
+}
+
+} // namespace
+
+std::optional<qsizetype> PageEventReader::DroppedEnd(const std::vector<std::string_view>& open,
+                                                     std::size_t dropped) const
 {
     const std::string_view part(m_part, std::size_t(m_partSize));
-    const auto named = [&](std::size_t at) {
-        if (at + name.size() > part.size())
+    // The name of an end tag at `at`, in lower case as the parser reads it.
+    const auto endTagName = [&](std::size_t at) {
+        std::string name;
+        for (at += 2; at < part.size() && isNameCharacter(part[at]); ++at)
+            name += lower(part[at]);
+        return name;
+    };
+    // Whether an end tag of the name, met now, closes the dropped element:
+    // it is that element's own once as many of its name as are open inside
+    // it have ended, or one of an element open around it that reaches it.
+    const std::string_view droppedName = open[dropped];
+    int sameNames = int(std::count(open.begin() + std::ptrdiff_t(dropped), open.end(), droppedName));
+    const auto closes = [&](const std::string& name) {
+        if (name == droppedName)
+            return --sameNames == 0;
+        if (name == "html" || name == "body" || name == "head") // the parser ignores these
             return false;
-        for (std::size_t index = 0; index < name.size(); ++index) {
-            if (lower(part[at + index]) != name[index])
+        for (std::size_t index = open.size(); index-- > 0;) {
+            if (open[index] == name)
+                return index < dropped;
+            if (endPriority(open[index]) > endPriority(name))
                 return false;
         }
-        return at + name.size() == part.size() || !isNameCharacter(part[at + name.size()]);
+        return false;
     };
-    for (std::size_t at = part.find('<', std::size_t(from)); at != std::string_view::npos;
-         at = part.find('<', at + 1)) {
-        if (at + 1 < part.size() && part[at + 1] == '/' && named(at + 2)) {
-            if (--open == 0) {
-                const std::size_t end = part.find('>', at);
-                return end == std::string_view::npos ? m_partSize : qsizetype(end + 1);
-            }
-        } else if (named(at + 1)) {
-            ++open;
-        }
+    for (std::size_t at = part.find("</", std::size_t(m_cutAt)); at != std::string_view::npos;
+         at = part.find("</", at + 2)) {
+        const std::string name = endTagName(at);
+        if (name.empty() || !closes(name))
+            continue;
+        if (name != droppedName) // ends an element open around it too: read on from there
+            return qsizetype(at);
+        const std::size_t end = part.find('>', at);
+        return end == std::string_view::npos ? m_partSize : qsizetype(end + 1);
     }
     return std::nullopt;
 }
@@ -227,9 +265,10 @@ void PageEventReader::OnStartElement(void* context, const xmlChar* name, const x
         return;
     const Element* element = PageAllowList::find(view(name));
     if (parser->nameNr > kParseDepth)
-        self.Cut(parser, element);
+        self.Cut(parser, element, reinterpret_cast<const char* const*>(attributes));
     else if (self.m_textOnly)
-        self.TextOnlyStart(view(name), element, self.AfterStartTag(parser).has_value());
+        self.TextOnlyStart(element, reinterpret_cast<const char* const*>(attributes),
+                           self.AfterStartTag(parser).has_value());
     else
         self.m_events.Start(view(name), element, reinterpret_cast<const char* const*>(attributes));
     if (!self.m_stopped && self.m_events.Full()) {
@@ -244,7 +283,7 @@ void PageEventReader::OnEndElement(void* context, const xmlChar* name)
     if (self.m_stopped)
         return;
     if (self.m_textOnly)
-        self.TextOnlyEnd(view(name), PageAllowList::find(view(name)));
+        self.TextOnlyEnd(PageAllowList::find(view(name)));
     else
         self.m_events.End();
 }
@@ -262,13 +301,10 @@ void PageEventReader::OnCharacters(void* context, const xmlChar* text, int lengt
     }
 }
 
-void PageEventReader::TextOnlyStart(std::string_view name, const Element* element, bool written)
+void PageEventReader::TextOnlyStart(const Element* element, const char* const* attributes, bool written)
 {
     if (m_partDropping > 0 || isDropped(element)) {
-        if (m_partDropping++ == 0)
-            m_partDropped = {element ? element->name : name, 0};
-        if (element && element->name == m_partDropped.name)
-            ++m_partDropped.open;
+        ++m_partDropping;
         return;
     }
     // A paragraph that the parser implies around loose text at the start of
@@ -276,13 +312,22 @@ void PageEventReader::TextOnlyStart(std::string_view name, const Element* elemen
     // same word.
     if (written && isBlock(element))
         m_events.Separate();
+    ShowPictureText(element, attributes);
 }
 
-void PageEventReader::TextOnlyEnd(std::string_view, const Element* element)
+void PageEventReader::ShowPictureText(const Element* element, const char* const* attributes)
+{
+    // A picture shows its text alone, here as anywhere.
+    if (element && element->family == PageAllowList::Family::Picture) {
+        if (const std::optional<std::string_view> text =
+                attributeValue(attributes, PageAllowList::kPictureText))
+            m_events.Text(*text);
+    }
+}
+
+void PageEventReader::TextOnlyEnd(const Element* element)
 {
     if (m_partDropping > 0) {
-        if (element && element->name == m_partDropped.name)
-            --m_partDropped.open;
         --m_partDropping;
         return;
     }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 struct _xmlParserCtxt;
 struct _xmlSAXHandler;
@@ -20,7 +22,7 @@ namespace krax::controls {
 // take quadratic time. Once that stack grows past a depth, the parse is cut
 // behind the element that went too deep and begun again there, and the rest
 // of the page is read as text only. A cut inside an element that goes with
-// all it holds goes on behind that element's end.
+// all it holds goes on where the parser would have closed that element.
 class PageEventReader
 {
 public:
@@ -46,12 +48,15 @@ private:
     void ReadPart(Parser* parser, const char* bytes, qsizetype size);
     std::optional<qsizetype> AfterStartTag(Parser* parser) const;
     void Stop(Parser* parser);
-    void Cut(Parser* parser, const PageAllowList::Element* element);
-    // Where the rest of the page goes on behind `open` ends of `name`, from
-    // `from` in the part; none when it does not.
-    std::optional<qsizetype> AfterEnds(qsizetype from, std::string_view name, int open) const;
-    void TextOnlyStart(std::string_view name, const PageAllowList::Element* element, bool written);
-    void TextOnlyEnd(std::string_view name, const PageAllowList::Element* element);
+    void Cut(Parser* parser, const PageAllowList::Element* element, const char* const* attributes);
+    void ShowPictureText(const PageAllowList::Element* element, const char* const* attributes);
+    // Where the part goes on behind the dropped element at `dropped` of the
+    // parser's stack of open elements, past the cut, as the parser would
+    // have closed it: at its end tag, or at one of an element around it;
+    // none when it does not.
+    std::optional<qsizetype> DroppedEnd(const std::vector<std::string_view>& open, std::size_t dropped) const;
+    void TextOnlyStart(const PageAllowList::Element* element, const char* const* attributes, bool written);
+    void TextOnlyEnd(const PageAllowList::Element* element);
 
     PageEvents& m_events;
     // The part of the page being parsed, and where its parse was cut.
@@ -63,7 +68,6 @@ private:
     // After the first cut: text only, and the dropped elements open in the part.
     bool m_textOnly = false;
     int m_partDropping = 0;
-    PageEvents::Dropping m_partDropped;
     // A cut inside a dropped element whose end cannot be found.
     bool m_dropRest = false;
 };

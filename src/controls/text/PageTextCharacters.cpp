@@ -55,7 +55,7 @@ char32_t PageTextCharacters::FromWindowsCodePage(char32_t character)
 
 bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
 {
-    if (previous == 0x200D) // a joiner joins what follows it too
+    if (previous == 0x200D && !QChar::isSpace(character)) // a joiner joins what follows it too
         return true;
     switch (QChar::category(character)) {
     case QChar::Mark_NonSpacing:

@@ -69,16 +69,6 @@ void appendAttribute(QByteArray& out, std::string_view name, std::string_view va
     out += '"';
 }
 
-// The value of the named attribute, if the element has it.
-std::optional<std::string_view> attribute(const char* const* attributes, std::string_view name)
-{
-    for (int index = 0; attributes && attributes[index]; index += 2) {
-        if (view(attributes[index]) == name)
-            return view(attributes[index + 1]);
-    }
-    return std::nullopt;
-}
-
 // The attributes of an element that the rebuilt page keeps, checked, as the
 // text that follows the element's name in its start tag.
 QByteArray checkedAttributes(const Element& element, const char* const* attributes)
@@ -103,7 +93,7 @@ int cellArea(const char* const* attributes)
 {
     int area = 1;
     for (const std::string_view name : {"colspan", "rowspan"}) {
-        if (const std::optional<std::string_view> given = attribute(attributes, name)) {
+        if (const std::optional<std::string_view> given = attributeValue(attributes, name)) {
             if (const std::optional<QByteArray> span =
                     AttributeValueCheck::Checked(PageAllowList::Value::Span, *given))
                 area *= span->toInt();
@@ -120,7 +110,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         return;
     // The body's colour (the parser reports no body after the first).
     if (name == "body") {
-        if (const std::optional<std::string_view> colour = attribute(attributes, "bgcolor"))
+        if (const std::optional<std::string_view> colour = attributeValue(attributes, "bgcolor"))
             m_bodyColour = AttributeValueCheck::Colour(*colour).value_or(QByteArray());
     }
     if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
@@ -130,8 +120,9 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         return;
     }
     const std::optional<std::string_view> pictureText =
-        element && element->family == Family::Picture ? attribute(attributes, PageAllowList::kPictureText)
-                                                      : std::nullopt;
+        element && element->family == Family::Picture
+            ? attributeValue(attributes, PageAllowList::kPictureText)
+            : std::nullopt;
     const auto showPictureText = [&] {
         if (pictureText)
             Text(*pictureText);
@@ -201,7 +192,7 @@ void RebuiltPageWriter::StartList(const Element& element, const char* const* att
     std::optional<QByteArray> start;
     if (element.attributes.data() == PageAllowList::kOrderedListAttributes) {
         if (const std::optional<std::string_view> given =
-                attribute(attributes, PageAllowList::kListStart.name))
+                attributeValue(attributes, PageAllowList::kListStart.name))
             start = AttributeValueCheck::Checked(PageAllowList::kListStart.value, *given);
     }
     const int first = start ? start->toInt() : 1;
@@ -372,19 +363,6 @@ void RebuiltPageWriter::Separate()
     m_body += ' ';
     m_previous = ' ';
     m_budget.wordLength = 0;
-}
-
-std::optional<PageEvents::Dropping> RebuiltPageWriter::OutermostDropping() const
-{
-    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(),
-                                        [](const Frame& frame) { return frame.state == State::Dropped; });
-    if (outermost == m_frames.end() || !outermost->element)
-        return std::nullopt;
-    const std::string_view name = outermost->element->name;
-    const int open = int(std::count_if(outermost, m_frames.end(), [&](const Frame& frame) {
-        return frame.element && frame.element->name == name;
-    }));
-    return Dropping{name, open};
 }
 
 void RebuiltPageWriter::EndDropping()

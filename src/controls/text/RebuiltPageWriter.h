@@ -26,7 +26,6 @@ public:
     void End() override;
     void Text(std::string_view text) override;
     void Separate() override;
-    std::optional<Dropping> OutermostDropping() const override;
     void EndDropping() override;
     bool Full() const override { return m_budget.Spent(); }
 

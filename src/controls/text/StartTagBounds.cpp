@@ -139,18 +139,21 @@ private:
             SkipRawText(name);
     }
 
-    // Where the attribute that starts at `at` ends: past its name and its
-    // value, quoted or not; for what is no name, at the next blank or ">".
+    // Where the attribute that starts at `at` ends, read as the parser reads
+    // it: a name, and after an "=" a value, quoted or not; what starts with
+    // no name runs to the next blank or the tag's end, quotes and all.
     std::size_t AttributeEnd(std::size_t at) const
     {
-        const auto endsName = [&](std::size_t index) {
-            return index >= m_page.size() || isBlank(m_page[index]) || m_page[index] == '>' ||
-                   m_page.substr(index, 2) == "/>" || m_page[index] == '=';
+        const auto endsTag = [&](std::size_t index) {
+            return index >= m_page.size() || m_page[index] == '>' || m_page.substr(index, 2) == "/>";
         };
-        const std::size_t nameStart = at;
-        while (!endsName(at))
-            ++at;
-        if (at == nameStart) // "=" without a name: skipped as the parser does
+        const char first = m_page[at];
+        if (!isLetter(first) && first != '_' && first != ':' && first != '.') {
+            while (!endsTag(at) && !isBlank(m_page[at]))
+                ++at;
+            return at;
+        }
+        while (at < m_page.size() && isNameCharacter(m_page[at]))
             ++at;
         std::size_t afterName = at;
         while (afterName < m_page.size() && isBlank(m_page[afterName]))

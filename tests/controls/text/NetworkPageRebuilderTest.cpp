@@ -297,6 +297,13 @@ TEST(NetworkPageRebuilderTest, EachStartTagKeepsItsFirstAttributesOnlyWhereThePa
     EXPECT_EQ(
         bodyOf(rebuilt(("<p title=\"" + QByteArray(5000, 'x') + "\" align=center>text</p>").toStdString())),
         "<p>text</p>");
+    // What is no attribute's name runs to the next blank, quotes and all, as the parser reads it.
+    QByteArray plain;
+    for (int index = 0; index < 100; ++index)
+        plain += " a" + QByteArray::number(index);
+    EXPECT_EQ(normalisedText(
+                  scanRebuiltPage(rebuilt(("<a href]=\"x" + plain + ">shown</a> after").toStdString())).text),
+              QStringLiteral("shown after"));
     // What only looks like a tag is left as it is: in comments, and in scripts up to their end.
     const QByteArray unbounded = "<p" + many + ">";
     const QByteArray page = rebuilt(("<!--" + unbounded + "--><p>one</p><script>if (a" + unbounded +
