@@ -2,6 +2,7 @@
 
 #include "controls/text/AttributeValueCheck.h"
 #include "controls/text/PageTextCharacters.h"
+#include "controls/text/TableRepair.h"
 
 #include <QString>
 
@@ -86,20 +87,6 @@ QByteArray checkedAttributes(const Element& element, const char* const* attribut
             appendAttribute(kept, name, std::string_view(value->constData(), std::size_t(value->size())));
     }
     return kept;
-}
-
-// The area a cell spans, as its checked attributes give it.
-int cellArea(const char* const* attributes)
-{
-    int area = 1;
-    for (const std::string_view name : {"colspan", "rowspan"}) {
-        if (const std::optional<std::string_view> given = attributeValue(attributes, name)) {
-            if (const std::optional<QByteArray> span =
-                    AttributeValueCheck::Checked(PageAllowList::Value::Span, *given))
-                area *= span->toInt();
-        }
-    }
-    return area;
 }
 
 } // namespace
@@ -207,7 +194,7 @@ void RebuiltPageWriter::StartList(const Element& element, const char* const* att
 
 void RebuiltPageWriter::NumberItem()
 {
-    const std::ptrdiff_t list = Context(std::ptrdiff_t(m_frames.size()) - 1);
+    const std::ptrdiff_t list = holding(m_frames, std::ptrdiff_t(m_frames.size()) - 1);
     if (list < 0 || m_frames[std::size_t(list)].nextNumber == 0)
         return;
     const int number = m_frames[std::size_t(list)].nextNumber++ - 1;
@@ -216,16 +203,12 @@ void RebuiltPageWriter::NumberItem()
 
 void RebuiltPageWriter::StartRow(const Element& element, const char* const* attributes)
 {
-    std::ptrdiff_t context = Context(std::ptrdiff_t(m_frames.size()));
-    if (context >= 0 && m_frames[std::size_t(context)].added) {
-        // A row of the page's own ends the one added around loose cells.
-        Close(*m_frames[std::size_t(context)].element);
-        m_frames[std::size_t(context)].state = State::Unwritten;
-        context = Context(context);
+    const TableRepair::Row row = TableRepair::PlaceRow(m_frames);
+    if (row.addedRowEnded >= 0) {
+        Close(*m_frames[std::size_t(row.addedRowEnded)].element);
+        m_frames[std::size_t(row.addedRowEnded)].state = State::Unwritten;
     }
-    // Written with its first cell: Qt's text engine loses what a row holds
-    // before its first cell.
-    if (context >= 0 && m_frames[std::size_t(context)].element->family == Family::Table) {
+    if (row.inTable) {
         Push(State::Waiting, &element, checkedAttributes(element, attributes));
         Separate();
     } else {
@@ -235,42 +218,27 @@ void RebuiltPageWriter::StartRow(const Element& element, const char* const* attr
 
 void RebuiltPageWriter::StartCell(const Element& element, const char* const* attributes)
 {
-    // A cell goes in a row of a table, or straight in a table, which then
-    // gets a row of its own around it.
-    std::ptrdiff_t row = Context(std::ptrdiff_t(m_frames.size()));
-    std::ptrdiff_t table = -1;
-    if (row >= 0 && m_frames[std::size_t(row)].element->family == Family::Table)
-        std::swap(row, table);
-    else if (row >= 0 && m_frames[std::size_t(row)].element->family == Family::Row)
-        table = Context(row);
-    if (table < 0 || m_frames[std::size_t(table)].element->family != Family::Table) {
-        Flatten(&element);
-        return;
-    }
-    // The table, its row and the cell, so far as they are not written yet.
-    const bool newTable = m_frames[std::size_t(table)].state == State::Waiting;
-    const bool newRow = row < 0 || m_frames[std::size_t(row)].state == State::Waiting;
-    const int elements = 1 + (newTable ? 1 : 0) + (newRow ? 1 : 0);
-    const int area = cellArea(attributes);
-    if (!m_budget.Fits(elements, newTable ? 1 : 0) || m_budget.tablesClosed ||
+    const std::optional<TableRepair::Cell> cell = TableRepair::PlaceCell(m_frames);
+    const int area = TableRepair::CellArea(attributes);
+    if (!cell || !m_budget.Fits(cell->elements(), cell->newTable ? 1 : 0) || m_budget.tablesClosed ||
         m_budget.cellArea + area > LayoutBudget::kMostCellArea) {
         Flatten(&element);
         return;
     }
-    if (!m_budget.Has(elements * LayoutBudget::kBreakCost))
+    if (!m_budget.Has(cell->elements() * LayoutBudget::kBreakCost))
         return;
-    for (const std::ptrdiff_t waiting : {table, row}) {
+    for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
             continue;
-        Frame& frame = m_frames[std::size_t(waiting)];
+        OpenElement& frame = m_frames[std::size_t(waiting)];
         Open(*frame.element, frame.attributes);
         frame.state = State::Written;
         frame.attributes.clear();
     }
-    if (row < 0) {
-        const Element* rowElement = PageAllowList::find("tr");
-        Open(*rowElement, {});
-        m_frames.push_back({rowElement, State::Written, true, {}});
+    if (cell->row < 0) {
+        const Element* row = PageAllowList::find("tr");
+        Open(*row, {});
+        m_frames.push_back({row, State::Written, true, {}});
     }
     m_budget.cellArea += area;
     Open(element, checkedAttributes(element, attributes));
@@ -367,8 +335,9 @@ void RebuiltPageWriter::Separate()
 
 void RebuiltPageWriter::EndDropping()
 {
-    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(),
-                                        [](const Frame& frame) { return frame.state == State::Dropped; });
+    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [](const OpenElement& frame) {
+        return frame.state == State::Dropped;
+    });
     while (m_frames.end() != outermost) {
         Finish(m_frames.back());
         m_frames.pop_back();
@@ -391,7 +360,7 @@ void RebuiltPageWriter::Flatten(const Element* element)
         Separate();
 }
 
-void RebuiltPageWriter::Finish(const Frame& frame)
+void RebuiltPageWriter::Finish(const OpenElement& frame)
 {
     switch (frame.state) {
     case State::Written:
@@ -444,7 +413,7 @@ void RebuiltPageWriter::Close(const Element& element)
 void RebuiltPageWriter::CloseOutward(Family family)
 {
     (family == Family::Table ? m_budget.tablesClosed : m_budget.preformattedClosed) = true;
-    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [family](const Frame& frame) {
+    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [family](const OpenElement& frame) {
         return frame.state == State::Written && frame.element->family == family;
     });
     for (auto frame = m_frames.end(); frame != outermost;) {
@@ -454,19 +423,6 @@ void RebuiltPageWriter::CloseOutward(Family family)
         if (frame->state == State::Written || frame->state == State::Waiting)
             frame->state = State::Unwritten;
     }
-}
-
-// The innermost frame below `below` that is written or waiting to be, past
-// those of elements not written themselves (whose content sits in it in the
-// rebuilt page); -1 for none.
-std::ptrdiff_t RebuiltPageWriter::Context(std::ptrdiff_t below) const
-{
-    for (std::ptrdiff_t index = below - 1; index >= 0; --index) {
-        const Frame& frame = m_frames[std::size_t(index)];
-        if ((frame.state == State::Written && !frame.element->isVoid) || frame.state == State::Waiting)
-            return index;
-    }
-    return -1;
 }
 
 void RebuiltPageWriter::EndPage(qsizetype notShown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/text/LayoutBudget.h"
+#include "controls/text/OpenElement.h"
 #include "controls/text/PageEvents.h"
 
 #include <QByteArray>
@@ -11,7 +12,8 @@ namespace krax::controls {
 
 // Writes a page anew from the events of the one received: the elements of
 // the allow-list with their checked attributes, tables repaired so that Qt
-// loses none of their text, and text held within the layout budget. What
+// loses none of their text (TableRepair), and text held within the layout
+// budget. What
 // lies beyond a cap is written as text; once the budget is spent, the page
 // ends with a line that tells how much of it is not shown.
 class RebuiltPageWriter : public PageEvents
@@ -36,26 +38,7 @@ public:
     QByteArray Page() const;
 
 private:
-    enum class State
-    {
-        Written,   // its start tag is in the rebuilt page
-        Waiting,   // a table or a row, written with its first cell
-        Flattened, // beyond a cap: what it holds is text only
-        Unwritten, // not written itself; what it holds is treated as any other content
-        Dropped,   // neither it nor anything it holds is kept
-    };
-
-    struct Frame
-    {
-        const PageAllowList::Element* element = nullptr; // none for an unknown element
-        State state = State::Unwritten;
-        // A row that the rebuilt page needs around a cell that had none.
-        bool added = false;
-        QByteArray attributes; // while waiting
-        // The number of the next item of an ordered list written without
-        // markers; 0 for any other.
-        int nextNumber = 0;
-    };
+    using State = OpenElement::State;
 
     void StartRow(const PageAllowList::Element& element, const char* const* attributes);
     void StartCell(const PageAllowList::Element& element, const char* const* attributes);
@@ -64,18 +47,17 @@ private:
     void Character(char32_t character);
     void Push(State state, const PageAllowList::Element* element, QByteArray attributes = {});
     void Flatten(const PageAllowList::Element* element);
-    void Finish(const Frame& frame);
+    void Finish(const OpenElement& frame);
     // Writes the start tag when the budget has room for it.
     bool Open(const PageAllowList::Element& element, const QByteArray& attributes);
     void Close(const PageAllowList::Element& element);
     void CloseOutward(PageAllowList::Family family);
-    std::ptrdiff_t Context(std::ptrdiff_t below) const;
     void CountTableContent(qsizetype units);
 
     LayoutBudget m_budget;
     QByteArray m_body;
     QByteArray m_bodyColour;
-    std::vector<Frame> m_frames;
+    std::vector<OpenElement> m_frames;
     int m_dropping = 0;   // dropped frames open
     int m_flattening = 0; // flattened frames open
     // The last character written, the last one read, and whether that ended
