@@ -1,5 +1,6 @@
 #include "controls/text/HTMLViewerTVX.h"
 
+#include "controls/text/BlankPictures.h"
 #include "controls/text/NetworkPageRebuilder.h"
 #include "foundation/files/SafeSave.h"
 #include "platform/ModalSeam.h"
@@ -78,6 +79,10 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     if (m_origin == PageOrigin::Network)
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewerTVX::FollowLink);
+    // Qt's own handler of pictures looks on disk for variants of a picture's
+    // name on a scaled screen, before and besides asking loadResource.
+    if (m_origin == PageOrigin::Network)
+        BlankPictures::InstallIn(*document());
 }
 
 HTMLViewerTVX::~HTMLViewerTVX()

@@ -39,10 +39,12 @@ public:
         // Received from the network: a page reads nothing of this machine.
         // Whatever it names (pictures, backgrounds, style sheets, other
         // pages; by file, device, relative path, resource or data address)
-        // is simply not shown. Every page is rebuilt before it is written
-        // and shown (NetworkPageRebuilder): plain structure of bounded size
-        // and depth, without style of its own, so that no page can make the
-        // text engine's layout take for ever.
+        // is simply not shown: its pictures are blank space, drawn without
+        // looking any name of the page's up, at any scale of the screen
+        // (BlankPictures). Every page is rebuilt before it is written and
+        // shown (NetworkPageRebuilder): plain structure of bounded size and
+        // depth, without style of its own, so that no page can make the text
+        // engine's layout take for ever.
         Network,
     };
 

@@ -2,6 +2,8 @@
 
 #include "HangWatchdog.h"
 #include "HostilePages.h"
+#include "PathLookups.h"
+#include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "ScriptedModalSeam.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -219,11 +222,9 @@ TEST_F(HTMLViewerTVXTest, LoadsLocalResourcesButNothingFromTheNetwork)
     }
 }
 
-// Whether any pixel of the view as drawn is pure red.
-bool showsRed(HTMLViewerTVX& view)
+// Whether any pixel of the picture is pure red.
+bool anyRed(const QImage& drawn)
 {
-    view.resize(400, 300);
-    const QImage drawn = view.grab().toImage();
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             if (drawn.pixel(x, y) == qRgb(255, 0, 0))
@@ -231,6 +232,13 @@ bool showsRed(HTMLViewerTVX& view)
         }
     }
     return false;
+}
+
+// Whether any pixel of the view as drawn is pure red.
+bool showsRed(HTMLViewerTVX& view)
+{
+    view.resize(400, 300);
+    return anyRed(view.grab().toImage());
 }
 
 // A page that names, in every way the view knows, red things beside it.
@@ -317,6 +325,94 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkReadsNothingOfThisMachineWhileThePr
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     }
     EXPECT_EQ(fifo.readersSeen(), 0);
+}
+
+// The working folder of the process, for as long as the object lives.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const QString& path)
+        : m_saved(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~ScopedWorkingFolder() { QDir::setCurrent(m_saved); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    QString m_saved;
+};
+
+// Runs at ratio 1 as well: the view is also drawn on a canvas of ratio 2.
+TEST_F(HTMLViewerTVXTest, PicturesOfAPageFromTheNetworkAreLookedForNowhereAtDoubleScale)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* name : {"/red.png", "/red@2x.png", "/plain", "/plain@2x"})
+        ASSERT_TRUE(red.save(tempFolder + QLatin1String(name), "PNG"));
+    krax::test::WatchedFifo pipe(tempFolder + QStringLiteral("/pipe"));
+    krax::test::WatchedFifo pipeAtDouble(tempFolder + QStringLiteral("/pipe@2x"));
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(pipeAtDouble.made());
+    // Relative names would be looked for from the working folder.
+    const ScopedWorkingFolder working(tempFolder);
+    const QStringList names{tempFolder + QStringLiteral("/red.png"),
+                            QStringLiteral("red.png"),
+                            QStringLiteral("plain"),
+                            QUrl::fromLocalFile(tempFolder + QStringLiteral("/red.png")).toString(),
+                            pipe.path(),
+                            QStringLiteral("pipe"),
+                            QStringLiteral("/dev/zero"),
+                            QStringLiteral("~/.ssh/id_rsa")};
+    QString page = QStringLiteral("<p>Pictures:</p>");
+    for (const QString& name : names)
+        page += QStringLiteral("<p><img src='%1'> <img src='%1' width='20' height='10'></p>").arg(name);
+
+    // The page as the view's text engine draws it on a screen of ratio 2.
+    const auto drawnAtDouble = [](QTextEdit& view) {
+        QImage canvas(view.viewport()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(2);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        view.document()->drawContents(&painter);
+        return canvas;
+    };
+    // Rebuilt from the network, and whatever the view holds, however it came there.
+    const std::pair<const char*, std::function<void(HTMLViewerTVX&)>> ways[] = {
+        {"as a page", [&](HTMLViewerTVX& view) { view.LoadTemporaryPageTVX(page); }},
+        {"as markup set directly", [&](HTMLViewerTVX& view) { view.setHtml(page); }},
+    };
+    for (const auto& [how, give] : ways) {
+        SCOPED_TRACE(how);
+        const krax::test::HangWatchdog watchdog(std::string("Showing the pictures of a page ") + how);
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view.resize(400, 600);
+        view.show();
+        QStringList lookedUp;
+        {
+            const krax::test::PathLookups lookups;
+            give(view);
+            EXPECT_FALSE(anyRed(view.grab().toImage()));
+            EXPECT_FALSE(anyRed(drawnAtDouble(view)));
+            // What the recording sees of a look-up made on purpose.
+            EXPECT_FALSE(QFileInfo::exists(tempFolder + QStringLiteral("/probe")));
+            lookedUp = lookups.paths();
+        }
+        ASSERT_TRUE(lookedUp.contains(tempFolder + QStringLiteral("/probe"))) << "the recording sees nothing";
+        EXPECT_TRUE(view.toPlainText().startsWith(QStringLiteral("Pictures:")));
+        // No name of the page's, nor any variant of one, is asked about.
+        for (const QString& path : std::as_const(lookedUp)) {
+            EXPECT_FALSE(path.contains(QLatin1String("@2x"))) << path.toStdString();
+            for (const QString& name : names) {
+                EXPECT_FALSE(path == name || QUrl::fromLocalFile(path).toString() == name ||
+                             QFileInfo(path).fileName() == QFileInfo(name).fileName())
+                    << path.toStdString() << " from " << name.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(pipe.readersSeen(), 0);
+    EXPECT_EQ(pipeAtDouble.readersSeen(), 0);
 }
 
 TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownRebuiltHoweverItIsGiven)
@@ -494,6 +590,11 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
     krax::test::WatchedFifo fifo(tempFolder + QStringLiteral("/pipe"));
     ASSERT_TRUE(fifo.made());
     const QString title = QStringLiteral("<img src=\"%1\"> and <b>bold</b>").arg(fifo.path());
+    // What shows afterwards is then the view's, not a tooltip left from before.
+    const auto hideToolTip = [] {
+        QToolTip::hideText();
+        return krax::test::pumpUntil([] { return !QToolTip::isVisible(); });
+    };
     // Opening the pipe would block for good.
     std::optional<krax::test::HangWatchdog> watchdog(std::in_place, "Showing a tooltip");
     {
@@ -502,6 +603,7 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
         view.setHtml(
             QStringLiteral("<p><span title=\"%1\">Over the words</span></p>").arg(title.toHtmlEscaped()));
         view.show();
+        ASSERT_TRUE(hideToolTip());
         krax::test::restMouseOn(view, QStringLiteral("Over the words"));
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(krax::test::toolTipAsShown(), title);
@@ -512,6 +614,7 @@ TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgram
     HTMLViewerTVX own;
     own.LoadTemporaryPageTVX(QStringLiteral("<p><span title='<b>Bold</b> words'>Over the words</span></p>"));
     own.show();
+    ASSERT_TRUE(hideToolTip());
     krax::test::restMouseOn(own, QStringLiteral("Over the words"));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("<b>Bold</b> words"));
