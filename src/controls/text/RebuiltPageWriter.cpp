@@ -177,7 +177,7 @@ void RebuiltPageWriter::StartList(const Element& element, const char* const* att
 {
     QByteArray kept = checkedAttributes(element, attributes);
     std::optional<QByteArray> start;
-    if (element.attributes.data() == PageAllowList::kOrderedListAttributes) {
+    if (element.name == "ol") {
         if (const std::optional<std::string_view> given =
                 attributeValue(attributes, PageAllowList::kListStart.name))
             start = AttributeValueCheck::Checked(PageAllowList::kListStart.value, *given);
