@@ -79,8 +79,10 @@ $(FUZZ_DIR)/build.ninja: | deps
 # Seeds: fuzz/corpus/<target>/, and for the level-set reader the sample game's
 # levels. What a run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the
 # input of a crash is written to $(FUZZ_DIR)/crashes/ and the run fails. The
-# page rebuilder's inputs are pages from the network: one that takes seconds
-# counts as a failure too.
+# page rebuilder's inputs are pages from the network, seeded as well with the
+# start of each of the tests' hostile pages: one that takes over a second to
+# rebuild and lay out counts as a failure too, and so does one whose text the
+# rebuilt page does not keep.
 fuzz: configure $(FUZZ_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz network_page_rebuilder_fuzz
@@ -93,9 +95,13 @@ fuzz: configure $(FUZZ_DIR)/build.ninja
 		-print_final_stats=1 -dict=fuzz/level_set_reader.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+		KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
+		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
 		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 -max_len=16384 \
 		-print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
-		$(FUZZ_DIR)/corpus/network_page_rebuilder fuzz/corpus/network_page_rebuilder
+		$(FUZZ_DIR)/corpus/network_page_rebuilder fuzz/corpus/network_page_rebuilder \
+		$(FUZZ_DIR)/seeds/network_page_rebuilder
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

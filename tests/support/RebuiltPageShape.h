@@ -1,12 +1,17 @@
 #pragma once
 
+// The pages these checks are tried on.
+#include "HostilePages.h"
 #include "controls/text/NetworkPageRebuilder.h"
+#include "controls/text/PageAllowList.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
-#include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <initializer_list>
@@ -14,6 +19,40 @@
 #include <vector>
 
 namespace krax::test {
+
+// What the layout of a rebuilt page may be given at most: the checker's own
+// numbers, so that a wrong cap in the rebuilder fails it. Those the caller
+// of the rebuilder sets come from its Limits when it sets them.
+struct RebuiltPageCaps
+{
+    int elements = 5000; // the notice of a page cut short aside
+    int depth = 32;
+    int tableDepth = 4;
+    int listDepth = 4;
+    int quoteDepth = 4;
+    int listItems = 1000;
+    int pictures = 200;
+    int cellArea = 500;
+    int preformattedLines = 2000;
+    int separators = 2000; // line and paragraph separators outside preformatted text
+    // Code points in one cluster of characters: a letter with four marks,
+    // behind as many characters that join what follows them.
+    int longestCluster = 9;
+    // A unit for each character, 16 for each element and each line.
+    int layoutUnits = 64 * 1024;
+    int unitsOfABreak = 16;
+
+    static RebuiltPageCaps with(const controls::NetworkPageRebuilder::Limits& limits)
+    {
+        RebuiltPageCaps caps;
+        caps.elements = limits.maxElements;
+        caps.depth = limits.maxDepth;
+        caps.tableDepth = limits.maxTableDepth;
+        caps.listDepth = limits.maxListDepth;
+        caps.quoteDepth = limits.maxQuoteDepth;
+        return caps;
+    }
+};
 
 // The shape of a page that NetworkPageRebuilder wrote, as a scanner of its own
 // reads it, for the tests and the fuzz target to hold it to what the
@@ -24,7 +63,8 @@ struct RebuiltPageShape
     // the fixed head, a body of balanced elements of the kept kinds with only
     // their kept attributes (values checked), each row in a table and each
     // cell in a row, nothing in a table or a row before its first cell (Qt's
-    // text engine loses that), and text with &, < and > escaped.
+    // text engine loses that), text with &, < and > escaped, and at most one
+    // line at its end that says how much of the page is not shown.
     QString fault;
 
     // Of the body:
@@ -35,29 +75,37 @@ struct RebuiltPageShape
     int quoteDepth = 0;
     int listItems = 0;
     int pictures = 0;
-    int cellArea = 0;    // the cells' spans multiplied out
-    int longestWord = 0; // in characters, up to a space, a zero-width space or a block's tag
+    int cellArea = 0; // the cells' spans multiplied out
     int preformattedLines = 0;
-    // The text, entities read, with a space for each tag of a block element.
+    int separators = 0;
+    int longestCluster = 0;
+    int characters = 0; // of the text, in code points, runs of white space as one
+    // The text, entities read, with a space for each tag of a block element;
+    // without the last line of a page cut short.
     QString text;
+    // The kilobytes of the page not shown, as that last line says; 0 for a
+    // page shown whole.
+    int notShownKB = 0;
 
-    // Which cap the page exceeds, if any: those given, and those that keep
-    // Qt's layout fast whatever the caller gives.
-    QString capExceeded(const controls::NetworkPageRebuilder::Limits& limits) const
+    // Which cap the page exceeds, if any.
+    QString capExceeded(const RebuiltPageCaps& caps = {}) const
     {
-        const std::initializer_list<std::pair<const char*, std::pair<int, int>>> caps = {
-            {"elements", {elements, limits.maxElements}},
-            {"depth", {depth, limits.maxDepth}},
-            {"table depth", {tableDepth, limits.maxTableDepth}},
-            {"list depth", {listDepth, limits.maxListDepth}},
-            {"quote depth", {quoteDepth, limits.maxQuoteDepth}},
-            {"list items", {listItems, 1000}},
-            {"pictures", {pictures, 200}},
-            {"cell area", {cellArea, 500}},
-            {"word length", {longestWord, 128}},
-            {"preformatted lines", {preformattedLines, 2000}},
+        const int units = characters + caps.unitsOfABreak * (elements + preformattedLines + separators);
+        const std::initializer_list<std::pair<const char*, std::pair<int, int>>> all = {
+            {"elements", {elements, caps.elements}},
+            {"depth", {depth, caps.depth}},
+            {"table depth", {tableDepth, caps.tableDepth}},
+            {"list depth", {listDepth, caps.listDepth}},
+            {"quote depth", {quoteDepth, caps.quoteDepth}},
+            {"list items", {listItems, caps.listItems}},
+            {"pictures", {pictures, caps.pictures}},
+            {"cell area", {cellArea, caps.cellArea}},
+            {"preformatted lines", {preformattedLines, caps.preformattedLines}},
+            {"separators", {separators, caps.separators}},
+            {"cluster", {longestCluster, caps.longestCluster}},
+            {"layout units", {units, caps.layoutUnits}},
         };
-        for (const auto& [name, values] : caps) {
+        for (const auto& [name, values] : all) {
             if (values.first > values.second)
                 return QStringLiteral("%1: %2 of at most %3")
                     .arg(QLatin1String(name))
@@ -66,132 +114,43 @@ struct RebuiltPageShape
         }
         return {};
     }
+    QString capExceeded(const controls::NetworkPageRebuilder::Limits& limits) const
+    {
+        return capExceeded(RebuiltPageCaps::with(limits));
+    }
 };
 
-// Runs of white space as one space, none at either end, and without the
-// invisible break opportunities that the rebuilder puts in long words: text
-// compared so.
+// Runs of white space as one space, none at either end: text compared so.
 inline QString normalisedText(const QString& text)
 {
-    return QString(text).remove(QChar(0x200B)).simplified();
+    return text.simplified();
 }
 
-// A page built to make the parser or Qt's text layout work hard, within
-// 1 MiB, and its text as normalisedText gives it.
-struct HostilePage
+// Whether `shown` is the page's text, or a start of it when the page was cut
+// short, both as normalisedText gives them.
+inline bool isShownInOrder(const QString& shown, const QString& text, bool cut)
 {
-    const char* name;
-    QByteArray page;
-    QString text;
-};
-
-inline std::vector<HostilePage> hostilePages()
-{
-    const auto repeated = [](const QByteArray& piece, int times) { return piece.repeated(times); };
-    const auto words = [](const char* word, int times) {
-        return QStringList(times, QString::fromLatin1(word)).join(QLatin1Char(' '));
-    };
-    const auto nested = [&](const char* open, const char* close, int times) {
-        return repeated(open, times) + repeated(close, times);
-    };
-    return {
-        {"24 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 24), words("t", 24)},
-        {"100 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 100), words("t", 100)},
-        {"1,000 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 1000), words("t", 1000)},
-        {"10,000 nested lists", nested("<ul><li>x", "</li></ul>", 10000), words("x", 10000)},
-        {"10,000 nested quotes", nested("<blockquote>q", "</blockquote>", 10000), words("q", 10000)},
-        // Inline all the way down: the letters make one word.
-        {"10,000 nested fonts", nested("<font>f", "</font>", 10000), QString(10000, QLatin1Char('f'))},
-        {"100,000 table cells", "<table>" + repeated("<tr>" + repeated("<td>c", 10), 10000) + "</table>",
-         words("c", 100000)},
-        // End tags that close nothing open, after a great many open elements.
-        {"170,000 bold and 120,000 italic ends",
-         repeated(repeated("<b>", 9) + "<b>w", 17000) + repeated("</i>", 120000) + "<p>end</p>",
-         QString(17000, QLatin1Char('w')) + QStringLiteral(" end")},
-        {"170,000 divisions and 40,000 paragraph ends",
-         repeated(repeated("<div>", 9) + "<div>d", 17000) + repeated("</p>", 40000) + "<p>end</p>",
-         words("d", 17000) + QStringLiteral(" end")},
-    };
+    return cut ? text.startsWith(shown) : shown == text;
 }
 
 namespace rebuiltpage {
 
-enum class Kind
+using controls::PageAllowList::Value;
+
+// The elements a rebuilt page may hold, by the name they are written under,
+// as the rebuilder's allow-list gives them.
+inline const controls::PageAllowList::Element* written(std::string_view name)
 {
-    Align,
-    VAlign,
-    Colour,
-    Address,
-    AnchorName,
-    Span,
-    Length,
-    Size,
-    Border,
-    Spacing,
-};
-
-struct Allowed
-{
-    std::string_view element;
-    std::string_view attribute;
-    Kind kind;
-};
-
-inline constexpr std::string_view kInlineElements[] = {"a",     "b",      "code", "em",  "i",  "img",
-                                                       "small", "strong", "sub",  "sup", "tt", "u"};
-inline constexpr std::string_view kBlockElements[] = {"blockquote", "br", "div", "h1", "h2", "h3", "h4",
-                                                      "h5",         "h6", "hr",  "li", "ol", "p",  "pre",
-                                                      "table",      "td", "th",  "tr", "ul"};
-inline constexpr std::string_view kVoidElements[] = {"br", "hr", "img"};
-
-inline constexpr Allowed kAllowedAttributes[] = {
-    {"a", "href", Kind::Address},
-    {"a", "name", Kind::AnchorName},
-    {"img", "src", Kind::Address},
-    {"img", "width", Kind::Size},
-    {"img", "height", Kind::Size},
-    {"p", "align", Kind::Align},
-    {"div", "align", Kind::Align},
-    {"h1", "align", Kind::Align},
-    {"h2", "align", Kind::Align},
-    {"h3", "align", Kind::Align},
-    {"h4", "align", Kind::Align},
-    {"h5", "align", Kind::Align},
-    {"h6", "align", Kind::Align},
-    {"table", "width", Kind::Length},
-    {"table", "border", Kind::Border},
-    {"table", "cellpadding", Kind::Spacing},
-    {"table", "cellspacing", Kind::Spacing},
-    {"table", "bgcolor", Kind::Colour},
-    {"table", "align", Kind::Align},
-    {"tr", "bgcolor", Kind::Colour},
-    {"tr", "align", Kind::Align},
-    {"tr", "valign", Kind::VAlign},
-    {"td", "colspan", Kind::Span},
-    {"td", "rowspan", Kind::Span},
-    {"td", "width", Kind::Length},
-    {"td", "height", Kind::Size},
-    {"td", "bgcolor", Kind::Colour},
-    {"td", "align", Kind::Align},
-    {"td", "valign", Kind::VAlign},
-    {"th", "colspan", Kind::Span},
-    {"th", "rowspan", Kind::Span},
-    {"th", "width", Kind::Length},
-    {"th", "height", Kind::Size},
-    {"th", "bgcolor", Kind::Colour},
-    {"th", "align", Kind::Align},
-    {"th", "valign", Kind::VAlign},
-};
+    for (const controls::PageAllowList::Element& element : controls::PageAllowList::kElements) {
+        if (element.treatment == controls::PageAllowList::Treatment::Kept && element.written() == name)
+            return &element;
+    }
+    return nullptr;
+}
 
 inline bool among(std::string_view name, std::initializer_list<std::string_view> names)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-template <std::size_t N>
-bool among(std::string_view name, const std::string_view (&names)[N])
-{
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 // The number the whole value is, or -1.
@@ -208,18 +167,18 @@ inline int numberIn(std::string_view value)
     return number;
 }
 
-inline bool valueFits(Kind kind, std::string_view value)
+inline bool valueFits(Value kind, std::string_view value)
 {
     const auto inRange = [&](int least, int most) {
         const int number = numberIn(value);
         return number >= least && number <= most;
     };
     switch (kind) {
-    case Kind::Align:
+    case Value::Align:
         return among(value, {"left", "right", "center", "justify"});
-    case Kind::VAlign:
+    case Value::VAlign:
         return among(value, {"top", "middle", "bottom", "baseline"});
-    case Kind::Colour: {
+    case Value::Colour: {
         const auto all = [&](auto test, std::string_view text) {
             return std::all_of(text.begin(), text.end(), test);
         };
@@ -231,32 +190,51 @@ inline bool valueFits(Kind kind, std::string_view value)
             return (value.size() == 4 || value.size() == 7) && all(hex, value.substr(1));
         return !value.empty() && value.size() <= 20 && all(letter, value);
     }
-    case Kind::Address:
+    case Value::Address:
         return value.size() <= 2048 * 6; // escaped, each byte at most "&quot;"
-    case Kind::AnchorName:
+    case Value::AnchorName:
         return value.size() <= 256 * 6;
-    case Kind::Span:
+    case Value::Span:
         return inRange(1, 8);
-    case Kind::Length:
+    case Value::Length:
         if (!value.empty() && value.back() == '%') {
             const int percent = numberIn(value.substr(0, value.size() - 1));
             return percent >= 0 && percent <= 100;
         }
         return inRange(0, 1024);
-    case Kind::Size:
+    case Value::Size:
         return inRange(0, 1024);
-    case Kind::Border:
+    case Value::Border:
         return inRange(0, 8);
-    case Kind::Spacing:
+    case Value::Spacing:
         return inRange(0, 16);
+    case Value::ListStart:
+        return inRange(0, 100000);
+    case Value::NoMarker:
+        return value == "none";
     }
     return false;
+}
+
+// The code points in the longest cluster of the text, as Qt's layout
+// clusters them.
+inline int longestCluster(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int longest = 0;
+    qsizetype from = 0;
+    for (qsizetype to = clusters.toNextBoundary(); to >= 0; to = clusters.toNextBoundary()) {
+        longest = std::max(longest, int(QStringView(text).mid(from, to - from).toUcs4().size()));
+        from = to;
+    }
+    return longest;
 }
 
 struct Open
 {
     std::string_view name;
     bool hasCell = false;
+    bool numbered = false; // a list whose items carry their numbers in their text
 };
 
 class Scanner
@@ -276,7 +254,7 @@ public:
             return failed(QStringLiteral("no head of the rebuilt form"));
         if (skip(" bgcolor=\"")) {
             const std::size_t end = m_page.find('"', m_at);
-            if (end == std::string_view::npos || !valueFits(Kind::Colour, m_page.substr(m_at, end - m_at)))
+            if (end == std::string_view::npos || !valueFits(Value::Colour, m_page.substr(m_at, end - m_at)))
                 return failed(QStringLiteral("body colour"));
             m_at = end + 1;
         }
@@ -286,6 +264,15 @@ public:
         if (m_page.size() < m_at + tail.size() || m_page.substr(m_page.size() - tail.size()) != tail)
             return failed(QStringLiteral("no tail of the rebuilt form"));
         m_end = m_page.size() - tail.size();
+        // The line that ends a page cut short.
+        static const QRegularExpression notShown(
+            QStringLiteral("<p>The rest of this page \\((\\d[\\d,]*) KB\\) is not shown\\.</p>$"));
+        const QRegularExpressionMatch cut =
+            notShown.match(QString::fromUtf8(m_page.data() + m_at, qsizetype(m_end - m_at)));
+        if (cut.hasMatch()) {
+            m_shape.notShownKB = cut.captured(1).remove(QLatin1Char(',')).toInt();
+            m_end -= std::size_t(cut.capturedLength(0));
+        }
         while (m_at < m_end && m_shape.fault.isEmpty()) {
             const char c = m_page[m_at];
             if (c == '<')
@@ -300,6 +287,7 @@ public:
         if (m_shape.fault.isEmpty() && !m_open.empty())
             fail(QStringLiteral("<%1> not closed").arg(name(m_open.back().name)));
         m_shape.text = QString::fromUtf8(m_text);
+        m_shape.longestCluster = longestCluster(m_shape.text);
         return m_shape;
     }
 
@@ -348,28 +336,35 @@ private:
 
     void character()
     {
-        if (skip("\xE2\x80\x8B")) {
-            m_text += "\xE2\x80\x8B";
-            m_word = 0;
+        if (skip("\xE2\x80\xA8") || skip("\xE2\x80\xA9")) {
+            // Line and paragraph separators break lines as line feeds do.
+            ++(nested({"pre"}) > 0 ? m_shape.preformattedLines : m_shape.separators);
+            count(true);
+            m_text += ' ';
             return;
         }
         const char c = m_page[m_at++];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            m_word = 0;
+        if (c == '\r')
+            return fail(QStringLiteral("a carriage return"));
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\f';
+        if (space) {
             if (c == '\n' && nested({"pre"}) > 0)
                 ++m_shape.preformattedLines;
         } else {
             content();
-            if ((c & 0xC0) != 0x80)
-                lengthen();
         }
+        if ((c & 0xC0) != 0x80) // the first byte of a character
+            count(space);
         m_text += c;
     }
 
-    void lengthen()
+    // Characters as the layout is given them: runs of white space as one,
+    // but in preformatted text.
+    void count(bool space)
     {
-        ++m_word;
-        m_shape.longestWord = std::max(m_shape.longestWord, m_word);
+        if (!space || !m_afterSpace || nested({"pre"}) > 0)
+            ++m_shape.characters;
+        m_afterSpace = space;
     }
 
     void entity()
@@ -378,7 +373,7 @@ private:
              {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
             if (skip(written)) {
                 content();
-                lengthen();
+                count(false);
                 m_text += meant;
                 return;
             }
@@ -401,9 +396,11 @@ private:
             return;
         }
         const std::string_view element = word();
-        if (!among(element, kInlineElements) && !among(element, kBlockElements))
+        const controls::PageAllowList::Element* kept = written(element);
+        if (!kept)
             return fail(QStringLiteral("<%1> is no kept element").arg(name(element)));
         int span = 1;
+        bool noMarkers = false;
         while (skip(" ")) {
             const std::string_view attribute = word();
             if (!skip("=\""))
@@ -413,17 +410,18 @@ private:
                 return fail(QStringLiteral("attribute %1 not closed").arg(name(attribute)));
             const std::string_view value = m_page.substr(m_at, end - m_at);
             m_at = end + 1;
-            const auto allowed = std::find_if(
-                std::begin(kAllowedAttributes), std::end(kAllowedAttributes), [&](const Allowed& candidate) {
-                    return candidate.element == element && candidate.attribute == attribute;
-                });
-            if (allowed == std::end(kAllowedAttributes))
+            const auto allowed = std::find_if(kept->attributes.begin(), kept->attributes.end(),
+                                              [&](const controls::PageAllowList::Attribute& candidate) {
+                                                  return candidate.name == attribute;
+                                              });
+            if (allowed == kept->attributes.end())
                 return fail(QStringLiteral("%1 on <%2>").arg(name(attribute), name(element)));
-            if (value.find_first_of("<>") != std::string_view::npos || !valueFits(allowed->kind, value))
+            if (value.find_first_of("<>") != std::string_view::npos || !valueFits(allowed->value, value))
                 return fail(
                     QStringLiteral("%1=\"%2\" on <%3>").arg(name(attribute), name(value), name(element)));
-            if (allowed->kind == Kind::Span)
+            if (allowed->value == Value::Span)
                 span *= numberIn(value);
+            noMarkers = noMarkers || allowed->value == Value::NoMarker;
         }
         if (!skip(">"))
             return fail(QStringLiteral("start tag <%1>").arg(name(element)));
@@ -445,17 +443,32 @@ private:
             content();
         }
 
+        const bool numbered = element == "li" && !m_open.empty() && m_open.back().numbered;
         ++m_shape.elements;
         m_shape.listItems += element == "li" ? 1 : 0;
         m_shape.pictures += element == "img" ? 1 : 0;
         spaceFor(element);
-        if (among(element, kVoidElements))
+        if (kept->isVoid)
             return;
-        m_open.push_back({element});
+        m_open.push_back({element, false, noMarkers});
+        if (numbered)
+            skipNumber();
         m_shape.depth = std::max(m_shape.depth, int(m_open.size()));
         m_shape.tableDepth = std::max(m_shape.tableDepth, nested({"table"}));
         m_shape.listDepth = std::max(m_shape.listDepth, nested({"ul", "ol"}));
         m_shape.quoteDepth = std::max(m_shape.quoteDepth, nested({"blockquote"}));
+    }
+
+    // The number an item of a list without markers starts with: the
+    // rebuilder's, not the page's text.
+    void skipNumber()
+    {
+        const std::size_t start = m_at;
+        while (m_at < m_end && m_page[m_at] >= '0' && m_page[m_at] <= '9')
+            ++m_at;
+        if (m_at == start || !skip(". "))
+            return fail(QStringLiteral("an item of a list without markers without its number"));
+        m_shape.characters += int(m_at - start);
     }
 
     int nested(std::initializer_list<std::string_view> names) const
@@ -466,10 +479,8 @@ private:
 
     void spaceFor(std::string_view element)
     {
-        if (!among(element, kBlockElements))
-            return;
-        m_text += ' ';
-        m_word = 0;
+        if (written(element)->block)
+            m_text += ' ';
     }
 
     std::string_view m_page;
@@ -477,7 +488,7 @@ private:
     std::size_t m_end = 0;
     std::vector<Open> m_open;
     QByteArray m_text;
-    int m_word = 0;
+    bool m_afterSpace = true;
     RebuiltPageShape m_shape;
 };
 

@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
 
 #include <optional>
+#include <string_view>
 
 using krax::controls::HTMLViewerTVX;
 using krax::test::LoopbackHttpServer;
@@ -327,12 +329,23 @@ TEST_P(HostilePagesTest, ShowPromptlyWithTheirText)
         // The whole page laid out, and drawn.
         EXPECT_GT(view.document()->size().height(), 0);
         EXPECT_FALSE(view.grab().isNull());
+        // The words in order; those past the layout's budget are not shown,
+        // and the page's last line says so.
         const QString text = view.toPlainText();
-        for (const char* words : {"Words outside", "Words at the heart", "Words after"})
-            EXPECT_TRUE(text.contains(QLatin1String(words))) << words;
+        static const QRegularExpression notShown(
+            QStringLiteral("\\nThe rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
+        const bool cut = text.contains(notShown);
+        qsizetype from = 0;
+        for (const char* words : {"Words outside", "Words at the heart", "Words after"}) {
+            const qsizetype at = text.indexOf(QLatin1String(words), from);
+            EXPECT_TRUE(at >= 0 || (cut && std::string_view(words) != "Words outside")) << words;
+            from = at >= 0 ? at : text.size();
+        }
         // ... where a reader sees them: within the view's width (every level
         // of a list or a quotation indents further).
         const QTextCursor heart = view.document()->find(QStringLiteral("Words at the heart"));
+        if (heart.isNull() && cut)
+            continue;
         ASSERT_FALSE(heart.isNull());
         QTextCursor start(view.document());
         start.setPosition(heart.selectionStart());

@@ -11,16 +11,20 @@ namespace krax::controls {
 // read by itself.
 //
 // The page goes through libxml2's HTML parser (no network access, errors
-// kept quiet) and is written out anew from what the parser found: only
-// headings, paragraphs, line breaks and rules, emphasis, links, lists, simple
-// tables, pictures and quotations, each with a few checked attributes (no
-// titles, styles, classes or event handlers). Head, scripts, styles, frames,
-// embedded objects, drawings, formulas and form controls go with their text;
-// other elements give their text alone. Nesting and the number of elements
-// are capped, and so is what Qt's layout slows down on (list items,
-// pictures, table cells, what tables hold, preformatted lines, long words):
-// whatever lies beyond a cap is kept as plain text, so no text of the page
-// is lost to the caps.
+// kept quiet, each start tag bounded before: StartTagBounds) and is written
+// out anew from what the parser found (PageEventReader, RebuiltPageWriter):
+// only headings, paragraphs, line breaks and rules, emphasis and struck-out
+// text, links, lists, definitions, simple tables, pictures (with their
+// alternative text) and quotations, each with a few checked attributes (no
+// titles, styles, classes or event handlers; PageAllowList). Head, scripts,
+// styles, frames, embedded objects, drawings, formulas and form controls go
+// with their text; other elements give their text alone. Nesting and the
+// number of elements are capped, and so is what Qt's layout slows down on
+// (list items, pictures, table cells, what tables hold, lines, clusters of
+// combining marks): whatever lies beyond a cap is kept as plain text. And
+// the layout's work as a whole is bounded (LayoutBudget): a page longer than
+// that ends with a line that says how much of it is not shown; what is shown
+// is the page's text in order.
 class NetworkPageRebuilder
 {
 public:

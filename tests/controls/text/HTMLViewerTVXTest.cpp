@@ -1,9 +1,11 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include "HangWatchdog.h"
+#include "HostilePages.h"
 #include "PathLookups.h"
 #include "PumpUntil.h"
 #include "QtPrinters.h"
+#include "RebuiltPageShape.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
@@ -20,9 +22,14 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextStream>
 #include <QToolTip>
 #include <QUrl>
@@ -455,6 +462,127 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownRebuiltHoweverItIsGiven)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_TRUE(written.readAll().startsWith("<html><head><meta charset=\"utf-8\"></head><body"));
     }
+}
+
+// The size of the view in the web-notice window.
+constexpr QSize kNoticeViewSize(522, 341);
+
+// Shows the page as the notice window does, up to its first paint.
+void showAsNotice(HTMLViewerTVX& view, const QByteArray& page)
+{
+    view.resize(kNoticeViewSize);
+    view.show();
+    view.LoadTemporaryPageTVX(Text(page));
+    view.grab();
+}
+
+// The text the view shows, without the line that ends a page cut short,
+// and whether it was cut.
+std::pair<QString, bool> shownText(const HTMLViewerTVX& view)
+{
+    static const QRegularExpression notShown(
+        QStringLiteral("\\nThe rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
+    QString text = view.toPlainText();
+    const qsizetype at = text.indexOf(notShown);
+    if (at < 0)
+        return {krax::test::normalisedText(text), false};
+    return {krax::test::normalisedText(text.left(at)), true};
+}
+
+TEST_F(HTMLViewerTVXTest, APageBuiltToHoldTheViewShowsItsTextInOrderWithinTheCaps)
+{
+    for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
+        SCOPED_TRACE(hostile.name);
+        // Twenty times what showing any page may take, so that a page that holds
+        // the view for many seconds stops the tests; the benchmark holds the budget.
+        const krax::test::HangWatchdog watchdog(std::string("Showing ") + hostile.name,
+                                                std::chrono::seconds(5));
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        showAsNotice(view, hostile.page);
+        const auto [text, cut] = shownText(view);
+        EXPECT_TRUE(krax::test::isShownInOrder(text, hostile.text, cut))
+            << text.left(200).toStdString() << " ... " << text.right(200).toStdString();
+        // What the view was given: the rebuilt page, within every cap.
+        ASSERT_EQ(view.TemporaryPages().size(), 1);
+        QFile written(view.TemporaryPages().first().path());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(written.readAll());
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(), QString());
+        EXPECT_EQ(shape.notShownKB > 0, cut);
+    }
+}
+
+TEST_F(HTMLViewerTVXTest, AnOrdinaryPageShowsItsTextAsABrowserWould)
+{
+    const QString address = QStringLiteral("https://www.tarvio.example/downloads/") +
+                            QString(200, QLatin1Char('x')) + QStringLiteral(".dmg");
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showAsNotice(view, (QStringLiteral("<p>Get it at ") + address +
+                        QStringLiteral(" today, don&#146;t wait.</p>"
+                                       "<p>Was <s>$30</s> <del>$25</del> <strike>$20</strike>, now $10.</p>"
+                                       "<ol start=3><li>Third step</li><li>Fourth step</li></ol>"
+                                       "<dl><dt>Term</dt><dd>Meaning</dd></dl>"
+                                       "<p><img src=logo.png alt=\"Company logo\"></p>"
+                                       "<pre>first\rsecond\r\nthird</pre>"))
+                           .toUtf8());
+    const QString plain = view.toPlainText();
+
+    // A long address wraps where it must, and is copied as it came.
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    view.selectAll();
+    view.copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Get it at ") + address + QStringLiteral(" today")))
+        << copied.left(300).toStdString();
+
+    EXPECT_TRUE(plain.contains(QStringLiteral("don\u2019t wait."))) << plain.toStdString();
+    for (const QString& struck : {QStringLiteral("$30"), QStringLiteral("$25"), QStringLiteral("$20")}) {
+        QTextCursor at = view.document()->find(struck);
+        ASSERT_FALSE(at.isNull()) << struck.toStdString();
+        at.setPosition(at.selectionEnd());
+        EXPECT_TRUE(at.charFormat().fontStrikeOut()) << struck.toStdString();
+    }
+    QTextCursor now = view.document()->find(QStringLiteral("now $10"));
+    now.setPosition(now.selectionEnd());
+    EXPECT_FALSE(now.charFormat().fontStrikeOut());
+
+    // The list counts from where the page says, and shows no numbers of its own.
+    const QTextBlock third = view.document()->find(QStringLiteral("Third step")).block();
+    EXPECT_EQ(third.text(), QStringLiteral("3. Third step"));
+    ASSERT_NE(third.textList(), nullptr);
+    EXPECT_EQ(third.textList()->format().style(), QTextListFormat::ListStyleUndefined);
+    EXPECT_EQ(third.next().text(), QStringLiteral("4. Fourth step"));
+
+    // Terms and their meanings, and lines of preformatted text, each on a line of their own.
+    for (const char* line : {"Term", "Meaning", "first", "second", "third"}) {
+        const QTextCursor found =
+            view.document()->find(QString::fromLatin1(line), 0, QTextDocument::FindCaseSensitively);
+        EXPECT_EQ(found.block().text(), QString::fromLatin1(line));
+    }
+    // A picture shows nothing, but its text.
+    EXPECT_TRUE(plain.contains(QStringLiteral("Company logo"))) << plain.toStdString();
+}
+
+TEST_F(HTMLViewerTVXTest, ManyBreakOpportunitiesLeaveWhatFollowsThemItsStructure)
+{
+    const auto pages = krax::test::hostilePages();
+    const auto page = std::find_if(pages.begin(), pages.end(), [](const krax::test::HostilePage& each) {
+        return std::string_view(each.name) == "62 break opportunities in one block";
+    });
+    ASSERT_NE(page, pages.end());
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    QStringList opened;
+    view.SetLinkOpener([&](const QUrl& url) {
+        opened.append(url.toString());
+        return true;
+    });
+    showAsNotice(view, page->page);
+    EXPECT_EQ(view.document()->find(QStringLiteral("Heading")).block().blockFormat().headingLevel(), 2);
+    EXPECT_NE(view.document()->find(QStringLiteral("Item")).block().textList(), nullptr);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      krax::test::whereShown(view, QStringLiteral("Link")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.tarvio.example/")});
 }
 
 TEST_F(HTMLViewerTVXTest, TooltipsOfAPageFromTheNetworkShowAsTextWhileTheProgramsOwnKeepTheirMarkup)

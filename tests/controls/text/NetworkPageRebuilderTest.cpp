@@ -113,9 +113,20 @@ TEST(NetworkPageRebuilderTest, KeepsEachElementANoticeNeedsWithItsCheckedAttribu
          "<table><td>loose</td><td>cells</td></table>",
          "<table><tr><th>h</th></tr> <tr><td>b</td></tr> </table> "
          "<table><tr><td>loose</td><td>cells</td></tr></table>"},
-        // Pictures keep their source as given: the view decides what it loads.
+        // Pictures keep their source as given: the view decides what it loads. Their
+        // alternative text is shown, as they show nothing.
         {"<img src=\"/dev/zero\" width=16 height=8px alt=zero>",
-         "<img src=\"/dev/zero\" width=\"16\" height=\"8\">"},
+         "<img src=\"/dev/zero\" width=\"16\" height=\"8\">zero"},
+        {"<p>Old <s>$20</s> <del>$15</del> <strike>$12</strike> new $10</p>",
+         "<p>Old <s>$20</s> <s>$15</s> <s>$12</s> new $10</p>"},
+        // Qt's layout counts every list from one: one that starts elsewhere
+        // carries its numbers in its text.
+        {"<ol start=3><li>third<li>fourth<ol><li>inner</ol></ol><ol start=-2 type=a><li>x</ol><ol "
+         "start=1><li>y</ol>"
+         "<dl><dt>Term<dd>Meaning</dl>",
+         "<ol type=\"none\"><li>3. third</li><li>4. "
+         "fourth<ol><li>inner</li></ol></li></ol><ol><li>x</li></ol>"
+         "<ol><li>y</li></ol><dl><dt>Term</dt><dd>Meaning</dd></dl>"},
     });
     EXPECT_EQ(rebuilt("<body bgcolor=\"#FFEEDD\" text=red>x</body>").toStdString(),
               "<html><head><meta charset=\"utf-8\"></head><body bgcolor=\"#FFEEDD\">x</body></html>");
@@ -168,7 +179,7 @@ TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
         {"<p><font color=red face=x>red</font> <span class=s>span</span> <blink>b</blink></p>",
          "<p>red span b</p>"},
         // Block-like elements that are not written keep their words apart.
-        {"<center>one</center><dl><dt>two</dt><dd>three</dd></dl><section>four</section>",
+        {"<center>one</center><article>two</article><aside>three</aside><section>four</section>",
          "one two three four "},
     });
 }
@@ -181,6 +192,9 @@ TEST(NetworkPageRebuilderTest, ReadsEntitiesAndEscapesTextAndAttributesAgain)
         {"<p>1 < 2 > 0 & more</p>", "<p>1 &lt; 2 &gt; 0 &amp; more</p>"},
         {"<a href='say \"hi\" <b>&amp;'>q</a>", "<a href=\"say &quot;hi&quot; &lt;b&gt;&amp;\">q</a>"},
         {"<p>&amp;lt;b&amp;gt;</p>", "<p>&amp;lt;b&amp;gt;</p>"},
+        // References to 128-159 mean the characters of Windows-1252 there, as in browsers.
+        {"<p>don&#146;t pay &#128;5 &#147;now&#148;&#133; &#x96; &#129;</p>",
+         "<p>don\u2019t pay \u20ac5 \u201cnow\u201d\u2026 \u2013 \u0081</p>"},
     });
 }
 
@@ -271,7 +285,88 @@ TEST(NetworkPageRebuilderTest, ParserErrorsAreNotPrinted)
     EXPECT_EQ(printed.toStdString(), "");
 }
 
-TEST(NetworkPageRebuilderTest, HostileShapesStayWithinTheCapsAndKeepAllTheirText)
+TEST(NetworkPageRebuilderTest, EachStartTagKeepsItsFirstAttributesOnlyWhereTheParserSeesATag)
+{
+    QByteArray many;
+    for (int index = 0; index < 100; ++index)
+        many += " a" + QByteArray::number(index) + "=\"v>\"";
+    // Beyond 64 attributes, or 4 KB of a tag, the rest are dropped.
+    EXPECT_EQ(bodyOf(rebuilt(("<p align=center" + many + ">text</p>").toStdString())),
+              "<p align=\"center\">text</p>");
+    EXPECT_EQ(bodyOf(rebuilt(("<p" + many + " align=center>text</p>").toStdString())), "<p>text</p>");
+    EXPECT_EQ(
+        bodyOf(rebuilt(("<p title=\"" + QByteArray(5000, 'x') + "\" align=center>text</p>").toStdString())),
+        "<p>text</p>");
+    // What is no attribute's name runs to the next blank, quotes and all, as the parser reads it.
+    QByteArray plain;
+    for (int index = 0; index < 100; ++index)
+        plain += " a" + QByteArray::number(index);
+    EXPECT_EQ(normalisedText(
+                  scanRebuiltPage(rebuilt(("<a href]=\"x" + plain + ">shown</a> after").toStdString())).text),
+              QStringLiteral("shown after"));
+    // What only looks like a tag is left as it is: in comments, and in scripts up to their end.
+    const QByteArray unbounded = "<p" + many + ">";
+    const QByteArray page = rebuilt(("<!--" + unbounded + "--><p>one</p><script>if (a" + unbounded +
+                                     ") {}</script><p>two</p><style>x" + unbounded + "</style><p>three</p>")
+                                        .toStdString());
+    EXPECT_EQ(bodyOf(page), "<p>one</p><p>two</p><p>three</p>");
+    // Elements HTML knows to be empty hold nothing, however many there are.
+    EXPECT_EQ(
+        bodyOf(rebuilt(("<p>" + repeated("a<wbr>", 100) + "</p><h2 align=left>Next</h2>").toStdString())),
+        "<p>" + std::string(100, 'a') + "</p><h2 align=\"left\">Next</h2>");
+    EXPECT_EQ(bodyOf(rebuilt("<p>a<wbr class=x>b<embed src=x>c<source/>d</p><ul><li>e</ul>")),
+              "<p>abcd</p><ul><li>e</li></ul>");
+}
+
+TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersThem)
+{
+    expectBodies({
+        // Lines of preformatted text end in a line feed, a carriage return or both.
+        {"<pre>one\rtwo\r\nthree\n\rfour</pre>", "<pre>one\ntwo\nthree\n\nfour</pre>"},
+        // Elsewhere a carriage return is a space, and a run of spaces one.
+        {"<p>one\rtwo \r\n \t three</p>", "<p>one two three</p>"},
+        // Line and paragraph separators are line breaks of their own.
+        {"<p>one\u2028two\u2029three</p><pre>four\u2028five</pre>",
+         "<p>one\u2028two\u2029three</p><pre>four\nfive</pre>"},
+        // A few marks on a letter; joiners and what they join count alike.
+        {"<p>a\u0301\u0302\u0303\u0304\u0305\u0306 b\u200d\u200d\u200d\u200d\u200d\u200dc d "
+         "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>",
+         "<p>a\u0301\u0302\u0303\u0304 b\u200d\u200d\u200d\u200d d "
+         "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>"},
+        // A long word is written as it came: the view breaks it.
+        {"<p>https://www.tarvio.example/"
+         "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "x</p>",
+         "<p>https://www.tarvio.example/"
+         "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "x</p>"},
+    });
+}
+
+TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSaysHowMuchIsNotShown)
+{
+    const QByteArray page = "<h1>News</h1><p>" + repeated("word ", 100000) + "</p><p>never shown</p>";
+    const QByteArray written = NetworkPageRebuilder::Rebuild(QByteArrayView(page));
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(written);
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_EQ(shape.capExceeded(), QString());
+    EXPECT_TRUE(normalisedText(shape.text).startsWith(QStringLiteral("News word word")));
+    EXPECT_TRUE(krax::test::isShownInOrder(normalisedText(shape.text),
+                                           QStringLiteral("News ") + words(QStringLiteral("word"), 100000) +
+                                               QStringLiteral(" never shown"),
+                                           true));
+    // About 64 K of the 488 KB shown, the rest not.
+    EXPECT_GE(shape.notShownKB, 400);
+    EXPECT_LE(shape.notShownKB, 440);
+    EXPECT_TRUE(written.endsWith(
+        QStringLiteral("</p><p>The rest of this page (%L1 KB) is not shown.</p></body></html>")
+            .arg(shape.notShownKB)
+            .toUtf8()));
+}
+
+TEST(NetworkPageRebuilderTest, HostileShapesStayWithinTheCapsAndShowTheirTextInOrder)
 {
     for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
         SCOPED_TRACE(hostile.name);
@@ -283,10 +378,11 @@ TEST(NetworkPageRebuilderTest, HostileShapesStayWithinTheCapsAndKeepAllTheirText
         }
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
         EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(shape.capExceeded(NetworkPageRebuilder::Limits()), QString());
-        // Compared whole; only the start is shown, but any difference is a fault.
-        EXPECT_TRUE(normalisedText(shape.text) == hostile.text)
-            << normalisedText(shape.text).left(400).toStdString();
+        EXPECT_EQ(shape.capExceeded(), QString());
+        // Compared whole; only where they differ is shown, but any difference is a fault.
+        EXPECT_TRUE(
+            krax::test::isShownInOrder(normalisedText(shape.text), hostile.text, shape.notShownKB > 0))
+            << firstDifference(normalisedText(shape.text), hostile.text);
     }
 }
 
@@ -335,8 +431,9 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
         const krax::test::RebuiltPageShape shape =
             scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(each.page)));
         EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(shape.capExceeded(NetworkPageRebuilder::Limits()), QString());
-        EXPECT_EQ(firstDifference(normalisedText(shape.text), each.text), "");
+        EXPECT_EQ(shape.capExceeded(), QString());
+        EXPECT_TRUE(krax::test::isShownInOrder(normalisedText(shape.text), each.text, shape.notShownKB > 0))
+            << firstDifference(normalisedText(shape.text), each.text);
     }
 
     // A great deal of text, or of elements, inside tables inside tables: the
@@ -358,8 +455,9 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
         EXPECT_EQ(shape.fault, QString());
         EXPECT_EQ(shape.tableDepth, 4);
-        EXPECT_EQ(firstDifference(normalisedText(shape.text), each.text), "");
-        EXPECT_LT(page.lastIndexOf("</table>"), page.size() / 8);
+        EXPECT_TRUE(krax::test::isShownInOrder(normalisedText(shape.text), each.text, shape.notShownKB > 0))
+            << firstDifference(normalisedText(shape.text), each.text);
+        EXPECT_LT(page.lastIndexOf("</table>"), page.size() / 4);
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "controls/text/PageAllowList.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <string_view>
+
+namespace krax::controls {
+
+// The value a kept attribute of a page from the network is written with, or
+// none when what the page gave is not of the kind the attribute takes.
+// Numbers are read as browsers read "10px" and held within the range the
+// layout copes with; fixed words come out in lower case.
+class AttributeValueCheck
+{
+public:
+    static std::optional<QByteArray> Checked(PageAllowList::Value kind, std::string_view value);
+    // #rgb, #rrggbb or a colour's name, as given.
+    static std::optional<QByteArray> Colour(std::string_view value);
+};
+
+} // namespace krax::controls

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/text/PageAllowList.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <vector>
+
+namespace krax::controls {
+
+// An element of the page open while it is rebuilt, and what became of it.
+struct OpenElement
+{
+    enum class State
+    {
+        Written,   // its start tag is in the rebuilt page
+        Waiting,   // a table or a row, written with its first cell
+        Flattened, // beyond a cap: what it holds is text only
+        Unwritten, // not written itself; what it holds is treated as any other content
+        Dropped,   // neither it nor anything it holds is kept
+    };
+
+    const PageAllowList::Element* element = nullptr; // none for an unknown element
+    State state = State::Unwritten;
+    // A row that the rebuilt page needs around a cell that had none.
+    bool added = false;
+    QByteArray attributes; // while waiting
+    // One above the number of the next item of an ordered list written
+    // without markers; 0 for any other.
+    int nextNumber = 0;
+
+    // Whether what the page holds next sits in this element in the rebuilt
+    // page: it is written, or waiting to be.
+    bool holds() const { return (state == State::Written && !element->isVoid) || state == State::Waiting; }
+};
+
+// The innermost of the open elements below `below` that holds what comes
+// next, past those not written themselves; -1 for none.
+inline std::ptrdiff_t holding(const std::vector<OpenElement>& open, std::ptrdiff_t below)
+{
+    for (std::ptrdiff_t index = below - 1; index >= 0; --index) {
+        if (open[std::size_t(index)].holds())
+            return index;
+    }
+    return -1;
+}
+
+} // namespace krax::controls

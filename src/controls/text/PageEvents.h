@@ -1,0 +1,43 @@
+#pragma once
+
+#include "controls/text/PageAllowList.h"
+
+#include <optional>
+#include <string_view>
+
+namespace krax::controls {
+
+// The value of the named attribute among an element's (name, value, ...;
+// ending in a null), if it has it.
+inline std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name)
+{
+    for (int index = 0; attributes && attributes[index]; index += 2) {
+        if (std::string_view(attributes[index]) == name)
+            return attributes[index + 1] ? std::string_view(attributes[index + 1]) : std::string_view();
+    }
+    return std::nullopt;
+}
+
+// What a reader of a page tells whoever writes it anew, in document order.
+class PageEvents
+{
+public:
+    virtual ~PageEvents() = default;
+
+    // An element of the page and its attributes (name, value, ...; ending
+    // in a null), and its end, while the page is read with its structure.
+    virtual void Start(std::string_view name, const PageAllowList::Element* element,
+                       const char* const* attributes) = 0;
+    virtual void End() = 0;
+    // Text of the page; what dropped elements hold comes too.
+    virtual void Text(std::string_view text) = 0;
+    // Once the page is read as text only: where its words stand apart.
+    virtual void Separate() = 0;
+    // The end of every element open that goes with all it holds, once the
+    // page goes on behind them.
+    virtual void EndDropping() = 0;
+    // Whether no more of the page is wanted.
+    virtual bool Full() const = 0;
+};
+
+} // namespace krax::controls

@@ -1,0 +1,76 @@
+#include "controls/text/PageTextCharacters.h"
+
+#include <QChar>
+
+namespace krax::controls {
+
+char32_t PageTextCharacters::Next(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const unsigned char first = byte(at++);
+    if (first < 0x80)
+        return first;
+    int following = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+    if (following == 0)
+        return 0xFFFD;
+    char32_t character = first & (0x3F >> following);
+    while (following-- > 0) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80)
+            return 0xFFFD;
+        character = (character << 6) | (byte(at++) & 0x3F);
+    }
+    return character;
+}
+
+void PageTextCharacters::Append(QByteArray& out, char32_t character)
+{
+    if (character < 0x80) {
+        out += char(character);
+    } else if (character < 0x800) {
+        out += char(0xC0 | (character >> 6));
+        out += char(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        out += char(0xE0 | (character >> 12));
+        out += char(0x80 | ((character >> 6) & 0x3F));
+        out += char(0x80 | (character & 0x3F));
+    } else {
+        out += char(0xF0 | (character >> 18));
+        out += char(0x80 | ((character >> 12) & 0x3F));
+        out += char(0x80 | ((character >> 6) & 0x3F));
+        out += char(0x80 | (character & 0x3F));
+    }
+}
+
+char32_t PageTextCharacters::FromWindowsCodePage(char32_t character)
+{
+    static constexpr char16_t kPlaces[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    if (character >= 0x80 && character <= 0x9F)
+        return kPlaces[character - 0x80];
+    return character;
+}
+
+bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
+{
+    if (previous == 0x200D && !QChar::isSpace(character)) // a joiner joins what follows it too
+        return true;
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        break;
+    }
+    return QChar::combiningClass(character) != 0 || character == 0x200C || character == 0x200D ||
+           (character >= 0xE0020 && character <= 0xE007F) || (character >= 0x1F3FB && character <= 0x1F3FF) ||
+           (character >= 0x1100 && character <= 0x11FF) || (character >= 0xA960 && character <= 0xA97F) ||
+           (character >= 0xD7B0 && character <= 0xD7FF) || (character >= 0xFF9E && character <= 0xFF9F) ||
+           (character >= 0x0600 && character <= 0x0605) || character == 0x06DD || character == 0x070F ||
+           character == 0x08E2 || character == 0x110BD || character == 0x110CD;
+}
+
+} // namespace krax::controls

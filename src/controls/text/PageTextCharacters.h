@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string_view>
+
+namespace krax::controls {
+
+// The characters of a page's text as the rebuilder weighs them, one at a
+// time from UTF-8.
+class PageTextCharacters
+{
+public:
+    // The next character of `text` from `at`, which it moves past it; a
+    // byte that starts no character of UTF-8 reads as U+FFFD.
+    static char32_t Next(std::string_view text, std::size_t& at);
+    static void Append(QByteArray& out, char32_t character);
+
+    // U+0080 to U+009F stand, in HTML, for the characters of the Windows code
+    // page 1252 at those places ("&#146;" is a right quotation mark); the
+    // five places that code page leaves empty stay as they are.
+    static char32_t FromWindowsCodePage(char32_t character);
+
+    // Whether the character joins the one before it in one cluster, which
+    // the layout shapes as a whole: combining marks, joiners, variation
+    // selectors, tags, skin tones, conjoining Hangul letters, and whatever
+    // follows a joiner.
+    static bool JoinsPrevious(char32_t character, char32_t previous);
+
+    // Line and paragraph separators: line breaks of their own.
+    static bool IsSeparator(char32_t character) { return character == 0x2028 || character == 0x2029; }
+};
+
+} // namespace krax::controls

@@ -1,0 +1,452 @@
+#include "controls/text/RebuiltPageWriter.h"
+
+#include "controls/text/AttributeValueCheck.h"
+#include "controls/text/PageTextCharacters.h"
+#include "controls/text/TableRepair.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace krax::controls {
+namespace {
+
+using PageAllowList::Element;
+using PageAllowList::Family;
+using PageAllowList::Treatment;
+
+std::string_view view(const char* text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
+
+bool isDropped(const Element* element)
+{
+    return element && element->treatment == Treatment::Dropped;
+}
+
+bool isBlock(const Element* element)
+{
+    return element && element->block;
+}
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The markup characters as references; `quote` too in an attribute's value.
+bool appendReference(QByteArray& out, char32_t c, bool quote)
+{
+    switch (c) {
+    case '&':
+        out += "&amp;";
+        return true;
+    case '<':
+        out += "&lt;";
+        return true;
+    case '>':
+        out += "&gt;";
+        return true;
+    case '"':
+        if (!quote)
+            return false;
+        out += "&quot;";
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendAttribute(QByteArray& out, std::string_view name, std::string_view value)
+{
+    out += ' ';
+    out.append(name.data(), qsizetype(name.size()));
+    out += "=\"";
+    for (const char c : value) {
+        if (!appendReference(out, char32_t(c), true))
+            out += c;
+    }
+    out += '"';
+}
+
+// The attributes of an element that the rebuilt page keeps, checked, as the
+// text that follows the element's name in its start tag.
+QByteArray checkedAttributes(const Element& element, const char* const* attributes)
+{
+    QByteArray kept;
+    for (int index = 0; attributes && attributes[index]; index += 2) {
+        const std::string_view name = view(attributes[index]);
+        const auto rule =
+            std::find_if(element.attributes.begin(), element.attributes.end(),
+                         [&](const PageAllowList::Attribute& candidate) { return candidate.name == name; });
+        if (rule == element.attributes.end())
+            continue;
+        if (const std::optional<QByteArray> value =
+                AttributeValueCheck::Checked(rule->value, view(attributes[index + 1])))
+            appendAttribute(kept, name, std::string_view(value->constData(), std::size_t(value->size())));
+    }
+    return kept;
+}
+
+} // namespace
+
+void RebuiltPageWriter::Start(std::string_view name, const Element* element, const char* const* attributes)
+{
+    if (m_budget.Spent())
+        return;
+    // The body's colour (the parser reports no body after the first).
+    if (name == "body") {
+        if (const std::optional<std::string_view> colour = attributeValue(attributes, "bgcolor"))
+            m_bodyColour = AttributeValueCheck::Colour(*colour).value_or(QByteArray());
+    }
+    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+        CloseOutward(Family::Table);
+    if (m_dropping > 0 || isDropped(element)) {
+        Push(State::Dropped, element);
+        return;
+    }
+    const std::optional<std::string_view> pictureText =
+        element && element->family == Family::Picture
+            ? attributeValue(attributes, PageAllowList::kPictureText)
+            : std::nullopt;
+    const auto showPictureText = [&] {
+        if (pictureText)
+            Text(*pictureText);
+    };
+    if (m_flattening > 0) {
+        Flatten(element);
+        showPictureText();
+        return;
+    }
+    if (!element || element->treatment == Treatment::Unwritten) {
+        Push(State::Unwritten, element);
+        if (isBlock(element))
+            Separate();
+        return;
+    }
+    bool fits = m_budget.Fits(1);
+    switch (element->family) {
+    case Family::Table:
+        // Written with its first cell, so that what comes before that stands
+        // in front of it: Qt's text engine loses text that a table holds
+        // before its first cell.
+        Push(State::Waiting, element, checkedAttributes(*element, attributes));
+        Separate();
+        return;
+    case Family::Row:
+        StartRow(*element, attributes);
+        return;
+    case Family::Cell:
+        StartCell(*element, attributes);
+        return;
+    case Family::List:
+        fits = fits && m_budget.lists < m_budget.limits.maxListDepth;
+        break;
+    case Family::Item:
+        fits = fits && m_budget.items < LayoutBudget::kMostListItems;
+        break;
+    case Family::Quote:
+        fits = fits && m_budget.quotes < m_budget.limits.maxQuoteDepth;
+        break;
+    case Family::Picture:
+        fits = fits && m_budget.pictures < LayoutBudget::kMostPictures;
+        break;
+    case Family::Preformatted:
+        fits = fits && !m_budget.preformattedClosed;
+        break;
+    case Family::Plain:
+        break;
+    }
+    if (!fits) {
+        Flatten(element);
+    } else if (element->family == Family::List) {
+        StartList(*element, attributes);
+        return;
+    } else if (Open(*element, checkedAttributes(*element, attributes))) {
+        Push(State::Written, element);
+        if (element->family == Family::Item)
+            NumberItem();
+    } else {
+        return;
+    }
+    showPictureText();
+}
+
+void RebuiltPageWriter::StartList(const Element& element, const char* const* attributes)
+{
+    QByteArray kept = checkedAttributes(element, attributes);
+    std::optional<QByteArray> start;
+    if (element.name == "ol") {
+        if (const std::optional<std::string_view> given =
+                attributeValue(attributes, PageAllowList::kListStart.name))
+            start = AttributeValueCheck::Checked(PageAllowList::kListStart.value, *given);
+    }
+    const int first = start ? start->toInt() : 1;
+    if (first != 1)
+        kept = QByteArrayLiteral(" type=\"none\"");
+    if (!Open(element, kept))
+        return;
+    Push(State::Written, &element);
+    // Held one above the number, so that a list may start at 0.
+    m_frames.back().nextNumber = first != 1 ? first + 1 : 0;
+}
+
+void RebuiltPageWriter::NumberItem()
+{
+    const std::ptrdiff_t list = holding(m_frames, std::ptrdiff_t(m_frames.size()) - 1);
+    if (list < 0 || m_frames[std::size_t(list)].nextNumber == 0)
+        return;
+    const int number = m_frames[std::size_t(list)].nextNumber++ - 1;
+    Text(QByteArray::number(number).append(". ").toStdString());
+}
+
+void RebuiltPageWriter::StartRow(const Element& element, const char* const* attributes)
+{
+    const TableRepair::Row row = TableRepair::PlaceRow(m_frames);
+    if (row.addedRowEnded >= 0) {
+        Close(*m_frames[std::size_t(row.addedRowEnded)].element);
+        m_frames[std::size_t(row.addedRowEnded)].state = State::Unwritten;
+    }
+    if (row.inTable) {
+        Push(State::Waiting, &element, checkedAttributes(element, attributes));
+        Separate();
+    } else {
+        Flatten(&element);
+    }
+}
+
+void RebuiltPageWriter::StartCell(const Element& element, const char* const* attributes)
+{
+    const std::optional<TableRepair::Cell> cell = TableRepair::PlaceCell(m_frames);
+    const int area = TableRepair::CellArea(attributes);
+    if (!cell || !m_budget.Fits(cell->elements(), cell->newTable ? 1 : 0) || m_budget.tablesClosed ||
+        m_budget.cellArea + area > LayoutBudget::kMostCellArea) {
+        Flatten(&element);
+        return;
+    }
+    if (!m_budget.Has(cell->elements() * LayoutBudget::kBreakCost))
+        return;
+    for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
+        if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
+            continue;
+        OpenElement& frame = m_frames[std::size_t(waiting)];
+        Open(*frame.element, frame.attributes);
+        frame.state = State::Written;
+        frame.attributes.clear();
+    }
+    if (cell->row < 0) {
+        const Element* row = PageAllowList::find("tr");
+        Open(*row, {});
+        m_frames.push_back({row, State::Written, true, {}});
+    }
+    m_budget.cellArea += area;
+    Open(element, checkedAttributes(element, attributes));
+    Push(State::Written, &element);
+}
+
+void RebuiltPageWriter::End()
+{
+    while (!m_frames.empty() && m_frames.back().added) {
+        Finish(m_frames.back());
+        m_frames.pop_back();
+    }
+    if (m_frames.empty())
+        return;
+    Finish(m_frames.back());
+    m_frames.pop_back();
+}
+
+void RebuiltPageWriter::Text(std::string_view text)
+{
+    if (m_dropping > 0)
+        return;
+    for (std::size_t at = 0; at < text.size() && !m_budget.Spent();)
+        Character(PageTextCharacters::Next(text, at));
+    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+        CloseOutward(Family::Table);
+}
+
+void RebuiltPageWriter::Character(char32_t c)
+{
+    const bool preformatted = m_budget.preformatted > 0;
+    c = PageTextCharacters::FromWindowsCodePage(c);
+    // A line that ends in a carriage return, with or without a line feed.
+    if (std::exchange(m_afterReturn, false) && c == '\n')
+        return;
+    if (c == '\r') {
+        // Ends a line in preformatted text, and is a space elsewhere.
+        m_afterReturn = preformatted;
+        c = preformatted ? '\n' : ' ';
+    }
+    if (PageTextCharacters::IsSeparator(c)) {
+        if (preformatted) {
+            c = '\n';
+        } else if (m_budget.separators < LayoutBudget::kMostSeparators) {
+            ++m_budget.separators;
+            if (!m_budget.Take(LayoutBudget::kBreakCost))
+                return;
+        } else {
+            c = ' ';
+        }
+    }
+    if (c == '\n' && preformatted) {
+        // A line of its own.
+        if (m_budget.preformattedLines == LayoutBudget::kMostPreformattedLines) {
+            CloseOutward(Family::Preformatted);
+        } else {
+            ++m_budget.preformattedLines;
+            if (!m_budget.Take(LayoutBudget::kBreakCost))
+                return;
+            CountTableContent(LayoutBudget::kTableElementContent);
+        }
+    }
+    // Runs of white space are one space to the layout, but in preformatted text.
+    if (isSpace(c) && isSpace(m_previous) && m_budget.preformatted == 0)
+        return;
+    const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
+    m_budget.joinedInARow = joins ? m_budget.joinedInARow + 1 : 0;
+    if (m_budget.joinedInARow > LayoutBudget::kMostJoinedInARow)
+        return;
+    m_budget.wordLength = isSpace(c) ? 0 : m_budget.wordLength + 1;
+    if (!m_budget.Take(1 + m_budget.wordLength / LayoutBudget::kLongWord))
+        return;
+    m_previous = c;
+    if (!appendReference(m_body, c, false))
+        PageTextCharacters::Append(m_body, c);
+    CountTableContent(1);
+}
+
+void RebuiltPageWriter::CountTableContent(qsizetype units)
+{
+    if (m_budget.tables == 0)
+        return;
+    m_budget.tableContent += units << (m_budget.tables - 1);
+}
+
+void RebuiltPageWriter::Separate()
+{
+    if (m_body.isEmpty() || isSpace(char32_t(m_body.back())) || !m_budget.Take(1))
+        return;
+    m_body += ' ';
+    m_previous = ' ';
+    m_budget.wordLength = 0;
+}
+
+void RebuiltPageWriter::EndDropping()
+{
+    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [](const OpenElement& frame) {
+        return frame.state == State::Dropped;
+    });
+    while (m_frames.end() != outermost) {
+        Finish(m_frames.back());
+        m_frames.pop_back();
+    }
+}
+
+void RebuiltPageWriter::Push(State state, const Element* element, QByteArray attributes)
+{
+    if (state == State::Dropped)
+        ++m_dropping;
+    else if (state == State::Flattened)
+        ++m_flattening;
+    m_frames.push_back({element, state, false, std::move(attributes)});
+}
+
+void RebuiltPageWriter::Flatten(const Element* element)
+{
+    Push(State::Flattened, element);
+    if (isBlock(element))
+        Separate();
+}
+
+void RebuiltPageWriter::Finish(const OpenElement& frame)
+{
+    switch (frame.state) {
+    case State::Written:
+        if (!frame.element->isVoid)
+            Close(*frame.element);
+        return;
+    case State::Dropped:
+        --m_dropping;
+        return;
+    case State::Flattened:
+        --m_flattening;
+        break;
+    case State::Waiting:
+    case State::Unwritten:
+        break;
+    }
+    if (isBlock(frame.element) && !frame.added)
+        Separate();
+}
+
+bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attributes)
+{
+    if (!m_budget.Take(LayoutBudget::kBreakCost))
+        return false;
+    const std::string_view name = element.written();
+    m_body += '<';
+    m_body.append(name.data(), qsizetype(name.size()));
+    m_body += attributes;
+    m_body += '>';
+    m_budget.Opened(element);
+    if (element.block)
+        m_budget.wordLength = 0;
+    return true;
+}
+
+void RebuiltPageWriter::Close(const Element& element)
+{
+    const std::string_view name = element.written();
+    m_body += "</";
+    m_body.append(name.data(), qsizetype(name.size()));
+    m_body += '>';
+    m_budget.Closed(element);
+    if (element.block)
+        m_budget.wordLength = 0;
+}
+
+// Closes every element written from the innermost out to the outermost of
+// the family written, for good, and writes no more of the family; what they
+// hold from here on follows them.
+void RebuiltPageWriter::CloseOutward(Family family)
+{
+    (family == Family::Table ? m_budget.tablesClosed : m_budget.preformattedClosed) = true;
+    const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [family](const OpenElement& frame) {
+        return frame.state == State::Written && frame.element->family == family;
+    });
+    for (auto frame = m_frames.end(); frame != outermost;) {
+        --frame;
+        if (frame->state == State::Written && !frame->element->isVoid)
+            Close(*frame->element);
+        if (frame->state == State::Written || frame->state == State::Waiting)
+            frame->state = State::Unwritten;
+    }
+}
+
+void RebuiltPageWriter::EndPage(qsizetype notShown)
+{
+    while (!m_frames.empty())
+        End();
+    if (notShown <= 0)
+        return;
+    const qsizetype kilobytes = (notShown + 1023) / 1024;
+    m_body += "<p>";
+    m_body += QStringLiteral("The rest of this page (%L1 KB) is not shown.").arg(kilobytes).toUtf8();
+    m_body += "</p>";
+}
+
+QByteArray RebuiltPageWriter::Page() const
+{
+    QByteArray page = QByteArrayLiteral("<html><head><meta charset=\"utf-8\"></head><body");
+    if (!m_bodyColour.isEmpty())
+        appendAttribute(page, "bgcolor",
+                        std::string_view(m_bodyColour.constData(), std::size_t(m_bodyColour.size())));
+    page += '>';
+    page += m_body;
+    page += "</body></html>";
+    return page;
+}
+
+} // namespace krax::controls

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "controls/text/LayoutBudget.h"
+#include "controls/text/OpenElement.h"
+#include "controls/text/PageEvents.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace krax::controls {
+
+// Writes a page anew from the events of the one received: the elements of
+// the allow-list with their checked attributes, tables repaired so that Qt
+// loses none of their text (TableRepair), and text held within the layout
+// budget. What
+// lies beyond a cap is written as text; once the budget is spent, the page
+// ends with a line that tells how much of it is not shown.
+class RebuiltPageWriter : public PageEvents
+{
+public:
+    explicit RebuiltPageWriter(const LayoutBudget::Limits& limits)
+        : m_budget(limits)
+    {}
+
+    void Start(std::string_view name, const PageAllowList::Element* element,
+               const char* const* attributes) override;
+    void End() override;
+    void Text(std::string_view text) override;
+    void Separate() override;
+    void EndDropping() override;
+    bool Full() const override { return m_budget.Spent(); }
+
+    // Closes what is open; when `notShown` bytes of the page were not read,
+    // a last line says so.
+    void EndPage(qsizetype notShown);
+    // The whole rebuilt page.
+    QByteArray Page() const;
+
+private:
+    using State = OpenElement::State;
+
+    void StartRow(const PageAllowList::Element& element, const char* const* attributes);
+    void StartCell(const PageAllowList::Element& element, const char* const* attributes);
+    void StartList(const PageAllowList::Element& element, const char* const* attributes);
+    void NumberItem();
+    void Character(char32_t character);
+    void Push(State state, const PageAllowList::Element* element, QByteArray attributes = {});
+    void Flatten(const PageAllowList::Element* element);
+    void Finish(const OpenElement& frame);
+    // Writes the start tag when the budget has room for it.
+    bool Open(const PageAllowList::Element& element, const QByteArray& attributes);
+    void Close(const PageAllowList::Element& element);
+    void CloseOutward(PageAllowList::Family family);
+    void CountTableContent(qsizetype units);
+
+    LayoutBudget m_budget;
+    QByteArray m_body;
+    QByteArray m_bodyColour;
+    std::vector<OpenElement> m_frames;
+    int m_dropping = 0;   // dropped frames open
+    int m_flattening = 0; // flattened frames open
+    // The last character written, the last one read, and whether that ended
+    // a line with a carriage return.
+    char32_t m_previous = ' ';
+    char32_t m_lastSeen = ' ';
+    bool m_afterReturn = false;
+};
+
+} // namespace krax::controls

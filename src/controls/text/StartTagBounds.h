@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace krax::controls {
+
+// Bounds the start tags of a page before libxml2's HTML parser reads it.
+//
+// The parser checks each attribute of a tag against all those before it, so
+// one tag with a great many attributes costs it the square of their number.
+// Each start tag keeps its first attributes, up to a number and a length;
+// the rest are dropped (the rebuilt page keeps only a few checked ones
+// anyway). And an element that HTML knows as empty but the parser does not
+// (wbr, say) is closed where it stands: the parser would hold it open around
+// all that follows, as deep as there are of them.
+//
+// Tags are found as the parser finds them: in content, not in comments nor
+// in the text of scripts and styles; a quoted value may hold a ">".
+class StartTagBounds
+{
+public:
+    static constexpr int kMostAttributes = 64;
+    static constexpr int kLongestTag = 4096; // bytes, from "<" to the end of the last attribute kept
+
+    // The page as UTF-8 without zero bytes; answers it with its start tags
+    // bounded (the same bytes when no tag needed it).
+    static QByteArray Bounded(const QByteArray& page);
+};
+
+} // namespace krax::controls

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace krax::test {
+
+// A page built to make the parser or Qt's text layout work hard, within
+// 1 MiB, and the text a reader is to see of it (as normalisedText gives it)
+// when nothing of it is cut for length.
+struct HostilePage
+{
+    const char* name;
+    QByteArray page;
+    QString text;
+};
+
+// As many combining marks in a row as a reader is shown; the rest of a run
+// is not. The stream-safe form of Unicode allows 30.
+inline constexpr int kMarksShownInARow = 4;
+
+namespace hostile {
+
+inline QByteArray repeated(const QByteArray& piece, int times)
+{
+    return piece.repeated(times);
+}
+
+inline QString words(const QString& word, int times)
+{
+    return QStringList(times, word).join(QLatin1Char(' '));
+}
+
+inline QString words(const char* word, int times)
+{
+    return words(QString::fromUtf8(word), times);
+}
+
+inline QByteArray nested(const char* open, const char* close, int times)
+{
+    return repeated(open, times) + repeated(close, times);
+}
+
+// As many times as the piece fits in a page of `bytes` around it.
+inline int timesIn(qsizetype bytes, const QByteArray& piece, qsizetype around = 64)
+{
+    return int((bytes - around) / piece.size());
+}
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+// Words of many scripts, right to left among them, and an emoji: each a run
+// the layout shapes with another font or direction.
+inline QString manyScriptsText()
+{
+    return QStringLiteral(
+        "Notice \u0391\u03b8\u03ae\u03bd\u03b1 \u041c\u043e\u0441\u043a\u0432\u0430 "
+        "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 \u0928\u092e\u0938\u094d\u0924\u0947 "
+        "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 \u6771\u4eac\u90fd \u3053\u3093\u306b\u3061\u306f "
+        "\ud55c\uad6d\uc5b4 \u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8 "
+        "\u0570\u0561\u0575\u0565\u0580\u0565\u0576 "
+        "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \U0001F600");
+}
+
+} // namespace hostile
+
+inline std::vector<HostilePage> hostilePages()
+{
+    using namespace hostile;
+    std::vector<HostilePage> pages = {
+        {"24 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 24), words("t", 24)},
+        {"100 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 100), words("t", 100)},
+        {"1,000 nested tables", nested("<table><tr><td>t", "</td></tr></table>", 1000), words("t", 1000)},
+        {"10,000 nested lists", nested("<ul><li>x", "</li></ul>", 10000), words("x", 10000)},
+        {"10,000 nested quotes", nested("<blockquote>q", "</blockquote>", 10000), words("q", 10000)},
+        // Inline all the way down: the letters make one word.
+        {"10,000 nested fonts", nested("<font>f", "</font>", 10000), QString(10000, QLatin1Char('f'))},
+        {"100,000 table cells", "<table>" + repeated("<tr>" + repeated("<td>c", 10), 10000) + "</table>",
+         words("c", 100000)},
+        // End tags that close nothing open, after a great many open elements.
+        {"170,000 bold and 120,000 italic ends",
+         repeated(repeated("<b>", 9) + "<b>w", 17000) + repeated("</i>", 120000) + "<p>end</p>",
+         QString(17000, QLatin1Char('w')) + QStringLiteral(" end")},
+        {"170,000 divisions and 40,000 paragraph ends",
+         repeated(repeated("<div>", 9) + "<div>d", 17000) + repeated("</p>", 40000) + "<p>end</p>",
+         words("d", 17000) + QStringLiteral(" end")},
+    };
+
+    // One element with a great many distinct attributes (the parser checks
+    // each against all before it), closed and not.
+    QByteArray attributes;
+    for (int index = 0; attributes.size() < kMiB - 64; ++index)
+        attributes += " a" + QByteArray::number(index) + "=v";
+    pages.push_back({"1 MiB of attributes on one element", "<p" + attributes + ">Words after them</p>",
+                     QStringLiteral("Words after them")});
+    pages.push_back(
+        {"1 MiB of attributes in an unclosed tag", "<p>Before</p><p" + attributes, QStringLiteral("Before")});
+
+    // Marks stacked on one letter, and many letters with as many marks each
+    // as Unicode's stream-safe form allows.
+    const QByteArray acute = QStringLiteral("\u0301").toUtf8();
+    pages.push_back(
+        {"1 MiB of combining marks on one letter",
+         "<p>a" + repeated(acute, timesIn(kMiB, acute)) + " after</p>",
+         QStringLiteral("a") + QString(kMarksShownInARow, QChar(0x301)) + QStringLiteral(" after")});
+    const QByteArray stacked = "a" + repeated(QStringLiteral("\u0301\u0316").toUtf8(), 15);
+    const int stacks = timesIn(kMiB, stacked);
+    pages.push_back({"1 MiB of letters with 30 marks each", "<p>" + repeated(stacked, stacks) + "</p>",
+                     (QStringLiteral("a") + QStringLiteral("\u0301\u0316").repeated(kMarksShownInARow / 2))
+                         .repeated(stacks)});
+
+    // Line and paragraph separators: a line, or a paragraph, each.
+    const QByteArray lineSeparated = "line" + QStringLiteral("\u2028").toUtf8();
+    const int lines = timesIn(kMiB, lineSeparated);
+    pages.push_back({"1 MiB of preformatted lines apart by line separators",
+                     "<pre>" + repeated(lineSeparated, lines) + "</pre>", words("line", lines)});
+    const QByteArray paragraphSeparated = "para" + QStringLiteral("\u2029").toUtf8();
+    const int paragraphs = timesIn(kMiB, paragraphSeparated);
+    pages.push_back({"1 MiB of paragraphs apart by paragraph separators",
+                     "<p>" + repeated(paragraphSeparated, paragraphs) + "</p>", words("para", paragraphs)});
+    const int returns = timesIn(kMiB, "line\r");
+    pages.push_back({"1 MiB of preformatted lines apart by carriage returns",
+                     "<pre>" + repeated("line\r", returns) + "</pre>", words("line", returns)});
+
+    // Plain text, a great deal of it.
+    const int plainWords = timesIn(kMiB, "word ");
+    pages.push_back(
+        {"1 MiB of words", "<p>" + repeated("word ", plainWords) + "</p>", words("word", plainWords)});
+    const QByteArray scripts = (hostile::manyScriptsText() + QLatin1Char(' ')).toUtf8();
+    const int scriptRuns = timesIn(kMiB, scripts);
+    pages.push_back({"1 MiB of text in many scripts", "<p>" + repeated(scripts, scriptRuns) + "</p>",
+                     words(hostile::manyScriptsText(), scriptRuns)});
+    pages.push_back({"1 MiB in one word", "<p>" + repeated("w", int(kMiB - 64)) + "</p>",
+                     QString(int(kMiB - 64), QLatin1Char('w'))});
+
+    // Ordinary pages whose text a browser shows whole: a drawing of unclosed
+    // paths, and a block of many break opportunities before more structure.
+    pages.push_back({"a drawing of 70 unclosed paths",
+                     "<p>Before the drawing</p><svg viewBox=\"0 0 10 10\">" +
+                         repeated("<path d=\"M0 0L9 9\">", 70) + "</svg><p>After the drawing</p>",
+                     QStringLiteral("Before the drawing After the drawing")});
+    pages.push_back(
+        {"62 break opportunities in one block",
+         "<p>" + repeated("part<wbr>", 62) +
+             "</p><h2>Heading</h2><ul><li>Item</li></ul><p><a href=\"https://www.tarvio.example/\">"
+             "Link</a></p>",
+         QString(QStringLiteral("part").repeated(62)) + QStringLiteral(" Heading Item Link")});
+    return pages;
+}
+
+} // namespace krax::test

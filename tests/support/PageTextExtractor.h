@@ -1,0 +1,175 @@
+#pragma once
+
+#include "controls/text/PageAllowList.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace krax::test {
+
+// The text a reader is to see of a page from the network, read on a path of
+// its own: libxml2's events for the page as it came (no start tag bounded,
+// no parse cut, nothing written), without what the rebuilder's allow-list
+// drops, with the text of pictures. For the fuzz target to check that the
+// rebuilt page keeps the page's text, in order. (Past the depth at which the
+// rebuilder cuts the parse, the rest of a page is read anew as text only,
+// where elements close otherwise: there, only order can be held to.)
+class PageTextExtractor
+{
+public:
+    struct Reading;
+
+    // The page's text as a reader sees it; all of its text, that of dropped
+    // elements too; and the most elements the parser held open at once.
+    struct Text
+    {
+        QString shown;
+        QString all;
+        int deepest = 0;
+    };
+
+    // `page`: UTF-8 without zero bytes.
+    static Text PlainText(const QByteArray& page)
+    {
+        Reading reading;
+        xmlSAXHandler handler = {};
+        handler.startElement = &Reading::Start;
+        handler.endElement = &Reading::End;
+        handler.characters = &Reading::Characters;
+        handler.cdataBlock = &Reading::Characters;
+        handler.ignorableWhitespace = &Reading::Characters;
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.serror = [](void*, xmlErrorPtr) {};
+        htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(page.constData(), int(page.size()));
+        if (!parser)
+            return {};
+        *parser->sax = handler;
+        parser->userData = &reading;
+        htmlCtxtUseOptions(parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                       HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC);
+        parser->userData = &reading;
+        xmlSwitchEncoding(parser, XML_CHAR_ENCODING_UTF8);
+        htmlParseDocument(parser);
+        if (parser->myDoc)
+            xmlFreeDoc(parser->myDoc);
+        htmlFreeParserCtxt(parser);
+        return {QString::fromUtf8(reading.text), QString::fromUtf8(reading.all), reading.deepest};
+    }
+
+    // Whether `part` is `whole` with characters left out, if any.
+    static bool IsInOrderWithin(const QString& part, const QString& whole)
+    {
+        qsizetype at = 0;
+        for (const QChar c : part) {
+            at = whole.indexOf(c, at);
+            if (at < 0)
+                return false;
+            ++at;
+        }
+        return true;
+    }
+
+    // The text as two readings of it can be held to one another: without
+    // white space, with references to 128-159 read as Windows-1252, and
+    // without what may join a cluster (marks, joiners and what follows them
+    // but white space, format characters, conjoining Hangul, skin tones), of
+    // which the rebuilder keeps only a few in a row.
+    static QString Comparable(const QString& text)
+    {
+        static const QString windows1252 = QStringLiteral(
+            "\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
+            "\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E"
+            "\u0178");
+        QString comparable;
+        char32_t previous = 0;
+        for (char32_t character : text.toUcs4()) {
+            // What a joiner joins, however the two readings space them.
+            const char32_t before = previous;
+            if (!QChar::isSpace(character))
+                previous = character;
+            if (character >= 0x80 && character <= 0x9F)
+                character = windows1252.at(character - 0x80).unicode();
+            const QChar::Category category = QChar::category(character);
+            const bool joining = before == 0x200D || category == QChar::Mark_NonSpacing ||
+                                 category == QChar::Mark_SpacingCombining ||
+                                 category == QChar::Mark_Enclosing || category == QChar::Other_Format ||
+                                 (character >= 0x1100 && character <= 0x11FF) ||
+                                 (character >= 0xA960 && character <= 0xA97F) ||
+                                 (character >= 0xD7B0 && character <= 0xD7FF) ||
+                                 (character >= 0xFF9E && character <= 0xFF9F) ||
+                                 (character >= 0x1F3FB && character <= 0x1F3FF);
+            if (joining || QChar::isSpace(character) || character == '\r')
+                continue;
+            comparable += QString::fromUcs4(&character, 1);
+        }
+        return comparable;
+    }
+
+    struct Reading
+    {
+        QByteArray text;
+        QByteArray all;
+        int dropped = 0; // elements open that go with all they hold
+        int open = 0;
+        int deepest = 0;
+
+        static Reading& Of(void* context) { return *static_cast<Reading*>(context); }
+
+        static void Start(void* context, const xmlChar* name, const xmlChar** attributes)
+        {
+            Reading& reading = Of(context);
+            reading.deepest = std::max(reading.deepest, ++reading.open);
+            const controls::PageAllowList::Element* element =
+                controls::PageAllowList::find(reinterpret_cast<const char*>(name));
+            if (reading.dropped > 0 ||
+                (element && element->treatment == controls::PageAllowList::Treatment::Dropped)) {
+                ++reading.dropped;
+                return;
+            }
+            reading.text += ' ';
+            if (!element || element->family != controls::PageAllowList::Family::Picture)
+                return;
+            for (int index = 0; attributes && attributes[index]; index += 2) {
+                if (std::string_view(reinterpret_cast<const char*>(attributes[index])) == "alt" &&
+                    attributes[index + 1]) {
+                    reading.text += reinterpret_cast<const char*>(attributes[index + 1]);
+                    reading.all += reinterpret_cast<const char*>(attributes[index + 1]);
+                }
+            }
+        }
+
+        static void End(void* context, const xmlChar*)
+        {
+            Reading& reading = Of(context);
+            --reading.open;
+            if (reading.dropped > 0)
+                --reading.dropped;
+            else
+                reading.text += ' ';
+        }
+
+        static void Characters(void* context, const xmlChar* text, int length)
+        {
+            Reading& reading = Of(context);
+            if (length <= 0)
+                return;
+            reading.all.append(reinterpret_cast<const char*>(text), length);
+            if (reading.dropped == 0)
+                reading.text.append(reinterpret_cast<const char*>(text), length);
+        }
+    };
+};
+
+} // namespace krax::test
