@@ -136,6 +136,15 @@ inline std::vector<HostilePage> hostilePages()
     pages.push_back({"1 MiB in one word", "<p>" + repeated("w", int(kMiB - 64)) + "</p>",
                      QString(int(kMiB - 64), QLatin1Char('w'))});
 
+    // Little but faults that the parser reports one by one, each costing it
+    // far more than its bytes.
+    for (const auto& [name, fault] : {std::pair{"1 MiB of control characters", QByteArray("\x01")},
+                                      std::pair{"1 MiB of bogus instructions", QByteArray("<?")},
+                                      std::pair{"1 MiB of empty character references", QByteArray("&#")}}) {
+        pages.push_back({name, "<p>Before</p>" + repeated(fault, timesIn(kMiB, fault)) + "<p>After</p>",
+                         QStringLiteral("Before After")});
+    }
+
     // Ordinary pages whose text a browser shows whole: a drawing of unclosed
     // paths, and a block of many break opportunities before more structure.
     pages.push_back({"a drawing of 70 unclosed paths",

@@ -69,8 +69,6 @@ struct PartReader
     }
 };
 
-void onError(void*, xmlErrorPtr) {}
-
 } // namespace
 
 std::optional<qsizetype> PageEventReader::Read(const QByteArray& page)
@@ -109,9 +107,10 @@ xmlSAXHandler PageEventReader::Handler()
     // The content of scripts and styles, whose elements are dropped.
     handler.cdataBlock = &PageEventReader::OnCharacters;
     handler.ignorableWhitespace = &PageEventReader::OnCharacters;
-    // Errors go nowhere, whatever handler the program may have set for libxml2.
+    // Errors go nowhere, whatever handler the program may have set for
+    // libxml2; they are counted.
     handler.initialized = XML_SAX2_MAGIC;
-    handler.serror = &onError;
+    handler.serror = &PageEventReader::OnFault;
     return handler;
 }
 
@@ -275,6 +274,20 @@ void PageEventReader::OnStartElement(void* context, const xmlChar* name, const x
         self.m_fullAt = xmlByteConsumed(parser);
         self.Stop(parser);
     }
+}
+
+void PageEventReader::OnFault(void* context, xmlErrorPtr)
+{
+    // libxml2 hands the parser's user data, the parser itself, to the
+    // handler; a fault found before the part's parse began is no page's.
+    const auto parser = static_cast<htmlParserCtxtPtr>(context);
+    if (!parser || !parser->_private)
+        return;
+    PageEventReader& self = Of(context);
+    if (self.m_stopped || ++self.m_faults <= kMostParserFaults)
+        return;
+    self.m_fullAt = std::max<qsizetype>(xmlByteConsumed(parser), 0);
+    self.Stop(parser);
 }
 
 void PageEventReader::OnEndElement(void* context, const xmlChar* name)

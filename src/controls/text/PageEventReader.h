@@ -10,6 +10,7 @@
 
 struct _xmlParserCtxt;
 struct _xmlSAXHandler;
+struct _xmlError;
 
 namespace krax::controls {
 
@@ -23,10 +24,20 @@ namespace krax::controls {
 // behind the element that went too deep and begun again there, and the rest
 // of the page is read as text only. A cut inside an element that goes with
 // all it holds goes on where the parser would have closed that element.
+//
+// The parser also spends far more on each fault it finds than on the bytes
+// around it (it writes a message for each, even one that goes nowhere), and a
+// page can be little but faults: stray control characters, "<?" or "&#" one
+// after the other. So the faults of a page are a budget of their own: once
+// they are spent, reading stops as when the writer wants no more.
 class PageEventReader
 {
 public:
     static constexpr int kParseDepth = 64;
+    // Far more than an ordinary page has, even one written for browsers that
+    // the parser finds fault with at every tag; each takes about a
+    // microsecond.
+    static constexpr int kMostParserFaults = 20000;
 
     explicit PageEventReader(PageEvents& events)
         : m_events(events)
@@ -42,6 +53,7 @@ private:
     static void OnStartElement(void* context, const unsigned char* name, const unsigned char** attributes);
     static void OnEndElement(void* context, const unsigned char* name);
     static void OnCharacters(void* context, const unsigned char* text, int length);
+    static void OnFault(void* context, _xmlError* fault);
     static _xmlSAXHandler Handler();
     static PageEventReader& Of(void* context);
 
@@ -65,6 +77,7 @@ private:
     qsizetype m_cutAt = -1;
     bool m_stopped = false;
     std::optional<qsizetype> m_fullAt;
+    int m_faults = 0;
     // After the first cut: text only, and the dropped elements open in the part.
     bool m_textOnly = false;
     int m_partDropping = 0;

@@ -366,6 +366,42 @@ TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSa
             .toUtf8()));
 }
 
+TEST(NetworkPageRebuilderTest, APageOfParserFaultsStopsOnceTheirBudgetIsSpent)
+{
+    // The parser writes a message for each fault it finds, which costs far
+    // more than the bytes: a page of little else must end, as a page past the
+    // layout budget does, not take the parser half a second.
+    const struct
+    {
+        const char* name;
+        std::string_view fault;
+    } cases[] = {
+        {"control characters", "\x01"},
+        {"bogus instructions", "<?"},
+        {"empty character references", "&#"},
+        {"end tags that close nothing", "</i>"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray page = "<h1>News</h1>" + repeated(each.fault, 200000) + "<p>never shown</p>";
+        const QByteArray written = NetworkPageRebuilder::Rebuild(QByteArrayView(page));
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(written);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(), QString());
+        EXPECT_TRUE(normalisedText(shape.text).startsWith(QStringLiteral("News")));
+        EXPECT_FALSE(written.contains("never shown"));
+        EXPECT_GT(shape.notShownKB, 0);
+    }
+    // An ordinary page that the parser finds fault with here and there is
+    // shown whole.
+    const QByteArray sloppy = "<nav><section>" + repeated("<p>Item &copy <widget>one</widget></i>", 500) +
+                              "</section></nav><p>the end</p>";
+    const krax::test::RebuiltPageShape shape =
+        scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(sloppy)));
+    EXPECT_EQ(shape.notShownKB, 0);
+    EXPECT_TRUE(normalisedText(shape.text).endsWith(QStringLiteral("the end")));
+}
+
 TEST(NetworkPageRebuilderTest, HostileShapesStayWithinTheCapsAndShowTheirTextInOrder)
 {
     for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
