@@ -332,8 +332,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     // Only HTTP is spoken here: Qt would also read file: and data: addresses.
     const QUrl address(url);
     if (!platform::UrlOpener::isWebAddress(address)) {
-        failLater(errorCodeOfReply({std::nullopt, QNetworkReply::ProtocolUnknownError, BodyArrival::Whole})
-                      .value());
+        failLater(ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
         return;
     }
 
