@@ -80,6 +80,7 @@ struct HTTPSocketTVX::Request
     QByteArray body;
     qint64 transferred = 0;      // bytes of the body so far, as they came off the connection
     qint64 received = 0;         // bytes of the body so far, decoded
+    qint32 progressTotal = 0;    // the body's stated size as progress reports it
     bool uploadReported = false; // the whole request body has been reported sent
     bool connectedRaised = false;
     bool headersRaised = false;
@@ -331,8 +332,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
     // Only HTTP is spoken here: Qt would also read file: and data: addresses.
     const QUrl address(url);
     if (!platform::UrlOpener::isWebAddress(address)) {
-        failLater(errorCodeOfReply({std::nullopt, QNetworkReply::ProtocolUnknownError, BodyArrival::Whole})
-                      .value());
+        failLater(ErrorCodeHandler::socketErrorCode(QNetworkReply::ProtocolUnknownError));
         return;
     }
 
@@ -371,6 +371,7 @@ void HTTPSocketTVX::startRequest(const QByteArray& verb, const QString& url, boo
         if (isCurrent(reply)) {
             m_request->headersRaised = false;
             m_request->decoder = ContentDecoder();
+            m_request->progressTotal = 0;
             m_request->body.clear();
             m_request->transferred = 0;
             m_request->received = 0;
@@ -465,6 +466,11 @@ void HTTPSocketTVX::onMetaDataChanged(QNetworkReply* reply)
         return;
     m_request->headersRaised = true;
     m_request->decoder = ContentDecoder(reply->rawHeader("Content-Encoding"));
+    // The stated length counts the compressed bytes, not the body's.
+    const QVariant statedLength = reply->header(QNetworkRequest::ContentLengthHeader);
+    m_request->progressTotal = statedLength.isValid() && m_request->decoder.isIdentity()
+                                   ? clampedToInt32(statedLength.toLongLong())
+                                   : 0;
     m_httpStatus = status.toInt();
     m_pageHeaders = reply->rawHeaderPairs();
     if (!m_willBeDestroyed)
@@ -486,12 +492,12 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
     onMetaDataChanged(reply);
     if (!alive || !isCurrent(reply))
         return;
-    // Under a bound, at most one byte more than it leaves room for is read,
-    // and inflated: that byte tells that the body is too large, and it is
-    // never kept.
     // Qt closes a reply that it gave up, and then has nothing to read.
     if (reply->bytesAvailable() <= 0)
         return;
+    // Under a bound, at most one byte more than it leaves room for is read,
+    // and inflated: that byte tells that the body is too large, and it is
+    // never kept.
     Request& request = *m_request;
     const qint64 bound = m_maximumBodySize;
     const qint64 transferRoom = bound > 0 ? bound - request.transferred : -1;
@@ -522,12 +528,8 @@ void HTTPSocketTVX::onReadyRead(QNetworkReply* reply)
         request.download->append(body);
     else
         request.body += body;
-    // The stated length counts the compressed bytes, not the body's.
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const qint32 total =
-        length.isValid() && request.decoder.isIdentity() ? clampedToInt32(length.toLongLong()) : 0;
     if (!m_willBeDestroyed)
-        emit ReceiveProgress(clampedToInt32(body.size()), total, Text(body));
+        emit ReceiveProgress(clampedToInt32(body.size()), request.progressTotal, Text(body));
 }
 
 void HTTPSocketTVX::onUploadProgress(QNetworkReply* reply, qint64 sent, qint64 total)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +73,23 @@ protected:
         events.clear();
         socket.Get(url);
         return pumpUntil([&events] { return events.ended(); });
+    }
+
+    // Serves `response` to a new socket for one GET at `path`, which must end
+    // in Error `code` rather than a page, with the connection closed; `more`
+    // then looks further with that socket and its events.
+    void expectErrorNotPage(const LoopbackHttpServer::Response& response, const QString& path, qint32 code,
+                            const std::function<void(HTTPSocketTVX&, SocketEvents&)>& more = {})
+    {
+        origin.setResponder([response](const LoopbackHttpServer::Request&) { return response; });
+        HTTPSocketTVX socket;
+        SocketEvents events(socket);
+        ASSERT_TRUE(fetch(socket, events, origin.url(path)));
+        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
+        EXPECT_EQ(events.error, code);
+        EXPECT_FALSE(socket.IsConnected());
+        if (more)
+            more(socket, events);
     }
 
     LoopbackHttpServer origin;
@@ -539,21 +557,18 @@ const CutShortCase kCutShort[] = {
 
 TEST_F(HTTPSocketTest, ABodyCutShortIsALostConnectionNotAPage)
 {
+    using foundation::ErrorCodeHandler::LostConnection;
     for (const CutShortCase& c : kCutShort) {
         SCOPED_TRACE(c.what);
-        origin.setResponder([&c](const LoopbackHttpServer::Request&) { return rawAnswer(c.raw, c.ending); });
-        HTTPSocketTVX socket;
-        SocketEvents events(socket);
-        ASSERT_TRUE(fetch(socket, events, origin.url("/cut")));
-        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
-        EXPECT_EQ(events.error, foundation::ErrorCodeHandler::LostConnection);
-        EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::LostConnection);
-        EXPECT_FALSE(socket.IsConnected());
+        expectErrorNotPage(rawAnswer(c.raw, c.ending), "/cut", LostConnection,
+                           [&](HTTPSocketTVX& socket, SocketEvents& events) {
+                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
 
-        events.clear();
-        EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
-        EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::LostConnection);
-        EXPECT_EQ(events.error, foundation::ErrorCodeHandler::LostConnection);
+                               events.clear();
+                               EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                               EXPECT_EQ(events.error, LostConnection);
+                           });
     }
 
     // Whole bodies, however they end, are pages.
@@ -1117,27 +1132,24 @@ TEST_F(HTTPSocketTest, ACompressedBodyCutShortIsALostConnectionNotAPage)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        origin.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
-        HTTPSocketTVX socket;
-        SocketEvents events(socket);
-        ASSERT_TRUE(fetch(socket, events, origin.url("/cut")));
-        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
-        EXPECT_EQ(events.error, LostConnection);
-        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-        EXPECT_FALSE(socket.IsConnected());
-        // What came on the way was inflated text.
-        EXPECT_FALSE(events.receivedData.isEmpty());
-        EXPECT_TRUE(text.startsWith(events.receivedData));
+        expectErrorNotPage(
+            row.response, "/cut", LostConnection, [&](HTTPSocketTVX& socket, SocketEvents& events) {
+                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                // What came on the way was inflated text.
+                EXPECT_FALSE(events.receivedData.isEmpty());
+                EXPECT_TRUE(text.startsWith(events.receivedData));
 
-        events.clear();
-        EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
-        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-        EXPECT_EQ(events.error, LostConnection);
+                events.clear();
+                EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                EXPECT_EQ(events.error, LostConnection);
 
-        EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
-        EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-        EXPECT_EQ(contentsOf(target), old);
-        EXPECT_EQ(entriesOf(folder), QStringList{"notices.xml"}) << "no temporary file is left behind";
+                EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
+                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                EXPECT_EQ(contentsOf(target), old);
+                EXPECT_EQ(entriesOf(folder), QStringList{"notices.xml"})
+                    << "no temporary file is left behind";
+            });
     }
 }
 
@@ -1165,14 +1177,9 @@ TEST_F(HTTPSocketTest, ACompressedBodyThatCannotBeInflatedIsContentThatCannotBeU
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        origin.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
-        HTTPSocketTVX socket;
-        SocketEvents events(socket);
-        ASSERT_TRUE(fetch(socket, events, origin.url("/bad")));
-        EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
-        EXPECT_EQ(events.error, UnknownContentError);
-        EXPECT_EQ(socket.HTTPStatusCode(), 200);
-        EXPECT_FALSE(socket.IsConnected());
+        expectErrorNotPage(
+            row.response, "/bad", UnknownContentError,
+            [](HTTPSocketTVX& socket, SocketEvents&) { EXPECT_EQ(socket.HTTPStatusCode(), 200); });
     }
 }
 
