@@ -207,26 +207,20 @@ QList<CgroupMemory> readCgroupLevels(const QByteArray& mountTable, const QByteAr
 Headroom FromReadings(const Readings& readings)
 {
     Headroom headroom;
-    if (readings.addressSpaceLimit) {
-        const std::optional<qint64> mapped =
-            readings.processStatus ? kilobyteLine(*readings.processStatus, "VmSize") : std::nullopt;
-        if (mapped)
-            headroom.addressSpace = std::max<qint64>(*readings.addressSpaceLimit - *mapped, 0);
-        else
-            headroom.complete = false;
-    }
-    if (readings.memoryInfo)
-        headroom.memory = kilobyteLine(*readings.memoryInfo, "MemAvailable");
-    if (!headroom.memory)
-        headroom.complete = false;
-    if (!readings.cgroups)
-        headroom.complete = false;
+    const std::optional<qint64> mapped =
+        readings.processStatus ? kilobyteLine(*readings.processStatus, "VmSize") : std::nullopt;
+    if (readings.addressSpaceLimit && mapped)
+        headroom.addressSpace = std::max<qint64>(*readings.addressSpaceLimit - *mapped, 0);
+    const std::optional<qint64> available =
+        readings.memoryInfo ? kilobyteLine(*readings.memoryInfo, "MemAvailable") : std::nullopt;
+    headroom.memory = available;
     for (const CgroupMemory& level : readings.cgroups.value_or(QList<CgroupMemory>())) {
         if (!level.limit)
             continue;
         const qint64 left = std::max<qint64>(*level.limit - level.usage, 0);
         headroom.memory = std::min(headroom.memory.value_or(left), left);
     }
+    headroom.complete = (!readings.addressSpaceLimit || mapped) && available && readings.cgroups;
     return headroom;
 }
 

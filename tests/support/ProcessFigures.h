@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "platform/SystemInformation.h"
+
 #include <QtGlobal>
 
 #include <pthread.h>
@@ -10,14 +11,7 @@ namespace krax::test {
 // The process's mapped address space (VmSize) in bytes; 0 when unreadable.
 inline qint64 mappedBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    return qint64(platform::SystemInformation::CurrentTaskInfo().virtualSize);
 }
 
 // The stack of the calling thread in bytes; 0 when unreadable.
