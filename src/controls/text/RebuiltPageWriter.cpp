@@ -13,26 +13,13 @@ namespace {
 
 using PageAllowList::Element;
 using PageAllowList::Family;
+using PageAllowList::isBlock;
+using PageAllowList::isDropped;
 using PageAllowList::Treatment;
 
 std::string_view view(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
-}
-
-bool isDropped(const Element* element)
-{
-    return element && element->treatment == Treatment::Dropped;
-}
-
-bool isBlock(const Element* element)
-{
-    return element && element->block;
-}
-
-bool isSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
 // The markup characters as references; `quote` too in an attribute's value.
@@ -106,13 +93,9 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         Push(State::Dropped, element);
         return;
     }
-    const std::optional<std::string_view> pictureText =
-        element && element->family == Family::Picture
-            ? attributeValue(attributes, PageAllowList::kPictureText)
-            : std::nullopt;
     const auto showPictureText = [&] {
-        if (pictureText)
-            Text(*pictureText);
+        if (const std::optional<std::string_view> text = pictureText(element, attributes))
+            Text(*text);
     };
     if (m_flattening > 0) {
         Flatten(element);
@@ -302,13 +285,14 @@ void RebuiltPageWriter::Character(char32_t c)
         }
     }
     // Runs of white space are one space to the layout, but in preformatted text.
-    if (isSpace(c) && isSpace(m_previous) && m_budget.preformatted == 0)
+    if (PageTextCharacters::IsSpace(c) && PageTextCharacters::IsSpace(m_previous) &&
+        m_budget.preformatted == 0)
         return;
     const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
     m_budget.joinedInARow = joins ? m_budget.joinedInARow + 1 : 0;
     if (m_budget.joinedInARow > LayoutBudget::kMostJoinedInARow)
         return;
-    m_budget.wordLength = isSpace(c) ? 0 : m_budget.wordLength + 1;
+    m_budget.wordLength = PageTextCharacters::IsSpace(c) ? 0 : m_budget.wordLength + 1;
     if (!m_budget.Take(1 + m_budget.wordLength / LayoutBudget::kLongWord))
         return;
     m_previous = c;
@@ -326,7 +310,7 @@ void RebuiltPageWriter::CountTableContent(qsizetype units)
 
 void RebuiltPageWriter::Separate()
 {
-    if (m_body.isEmpty() || isSpace(char32_t(m_body.back())) || !m_budget.Take(1))
+    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.Take(1))
         return;
     m_body += ' ';
     m_previous = ' ';
