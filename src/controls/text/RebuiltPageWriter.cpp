@@ -87,7 +87,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         if (const std::optional<std::string_view> colour = attributeValue(attributes, "bgcolor"))
             m_bodyColour = AttributeValueCheck::Colour(*colour).value_or(QByteArray());
     }
-    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+    if (m_budget.TableContentSpent())
         CloseOutward(Family::Table);
     if (m_dropping > 0 || isDropped(element)) {
         Push(State::Dropped, element);
@@ -246,7 +246,7 @@ void RebuiltPageWriter::Text(std::string_view text)
         return;
     for (std::size_t at = 0; at < text.size() && !m_budget.Spent();)
         Character(PageTextCharacters::Next(text, at));
-    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+    if (m_budget.TableContentSpent())
         CloseOutward(Family::Table);
 }
 
@@ -281,7 +281,7 @@ void RebuiltPageWriter::Character(char32_t c)
             ++m_budget.preformattedLines;
             if (!m_budget.Take(LayoutBudget::kBreakCost))
                 return;
-            CountTableContent(LayoutBudget::kTableElementContent);
+            m_budget.CountTableContent(LayoutBudget::kTableElementContent);
         }
     }
     // Runs of white space are one space to the layout, but in preformatted text.
@@ -298,14 +298,7 @@ void RebuiltPageWriter::Character(char32_t c)
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
-    CountTableContent(1);
-}
-
-void RebuiltPageWriter::CountTableContent(qsizetype units)
-{
-    if (m_budget.tables == 0)
-        return;
-    m_budget.tableContent += units << (m_budget.tables - 1);
+    m_budget.CountTableContent(1);
 }
 
 void RebuiltPageWriter::Separate()
