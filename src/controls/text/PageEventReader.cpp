@@ -148,6 +148,14 @@ void PageEventReader::Stop(Parser* parser)
     xmlStopParser(parser);
 }
 
+void PageEventReader::StopWhenFull(Parser* parser)
+{
+    if (m_stopped || !m_events.Full())
+        return;
+    m_fullAt = xmlByteConsumed(parser);
+    Stop(parser);
+}
+
 void PageEventReader::Cut(Parser* parser, const Element* element, const char* const* attributes)
 {
     m_cutAt = AfterStartTag(parser).value_or(xmlByteConsumed(parser));
@@ -252,10 +260,7 @@ void PageEventReader::OnStartElement(void* context, const xmlChar* name, const x
                            self.AfterStartTag(parser).has_value());
     else
         self.m_events.Start(view(name), element, reinterpret_cast<const char* const*>(attributes));
-    if (!self.m_stopped && self.m_events.Full()) {
-        self.m_fullAt = xmlByteConsumed(parser);
-        self.Stop(parser);
-    }
+    self.StopWhenFull(parser);
 }
 
 void PageEventReader::OnFault(void* context, xmlErrorPtr)
@@ -290,10 +295,7 @@ void PageEventReader::OnCharacters(void* context, const xmlChar* text, int lengt
     if (self.m_stopped || self.m_partDropping > 0 || length <= 0)
         return;
     self.m_events.Text(std::string_view(reinterpret_cast<const char*>(text), std::size_t(length)));
-    if (self.m_events.Full()) {
-        self.m_fullAt = xmlByteConsumed(parser);
-        self.Stop(parser);
-    }
+    self.StopWhenFull(parser);
 }
 
 void PageEventReader::TextOnlyStart(const Element* element, const char* const* attributes, bool written)
