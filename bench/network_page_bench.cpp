@@ -18,7 +18,7 @@
 //
 //   build/bench/network_page_bench [benchmark options] [page or folder...]
 
-#include "RebuiltPageShape.h"
+#include "HostilePages.h"
 #include "TempHome.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/NetworkPageRebuilder.h"

@@ -1,5 +1,7 @@
 #include "controls/text/AttributeValueCheck.h"
 
+#include "controls/text/PageTextCharacters.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -8,23 +10,13 @@ namespace {
 
 using PageAllowList::Value;
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isSpace(text.front()))
+    while (!text.empty() && PageTextCharacters::IsSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
+    while (!text.empty() && PageTextCharacters::IsSpace(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool isAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool isHexDigit(char c)
@@ -32,18 +24,14 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // One of the fixed words, in lower case, whatever case the value has.
 std::optional<QByteArray> fixedWord(std::string_view value, std::initializer_list<std::string_view> words)
 {
     value = trimmed(value);
     for (std::string_view word : words) {
-        if (value.size() == word.size() && std::equal(value.begin(), value.end(), word.begin(),
-                                                      [](char a, char b) { return lower(a) == b; }))
+        if (value.size() == word.size() &&
+            std::equal(value.begin(), value.end(), word.begin(),
+                       [](char a, char b) { return PageTextCharacters::Lower(a) == b; }))
             return QByteArray(word.data(), qsizetype(word.size()));
     }
     return std::nullopt;
@@ -85,7 +73,8 @@ std::optional<QByteArray> AttributeValueCheck::Colour(std::string_view value)
     };
     const bool hex = !value.empty() && value.front() == '#' && (value.size() == 4 || value.size() == 7) &&
                      whole(isHexDigit, value.substr(1));
-    const bool named = !value.empty() && value.size() <= 20 && whole(isAsciiLetter, value);
+    const bool named =
+        !value.empty() && value.size() <= 20 && whole(PageTextCharacters::IsAsciiLetter, value);
     if (!hex && !named)
         return std::nullopt;
     return QByteArray(value.data(), qsizetype(value.size()));

@@ -74,15 +74,15 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    // A word wider than the view breaks where it must, as browsers break a
-    // long address: the page's own text is never changed to make it break.
-    if (m_origin == PageOrigin::Network)
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewerTVX::FollowLink);
-    // Qt's own handler of pictures looks on disk for variants of a picture's
-    // name on a scaled screen, before and besides asking loadResource.
-    if (m_origin == PageOrigin::Network)
+    if (m_origin == PageOrigin::Network) {
+        // A word wider than the view breaks where it must, as browsers break a
+        // long address: the page's own text is never changed to make it break.
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Qt's own handler of pictures looks on disk for variants of a picture's
+        // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());
+    }
 }
 
 HTMLViewerTVX::~HTMLViewerTVX()

@@ -27,10 +27,15 @@ bool LayoutBudget::Has(qsizetype more)
     return !spent;
 }
 
-void LayoutBudget::Opened(const PageAllowList::Element& element)
+void LayoutBudget::CountTableContent(qsizetype more)
 {
     if (tables > 0)
-        tableContent += kTableElementContent << (tables - 1);
+        tableContent += more << (tables - 1);
+}
+
+void LayoutBudget::Opened(const PageAllowList::Element& element)
+{
+    CountTableContent(kTableElementContent);
     ++elements;
     items += element.family == Family::Item ? 1 : 0;
     pictures += element.family == Family::Picture ? 1 : 0;

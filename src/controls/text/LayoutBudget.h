@@ -60,6 +60,10 @@ struct LayoutBudget
     bool Has(qsizetype units);
     bool Spent() const { return spent; }
 
+    // Counts what is written into the tables open, by its weight there.
+    void CountTableContent(qsizetype more);
+    bool TableContentSpent() const { return tables > 0 && tableContent > kMostTableContent; }
+
     void Opened(const PageAllowList::Element& element);
     void Closed(const PageAllowList::Element& element);
 

@@ -214,6 +214,18 @@ inline constexpr std::string_view kPictureText = "alt";
 // The element of that name, or none for an unknown one.
 const Element* find(std::string_view name);
 
+// Whether the element, none for an unknown one, goes with all it holds.
+inline bool isDropped(const Element* element)
+{
+    return element && element->treatment == Treatment::Dropped;
+}
+
+// Whether the element's text, none for an unknown one, stands apart.
+inline bool isBlock(const Element* element)
+{
+    return element && element->block;
+}
+
 } // namespace PageAllowList
 
 } // namespace krax::controls

@@ -1,5 +1,7 @@
 #include "controls/text/PageEventReader.h"
 
+#include "controls/text/PageTextCharacters.h"
+
 #include <QScopeGuard>
 
 #include <libxml/HTMLparser.h>
@@ -17,7 +19,8 @@ namespace krax::controls {
 namespace {
 
 using PageAllowList::Element;
-using PageAllowList::Treatment;
+using PageAllowList::isBlock;
+using PageAllowList::isDropped;
 
 // Quiet, without network access, and reading the page as the UTF-8 that the
 // parser is told it is (XML_CHAR_ENCODING_UTF8 with the input), whatever
@@ -28,27 +31,6 @@ constexpr int kParseOptions =
 std::string_view view(const xmlChar* text)
 {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
-
-bool isDropped(const Element* element)
-{
-    return element && element->treatment == Treatment::Dropped;
-}
-
-bool isBlock(const Element* element)
-{
-    return element && element->block;
-}
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool isNameCharacter(char c)
-{
-    c = lower(c);
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_' || c == '.';
 }
 
 // Hands the parser a part of the page as it reads on, as from a file: a
@@ -166,6 +148,14 @@ void PageEventReader::Stop(Parser* parser)
     xmlStopParser(parser);
 }
 
+void PageEventReader::StopWhenFull(Parser* parser)
+{
+    if (m_stopped || !m_events.Full())
+        return;
+    m_fullAt = xmlByteConsumed(parser);
+    Stop(parser);
+}
+
 void PageEventReader::Cut(Parser* parser, const Element* element, const char* const* attributes)
 {
     m_cutAt = AfterStartTag(parser).value_or(xmlByteConsumed(parser));
@@ -221,8 +211,8 @@ std::optional<qsizetype> PageEventReader::DroppedEnd(const std::vector<std::stri
     // The name of an end tag at `at`, in lower case as the parser reads it.
     const auto endTagName = [&](std::size_t at) {
         std::string name;
-        for (at += 2; at < part.size() && isNameCharacter(part[at]); ++at)
-            name += lower(part[at]);
+        for (at += 2; at < part.size() && PageTextCharacters::IsNameCharacter(part[at]); ++at)
+            name += PageTextCharacters::Lower(part[at]);
         return name;
     };
     // Whether an end tag of the name, met now, closes the dropped element:
@@ -270,10 +260,7 @@ void PageEventReader::OnStartElement(void* context, const xmlChar* name, const x
                            self.AfterStartTag(parser).has_value());
     else
         self.m_events.Start(view(name), element, reinterpret_cast<const char* const*>(attributes));
-    if (!self.m_stopped && self.m_events.Full()) {
-        self.m_fullAt = xmlByteConsumed(parser);
-        self.Stop(parser);
-    }
+    self.StopWhenFull(parser);
 }
 
 void PageEventReader::OnFault(void* context, xmlErrorPtr)
@@ -308,10 +295,7 @@ void PageEventReader::OnCharacters(void* context, const xmlChar* text, int lengt
     if (self.m_stopped || self.m_partDropping > 0 || length <= 0)
         return;
     self.m_events.Text(std::string_view(reinterpret_cast<const char*>(text), std::size_t(length)));
-    if (self.m_events.Full()) {
-        self.m_fullAt = xmlByteConsumed(parser);
-        self.Stop(parser);
-    }
+    self.StopWhenFull(parser);
 }
 
 void PageEventReader::TextOnlyStart(const Element* element, const char* const* attributes, bool written)
@@ -331,11 +315,8 @@ void PageEventReader::TextOnlyStart(const Element* element, const char* const* a
 void PageEventReader::ShowPictureText(const Element* element, const char* const* attributes)
 {
     // A picture shows its text alone, here as anywhere.
-    if (element && element->family == PageAllowList::Family::Picture) {
-        if (const std::optional<std::string_view> text =
-                attributeValue(attributes, PageAllowList::kPictureText))
-            m_events.Text(*text);
-    }
+    if (const std::optional<std::string_view> text = pictureText(element, attributes))
+        m_events.Text(*text);
 }
 
 void PageEventReader::TextOnlyEnd(const Element* element)

@@ -60,6 +60,7 @@ private:
     void ReadPart(Parser* parser, const char* bytes, qsizetype size);
     std::optional<qsizetype> AfterStartTag(Parser* parser) const;
     void Stop(Parser* parser);
+    void StopWhenFull(Parser* parser);
     void Cut(Parser* parser, const PageAllowList::Element* element, const char* const* attributes);
     void ShowPictureText(const PageAllowList::Element* element, const char* const* attributes);
     // Where the part goes on behind the dropped element at `dropped` of the

@@ -18,6 +18,16 @@ inline std::optional<std::string_view> attributeValue(const char* const* attribu
     return std::nullopt;
 }
 
+// The text that a picture shows in its place, if the element is a picture
+// that has one.
+inline std::optional<std::string_view> pictureText(const PageAllowList::Element* element,
+                                                   const char* const* attributes)
+{
+    if (!element || element->family != PageAllowList::Family::Picture)
+        return std::nullopt;
+    return attributeValue(attributes, PageAllowList::kPictureText);
+}
+
 // What a reader of a page tells whoever writes it anew, in document order.
 class PageEvents
 {

@@ -29,6 +29,19 @@ public:
 
     // Line and paragraph separators: line breaks of their own.
     static bool IsSeparator(char32_t character) { return character == 0x2028 || character == 0x2029; }
+
+    // HTML's white space, which runs of are one space in the layout.
+    static constexpr bool IsSpace(char32_t c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    }
+    static constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+    // A character of an element's or an attribute's name, as the parser reads one.
+    static constexpr bool IsNameCharacter(char c)
+    {
+        return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_' || c == '.';
+    }
 };
 
 } // namespace krax::controls

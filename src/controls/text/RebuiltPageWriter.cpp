@@ -13,26 +13,13 @@ namespace {
 
 using PageAllowList::Element;
 using PageAllowList::Family;
+using PageAllowList::isBlock;
+using PageAllowList::isDropped;
 using PageAllowList::Treatment;
 
 std::string_view view(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
-}
-
-bool isDropped(const Element* element)
-{
-    return element && element->treatment == Treatment::Dropped;
-}
-
-bool isBlock(const Element* element)
-{
-    return element && element->block;
-}
-
-bool isSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
 // The markup characters as references; `quote` too in an attribute's value.
@@ -100,19 +87,15 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         if (const std::optional<std::string_view> colour = attributeValue(attributes, "bgcolor"))
             m_bodyColour = AttributeValueCheck::Colour(*colour).value_or(QByteArray());
     }
-    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+    if (m_budget.TableContentSpent())
         CloseOutward(Family::Table);
     if (m_dropping > 0 || isDropped(element)) {
         Push(State::Dropped, element);
         return;
     }
-    const std::optional<std::string_view> pictureText =
-        element && element->family == Family::Picture
-            ? attributeValue(attributes, PageAllowList::kPictureText)
-            : std::nullopt;
     const auto showPictureText = [&] {
-        if (pictureText)
-            Text(*pictureText);
+        if (const std::optional<std::string_view> text = pictureText(element, attributes))
+            Text(*text);
     };
     if (m_flattening > 0) {
         Flatten(element);
@@ -263,7 +246,7 @@ void RebuiltPageWriter::Text(std::string_view text)
         return;
     for (std::size_t at = 0; at < text.size() && !m_budget.Spent();)
         Character(PageTextCharacters::Next(text, at));
-    if (m_budget.tables > 0 && m_budget.tableContent > LayoutBudget::kMostTableContent)
+    if (m_budget.TableContentSpent())
         CloseOutward(Family::Table);
 }
 
@@ -298,35 +281,29 @@ void RebuiltPageWriter::Character(char32_t c)
             ++m_budget.preformattedLines;
             if (!m_budget.Take(LayoutBudget::kBreakCost))
                 return;
-            CountTableContent(LayoutBudget::kTableElementContent);
+            m_budget.CountTableContent(LayoutBudget::kTableElementContent);
         }
     }
     // Runs of white space are one space to the layout, but in preformatted text.
-    if (isSpace(c) && isSpace(m_previous) && m_budget.preformatted == 0)
+    if (PageTextCharacters::IsSpace(c) && PageTextCharacters::IsSpace(m_previous) &&
+        m_budget.preformatted == 0)
         return;
     const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
     m_budget.joinedInARow = joins ? m_budget.joinedInARow + 1 : 0;
     if (m_budget.joinedInARow > LayoutBudget::kMostJoinedInARow)
         return;
-    m_budget.wordLength = isSpace(c) ? 0 : m_budget.wordLength + 1;
+    m_budget.wordLength = PageTextCharacters::IsSpace(c) ? 0 : m_budget.wordLength + 1;
     if (!m_budget.Take(1 + m_budget.wordLength / LayoutBudget::kLongWord))
         return;
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
-    CountTableContent(1);
-}
-
-void RebuiltPageWriter::CountTableContent(qsizetype units)
-{
-    if (m_budget.tables == 0)
-        return;
-    m_budget.tableContent += units << (m_budget.tables - 1);
+    m_budget.CountTableContent(1);
 }
 
 void RebuiltPageWriter::Separate()
 {
-    if (m_body.isEmpty() || isSpace(char32_t(m_body.back())) || !m_budget.Take(1))
+    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.Take(1))
         return;
     m_body += ' ';
     m_previous = ' ';

@@ -52,7 +52,6 @@ private:
     bool Open(const PageAllowList::Element& element, const QByteArray& attributes);
     void Close(const PageAllowList::Element& element);
     void CloseOutward(PageAllowList::Family family);
-    void CountTableContent(qsizetype units);
 
     LayoutBudget m_budget;
     QByteArray m_body;

@@ -1,29 +1,11 @@
 #include "controls/text/StartTagBounds.h"
 
+#include "controls/text/PageTextCharacters.h"
+
 #include <string_view>
 
 namespace krax::controls {
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isNameCharacter(char c)
-{
-    return isLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_' || c == '.';
-}
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 // The same name, in whatever case either is written.
 bool sameName(std::string_view text, std::string_view name)
@@ -31,7 +13,7 @@ bool sameName(std::string_view text, std::string_view name)
     if (text.size() != name.size())
         return false;
     for (std::size_t index = 0; index < text.size(); ++index) {
-        if (lower(text[index]) != lower(name[index]))
+        if (PageTextCharacters::Lower(text[index]) != PageTextCharacters::Lower(name[index]))
             return false;
     }
     return true;
@@ -69,7 +51,7 @@ public:
             m_at = tag + 1;
             if (m_page.substr(tag, 4) == "<!--")
                 SkipPast("-->", tag + 4);
-            else if (m_at < m_page.size() && isLetter(m_page[m_at]))
+            else if (m_at < m_page.size() && PageTextCharacters::IsAsciiLetter(m_page[m_at]))
                 StartTag(tag);
         }
         if (!m_changed)
@@ -99,7 +81,7 @@ private:
     void StartTag(std::size_t start)
     {
         std::size_t at = start + 1;
-        while (at < m_page.size() && isNameCharacter(m_page[at]))
+        while (at < m_page.size() && PageTextCharacters::IsNameCharacter(m_page[at]))
             ++at;
         const std::string_view name = m_page.substr(start + 1, at - start - 1);
         int attributes = 0;
@@ -107,7 +89,7 @@ private:
         bool dropping = false;
         bool selfClosed = false;
         for (;;) {
-            while (at < m_page.size() && isBlank(m_page[at]))
+            while (at < m_page.size() && PageTextCharacters::IsSpace(m_page[at]))
                 ++at;
             if (at >= m_page.size())
                 break;
@@ -148,26 +130,26 @@ private:
             return index >= m_page.size() || m_page[index] == '>' || m_page.substr(index, 2) == "/>";
         };
         const char first = m_page[at];
-        if (!isLetter(first) && first != '_' && first != ':' && first != '.') {
-            while (!endsTag(at) && !isBlank(m_page[at]))
+        if (!PageTextCharacters::IsAsciiLetter(first) && first != '_' && first != ':' && first != '.') {
+            while (!endsTag(at) && !PageTextCharacters::IsSpace(m_page[at]))
                 ++at;
             return at;
         }
-        while (at < m_page.size() && isNameCharacter(m_page[at]))
+        while (at < m_page.size() && PageTextCharacters::IsNameCharacter(m_page[at]))
             ++at;
         std::size_t afterName = at;
-        while (afterName < m_page.size() && isBlank(m_page[afterName]))
+        while (afterName < m_page.size() && PageTextCharacters::IsSpace(m_page[afterName]))
             ++afterName;
         if (afterName >= m_page.size() || m_page[afterName] != '=')
             return at;
         at = afterName + 1;
-        while (at < m_page.size() && isBlank(m_page[at]))
+        while (at < m_page.size() && PageTextCharacters::IsSpace(m_page[at]))
             ++at;
         if (at < m_page.size() && (m_page[at] == '"' || m_page[at] == '\'')) {
             const std::size_t close = m_page.find(m_page[at], at + 1);
             return close == std::string_view::npos ? m_page.size() : close + 1;
         }
-        while (at < m_page.size() && !isBlank(m_page[at]) && m_page[at] != '>')
+        while (at < m_page.size() && !PageTextCharacters::IsSpace(m_page[at]) && m_page[at] != '>')
             ++at;
         return at;
     }
