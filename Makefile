@@ -27,10 +27,19 @@ endif
 
 JOBS ?= $(shell nproc)
 
+# ccache, where the machine has it, serves objects compiled before, in this
+# tree or in another checkout of the project (paths are taken relative to it).
+CCACHE := $(shell command -v ccache)
+ifneq ($(CCACHE),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+endif
+
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TESTS=OFF -DKRAX_BUILD_BENCH=OFF \
-	$(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: all deps configure build run test bench fuzz install clean

@@ -21,7 +21,7 @@
 #include "HostilePages.h"
 #include "TempHome.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "controls/text/NetworkPageRebuilder.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "update/TarvioUpdates.h"
 
 #include <QApplication>

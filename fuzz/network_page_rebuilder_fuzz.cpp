@@ -12,7 +12,7 @@
 #include "NetworkPageDocument.h"
 #include "PageTextExtractor.h"
 #include "RebuiltPageShape.h"
-#include "controls/text/NetworkPageRebuilder.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArrayView>

@@ -2,8 +2,8 @@
 
 // The pages these checks are tried on.
 #include "HostilePages.h"
-#include "controls/text/NetworkPageRebuilder.h"
-#include "controls/text/PageAllowList.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageAllowList.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 
-#include "controls/text/BlankPictures.h"
-#include "controls/text/NetworkPageRebuilder.h"
+#include "controls/networkpage/BlankPictures.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "foundation/files/SafeSave.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"

@@ -1,4 +1,4 @@
-#include "controls/text/PageTextCharacters.h"
+#include "controls/networkpage/PageTextCharacters.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/text/PageEvents.h"
+#include "controls/networkpage/PageEvents.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "controls/text/AttributeValueCheck.h"
+#include "controls/networkpage/AttributeValueCheck.h"
 
-#include "controls/text/PageTextCharacters.h"
+#include "controls/networkpage/PageTextCharacters.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,7 +1,7 @@
-#include "controls/text/TableRepair.h"
+#include "controls/networkpage/TableRepair.h"
 
-#include "controls/text/AttributeValueCheck.h"
-#include "controls/text/PageEvents.h"
+#include "controls/networkpage/AttributeValueCheck.h"
+#include "controls/networkpage/PageEvents.h"
 
 #include <utility>
 

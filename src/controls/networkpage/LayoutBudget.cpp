@@ -1,4 +1,4 @@
-#include "controls/text/LayoutBudget.h"
+#include "controls/networkpage/LayoutBudget.h"
 
 namespace krax::controls {
 

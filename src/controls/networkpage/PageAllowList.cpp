@@ -1,4 +1,4 @@
-#include "controls/text/PageAllowList.h"
+#include "controls/networkpage/PageAllowList.h"
 
 namespace krax::controls::PageAllowList {
 

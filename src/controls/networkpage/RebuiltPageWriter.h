@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/text/LayoutBudget.h"
-#include "controls/text/OpenElement.h"
-#include "controls/text/PageEvents.h"
+#include "controls/networkpage/LayoutBudget.h"
+#include "controls/networkpage/OpenElement.h"
+#include "controls/networkpage/PageEvents.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "controls/text/RebuiltPageWriter.h"
+#include "controls/networkpage/RebuiltPageWriter.h"
 
-#include "controls/text/AttributeValueCheck.h"
-#include "controls/text/PageTextCharacters.h"
-#include "controls/text/TableRepair.h"
+#include "controls/networkpage/AttributeValueCheck.h"
+#include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/TableRepair.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "controls/text/BlankPictures.h"
+#include "controls/networkpage/BlankPictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/text/NetworkPageRebuilder.h"
-#include "controls/text/PageAllowList.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageAllowList.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "controls/text/NetworkPageRebuilder.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include "HangWatchdog.h"
 #include "QtPrinters.h"

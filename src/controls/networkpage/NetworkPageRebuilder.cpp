@@ -1,8 +1,8 @@
-#include "controls/text/NetworkPageRebuilder.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 
-#include "controls/text/PageEventReader.h"
-#include "controls/text/RebuiltPageWriter.h"
-#include "controls/text/StartTagBounds.h"
+#include "controls/networkpage/PageEventReader.h"
+#include "controls/networkpage/RebuiltPageWriter.h"
+#include "controls/networkpage/StartTagBounds.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/text/PageAllowList.h"
+#include "controls/networkpage/PageAllowList.h"
 
 #include <QByteArray>
 

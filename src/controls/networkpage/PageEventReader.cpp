@@ -1,6 +1,6 @@
-#include "controls/text/PageEventReader.h"
+#include "controls/networkpage/PageEventReader.h"
 
-#include "controls/text/PageTextCharacters.h"
+#include "controls/networkpage/PageTextCharacters.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/text/OpenElement.h"
+#include "controls/networkpage/OpenElement.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "controls/text/StartTagBounds.h"
+#include "controls/networkpage/StartTagBounds.h"
 
-#include "controls/text/PageTextCharacters.h"
+#include "controls/networkpage/PageTextCharacters.h"
 
 #include <string_view>
 
