@@ -251,6 +251,36 @@ TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
     }
 }
 
+TEST(NetworkPageRebuilderTest, DocumentTypeDeclarationsAreIgnoredWhereverTheyStand)
+{
+    const struct
+    {
+        const char* page;
+        const char* text;
+    } cases[] = {
+        {"<!DOCTYPE html><p>first</p>", "first"},
+        // What follows a declaration past the start is the page's, not text.
+        {"<p>one<!DOCTYPE html></p><p>two</p>", "one two"},
+        {"one<!doctype html><!DoCtYpE html>two", "onetwo"},
+        {"<head><!DOCTYPE html></head><p>body", "body"},
+        {"<table><tr><td>a<!DOCTYPE html></td><td>b</td></tr></table>", "a b"},
+        // A declaration ends at its first ">", quoted or not, or with the page.
+        {"<p>a<!DOCTYPE html PUBLIC \"x>b</p>", "ab"},
+        {"<p>a<!DOCTYPEhtml>b</p>", "ab"},
+        {"<p>a<!DOCTYPE html", "a"},
+        // Only where the parser sees markup.
+        {"<!-- <!DOCTYPE --><p>kept</p>", "kept"},
+        {"<img alt=\"<!DOCTYPE html>\"><p>after</p>", "<!DOCTYPE html> after"},
+        {"<script>if (a <!DOCTYPE b) {}</script><p>after</p>", "after"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.page);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
+    }
+}
+
 TEST(NetworkPageRebuilderTest, AnEmptyPageGivesAnEmptyBody)
 {
     for (const char* page : {"", " \n\t ", "<html></html>", "<!-- only a comment -->", "<script>x</script>"})
