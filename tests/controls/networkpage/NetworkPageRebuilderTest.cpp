@@ -82,6 +82,23 @@ void expectBodies(std::initializer_list<Case> cases)
     }
 }
 
+struct TextCase
+{
+    const char* page;
+    const char* text;
+};
+
+// The rebuilt page's text, runs of white space as one.
+void expectTexts(std::initializer_list<TextCase> cases)
+{
+    for (const TextCase& each : cases) {
+        SCOPED_TRACE(each.page);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
+    }
+}
+
 TEST(NetworkPageRebuilderTest, KeepsEachElementANoticeNeedsWithItsCheckedAttributes)
 {
     expectBodies({
@@ -281,11 +298,7 @@ TEST(NetworkPageRebuilderTest, ATitleNamingAPipeIsGoneAndTheRebuiltPageReadsNoth
 
 TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
 {
-    const struct
-    {
-        const char* page;
-        const char* text;
-    } cases[] = {
+    expectTexts({
         {"<p>one<p>two<div>three</span></div>four</p></p></p>", "one two three four"},
         {"<b><i>bold italic</b> italic</i> plain", "bold italic italic plain"},
         {"<ul><li>a<li>b<ul><li>c</ul><li>d", "a b c d"},
@@ -298,22 +311,12 @@ TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
         {"<html><body><p>in</p></body></html><p>after the end</p>", "in after the end"},
         {"<head><p>in head</p></head>", "in head"},
         {"<td>cell</td><tr><td>row</td></tr><th>head</th>", "cell row head"},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.page);
-        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
-        EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
-    }
+    });
 }
 
 TEST(NetworkPageRebuilderTest, DocumentTypeDeclarationsAreIgnoredWhereverTheyStand)
 {
-    const struct
-    {
-        const char* page;
-        const char* text;
-    } cases[] = {
+    expectTexts({
         {"<!DOCTYPE html><p>first</p>", "first"},
         // What follows a declaration past the start is the page's, not text.
         {"<p>one<!DOCTYPE html></p><p>two</p>", "one two"},
@@ -328,13 +331,7 @@ TEST(NetworkPageRebuilderTest, DocumentTypeDeclarationsAreIgnoredWhereverTheySta
         {"<!-- <!DOCTYPE --><p>kept</p>", "kept"},
         {"<img alt=\"<!DOCTYPE html>\"><p>after</p>", "<!DOCTYPE html> after"},
         {"<script>if (a <!DOCTYPE b) {}</script><p>after</p>", "after"},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.page);
-        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
-        EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
-    }
+    });
 }
 
 TEST(NetworkPageRebuilderTest, AnEmptyPageGivesAnEmptyBody)
