@@ -92,11 +92,17 @@ $(FUZZ_DIR)/build.ninja: | deps
 # page rebuilder's two targets take pages from the network, seeded as well
 # with the start of each of the tests' hostile pages: the first fails on a
 # rebuilt page of the wrong form or that does not keep the page's text, and
-# tries many inputs; the second lays each page out, fails on one that takes
-# over a second of its thread's CPU, and runs for FUZZ_COST_SECONDS.
+# tries many short inputs (the parser spends most on the faults it finds, and
+# a long page can be little else); the second lays pages of up to 16 KB out,
+# fails on one that takes over a second of its thread's CPU, and runs for
+# FUZZ_COST_SECONDS.
 FUZZ_COST_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) / 4 + 1 )))
-FUZZ_RUN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp
-FUZZ_PAGES := -max_len=16384 -print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict \
+# ASan fills each new block and holds freed ones back long: under libxml2's
+# many small blocks for each page that costs the page targets most of their
+# time. A shorter hold still sees a block used after it is freed within an input.
+FUZZ_RUN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=16
+FUZZ_PAGES := -print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict \
 	-artifact_prefix=$(FUZZ_DIR)/crashes/
 FUZZ_PAGE_SEEDS := fuzz/corpus/network_page_rebuilder $(FUZZ_DIR)/seeds/network_page_rebuilder
 
@@ -113,10 +119,10 @@ fuzz: configure $(FUZZ_DIR)/build.ninja
 		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
 	$(FUZZ_RUN) KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
 		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
-	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 $(FUZZ_PAGES) \
-		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_PAGE_SEEDS)
-	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 $(FUZZ_PAGES) \
-		$(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS)
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+		-max_len=1024 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_PAGE_SEEDS)
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 \
+		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS)
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

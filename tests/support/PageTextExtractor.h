@@ -95,6 +95,7 @@ public:
     static QString Comparable(const QString& text)
     {
         QString comparable;
+        comparable.reserve(text.size());
         char32_t previous = 0;
         for (char32_t character : text.toUcs4()) {
             character = controls::PageTextCharacters::Shown(character);
@@ -113,7 +114,14 @@ public:
                                  (character >= 0x1F3FB && character <= 0x1F3FF);
             if (joining || QChar::isSpace(character) || character == '\r')
                 continue;
-            comparable += QString::fromUcs4(&character, 1);
+            // Appended in place: a string for each character costs the
+            // fuzz target most of its time under the address sanitizer.
+            if (QChar::requiresSurrogates(character)) {
+                comparable += QChar(QChar::highSurrogate(character));
+                comparable += QChar(QChar::lowSurrogate(character));
+            } else {
+                comparable += QChar(char16_t(character));
+            }
         }
         return comparable;
     }
