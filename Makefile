@@ -5,7 +5,8 @@
 # level-set file against Python's plistlib, the launch time under Xvfb last.
 # SANITIZE=1 builds with ASan and UBSan in a build folder of its own.
 # `make fuzz` builds the libFuzzer targets with clang in build-fuzz/ and runs
-# each for FUZZ_SECONDS (60 by default).
+# each for FUZZ_SECONDS (60 by default), the page layout's cost for a quarter
+# of that (FUZZ_COST_SECONDS).
 
 SHELL := /bin/bash
 
@@ -88,29 +89,40 @@ $(FUZZ_DIR)/build.ninja: | deps
 # Seeds: fuzz/corpus/<target>/, and for the level-set reader the sample game's
 # levels. What a run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the
 # input of a crash is written to $(FUZZ_DIR)/crashes/ and the run fails. The
-# page rebuilder's inputs are pages from the network, seeded as well with the
-# start of each of the tests' hostile pages: one that takes over a second to
-# rebuild and lay out counts as a failure too, and so does one whose text the
-# rebuilt page does not keep.
+# page rebuilder's two targets take pages from the network, seeded as well
+# with the start of each of the tests' hostile pages: the first fails on a
+# rebuilt page of the wrong form or that does not keep the page's text, and
+# tries many short inputs (the parser spends most on the faults it finds, and
+# a long page can be little else); the second lays pages of up to 16 KB out,
+# fails on one that takes over a second of its thread's CPU, and runs for
+# FUZZ_COST_SECONDS.
+FUZZ_COST_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) / 4 + 1 )))
+# ASan fills each new block and holds freed ones back long: under libxml2's
+# many small blocks for each page that costs the page targets most of their
+# time. A shorter hold still sees a block used after it is freed within an input.
+FUZZ_RUN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=16
+FUZZ_PAGES := -print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict \
+	-artifact_prefix=$(FUZZ_DIR)/crashes/
+FUZZ_PAGE_SEEDS := fuzz/corpus/network_page_rebuilder $(FUZZ_DIR)/seeds/network_page_rebuilder
+
 fuzz: configure $(FUZZ_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz network_page_rebuilder_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz network_page_rebuilder_fuzz \
+		network_page_layout_cost_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader \
-		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/crashes
+		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_DIR)/crashes
 	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \
 		$(FUZZ_DIR)/seeds/level_set_reader/sample-game-levels.plist
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
-		$(FUZZ_DIR)/fuzz/level_set_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/level_set_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-print_final_stats=1 -dict=fuzz/level_set_reader.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
-		KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
+	$(FUZZ_RUN) KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
 		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
-		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 -max_len=16384 \
-		-print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
-		$(FUZZ_DIR)/corpus/network_page_rebuilder fuzz/corpus/network_page_rebuilder \
-		$(FUZZ_DIR)/seeds/network_page_rebuilder
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+		-max_len=1024 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_PAGE_SEEDS)
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 \
+		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS)
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

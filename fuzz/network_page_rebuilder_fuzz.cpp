@@ -3,47 +3,32 @@
 // have the rebuilt form, stay within its caps and keep the page's text in
 // order (as a reading of libxml2's events for the whole page gives it, or,
 // for a page deeper than the rebuilder parses in one go, at least nothing
-// but the page's text and in its order): with the usual
-// limits, and with tight ones whose caps are hit at once. Rebuilding a page
-// and laying it out as the notice window's view does must take well under a
-// second. Whatever fault is seen is printed before the run stops.
+// but the page's text and in its order): with the usual limits, and with
+// tight ones whose caps are hit at once. Nothing is laid out here, so that
+// the run tries many inputs; what a page costs the layout is
+// network_page_layout_cost_fuzz's to find. Whatever fault is seen is printed
+// before the run stops.
 
-#include "HostilePages.h"
-#include "NetworkPageDocument.h"
 #include "PageTextExtractor.h"
 #include "RebuiltPageShape.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "network_page_fuzz_support.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QByteArrayView>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
-#include <QTextDocument>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
 using krax::controls::NetworkPageRebuilder;
-
-// The width of the notice window's view.
-constexpr int kViewWidth = 522;
-constexpr qint64 kLongestMilliseconds = 1000;
+using PageText = krax::test::PageTextExtractor;
 
 [[noreturn]] void fault(const char* what, const QString& detail)
 {
-    std::fprintf(stderr, "network_page_rebuilder_fuzz: %s: %s\n", what, qPrintable(detail.left(2000)));
-    std::fflush(stderr);
-    std::abort();
+    krax::fuzz::fault("network_page_rebuilder_fuzz", what, detail);
 }
-
-using PageText = krax::test::PageTextExtractor;
 
 struct Expected
 {
@@ -53,19 +38,9 @@ struct Expected
 };
 
 void check(QByteArrayView input, const Expected& expected, const NetworkPageRebuilder::Limits& limits,
-           const krax::test::RebuiltPageCaps& caps, bool timed)
+           const krax::test::RebuiltPageCaps& caps)
 {
-    QElapsedTimer clock;
-    clock.start();
     const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(input, limits);
-    if (timed) {
-        krax::test::NetworkPageDocument document;
-        document.setHtml(QString::fromUtf8(rebuilt));
-        document.setTextWidth(kViewWidth);
-        document.documentLayout()->documentSize();
-        if (clock.elapsed() > kLongestMilliseconds)
-            fault("too slow", QStringLiteral("%1 ms to rebuild and lay out").arg(clock.elapsed()));
-    }
     const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(rebuilt);
     if (!shape.fault.isEmpty())
         fault("not of the rebuilt form", shape.fault);
@@ -83,23 +58,7 @@ void check(QByteArrayView input, const Expected& expected, const NetworkPageRebu
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Seeds: the start of each page of the tests' hostile shapes, as long as
-    // the runs take them, written to the folder named.
-    if (const QString seeds = qEnvironmentVariable("KRAX_FUZZ_WRITE_SEEDS"); !seeds.isEmpty()) {
-        QDir().mkpath(seeds);
-        int index = 0;
-        for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
-            QFile seed(QDir(seeds).filePath(QStringLiteral("hostile-%1").arg(++index)));
-            if (seed.open(QIODevice::WriteOnly))
-                seed.write(hostile.page.left(16384));
-        }
-    }
-    // The layout needs fonts, and fonts an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "network_page_rebuilder_fuzz";
-    static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    krax::fuzz::writeHostileSeeds();
     return 0;
 }
 
@@ -114,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr int kParsedInOneGo = 64;
     const Expected expected{PageText::Comparable(text.shown), PageText::Comparable(text.all),
                             text.deepest <= kParsedInOneGo};
-    check(input, expected, NetworkPageRebuilder::Limits(), krax::test::RebuiltPageCaps(), true);
+    check(input, expected, NetworkPageRebuilder::Limits(), krax::test::RebuiltPageCaps());
     const NetworkPageRebuilder::Limits tight{8, 3, 1, 1, 1};
-    check(input, expected, tight, krax::test::RebuiltPageCaps::with(tight), false);
+    check(input, expected, tight, krax::test::RebuiltPageCaps::with(tight));
     return 0;
 }

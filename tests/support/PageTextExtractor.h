@@ -1,6 +1,9 @@
 #pragma once
 
+#include "controls/networkpage/CodePageReferences.h"
 #include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/StartTagBounds.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,9 +23,10 @@
 namespace krax::test {
 
 // The text a reader is to see of a page from the network, read on a path of
-// its own: libxml2's events for the page as it came (no start tag bounded,
-// no parse cut, nothing written), without what the rebuilder's allow-list
-// drops, with the text of pictures. For the fuzz target to check that the
+// its own: libxml2's events for the page as the parser is given it (start
+// tags bounded, document type declarations gone, references read as HTML
+// reads them), with no parse cut and nothing written, without what the
+// rebuilder's allow-list drops, with the text of pictures. For the fuzz target to check that the
 // rebuilt page keeps the page's text, in order. (Past the depth at which the
 // rebuilder cuts the parse, the rest of a page is read anew as text only,
 // where elements close otherwise: there, only order can be held to.)
@@ -52,7 +56,9 @@ public:
         handler.ignorableWhitespace = &Reading::Characters;
         handler.initialized = XML_SAX2_MAGIC;
         handler.serror = [](void*, xmlErrorPtr) {};
-        htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(page.constData(), int(page.size()));
+        const QByteArray given =
+            controls::StartTagBounds::Bounded(controls::CodePageReferences::Resolved(page));
+        htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(given.constData(), int(given.size()));
         if (!parser)
             return {};
         *parser->sax = handler;
@@ -82,25 +88,21 @@ public:
     }
 
     // The text as two readings of it can be held to one another: without
-    // white space, with references to 128-159 read as Windows-1252, and
+    // white space, control characters as the rebuilt page shows them, and
     // without what may join a cluster (marks, joiners and what follows them
     // but white space, format characters, conjoining Hangul, skin tones), of
     // which the rebuilder keeps only a few in a row.
     static QString Comparable(const QString& text)
     {
-        static const QString windows1252 = QStringLiteral(
-            "\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
-            "\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E"
-            "\u0178");
         QString comparable;
+        comparable.reserve(text.size());
         char32_t previous = 0;
         for (char32_t character : text.toUcs4()) {
+            character = controls::PageTextCharacters::Shown(character);
             // What a joiner joins, however the two readings space them.
             const char32_t before = previous;
             if (!QChar::isSpace(character))
                 previous = character;
-            if (character >= 0x80 && character <= 0x9F)
-                character = windows1252.at(character - 0x80).unicode();
             const QChar::Category category = QChar::category(character);
             const bool joining = before == 0x200D || category == QChar::Mark_NonSpacing ||
                                  category == QChar::Mark_SpacingCombining ||
@@ -112,7 +114,14 @@ public:
                                  (character >= 0x1F3FB && character <= 0x1F3FF);
             if (joining || QChar::isSpace(character) || character == '\r')
                 continue;
-            comparable += QString::fromUcs4(&character, 1);
+            // Appended in place: a string for each character costs the
+            // fuzz target most of its time under the address sanitizer.
+            if (QChar::requiresSurrogates(character)) {
+                comparable += QChar(QChar::highSurrogate(character));
+                comparable += QChar(QChar::lowSurrogate(character));
+            } else {
+                comparable += QChar(char16_t(character));
+            }
         }
         return comparable;
     }

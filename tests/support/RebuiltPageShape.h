@@ -343,9 +343,15 @@ private:
             m_text += ' ';
             return;
         }
+        // Control characters that the layout takes for white space or for
+        // a break in the direction of the text.
+        if (skip("\xC2\x85"))
+            return fail(QStringLiteral("a next line"));
         const char c = m_page[m_at++];
         if (c == '\r')
             return fail(QStringLiteral("a carriage return"));
+        if (c == '\v' || (c >= '\x1C' && c <= '\x1F'))
+            return fail(QStringLiteral("control character %1").arg(int(c)));
         const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\f';
         if (space) {
             if (c == '\n' && nested({"pre"}) > 0)

@@ -65,6 +65,23 @@ std::optional<QByteArray> bounded(std::string_view value, std::size_t longest)
 
 } // namespace
 
+std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name)
+{
+    for (int index = 0; attributes && attributes[index]; index += 2) {
+        if (std::string_view(attributes[index]) == name)
+            return attributes[index + 1] ? std::string_view(attributes[index + 1]) : std::string_view();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> pictureText(const PageAllowList::Element* element,
+                                            const char* const* attributes)
+{
+    if (!element || element->family != PageAllowList::Family::Picture)
+        return std::nullopt;
+    return attributeValue(attributes, PageAllowList::kPictureText);
+}
+
 std::optional<QByteArray> AttributeValueCheck::Colour(std::string_view value)
 {
     value = trimmed(value);

@@ -9,6 +9,15 @@
 
 namespace krax::controls {
 
+// The value the page gave the named attribute among an element's (name,
+// value, ...; ending in a null), if it gave it.
+std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name);
+
+// The text that a picture shows in its place, if the element is a picture
+// that has one.
+std::optional<std::string_view> pictureText(const PageAllowList::Element* element,
+                                            const char* const* attributes);
+
 // The value a kept attribute of a page from the network is written with, or
 // none when what the page gave is not of the kind the attribute takes.
 // Numbers are read as browsers read "10px" and held within the range the

@@ -1,5 +1,6 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
+#include "controls/networkpage/CodePageReferences.h"
 #include "controls/networkpage/PageEventReader.h"
 #include "controls/networkpage/RebuiltPageWriter.h"
 #include "controls/networkpage/StartTagBounds.h"
@@ -15,7 +16,7 @@ QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limi
     // no text, and would end the parse.
     QString text = QString::fromUtf8(page);
     text.remove(QChar(u'\0'));
-    const QByteArray bounded = StartTagBounds::Bounded(text.toUtf8());
+    const QByteArray bounded = StartTagBounds::Bounded(CodePageReferences::Resolved(text.toUtf8()));
     RebuiltPageWriter writer(limits);
     PageEventReader reader(writer);
     const std::optional<qsizetype> stoppedAt = reader.Read(bounded);

@@ -11,7 +11,8 @@ namespace krax::controls {
 // read by itself.
 //
 // The page goes through libxml2's HTML parser (no network access, errors
-// kept quiet, each start tag bounded before: StartTagBounds) and is written
+// kept quiet; before it, each start tag bounded, StartTagBounds, and number
+// references read as HTML reads them, CodePageReferences) and is written
 // out anew from what the parser found (PageEventReader, RebuiltPageWriter):
 // only headings, paragraphs, line breaks and rules, emphasis and struck-out
 // text, links, lists, definitions, simple tables, pictures (with their

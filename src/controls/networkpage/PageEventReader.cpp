@@ -1,5 +1,6 @@
 #include "controls/networkpage/PageEventReader.h"
 
+#include "controls/networkpage/AttributeValueCheck.h"
 #include "controls/networkpage/PageTextCharacters.h"
 
 #include <QScopeGuard>

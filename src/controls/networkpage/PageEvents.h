@@ -2,31 +2,9 @@
 
 #include "controls/networkpage/PageAllowList.h"
 
-#include <optional>
 #include <string_view>
 
 namespace krax::controls {
-
-// The value of the named attribute among an element's (name, value, ...;
-// ending in a null), if it has it.
-inline std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name)
-{
-    for (int index = 0; attributes && attributes[index]; index += 2) {
-        if (std::string_view(attributes[index]) == name)
-            return attributes[index + 1] ? std::string_view(attributes[index + 1]) : std::string_view();
-    }
-    return std::nullopt;
-}
-
-// The text that a picture shows in its place, if the element is a picture
-// that has one.
-inline std::optional<std::string_view> pictureText(const PageAllowList::Element* element,
-                                                   const char* const* attributes)
-{
-    if (!element || element->family != PageAllowList::Family::Picture)
-        return std::nullopt;
-    return attributeValue(attributes, PageAllowList::kPictureText);
-}
 
 // What a reader of a page tells whoever writes it anew, in document order.
 class PageEvents

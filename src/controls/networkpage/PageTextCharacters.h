@@ -16,10 +16,16 @@ public:
     static char32_t Next(std::string_view text, std::size_t& at);
     static void Append(QByteArray& out, char32_t character);
 
-    // U+0080 to U+009F stand, in HTML, for the characters of the Windows code
-    // page 1252 at those places ("&#146;" is a right quotation mark); the
-    // five places that code page leaves empty stay as they are.
-    static char32_t FromWindowsCodePage(char32_t character);
+    // A control character as the layout is to show it: as the visible glyph
+    // it is in HTML, any other symbol to the layout. Qt draws most of them as
+    // the font's box, which serves; but it takes a line tabulation and a next
+    // line for white space, and the separators U+001C-U+001F for breaks in
+    // the direction of the text, so those are shown as the replacement
+    // character. HTML's own white space, and every other character, stays.
+    static constexpr char32_t Shown(char32_t c)
+    {
+        return c == 0x0B || (c >= 0x1C && c <= 0x1F) || c == 0x85 ? char32_t(0xFFFD) : c;
+    }
 
     // Whether the character joins the one before it in one cluster, which
     // the layout shapes as a whole: combining marks, joiners, variation

@@ -253,7 +253,7 @@ void RebuiltPageWriter::Text(std::string_view text)
 void RebuiltPageWriter::Character(char32_t c)
 {
     const bool preformatted = m_budget.preformatted > 0;
-    c = PageTextCharacters::FromWindowsCodePage(c);
+    c = PageTextCharacters::Shown(c);
     // A line that ends in a carriage return, with or without a line feed.
     if (std::exchange(m_afterReturn, false) && c == '\n')
         return;

@@ -51,6 +51,8 @@ public:
             m_at = tag + 1;
             if (m_page.substr(tag, 4) == "<!--")
                 SkipPast("-->", tag + 4);
+            else if (sameName(m_page.substr(tag, 9), "<!doctype"))
+                DropDeclaration(tag);
             else if (m_at < m_page.size() && PageTextCharacters::IsAsciiLetter(m_page[m_at]))
                 StartTag(tag);
         }
@@ -65,6 +67,15 @@ private:
     {
         const std::size_t found = m_page.find(end, from);
         m_at = found == std::string_view::npos ? m_page.size() : found + end.size();
+    }
+
+    // A document type declaration runs to the first ">", as HTML reads one,
+    // or to the end of the page.
+    void DropDeclaration(std::size_t start)
+    {
+        const std::size_t end = m_page.find('>', start);
+        CopyTo(start);
+        m_at = m_copied = end == std::string_view::npos ? m_page.size() : end + 1;
     }
 
     // Copies the page up to `to` unchanged, once anything has changed.

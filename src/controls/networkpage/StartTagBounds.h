@@ -14,6 +14,10 @@ namespace krax::controls {
 // (wbr, say) is closed where it stands: the parser would hold it open around
 // all that follows, as deep as there are of them.
 //
+// Document type declarations go too. HTML ignores one wherever it stands,
+// while the parser, after one past the start of the page, reads what follows
+// it as text: the end tag behind it, or the next declaration.
+//
 // Tags are found as the parser finds them: in content, not in comments nor
 // in the text of scripts and styles; a quoted value may hold a ">".
 class StartTagBounds
@@ -23,7 +27,8 @@ public:
     static constexpr int kLongestTag = 4096; // bytes, from "<" to the end of the last attribute kept
 
     // The page as UTF-8 without zero bytes; answers it with its start tags
-    // bounded (the same bytes when no tag needed it).
+    // bounded and without its document type declarations (the same bytes
+    // when it had none and no tag needed bounding).
     static QByteArray Bounded(const QByteArray& page);
 };
 

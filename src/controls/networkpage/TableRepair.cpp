@@ -1,7 +1,6 @@
 #include "controls/networkpage/TableRepair.h"
 
 #include "controls/networkpage/AttributeValueCheck.h"
-#include "controls/networkpage/PageEvents.h"
 
 #include <utility>
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,23 @@ void expectBodies(std::initializer_list<Case> cases)
         const QByteArray page = rebuilt(each.page);
         EXPECT_EQ(bodyOf(page), each.body);
         EXPECT_EQ(scanRebuiltPage(page).fault, QString());
+    }
+}
+
+struct TextCase
+{
+    const char* page;
+    const char* text;
+};
+
+// The rebuilt page's text, runs of white space as one.
+void expectTexts(std::initializer_list<TextCase> cases)
+{
+    for (const TextCase& each : cases) {
+        SCOPED_TRACE(each.page);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
     }
 }
 
@@ -198,6 +216,61 @@ TEST(NetworkPageRebuilderTest, ReadsEntitiesAndEscapesTextAndAttributesAgain)
     });
 }
 
+TEST(NetworkPageRebuilderTest, OnlyReferencesTo128Through159AreReadAsWindows1252)
+{
+    expectBodies({
+        // Both ends of the range, and just outside it, in decimal and in hex.
+        {"<p>&#127;|&#128;|&#159;|&#160;</p>", "<p>\x7F|\u20AC|\u0178|\u00A0</p>"},
+        {"<p>&#x7F;|&#x80;|&#X9f;|&#xA0;</p>", "<p>\x7F|\u20AC|\u0178|\u00A0</p>"},
+        // Read as the parser reads references: leading zeros, no semicolon.
+        {"<p>&#00146;|&#150x|&#x96 |&#1500;|&#x9f7;</p>", "<p>\u2019|\u2013x|\u2013 |\u05DC|\u09F7</p>"},
+        // The five places the code page leaves empty.
+        {"<p>&#129;&#141;&#143;&#144;&#157;</p>", "<p>\u0081\u008D\u008F\u0090\u009D</p>"},
+        {"<img src=x alt=\"&#147;q&#148;\">", "<img src=\"x\">\u201Cq\u201D"},
+        // The characters themselves stand for no other.
+        {"<p>\x7F|\u0080|\u0092|\u009F|\u00A0</p>", "<p>\x7F|\u0080|\u0092|\u009F|\u00A0</p>"},
+        // A next line is no white space in HTML: shown as a glyph.
+        {"<p>a\u0085b</p><pre>c\u0085d</pre>", "<p>a\uFFFDb</p><pre>c\uFFFDd</pre>"},
+        // Nothing changes where the parser reads no references.
+        {"<!-- &#146; --><script>&#146;</script><p>&amp;#146;</p>", "<p>&amp;#146;</p>"},
+    });
+}
+
+TEST(NetworkPageRebuilderTest, NoControlCharacterReachesTheLayoutAsWhiteSpaceOrABreak)
+{
+    // Each control character that is not HTML's white space, in text (where
+    // the parser keeps it), in a picture's text and in preformatted text,
+    // between Hebrew letters: the layout must show it as one more symbol of
+    // the word, which reads from right to left as a whole.
+    for (char32_t control = 1; control <= 0x9F; control = control == 0x1F ? 0x7F : control + 1) {
+        if (control == '\t' || control == '\n' || control == '\f' || control == '\r')
+            continue;
+        const QString word =
+            QStringLiteral("\u05D0\u05D1") + QString::fromUcs4(&control, 1) + QStringLiteral("\u05D2\u05D3");
+        SCOPED_TRACE(QStringLiteral("U+%1").arg(int(control), 4, 16, QLatin1Char('0')).toStdString());
+        const QString page = QStringLiteral("<p>%1</p><p><img alt=\"%1\"></p><pre>%1</pre>").arg(word);
+        const QByteArray written = rebuilt(page.toStdString());
+        ASSERT_EQ(scanRebuiltPage(written).fault, QString());
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(written));
+        document.setTextWidth(522);
+        document.size(); // laid out
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_EQ(block.layout()->lineCount(), 1);
+            const QTextLine line = block.layout()->lineAt(0);
+            const qsizetype first = text.indexOf(QChar(0x05D0));
+            ASSERT_GE(first, 0);
+            for (qsizetype at = first; at < text.size(); ++at)
+                EXPECT_FALSE(text.at(at).isSpace()) << at;
+            // The places between its characters, where no other run begins.
+            for (qsizetype at = first + 2; at < text.size(); ++at)
+                EXPECT_GT(line.cursorToX(int(at - 1)), line.cursorToX(int(at))) << at;
+        }
+    }
+}
+
 TEST(NetworkPageRebuilderTest, ATitleNamingAPipeIsGoneAndTheRebuiltPageReadsNothing)
 {
     QTemporaryDir folder;
@@ -225,11 +298,7 @@ TEST(NetworkPageRebuilderTest, ATitleNamingAPipeIsGoneAndTheRebuiltPageReadsNoth
 
 TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
 {
-    const struct
-    {
-        const char* page;
-        const char* text;
-    } cases[] = {
+    expectTexts({
         {"<p>one<p>two<div>three</span></div>four</p></p></p>", "one two three four"},
         {"<b><i>bold italic</b> italic</i> plain", "bold italic italic plain"},
         {"<ul><li>a<li>b<ul><li>c</ul><li>d", "a b c d"},
@@ -242,13 +311,27 @@ TEST(NetworkPageRebuilderTest, RecoversBrokenMarkupWithItsTextInOrder)
         {"<html><body><p>in</p></body></html><p>after the end</p>", "in after the end"},
         {"<head><p>in head</p></head>", "in head"},
         {"<td>cell</td><tr><td>row</td></tr><th>head</th>", "cell row head"},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.page);
-        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page));
-        EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(normalisedText(shape.text), QString::fromUtf8(each.text));
-    }
+    });
+}
+
+TEST(NetworkPageRebuilderTest, DocumentTypeDeclarationsAreIgnoredWhereverTheyStand)
+{
+    expectTexts({
+        {"<!DOCTYPE html><p>first</p>", "first"},
+        // What follows a declaration past the start is the page's, not text.
+        {"<p>one<!DOCTYPE html></p><p>two</p>", "one two"},
+        {"one<!doctype html><!DoCtYpE html>two", "onetwo"},
+        {"<head><!DOCTYPE html></head><p>body", "body"},
+        {"<table><tr><td>a<!DOCTYPE html></td><td>b</td></tr></table>", "a b"},
+        // A declaration ends at its first ">", quoted or not, or with the page.
+        {"<p>a<!DOCTYPE html PUBLIC \"x>b</p>", "ab"},
+        {"<p>a<!DOCTYPEhtml>b</p>", "ab"},
+        {"<p>a<!DOCTYPE html", "a"},
+        // Only where the parser sees markup.
+        {"<!-- <!DOCTYPE --><p>kept</p>", "kept"},
+        {"<img alt=\"<!DOCTYPE html>\"><p>after</p>", "<!DOCTYPE html> after"},
+        {"<script>if (a <!DOCTYPE b) {}</script><p>after</p>", "after"},
+    });
 }
 
 TEST(NetworkPageRebuilderTest, AnEmptyPageGivesAnEmptyBody)
