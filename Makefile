@@ -43,7 +43,7 @@ FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TES
 	$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build run test bench fuzz install clean
+.PHONY: all deps configure build run test bench fuzz-build fuzz install clean
 
 all: build
 
@@ -86,6 +86,13 @@ bench: build
 $(FUZZ_DIR)/build.ninja: | deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja $(FUZZ_CMAKE_FLAGS)
 
+FUZZ_TARGETS := level_set_reader_fuzz network_page_rebuilder_fuzz network_page_layout_cost_fuzz
+
+# Builds the fuzz targets and touches no other build folder, so that it may run
+# beside `make build` or `make test` (.ci/run runs it beside the tests).
+fuzz-build: $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+
 # Seeds: fuzz/corpus/<target>/, and for the level-set reader the sample game's
 # levels. What a run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the
 # input of a crash is written to $(FUZZ_DIR)/crashes/ and the run fails. The
@@ -106,10 +113,8 @@ FUZZ_PAGES := -print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict \
 	-artifact_prefix=$(FUZZ_DIR)/crashes/
 FUZZ_PAGE_SEEDS := fuzz/corpus/network_page_rebuilder $(FUZZ_DIR)/seeds/network_page_rebuilder
 
-fuzz: configure $(FUZZ_DIR)/build.ninja
+fuzz: configure fuzz-build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target level_set_reader_fuzz network_page_rebuilder_fuzz \
-		network_page_layout_cost_fuzz
 	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader \
 		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_DIR)/crashes
 	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \

@@ -14,8 +14,11 @@ namespace krax::foundation {
 namespace {
 
 // Inflated in pieces of this size, so that the checks below run long before
-// a small body has grown large.
+// a small body has grown large. The first piece of each call is smaller and
+// the pieces double up to that size: the few bytes of one read off the
+// connection then cost a small buffer rather than a large one each.
 constexpr qint64 kPiece = 64 * 1024;
+constexpr qint64 kFirstPiece = 4 * 1024;
 // Compressed bytes handed to zlib at a time, whose counts are 32-bit.
 constexpr qsizetype kSlice = 1024 * 1024;
 // A compressed body that has inflated past this size to more than this many
@@ -156,8 +159,9 @@ QByteArray ContentDecoder::inflate(const QByteArray& data, qint64 most)
     stream.avail_in = uInt(input.size());
     QByteArray out;
     while (most < 0 || out.size() < most) {
-        const qint64 piece = most < 0 ? kPiece : std::min(kPiece, most - out.size());
         const qsizetype before = out.size();
+        const qint64 size = std::clamp(qint64(before), kFirstPiece, kPiece);
+        const qint64 piece = most < 0 ? size : std::min(size, most - before);
         out.resize(before + piece);
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + before);
         stream.avail_out = uInt(piece);

@@ -5,6 +5,7 @@
 # painted, and a window maps its backing store only when first painted: a
 # program that looked for memory only as it made windows made all 200, then
 # died painting them.
+# Quiet run time: 80 s
 e2e_mark_setup_completed
 
 # The limit follows the program's own size on this machine: a first run

@@ -2,6 +2,7 @@
 # library would give every thread as its stack, and 2 GiB of address space:
 # the program opens what fits, tells the user how many files it did not open,
 # and is still running a minute later, with no crash file written.
+# Quiet run time: 70 s
 e2e_mark_setup_completed
 e2e_level_set_copies 400
 e2e_start_app_with_limits $((2 * 1024 * 1024)) 65536 "${E2E_SETS[@]}"

@@ -3,6 +3,7 @@
 # open the saved file from the command line, install it into the game and
 # restore the game's own levels; a changed window whose close is cancelled
 # stays open.
+# Quiet run time: 25 s
 levels="$E2E_GAME/Contents/Resources/KRAX Levels.plist"
 original="$HOME/original-levels.plist"
 saved="$HOME/My Levels.plist"

@@ -2,6 +2,7 @@
 # dialog. Quitting it ends the program and leaves setup to do; walking its
 # four steps with consent opens the editor and records setup as completed,
 # and the next start goes straight to the editor.
+# Quiet run time: 30 s
 [ -e "$(e2e_preferences_file)" ] && e2e_fail "the home is not empty"
 
 # Places in the assistant (621 x 418) and in its consent sheet (505 x 178).
