@@ -200,6 +200,13 @@ bool OpenWithDefaultHandler(const QUrl& address)
                                  "choose a default application for it in your desktop's settings and try "
                                  "again, or open the file yourself: %1")
                       .arg(path);
+    } else if (address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        message = QStringLiteral("Failed to open the address in an e-mail program.") +
+                  QStringLiteral("\n\n") +
+                  QStringLiteral("No e-mail program on this system is set up to open it. Please choose a "
+                                 "default e-mail program in your desktop's settings and try again, or write "
+                                 "to the address yourself: %1")
+                      .arg(address.path());
     } else {
         message = QStringLiteral("Failed to open the address in a web browser.") + QStringLiteral("\n\n") +
                   QStringLiteral("No web browser on this system is set up to open it. Please choose a "

@@ -121,6 +121,7 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_releaseNotes->setObjectName(QStringLiteral("htmlReleaseNotes"));
     m_releaseNotes->setFrameStyle(QFrame::NoFrame);
     m_releaseNotes->setGeometry(104, 170, 426, 215);
+    m_releaseNotes->SetLinkOpener(app::CoreApplication::OpenWithDefaultHandler);
     m_releaseNotes->raise();
 
     setTabOrder(m_releaseNotes, m_checkAtLaunch);
@@ -196,7 +197,7 @@ void wndUpdateAvailable::btnClose_Action()
     if (!platform::UrlOpener::isSecureWebAddress(address))
         address = QUrl(foundation::MakerServer::baseAddress());
     if (platform::UrlOpener::isSecureWebAddress(address))
-        platform::UrlOpener::open(address);
+        app::CoreApplication::OpenWithDefaultHandler(address);
     close();
 }
 

@@ -1,5 +1,6 @@
 #include "update/wndWebNotice.h"
 
+#include "app/CoreApplicationWindows.h"
 #include "app/GlobalLocalization.h"
 #include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
@@ -79,6 +80,7 @@ wndWebNotice::wndWebNotice()
     m_message->setObjectName(QStringLiteral("htmlMessage"));
     m_message->setFrameStyle(QFrame::NoFrame);
     m_message->setGeometry(97, 43, 522, 341);
+    m_message->SetLinkOpener(app::CoreApplication::OpenWithDefaultHandler);
     m_message->raise();
 
     setTabOrder(m_message, m_showAnnouncements);

@@ -43,7 +43,8 @@ public:
 };
 
 // A fresh home with the preferences loaded, a local server in the maker's
-// place, a network that is there, a browser that only records, and message
+// place, a network that is there, a browser that only records (or, with
+// handlerTakesIt false, is missing), and message
 // boxes answered at once and recorded as "heading\n\nbody".
 class UpdateTest : public PreferencesTest
 {
@@ -56,7 +57,7 @@ protected:
         platform::NetworkStatus::install([this] { return networkConnected; });
         platform::UrlOpener::install([this](const QUrl& address) {
             opened.append(address);
-            return true;
+            return handlerTakesIt;
         });
         app::BugReporterServices::Install(&bugReporter);
         app::PreferencesWindowServices::Install(&preferencesMaker);
@@ -154,6 +155,8 @@ protected:
     QStringList messages;
     std::function<void()> whileMessageShows;
     QList<QUrl> opened;
+    // Whether the desktop has a program that takes the addresses opened.
+    bool handlerTakesIt = true;
     bool networkConnected = true;
 };
 
