@@ -1,10 +1,10 @@
+#include "MenuBarOnShow.h"
 #include "UpdateTestSupport.h"
 #include "app/CoreApplicationWindows.h"
 #include "app/menuMain.h"
 #include "update/wndUpdateAvailable.h"
 #include "update/wndWebNotice.h"
 
-#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -19,27 +19,6 @@ using krax::update::wndUpdateAvailable;
 using krax::update::wndWebNotice;
 
 namespace {
-
-// Gives every document window the program's menu bar as it is shown, as the
-// running program does: the bar arrives only then, inside the window.
-class ProgramMenuBarOnShow : public QObject
-{
-public:
-    ProgramMenuBarOnShow() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ProgramMenuBarOnShow() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = qobject_cast<QMainWindow*>(watched);
-        if (event->type() == QEvent::Show && window && krax::app::CoreApplication::IsDocumentWindow(*window))
-            m_tree.AttachTo(*window);
-        return false;
-    }
-
-private:
-    krax::app::menuMain m_tree;
-};
 
 // A window with its bottom row of buttons and the top of its first control
 // as laid out for the content below the menu bar.
@@ -79,7 +58,12 @@ using UpdateWindowLayoutTest = krax::test::UpdateTest;
 
 TEST_F(UpdateWindowLayoutTest, TheBottomButtonsStandTwentyPointsAboveTheContentBelowTheMenuBar)
 {
-    const ProgramMenuBarOnShow menuBar;
+    // The program's menu bar, put into each document window as it is shown.
+    krax::app::menuMain tree;
+    const krax::test::MenuBarOnShow menuBars([&tree](QMainWindow& window) {
+        if (krax::app::CoreApplication::IsDocumentWindow(window))
+            tree.AttachTo(window);
+    });
     for (const WindowCase& c : windowCases()) {
         SCOPED_TRACE(c.name);
         QPointer<krax::windows::WindowTVX> window = c.make();

@@ -1,5 +1,7 @@
 #include "windows/AnchoredContent.h"
 
+#include "MenuBarOnShow.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -51,30 +53,13 @@ void giveMenuBar(QMainWindow& window)
         bar->show();
 }
 
-// Puts a menu bar into each window as it is shown, as the program does.
-class MenuBarOnShow : public QObject
-{
-public:
-    MenuBarOnShow() { QCoreApplication::instance()->installEventFilter(this); }
-    ~MenuBarOnShow() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = qobject_cast<QMainWindow*>(watched);
-        if (event->type() == QEvent::Show && window && !window->menuWidget())
-            giveMenuBar(*window);
-        return false;
-    }
-};
-
 } // namespace
 
 TEST(AnchoredContentTest, AMenuBarThatArrivesAtTheFirstShowAddsToTheWindowNotToTheContent)
 {
     DesignedWindow designed;
     {
-        const MenuBarOnShow menuBars;
+        const krax::test::MenuBarOnShow menuBars([](QMainWindow& window) { giveMenuBar(window); });
         designed.window.show();
     }
     QCoreApplication::processEvents();
