@@ -12,7 +12,10 @@ namespace krax::platform::UrlOpener {
 using Opener = std::function<bool(const QUrl& url)>;
 
 // Opens the address with the installed opener, or with the desktop's default
-// handler when none is installed; answers whether the handler took it.
+// handler when none is installed; answers whether the handler took it. Where
+// the desktop has xdg-open, its answer counts: false when it finds no program
+// for the address, true once one has it (or xdg-open still runs after a
+// moment and a half, which it does while the program it started runs).
 bool open(const QUrl& url);
 
 // Whether the address is a web page: a valid http or https address with a
