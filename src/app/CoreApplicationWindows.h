@@ -36,9 +36,10 @@ QList<PreferencesWindowBase*> OpenPreferencesWindows();
 // Opens the release notes in the default web browser, or says they are missing.
 void ShowReleaseNotes();
 // Hands a web or mail address or a file's URL to the desktop's default
-// handler. When no handler takes it, a modal message box that names the
-// address or file tells the user so and what to do; answers whether it was
-// opened. Every address the user asks to open goes through here.
-bool OpenWithDefaultHandler(const QUrl& address);
+// handler and returns at once. When no handler takes it, a modal message box
+// that names the address or file tells the user so and what to do, shown
+// later from the event loop. Every address the user asks to open goes through
+// here.
+void OpenWithDefaultHandler(const QUrl& address);
 
 } // namespace krax::app::CoreApplication

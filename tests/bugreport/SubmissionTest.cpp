@@ -514,6 +514,11 @@ TEST_F(SubmissionTest, ATicketThatNoBrowserOpensIsNamedInAMessageBox)
         ASSERT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
         form.btnViewTicket()->click();
         EXPECT_EQ(opened, QList<QUrl>{ticket});
+        // The desktop's answer comes from the event loop.
+        if (!taken) {
+            EXPECT_TRUE(pumpUntil([this] { return !windows.messages.isEmpty(); }));
+        }
+        QCoreApplication::processEvents();
         if (taken) {
             EXPECT_TRUE(windows.messages.isEmpty());
         } else {

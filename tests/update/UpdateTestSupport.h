@@ -95,6 +95,16 @@ protected:
 
     static void pointServerAt(const QString& base) { qputenv("KRAX_EDITOR_SERVER_URL", base.toUtf8()); }
 
+    // The desktop answers an address later, from the event loop: this lets
+    // its answer come, which with handlerTakesIt false is a message box.
+    void awaitOpenersAnswer()
+    {
+        if (!handlerTakesIt) {
+            EXPECT_TRUE(pumpUntil([this] { return !messages.isEmpty(); })) << "no message box came";
+        }
+        QCoreApplication::processEvents();
+    }
+
     // Start-up's essentials with update checking allowed (or not), then the
     // update set-up step.
     void startUp(bool updateCheckingAllowed = true, bool webNoticesAllowed = true)

@@ -315,6 +315,7 @@ TEST_F(WebNoticesTest, ALinkThatNoProgramOpensIsNamedInAMessageBox)
         messages.clear();
         emit window.htmlMessage()->anchorClicked(news);
         EXPECT_EQ(opened, QList<QUrl>{news});
+        awaitOpenersAnswer();
         if (taken) {
             EXPECT_TRUE(messages.isEmpty());
         } else {

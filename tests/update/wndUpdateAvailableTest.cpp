@@ -124,6 +124,7 @@ TEST_F(wndUpdateAvailableTest, AnAddressThatNoProgramOpensIsNamedInAMessageBox)
             QPointer<wndUpdateAvailable> window = &offer(download.toString());
             row.act(*window);
             EXPECT_EQ(opened, QList<QUrl>{row.address});
+            awaitOpenersAnswer();
             EXPECT_EQ(messages, taken ? QStringList() : QStringList{row.message});
             if (window)
                 window->close();
