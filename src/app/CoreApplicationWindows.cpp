@@ -66,6 +66,37 @@ std::optional<platform::FolderItem> releaseNotesFile()
     return foundation::FolderItemExtension::GetLocalSupportFileTVX(false, names);
 }
 
+// What the user is told when no program on the desktop takes the address:
+// the desktop itself opens nothing and says nothing, so the user would be left
+// wondering whether the command ran at all.
+QString refusalMessage(const QUrl& address)
+{
+    QString message;
+    if (address.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(address.toLocalFile());
+        message = QStringLiteral("Failed to open \"%1\".").arg(QFileInfo(path).fileName()) +
+                  QStringLiteral("\n\n") +
+                  QStringLiteral("No application on this system is set up to open this kind of file. Please "
+                                 "choose a default application for it in your desktop's settings and try "
+                                 "again, or open the file yourself: %1")
+                      .arg(path);
+    } else if (address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+        message = QStringLiteral("Failed to open the address in an e-mail program.") +
+                  QStringLiteral("\n\n") +
+                  QStringLiteral("No e-mail program on this system is set up to open it. Please choose a "
+                                 "default e-mail program in your desktop's settings and try again, or write "
+                                 "to the address yourself: %1")
+                      .arg(address.path());
+    } else {
+        message = QStringLiteral("Failed to open the address in a web browser.") + QStringLiteral("\n\n") +
+                  QStringLiteral("No web browser on this system is set up to open it. Please choose a "
+                                 "default web browser in your desktop's settings and try again, or visit "
+                                 "the address yourself: %1")
+                      .arg(address.toString());
+    }
+    return message;
+}
+
 } // namespace
 
 bool IsDocumentWindow(const QWidget& window)
@@ -185,30 +216,9 @@ void ShowReleaseNotes()
     OpenWithDefaultHandler(QUrl::fromLocalFile(notes->path()));
 }
 
-bool OpenWithDefaultHandler(const QUrl& address)
+void OpenWithDefaultHandler(const QUrl& address)
 {
-    if (platform::UrlOpener::open(address))
-        return true;
-    // Without a handler the desktop opens nothing and says nothing, so the
-    // user would be left wondering whether the command ran at all.
-    QString message;
-    if (address.isLocalFile()) {
-        const QString path = QDir::toNativeSeparators(address.toLocalFile());
-        message = QStringLiteral("Failed to open \"%1\".").arg(QFileInfo(path).fileName()) +
-                  QStringLiteral("\n\n") +
-                  QStringLiteral("No application on this system is set up to open this kind of file. Please "
-                                 "choose a default application for it in your desktop's settings and try "
-                                 "again, or open the file yourself: %1")
-                      .arg(path);
-    } else {
-        message = QStringLiteral("Failed to open the address in a web browser.") + QStringLiteral("\n\n") +
-                  QStringLiteral("No web browser on this system is set up to open it. Please choose a "
-                                 "default web browser in your desktop's settings and try again, or visit "
-                                 "the address yourself: %1")
-                      .arg(address.toString());
-    }
-    MsgBoxTVX(message, false, true);
-    return false;
+    platform::UrlOpener::open(address, [address] { MsgBoxTVX(refusalMessage(address), false, true); });
 }
 
 namespace testing {

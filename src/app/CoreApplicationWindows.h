@@ -35,9 +35,11 @@ void ShowPreferencesWindow(bool bringToFront);
 QList<PreferencesWindowBase*> OpenPreferencesWindows();
 // Opens the release notes in the default web browser, or says they are missing.
 void ShowReleaseNotes();
-// Hands a web address or a file's URL to the desktop's default handler. When
-// no handler takes it, a modal message box tells the user so and what to do;
-// answers whether it was opened.
-bool OpenWithDefaultHandler(const QUrl& address);
+// Hands a web or mail address or a file's URL to the desktop's default
+// handler and returns at once. When no handler takes it, a modal message box
+// that names the address or file tells the user so and what to do, shown
+// later from the event loop. Every address the user asks to open goes through
+// here.
+void OpenWithDefaultHandler(const QUrl& address);
 
 } // namespace krax::app::CoreApplication

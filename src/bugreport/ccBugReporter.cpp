@@ -1,5 +1,6 @@
 #include "bugreport/ccBugReporter.h"
 
+#include "app/CoreApplicationWindows.h"
 #include "app/GlobalLocalization.h"
 #include "app/MsgBoxTVX.h"
 #include "app/ProgramPictures.h"
@@ -478,7 +479,7 @@ void ccBugReporter::btnViewTicket_Action()
     // over plain http only one on this machine.
     const QUrl ticket(m_supportTicketLink, QUrl::StrictMode);
     if (platform::UrlOpener::isSecureWebAddress(ticket))
-        platform::UrlOpener::open(ticket);
+        app::CoreApplication::OpenWithDefaultHandler(ticket);
 }
 
 void ccBugReporter::Event_Close()

@@ -9,11 +9,22 @@
 // Tests install an opener of their own so that nothing is started.
 namespace krax::platform::UrlOpener {
 
+// Stands in for the desktop's handler: answers at once whether a program took
+// the address.
 using Opener = std::function<bool(const QUrl& url)>;
 
-// Opens the address with the installed opener, or with the desktop's default
-// handler when none is installed; answers whether the handler took it.
-bool open(const QUrl& url);
+// Hands the address to the installed opener, or to the desktop's default
+// handler when none is installed, and returns at once: the GUI thread never
+// waits for the desktop. When no program takes the address, `whenRefused` is
+// called later from the event loop, never from inside open(); when one does,
+// nothing is called. Either way the callback is let go once the answer is in.
+//
+// Where the desktop has xdg-open, its exit status is the answer: non-zero (no
+// program for the address, or the program failed), or xdg-open failing to
+// start or being killed, is a refusal. Where xdg-open runs the program in its
+// place and so is still running after a moment and a half, that program has
+// the address, and how it ends later is no answer about opening it.
+void open(const QUrl& url, std::function<void()> whenRefused = {});
 
 // Whether the address is a web page: a valid http or https address with a
 // host. Addresses that come from outside (a server's answer, a document) are

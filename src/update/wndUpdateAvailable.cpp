@@ -14,6 +14,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/UrlOpener.h"
 #include "update/UpdateWindowControls.h"
+#include "windows/AnchoredContent.h"
 #include "windows/LabelFit.h"
 
 #include <QCheckBox>
@@ -120,6 +121,7 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_releaseNotes->setObjectName(QStringLiteral("htmlReleaseNotes"));
     m_releaseNotes->setFrameStyle(QFrame::NoFrame);
     m_releaseNotes->setGeometry(104, 170, 426, 215);
+    m_releaseNotes->SetLinkOpener(app::CoreApplication::OpenWithDefaultHandler);
     m_releaseNotes->raise();
 
     setTabOrder(m_releaseNotes, m_checkAtLaunch);
@@ -138,35 +140,19 @@ wndUpdateAvailable::wndUpdateAvailable()
     m_thisVersion->setText(LocalizeTVX(kLocal_ThisVersion(), {platform::AppIdentity::shortVersion()}));
     m_message->setText(LocalizeTVX(kLocalMsg_UpdateAvailable(), {platform::AppIdentity::programName()}));
     const int growth = windows::LabelFit::FitLabelsToText(*content);
-    const QSize designed(kDesignWidth, kDesignHeight + growth);
-    m_anchors.Add(*m_icon, Edge::Left | Edge::Top, designed);
+    m_layout = new windows::AnchoredContent(*this, *content, QSize(kDesignWidth, kDesignHeight + growth),
+                                            QSize(kMinimumWidth, kMinimumHeight + growth));
+    m_layout->Anchor(*m_icon, Edge::Left | Edge::Top);
     for (QWidget* label : {m_message, m_details, m_thisVersion, m_currentVersion})
-        m_anchors.Add(*label, Edge::Left | Edge::Top | Edge::Right, designed);
-    m_anchors.Add(*m_checkAtLaunch, Edge::Left | Edge::Bottom, designed);
-    m_anchors.Add(*m_doNotRemind, Edge::Left | Edge::Bottom, designed);
-    m_anchors.Add(*m_ignore, Edge::Left | Edge::Bottom, designed);
-    m_anchors.Add(*m_download, Edge::Right | Edge::Bottom, designed);
-    m_anchors.Add(*m_releaseNotesFrame, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom, designed);
-    m_anchors.Add(*m_releaseNotes, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom, designed);
-    setMinimumSize(kMinimumWidth, kMinimumHeight + growth);
+        m_layout->Anchor(*label, Edge::Left | Edge::Top | Edge::Right);
+    m_layout->Anchor(*m_checkAtLaunch, Edge::Left | Edge::Bottom);
+    m_layout->Anchor(*m_doNotRemind, Edge::Left | Edge::Bottom);
+    m_layout->Anchor(*m_ignore, Edge::Left | Edge::Bottom);
+    m_layout->Anchor(*m_download, Edge::Right | Edge::Bottom);
+    m_layout->Anchor(*m_releaseNotesFrame, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom);
+    m_layout->Anchor(*m_releaseNotes, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom);
     setMaximumSize(32000, 32000);
-    resize(designed);
     app::ShellWindowPlacement::CenterOnFrontmostScreen(*this);
-}
-
-void wndUpdateAvailable::Open()
-{
-    m_anchors.Follow(centralWidget()->size());
-}
-
-void wndUpdateAvailable::Resized()
-{
-    m_anchors.Follow(centralWidget()->size());
-}
-
-void wndUpdateAvailable::Resizing()
-{
-    m_anchors.Follow(centralWidget()->size());
 }
 
 void wndUpdateAvailable::chkUpdates_Open()
@@ -211,7 +197,7 @@ void wndUpdateAvailable::btnClose_Action()
     if (!platform::UrlOpener::isSecureWebAddress(address))
         address = QUrl(foundation::MakerServer::baseAddress());
     if (platform::UrlOpener::isSecureWebAddress(address))
-        platform::UrlOpener::open(address);
+        app::CoreApplication::OpenWithDefaultHandler(address);
     close();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "windows/ControlAnchors.h"
 #include "windows/WindowTVX.h"
 
 #include <QString>
@@ -10,6 +9,9 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace krax::windows {
+class AnchoredContent;
+}
 namespace krax::graphics {
 class ApplicationIconCanvas;
 }
@@ -26,8 +28,9 @@ namespace krax::update {
 // Preferences window) and not to be reminded of this version
 // ("SoftwareUpdateIgnoreVersion").
 //
-// A resizable document window of 550 by 500 (at least 500 by 368; taller
-// where its texts need more lines at the program's font), made hidden,
+// A resizable document window whose content, below the menu bar, is 550 by
+// 500 (at least 500 by 368; taller where its texts need more lines at the
+// program's font), made hidden,
 // centred on the screen of the frontmost window; it deletes itself when it
 // closes. The update checker fills it and shows it; every offer has a window
 // of its own. Return presses "Download", Escape "Ignore".
@@ -72,11 +75,6 @@ public:
     static constexpr int kMinimumWidth = 500;
     static constexpr int kMinimumHeight = 368;
 
-protected:
-    void Open() override;
-    void Resized() override;
-    void Resizing() override;
-
 private:
     void chkUpdates_Open();
     void chkUpdates_Action();
@@ -95,7 +93,7 @@ private:
     QPushButton* m_download;
     QFrame* m_releaseNotesFrame;
     controls::HTMLViewerTVX* m_releaseNotes;
-    windows::ControlAnchors m_anchors;
+    windows::AnchoredContent* m_layout; // child of this window
 };
 
 } // namespace krax::update

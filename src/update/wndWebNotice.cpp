@@ -1,5 +1,6 @@
 #include "update/wndWebNotice.h"
 
+#include "app/CoreApplicationWindows.h"
 #include "app/GlobalLocalization.h"
 #include "app/ShellButtons.h"
 #include "app/ShellFonts.h"
@@ -8,6 +9,7 @@
 #include "foundation/util/UniversalExtension.h"
 #include "graphics/ApplicationIconCanvas.h"
 #include "update/UpdateWindowControls.h"
+#include "windows/AnchoredContent.h"
 #include "windows/LabelFit.h"
 
 #include <QCheckBox>
@@ -78,6 +80,7 @@ wndWebNotice::wndWebNotice()
     m_message->setObjectName(QStringLiteral("htmlMessage"));
     m_message->setFrameStyle(QFrame::NoFrame);
     m_message->setGeometry(97, 43, 522, 341);
+    m_message->SetLinkOpener(app::CoreApplication::OpenWithDefaultHandler);
     m_message->raise();
 
     setTabOrder(m_message, m_showAnnouncements);
@@ -93,37 +96,21 @@ wndWebNotice::wndWebNotice()
 
     const int growth = windows::LabelFit::FitLabelsToText(*content);
     const QSize designed(kDesignWidth, kDesignHeight + growth);
-    m_anchors.Add(*m_icon, Edge::Left | Edge::Top, designed);
-    m_anchors.Add(*m_done, Edge::Right | Edge::Bottom, designed);
-    m_anchors.Add(*m_remindMeLater, Edge::Right | Edge::Bottom, designed);
-    m_anchors.Add(*m_ignore, Edge::Left | Edge::Bottom, designed);
-    m_anchors.Add(*m_showAnnouncements, Edge::Left | Edge::Bottom, designed);
-    m_anchors.Add(*m_bigInfo, Edge::Left | Edge::Top | Edge::Right, designed);
-    m_anchors.Add(*m_rectangle, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom, designed);
-    m_anchors.Add(*m_message, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom, designed);
-    setMinimumSize(designed);
+    m_layout = new windows::AnchoredContent(*this, *content, designed, designed);
+    m_layout->Anchor(*m_icon, Edge::Left | Edge::Top);
+    m_layout->Anchor(*m_done, Edge::Right | Edge::Bottom);
+    m_layout->Anchor(*m_remindMeLater, Edge::Right | Edge::Bottom);
+    m_layout->Anchor(*m_ignore, Edge::Left | Edge::Bottom);
+    m_layout->Anchor(*m_showAnnouncements, Edge::Left | Edge::Bottom);
+    m_layout->Anchor(*m_bigInfo, Edge::Left | Edge::Top | Edge::Right);
+    m_layout->Anchor(*m_rectangle, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom);
+    m_layout->Anchor(*m_message, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom);
     setMaximumSize(32000, 32000);
-    resize(designed);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), designed);
         place.moveCenter(screen->availableGeometry().center());
         move(place.topLeft());
     }
-}
-
-void wndWebNotice::Open()
-{
-    m_anchors.Follow(centralWidget()->size());
-}
-
-void wndWebNotice::Resized()
-{
-    m_anchors.Follow(centralWidget()->size());
-}
-
-void wndWebNotice::Resizing()
-{
-    m_anchors.Follow(centralWidget()->size());
 }
 
 void wndWebNotice::Record(const QString& key)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "windows/ControlAnchors.h"
 #include "windows/WindowTVX.h"
 
 class QCheckBox;
@@ -8,6 +7,9 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace krax::windows {
+class AnchoredContent;
+}
 namespace krax::graphics {
 class ApplicationIconCanvas;
 }
@@ -23,8 +25,9 @@ namespace krax::update {
 // number to "WebNoticesAcknowledged" or "WebNoticesIgnored", so that it never
 // comes back; "Remind Me Later" (and any other close) stores nothing.
 //
-// A resizable document window of 640 by 475 at least (taller where its
-// heading needs more lines at the program's font), made hidden, centred on
+// A resizable document window whose content, below the menu bar, is 640 by
+// 475 at least (taller where its heading needs more lines at the program's
+// font), made hidden, centred on
 // the main screen; it deletes itself when it closes. Return presses "Done",
 // Escape "Remind Me Later".
 class wndWebNotice : public windows::WindowTVX
@@ -54,11 +57,6 @@ public:
     static constexpr int kDesignWidth = 640;
     static constexpr int kDesignHeight = 475;
 
-protected:
-    void Open() override;
-    void Resized() override;
-    void Resizing() override;
-
 private:
     void btnDone_Action();
     void btnRemindMeLater_Action();
@@ -75,7 +73,7 @@ private:
     QLabel* m_bigInfo;
     QFrame* m_rectangle;
     controls::HTMLViewerTVX* m_message;
-    windows::ControlAnchors m_anchors;
+    windows::AnchoredContent* m_layout; // child of this window
 };
 
 } // namespace krax::update

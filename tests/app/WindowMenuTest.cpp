@@ -1,5 +1,6 @@
 #include "FileFixtures.h"
 #include "MenuTestSupport.h"
+#include "PumpUntil.h"
 #include "ScriptedModalSeam.h"
 #include "TempHome.h"
 #include "app/CoreApplicationWindows.h"
@@ -451,6 +452,17 @@ protected:
         CoreApplication::testing::reset();
     }
 
+    // Lets the desktop's answer come from the event loop: with
+    // handlerTakesIt false, a message box.
+    void awaitAnswer()
+    {
+        if (!handlerTakesIt) {
+            EXPECT_TRUE(krax::test::pumpUntil([this] { return !messages.isEmpty(); }))
+                << "no message box came";
+        }
+        QCoreApplication::processEvents();
+    }
+
     QTemporaryDir support;
     bool found = true;
     bool handlerTakesIt = true;
@@ -467,6 +479,7 @@ TEST_F(ReleaseNotesTest, ThePresentFileIsOpenedByItsFileUrl)
     krax::test::touch(support.filePath("HTML/releasenotes.html"));
 
     CoreApplication::ShowReleaseNotes();
+    awaitAnswer();
 
     EXPECT_EQ(asked, QList<QStringList>{QStringList({"HTML", "releasenotes.html"})});
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(support.filePath("HTML/releasenotes.html"))});
@@ -503,6 +516,8 @@ TEST_F(ReleaseNotesTest, WhatNoHandlerOpensIsReportedWithAdvice)
     CoreApplication::ShowReleaseNotes();
 
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(notes)});
+    EXPECT_TRUE(messages.isEmpty()) << "the desktop's answer comes from the event loop";
+    awaitAnswer();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(),
               "Failed to open \"releasenotes.html\".\n\nNo application on this system is set up to open this "
@@ -513,7 +528,8 @@ TEST_F(ReleaseNotesTest, WhatNoHandlerOpensIsReportedWithAdvice)
 
     const QUrl page("https://www.tarvio.example/index.php/KRAX_Daror_Editor");
     messages.clear();
-    EXPECT_FALSE(CoreApplication::OpenWithDefaultHandler(page));
+    CoreApplication::OpenWithDefaultHandler(page);
+    awaitAnswer();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(),
               "Failed to open the address in a web browser.\n\nNo web browser on this system is set up to "
@@ -523,7 +539,8 @@ TEST_F(ReleaseNotesTest, WhatNoHandlerOpensIsReportedWithAdvice)
 
     handlerTakesIt = true;
     messages.clear();
-    EXPECT_TRUE(CoreApplication::OpenWithDefaultHandler(page));
+    CoreApplication::OpenWithDefaultHandler(page);
+    awaitAnswer();
     EXPECT_TRUE(messages.isEmpty());
 }
 

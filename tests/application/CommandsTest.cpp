@@ -1,6 +1,7 @@
 #include "ApplicationTest.h"
 #include "FileFixtures.h"
 #include "PlistFixtures.h"
+#include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "ScopedVariable.h"
 #include "app/MenuRouter.h"
@@ -133,6 +134,9 @@ TEST_F(CommandsTest, AHelpPageThatNoBrowserOpensIsReported)
     EXPECT_TRUE(choose("HelpHelp"));
 
     ASSERT_EQ(openedUrls.size(), 1);
+    // The desktop's answer comes from the event loop.
+    EXPECT_TRUE(krax::test::pumpUntil([this] { return !messages.isEmpty(); }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("Failed to open the address in a web browser.\n\n"));
     EXPECT_TRUE(messages.first().endsWith(openedUrls.first().toString())) << messages.first().toStdString();

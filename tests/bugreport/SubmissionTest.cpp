@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QThread>
@@ -490,6 +491,44 @@ TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddressesReachedSecurely)
     platform::UrlOpener::install({});
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://tarvio.example/t/1"), QUrl("http://localhost:8080/t/3"),
                                    QUrl("http://127.0.0.1/t/4")}));
+}
+
+TEST_F(SubmissionTest, ATicketThatNoBrowserOpensIsNamedInAMessageBox)
+{
+    const QUrl ticket("https://tarvio.example/ticket/7");
+    server.setResponder([&ticket](const LoopbackHttpServer::Request&) {
+        return answer(200, "success " + ticket.toEncoded());
+    });
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "opened" : "no browser takes it");
+        QList<QUrl> opened;
+        platform::UrlOpener::install([&opened, taken](const QUrl& url) {
+            opened.append(url);
+            return taken;
+        });
+        const auto restore = qScopeGuard([] { platform::UrlOpener::install({}); });
+        windows.messages.clear();
+        ccBugReporter form;
+        fillIn(form);
+        submit(form);
+        ASSERT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
+        form.btnViewTicket()->click();
+        EXPECT_EQ(opened, QList<QUrl>{ticket});
+        // The desktop's answer comes from the event loop.
+        if (!taken) {
+            EXPECT_TRUE(pumpUntil([this] { return !windows.messages.isEmpty(); }));
+        }
+        QCoreApplication::processEvents();
+        if (taken) {
+            EXPECT_TRUE(windows.messages.isEmpty());
+        } else {
+            ASSERT_EQ(windows.messages.size(), 1);
+            EXPECT_TRUE(
+                windows.messages.first().startsWith("Failed to open the address in a web browser.\n\n"));
+            EXPECT_TRUE(windows.messages.first().endsWith(ticket.toString()))
+                << windows.messages.first().toStdString();
+        }
+    }
 }
 
 } // namespace

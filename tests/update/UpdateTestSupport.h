@@ -43,7 +43,8 @@ public:
 };
 
 // A fresh home with the preferences loaded, a local server in the maker's
-// place, a network that is there, a browser that only records, and message
+// place, a network that is there, a browser that only records (or, with
+// handlerTakesIt false, is missing), and message
 // boxes answered at once and recorded as "heading\n\nbody".
 class UpdateTest : public PreferencesTest
 {
@@ -56,7 +57,7 @@ protected:
         platform::NetworkStatus::install([this] { return networkConnected; });
         platform::UrlOpener::install([this](const QUrl& address) {
             opened.append(address);
-            return true;
+            return handlerTakesIt;
         });
         app::BugReporterServices::Install(&bugReporter);
         app::PreferencesWindowServices::Install(&preferencesMaker);
@@ -93,6 +94,16 @@ protected:
     }
 
     static void pointServerAt(const QString& base) { qputenv("KRAX_EDITOR_SERVER_URL", base.toUtf8()); }
+
+    // The desktop answers an address later, from the event loop: this lets
+    // its answer come, which with handlerTakesIt false is a message box.
+    void awaitOpenersAnswer()
+    {
+        if (!handlerTakesIt) {
+            EXPECT_TRUE(pumpUntil([this] { return !messages.isEmpty(); })) << "no message box came";
+        }
+        QCoreApplication::processEvents();
+    }
 
     // Start-up's essentials with update checking allowed (or not), then the
     // update set-up step.
@@ -154,6 +165,8 @@ protected:
     QStringList messages;
     std::function<void()> whileMessageShows;
     QList<QUrl> opened;
+    // Whether the desktop has a program that takes the addresses opened.
+    bool handlerTakesIt = true;
     bool networkConnected = true;
 };
 

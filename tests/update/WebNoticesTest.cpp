@@ -302,6 +302,31 @@ TEST_F(WebNoticesTest, TheBoxStoresAtOnceButNotWhileTheWindowIsFilled)
     EXPECT_FALSE(checkNow());
 }
 
+TEST_F(WebNoticesTest, ALinkThatNoProgramOpensIsNamedInAMessageBox)
+{
+    const QUrl news("https://www.tarvio.example/news");
+    answer = notice("5", "<p>Read the <a href=\"" + news.toString() + "\">news</a>.</p>");
+    ASSERT_TRUE(checkNow());
+    wndWebNotice& window = *notices().first();
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "opened" : "no program takes it");
+        handlerTakesIt = taken;
+        opened.clear();
+        messages.clear();
+        emit window.htmlMessage()->anchorClicked(news);
+        EXPECT_EQ(opened, QList<QUrl>{news});
+        awaitOpenersAnswer();
+        if (taken) {
+            EXPECT_TRUE(messages.isEmpty());
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith("Failed to open the address in a web browser.\n\n"));
+            EXPECT_TRUE(messages.first().endsWith(news.toString())) << messages.first().toStdString();
+        }
+    }
+    EXPECT_TRUE(window.isVisible()) << "the notice stays open";
+}
+
 TEST_F(WebNoticesTest, WindowLayoutFitsItsTextsAndGrowsWithTheWindow)
 {
     for (const double scale : {1.0, 1.5}) {

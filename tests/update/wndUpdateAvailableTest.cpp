@@ -86,6 +86,53 @@ TEST_F(wndUpdateAvailableTest, DownloadOpensOnlySecureWebAddressesElseTheHomePag
     EXPECT_TRUE(window.isNull());
 }
 
+TEST_F(wndUpdateAvailableTest, AnAddressThatNoProgramOpensIsNamedInAMessageBox)
+{
+    const QUrl download("https://downloads.test/editor.tar.gz");
+    const QUrl page("https://www.tarvio.example/notes/2.1");
+    const QUrl mail("mailto:support@tarvio.example");
+    const QString browser =
+        "Failed to open the address in a web browser.\n\nNo web browser on this system is set "
+        "up to open it. Please choose a default web browser in your desktop's settings and "
+        "try again, or visit the address yourself: ";
+    const QString mailer = "Failed to open the address in an e-mail program.\n\nNo e-mail program on this "
+                           "system is set up to open it. Please choose a default e-mail program in your "
+                           "desktop's settings and try again, or write to the address yourself: ";
+    struct Row
+    {
+        const char* what;
+        std::function<void(wndUpdateAvailable&)> act;
+        QUrl address;
+        QString message; // when no program takes the address
+    };
+    const Row rows[] = {
+        {"Download", [](wndUpdateAvailable& window) { window.btnClose()->click(); }, download,
+         browser + download.toString()},
+        {"a link in the release notes",
+         [&page](wndUpdateAvailable& window) { emit window.htmlReleaseNotes()->anchorClicked(page); }, page,
+         browser + page.toString()},
+        {"a mail link in the release notes",
+         [&mail](wndUpdateAvailable& window) { emit window.htmlReleaseNotes()->anchorClicked(mail); }, mail,
+         mailer + "support@tarvio.example"},
+    };
+    for (const bool taken : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (taken ? ", opened" : ", no program takes it"));
+            handlerTakesIt = taken;
+            opened.clear();
+            messages.clear();
+            QPointer<wndUpdateAvailable> window = &offer(download.toString());
+            row.act(*window);
+            EXPECT_EQ(opened, QList<QUrl>{row.address});
+            awaitOpenersAnswer();
+            EXPECT_EQ(messages, taken ? QStringList() : QStringList{row.message});
+            if (window)
+                window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(wndUpdateAvailableTest, EscapeIgnoresTheOfferAndStoresNothing)
 {
     QPointer<wndUpdateAvailable> window = &offer("https://downloads.test/x");

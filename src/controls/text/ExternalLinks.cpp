@@ -22,7 +22,11 @@ bool Open(const QUrl& url, const Opener& opener)
                                        foundation::UniversalExtension::logExcerpt(url.toString()));
         return false;
     }
-    return opener ? opener(url) : platform::UrlOpener::open(url);
+    if (opener)
+        opener(url);
+    else
+        platform::UrlOpener::open(url);
+    return true;
 }
 
 } // namespace krax::controls::ExternalLinks
