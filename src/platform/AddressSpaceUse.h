@@ -26,9 +26,9 @@ inline constexpr qsizetype kPoolThreadStackSize = qsizetype(1) << 20;
 inline constexpr int kMallocArenas = 1;
 
 // Threads the global pool leaves the system's limit on tasks room for
-// beyond its own: those the program and Qt make after start-up has begun
-// (the document channel's, an open panel's file information, the network
-// connections of the update check and the web notices).
+// beyond its own: those Qt makes once start-up's first window is up, such
+// as an open panel's reader of file information, the network connections
+// of the update check and the web notices, and their name lookups.
 inline constexpr int kRoomForOtherThreads = 4;
 
 // Sets the stack size of later threads and the number of malloc arenas.
@@ -47,4 +47,5 @@ bool StartPool();
 // thread, which must be waited for before the pool goes; none when the
 // system refused it, and the pool runs on the thread it has.
 std::unique_ptr<QThread> GrowPool();
+
 } // namespace krax::platform::AddressSpaceUse
