@@ -248,10 +248,7 @@ QByteArray rawWords(std::initializer_list<quint32> words)
     ::pthread_attr_setstacksize(&large, std::size_t(1) << 30);
     ::pthread_setattr_default_np(&large);
     ::pthread_attr_destroy(&large);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(krax::test::mappedBytes() + (qint64(256) << 20));
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!krax::test::limitAddressSpaceTo(qint64(256) << 20))
         ::_exit(2);
     DocumentChannel channel;
     const bool listening = channel.Listen();

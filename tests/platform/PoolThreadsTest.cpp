@@ -64,12 +64,8 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
 // Run in a process of its own: the limit stays there.
 [[noreturn]] void runPoolUnderTightLimit(int room)
 {
-    const qint64 mapped = krax::test::mappedBytes();
     // Room for two stacks of 64 MiB and a little more, not for eight.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(mapped + 150 * kMiB);
-    if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!krax::test::limitAddressSpaceTo(150 * kMiB)) {
         std::fprintf(stderr, "could not set the limit\n");
         ::_exit(2);
     }
@@ -103,10 +99,7 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
 // thread stays in the pool for good, which could never be destroyed.
 [[noreturn]] void startWithARefusedThread()
 {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(krax::test::mappedBytes() + 256 * kMiB);
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!krax::test::limitAddressSpaceTo(256 * kMiB))
         ::_exit(2);
     QThreadPool pool;
     const bool started = PoolThreads::StartFirst(pool, 1024 * kMiB);

@@ -50,10 +50,7 @@ constexpr std::size_t kRefusedStackSize = std::size_t(1) << 40;
 // Run in a process of its own: the limit stays there.
 [[noreturn]] void startQThreadsUnderALimit()
 {
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(krax::test::mappedBytes() + (qint64(256) << 20));
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!krax::test::limitAddressSpaceTo(qint64(256) << 20))
         ::_exit(2);
     QByteArray seen;
     for (const uint stackSize : {uint(1) << 20, uint(1) << 30}) {
