@@ -2,7 +2,7 @@
 # Measures how long the real program takes from launch to the editor window
 # showing level 1, under Xvfb, and fails when the median is too slow.
 #
-#   launch_to_editor.sh [--runs N] [--bound SECONDS] <editor executable> <sample KRAX.app>
+#   launch_to_editor.sh [--runs N] [--bound SECONDS] [--beside DIALOG] <editor executable> <sample KRAX.app>
 #
 # The program asks at every start where the game is (the locate dialog and its
 # open panel) and keeps no answer from an earlier start, so a launch always
@@ -20,6 +20,14 @@
 #   launch      the sum of both: launch to the editor window without the user
 # The pass/fail bound (default 0.3 s) applies to the median of "launch".
 #
+# Beside each run, a minimal Qt program (bench/support/MinimalDialog.cpp,
+# built as bench/krax-minimal-dialog next to the build's bin folder, or the
+# one --beside names) is launched the same way, to its dialog being mapped:
+#   dialog      launch to the minimal dialog
+#   gap         to-locate - dialog: what the editor adds to Qt's own start
+# The gap is what the editor's start-up costs; on a loaded machine both
+# times grow, and the gap shows whether the editor waits for more than Qt.
+#
 # Every run uses the same private home (HOME and the XDG folders) and a copy of
 # the sample game; one warm-up run before the measured ones makes the support
 # folder and the backup of the game's levels, so the measured runs are ordinary
@@ -31,19 +39,22 @@
 # takes some 100 ms and would be counted as the program's.
 set -euo pipefail
 
+usage="usage: $0 [--runs N] [--bound SECONDS] [--beside DIALOG] <editor executable> <sample KRAX.app>"
 runs=10
 bound=0.3
+beside=""
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
     --bound) bound=$2; shift 2 ;;
+    --beside) beside=$2; shift 2 ;;
     --) shift; break ;;
-    -*) echo "usage: $0 [--runs N] [--bound SECONDS] <editor executable> <sample KRAX.app>" >&2; exit 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
     esac
 done
 if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $bound =~ ^[0-9]+([.][0-9]+)?$ ]]; then
-    echo "usage: $0 [--runs N] [--bound SECONDS] <editor executable> <sample KRAX.app>" >&2
+    echo "$usage" >&2
     exit 2
 fi
 
@@ -56,6 +67,9 @@ if [ -z "${KRAX_BENCH_INNER:-}" ]; then
     sample=$(realpath "$2")
     [ -x "$editor" ] || { echo "bench: no executable at $editor" >&2; exit 2; }
     [ -d "$sample" ] || { echo "bench: no sample game at $sample" >&2; exit 2; }
+    [ -n "$beside" ] || beside=$(dirname "$(dirname "$editor")")/bench/krax-minimal-dialog
+    [ -x "$beside" ] || { echo "bench: no minimal dialog at $beside" >&2; exit 2; }
+    beside=$(realpath "$beside")
 
     home=$(mktemp -d "${TMPDIR:-/tmp}/krax-bench-home.XXXXXX")
     trap 'rm -rf "$home"' EXIT
@@ -74,7 +88,8 @@ if [ -z "${KRAX_BENCH_INNER:-}" ]; then
     # Not exec: the trap above removes the home afterwards.
     status=0
     KRAX_BENCH_INNER=1 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-        bash "$0" --runs "$runs" --bound "$bound" "$editor" "$home/Applications/KRAX.app" || status=$?
+        bash "$0" --runs "$runs" --bound "$bound" --beside "$beside" "$editor" "$home/Applications/KRAX.app" ||
+        status=$?
     exit "$status"
 fi
 
@@ -109,6 +124,20 @@ wait_for_window()
     done
 }
 
+# One launch of the minimal dialog; sets to_dialog_us.
+measure_dialog_once()
+{
+    local started editor_pid=$E2E_PID
+    started=$(now_us)
+    "$beside" >/dev/null 2>&1 &
+    E2E_PID=$!
+    wait_for_window '^Minimal Qt Dialog$'
+    to_dialog_us=$((found_us - started))
+    kill -TERM "$E2E_PID"
+    wait "$E2E_PID" 2>/dev/null || true
+    E2E_PID=$editor_pid
+}
+
 # One launch; sets to_locate_us and to_editor_us.
 measure_once()
 {
@@ -139,24 +168,34 @@ median()
 echo "launch to editor window, $runs runs (the first, warm-up start is not counted)"
 # Every run is a later start: first-run setup has been completed.
 e2e_mark_setup_completed
+measure_dialog_once
 measure_once
-echo "warm-up: to-locate $(milliseconds "$to_locate_us") ms, to-editor $(milliseconds "$to_editor_us") ms"
+echo "warm-up: dialog $(milliseconds "$to_dialog_us") ms, to-locate $(milliseconds "$to_locate_us") ms," \
+    "to-editor $(milliseconds "$to_editor_us") ms"
 
+dialog_times=()
 locate_times=()
+gap_times=()
 editor_times=()
 launch_times=()
-printf '%4s %14s %14s %14s\n' run to-locate/ms to-editor/ms launch/ms
+columns='%4s %10s %14s %10s %14s %14s\n'
+printf "$columns" run dialog/ms to-locate/ms gap/ms to-editor/ms launch/ms
 for ((run = 1; run <= runs; run++)); do
+    measure_dialog_once
     measure_once
+    dialog_times+=("$to_dialog_us")
     locate_times+=("$to_locate_us")
+    gap_times+=($((to_locate_us - to_dialog_us)))
     editor_times+=("$to_editor_us")
     launch_times+=($((to_locate_us + to_editor_us)))
-    printf '%4d %14s %14s %14s\n' "$run" "$(milliseconds "$to_locate_us")" \
-        "$(milliseconds "$to_editor_us")" "$(milliseconds $((to_locate_us + to_editor_us)))"
+    printf "$columns" "$run" "$(milliseconds "$to_dialog_us")" "$(milliseconds "$to_locate_us")" \
+        "$(milliseconds $((to_locate_us - to_dialog_us)))" "$(milliseconds "$to_editor_us")" \
+        "$(milliseconds $((to_locate_us + to_editor_us)))"
 done
 
 launch_median=$(median "${launch_times[@]}")
-printf '%4s %14s %14s %14s\n' median "$(milliseconds "$(median "${locate_times[@]}")")" \
+printf "$columns" median "$(milliseconds "$(median "${dialog_times[@]}")")" \
+    "$(milliseconds "$(median "${locate_times[@]}")")" "$(milliseconds "$(median "${gap_times[@]}")")" \
     "$(milliseconds "$(median "${editor_times[@]}")")" "$(milliseconds "$launch_median")"
 
 if awk -v us="$launch_median" -v bound="$bound" 'BEGIN { exit !(us / 1e6 > bound) }'; then

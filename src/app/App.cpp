@@ -71,12 +71,19 @@ const QString kLocal_NotAPropertyList =
 
 const QString kLocal_DocumentsNotOpened = QStringLiteral("%1 files were not opened.");
 const QString kLocal_OneDocumentNotOpened = QStringLiteral("1 file was not opened.");
-const QString kLocal_TooManyDocuments =
-    QStringLiteral("%1 opens at most %2 files at a time. Please open the others in smaller groups.");
-const QString kLocal_NoMemoryForDocuments =
-    QStringLiteral("There was not enough memory to open them. Please close some windows and try again.");
-const QString kLocal_NoMemoryForAnyDocument =
-    QStringLiteral("There was not enough memory to open them. Please free some memory and try again.");
+const QString kLocal_NoMemoryForDocuments = QStringLiteral("There was not enough memory to open them.");
+const QString kLocal_NoMemoryForOneDocument = QStringLiteral("There was not enough memory to open it.");
+const QString kLocal_NoMemoryForSomeDocuments =
+    QStringLiteral("There was not enough memory to open %1 of them.");
+const QString kLocal_CloseSomeWindows = QStringLiteral("Please close some windows and try again.");
+const QString kLocal_FreeSomeMemory = QStringLiteral("Please free some memory and try again.");
+const QString kLocal_TooManyDocuments = QStringLiteral("%1 opens at most %2 files at a time.");
+const QString kLocal_SomeDocumentsBeyondTheLimit =
+    QStringLiteral("%1 opens at most %2 files at a time, and %3 of them were beyond it.");
+const QString kLocal_OneDocumentBeyondTheLimit =
+    QStringLiteral("%1 opens at most %2 files at a time, and 1 of them was beyond it.");
+const QString kLocal_OpenTheOthersInGroups = QStringLiteral("Please open the others in smaller groups.");
+const QString kLocal_OpenTheOtherAlone = QStringLiteral("Please open it on its own.");
 
 const QString kGUI_LoadLevelsTitle = QStringLiteral("Load Levels");
 const QString kGUI_LoadLevelsPrompt = QStringLiteral("Choose a KRAX Levels File");
@@ -347,27 +354,49 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString heading = notOpened == 1 ? kLocal_OneDocumentNotOpened
                                            : kLocal_DocumentsNotOpened.arg(english.toString(notOpened));
-    // With no window shown there is none to close: the memory is taken by
-    // others, or the process is allowed too little.
-    const QString advice = outOfMemory == 0
-                               ? kLocal_TooManyDocuments.arg(platform::AppIdentity::programName(),
-                                                             english.toString(kMaxDocumentsPerLaunch))
-                           : WindowRegistry::instance().frontmost() ? kLocal_NoMemoryForDocuments
-                                                                    : kLocal_NoMemoryForAnyDocument;
+    // Each cause with its own count, the memory first: it stopped the
+    // opening of files that came before those beyond the limit.
+    QStringList causes;
+    if (outOfMemory > 0) {
+        const QString shortage = outOfMemory < notOpened
+                                     ? kLocal_NoMemoryForSomeDocuments.arg(english.toString(outOfMemory))
+                                 : outOfMemory == 1 ? kLocal_NoMemoryForOneDocument
+                                                    : kLocal_NoMemoryForDocuments;
+        causes.append(shortage + QLatin1Char(' ') +
+                      (ClosingAWindowLeavesOthers() ? kLocal_CloseSomeWindows : kLocal_FreeSomeMemory));
+    }
+    if (beyondLimit > 0) {
+        const QString program = platform::AppIdentity::programName();
+        const QString limit = english.toString(kMaxDocumentsPerLaunch);
+        const QString beyond =
+            beyondLimit == notOpened ? kLocal_TooManyDocuments.arg(program, limit)
+            : beyondLimit == 1
+                ? kLocal_OneDocumentBeyondTheLimit.arg(program, limit)
+                : kLocal_SomeDocumentsBeyondTheLimit.arg(program, limit, english.toString(beyondLimit));
+        causes.append(beyond + QLatin1Char(' ') +
+                      (beyondLimit == 1 ? kLocal_OpenTheOtherAlone : kLocal_OpenTheOthersInGroups));
+    }
     bool logged = false;
     try {
         // Memory running short is the machine's state, not the user's doing:
         // the log keeps it for a later bug report.
         if (outOfMemory > 0) {
-            platform::SystemLog::write(heading + QLatin1Char(' ') + advice);
+            platform::SystemLog::write(heading + QLatin1Char(' ') + causes.join(QLatin1Char(' ')));
             logged = true;
         }
-        showMessage(heading + QStringLiteral("\n\n") + advice);
+        showMessage(heading + QStringLiteral("\n\n") + causes.join(QStringLiteral("\n\n")));
     } catch (const std::bad_alloc&) {
         // Not even the message box fits: the log has it, and the program goes on.
         if (!logged)
             platform::SystemLog::write(heading);
     }
+}
+
+bool App::ClosingAWindowLeavesOthers()
+{
+    const QList<QWidget*> windows = WindowRegistry::instance().windows();
+    return std::count_if(windows.begin(), windows.end(),
+                         [](const QWidget* window) { return window && window->isVisible(); }) > 1;
 }
 
 QStringList App::DocumentPaths(const QStringList& arguments)

@@ -171,8 +171,13 @@ private:
     // read, no more than kWindowsWithoutReadings windows are open.
     static bool MemoryRemainsForAWindow();
     // Tells the user, when any file was not opened, how many were not and
-    // why: beyond the limit of one launch, or for want of memory.
+    // why, with the count of each cause: beyond the limit of one launch, or
+    // for want of memory.
     static void TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory);
+    // Whether the user can close a window and the program go on: more than
+    // one window is shown. Closing the only one quits the program, so for
+    // memory it is no advice.
+    static bool ClosingAWindowLeavesOthers();
 
     // Every top-level main window shows the menu tree.
     void AttachMenuBarOnShow(QObject& receiver, const QEvent& event);

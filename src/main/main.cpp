@@ -9,23 +9,47 @@
 #include "graphics/ApplicationIconSource.h"
 #include "graphics/ListboxLookSource.h"
 #include "platform/AddressSpaceUse.h"
+#include "platform/AppIdentity.h"
 #include "platform/DocumentChannel.h"
+#include "platform/ExitNow.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
+#include "platform/ThreadCreation.h"
 #include "preferences/InstallPreferencesWindow.h"
 #include "setup/InstallSetupAssistant.h"
 #include "update/InstallUpdateServices.h"
 
+#include <QThread>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Ends the program, which cannot run without a thread the system refused.
+// Nothing waits for the threads already made: one of them may never have run.
+[[noreturn]] void EndForWantOfAThread(int error)
+{
+    krax::platform::SystemLog::write(
+        QStringLiteral("%1 cannot run: the system refused it a thread it needs (%2).")
+            .arg(krax::platform::AppIdentity::programName(), QString::fromLocal8Bit(std::strerror(error))));
+    krax::platform::ExitNow(1);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     using krax::app::App;
     using krax::platform::DocumentChannel;
+    namespace AddressSpaceUse = krax::platform::AddressSpaceUse;
+    namespace ThreadCreation = krax::platform::ThreadCreation;
 
     // Before any thread is made: what each takes of the address space is
-    // fixed from here on, and the threads Qt paints with are all running.
-    krax::platform::AddressSpaceUse::Settle();
+    // fixed from here on.
+    AddressSpaceUse::Settle();
 
     // An error that ends the process still reaches the crash reporter.
     App::InstallTerminateHandler();
@@ -43,8 +67,18 @@ int main(int argc, char* argv[])
     krax::app::ShellModalSeam modalSeam;
     krax::platform::ModalSeam::install(&modalSeam);
 
+    // Qt makes threads of its own as the application object and the menu
+    // bar are made (the display's event reader, the D-Bus connection), and
+    // waits for them; one the system refuses would leave the program waiting
+    // for ever, without a window. The pool's first thread is one the program
+    // cannot paint without. They come first, before any the program could
+    // do without.
+    ThreadCreation::SetFailureHandlerOnThisThread(&EndForWantOfAThread);
     // Makes the menu tree that every main window shows, with its update and routing.
     App application(argc, argv);
+    if (!AddressSpaceUse::StartPool())
+        EndForWantOfAThread(EAGAIN);
+    ThreadCreation::SetFailureHandlerOnThisThread(nullptr);
 
     krax::app::LocalPreferences localPreferences;
     krax::foundation::LocalPreferencesHooks::install(&localPreferences);
@@ -81,5 +115,12 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &application, &App::Open);
     QTimer::singleShot(0, &application,
                        [&application, documents] { application.OpenLaunchDocuments(documents); });
-    return App::exec();
+    // The pool's further threads, once start-up's first window is up: they
+    // only make painting faster, and start without keeping the window waiting.
+    std::unique_ptr<QThread> poolGrowth;
+    QTimer::singleShot(0, &application, [&poolGrowth] { poolGrowth = AddressSpaceUse::GrowPool(); });
+    const int status = App::exec();
+    if (poolGrowth)
+        poolGrowth->wait();
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "platform/AddressSpaceUse.h"
 
 #include "platform/PoolThreads.h"
+#include "platform/ThreadCreation.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -19,8 +20,24 @@ void Settle()
             ::pthread_setattr_default_np(&attributes);
         ::pthread_attr_destroy(&attributes);
     }
-    PoolThreads::StartAndKeep(*QThreadPool::globalInstance(), QThread::idealThreadCount(),
-                              kPoolThreadStackSize);
+}
+
+bool StartPool()
+{
+    return PoolThreads::StartFirst(*QThreadPool::globalInstance(), kPoolThreadStackSize);
+}
+
+std::unique_ptr<QThread> GrowPool()
+{
+    std::unique_ptr<QThread> thread(QThread::create([] {
+        PoolThreads::AddAndKeep(*QThreadPool::globalInstance(), QThread::idealThreadCount(),
+                                kRoomForOtherThreads);
+    }));
+    thread->setObjectName(QStringLiteral("PoolThreads"));
+    thread->start();
+    if (!ThreadCreation::WasMade(*thread))
+        return nullptr;
+    return thread;
 }
 
 } // namespace krax::platform::AddressSpaceUse

@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
+#include "platform/ThreadCreation.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -126,8 +127,12 @@ bool DocumentChannel::Listen()
             Qt::QueuedConnection);
     // From here on the thread owns the listener: it deletes it as it finishes.
     connect(thread.get(), &QThread::finished, listener.get(), &QObject::deleteLater);
-    DocumentListener* serving = listener.release();
     thread->start();
+    // A thread the system refused never runs, and the question below would
+    // wait for it for ever.
+    if (!ThreadCreation::WasMade(*thread))
+        return false;
+    DocumentListener* serving = listener.release();
     bool listening = false;
     QMetaObject::invokeMethod(
         serving, [serving, &name, &listening] { listening = serving->listen(name); },

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 
@@ -83,27 +84,35 @@ const CgroupFiles kVersion2{QStringLiteral("memory.max"), QStringLiteral("memory
 const CgroupFiles kVersion1{QStringLiteral("memory.limit_in_bytes"), QStringLiteral("memory.usage_in_bytes"),
                             "total_inactive_file", qint64(1) << 62};
 
-// One level's limit and use. A level without the files (the top of the
+// One level's limit and use. A level without a limit file (the top of the
 // hierarchy, one whose parent does not hand it the memory controller) sets
-// no limit; so does one whose files do not read as numbers.
+// no limit. One whose limit file does not read as "max" or a number, or
+// whose limit has no use to weigh it against, is a level that was not read.
 std::optional<CgroupMemory> readCgroupLevel(const QString& folder, const CgroupFiles& files)
 {
-    const std::optional<QByteArray> limitText = readFile(folder + u'/' + files.limit);
-    const std::optional<QByteArray> usageText = readFile(folder + u'/' + files.usage);
-    if (!limitText || !usageText)
-        return std::nullopt;
-    const std::optional<qint64> usage = byteCount(*usageText);
-    if (!usage)
+    const QString limitPath = folder + u'/' + files.limit;
+    const QString usagePath = folder + u'/' + files.usage;
+    if (!QFileInfo::exists(limitPath))
         return std::nullopt;
     CgroupMemory level;
+    const std::optional<QByteArray> limitText = readFile(limitPath);
+    if (limitText && limitText->trimmed() == "max")
+        return level;
+    const std::optional<qint64> limit = limitText ? byteCount(*limitText) : std::nullopt;
+    if (limit && *limit >= files.noLimitFrom)
+        return level;
+    const std::optional<QByteArray> usageText = readFile(usagePath);
+    const std::optional<qint64> usage = usageText ? byteCount(*usageText) : std::nullopt;
+    if (!limit || !usage) {
+        level.read = false;
+        return level;
+    }
+    level.limit = limit;
     level.usage = *usage;
     if (const std::optional<QByteArray> stat = readFile(folder + QStringLiteral("/memory.stat"))) {
         if (const std::optional<qint64> cache = statLine(*stat, files.inactiveFileCache))
             level.usage = std::max<qint64>(level.usage - *cache, 0);
     }
-    const std::optional<qint64> limit = byteCount(*limitText);
-    if (limit && *limit < files.noLimitFrom)
-        level.limit = limit;
     return level;
 }
 
@@ -214,13 +223,15 @@ Headroom FromReadings(const Readings& readings)
     const std::optional<qint64> available =
         readings.memoryInfo ? kilobyteLine(*readings.memoryInfo, "MemAvailable") : std::nullopt;
     headroom.memory = available;
+    bool cgroupsRead = readings.cgroups.has_value();
     for (const CgroupMemory& level : readings.cgroups.value_or(QList<CgroupMemory>())) {
+        cgroupsRead = cgroupsRead && level.read;
         if (!level.limit)
             continue;
         const qint64 left = std::max<qint64>(*level.limit - level.usage, 0);
         headroom.memory = std::min(headroom.memory.value_or(left), left);
     }
-    headroom.complete = (!readings.addressSpaceLimit || mapped) && available && readings.cgroups;
+    headroom.complete = (!readings.addressSpaceLimit || mapped) && available && cgroupsRead;
     return headroom;
 }
 

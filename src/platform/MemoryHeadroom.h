@@ -26,6 +26,10 @@ struct CgroupMemory
     // What they use now, less the file cache the kernel drops before it
     // refuses memory.
     qint64 usage = 0;
+    // False where the level has a limit file that could not be read as "max"
+    // or as a number, or a limit without a use to weigh it against: the
+    // level may hold the process to an amount nobody knows.
+    bool read = true;
 };
 
 // What the system says at one moment; a file that could not be read is none.
@@ -35,7 +39,7 @@ struct Readings
     std::optional<qint64> addressSpaceLimit;
     std::optional<QByteArray> processStatus; // /proc/self/status, for VmSize
     std::optional<QByteArray> memoryInfo;    // /proc/meminfo, for MemAvailable
-    // The levels of the process's memory cgroup that could be read, its own
+    // The levels of the process's memory cgroup that have its files, its own
     // first, then each parent up to the top its mount shows; empty where no
     // memory cgroup is mounted. None when the process's cgroup membership
     // (/proc/self/cgroup) or the mounts could not be read.

@@ -1,69 +1,79 @@
 #include "platform/PoolThreads.h"
 
+#include "platform/ThreadCreation.h"
+
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace krax::platform::PoolThreads {
 namespace {
 
-// Far above what a thread takes to start on a loaded machine; reached only
-// when a thread the checks let through could not start after all.
-constexpr int kStartWaitMilliseconds = 20000;
-
-void* doNothing(void*)
+void* waitForRelease(void* released)
 {
+    static_cast<QSemaphore*>(released)->acquire();
     return nullptr;
-}
-
-// Whether a thread with this stack can be made now. The C library keeps the
-// stack of the thread that ended for the next thread of its size, the pool's.
-bool threadCanStart(qsizetype stackSize)
-{
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) != 0)
-        return false;
-    pthread_t thread{};
-    const bool made = ::pthread_attr_setstacksize(&attributes, std::size_t(stackSize)) == 0 &&
-                      ::pthread_create(&thread, &attributes, doNothing, nullptr) == 0;
-    ::pthread_attr_destroy(&attributes);
-    if (made)
-        ::pthread_join(thread, nullptr);
-    return made;
 }
 
 } // namespace
 
-int StartAndKeep(QThreadPool& pool, int count, qsizetype stackSize)
+bool CanStartAtOnce(int count, qsizetype stackSize)
+{
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return false;
+    QSemaphore released;
+    std::vector<pthread_t> made;
+    if (::pthread_attr_setstacksize(&attributes, std::size_t(stackSize)) == 0) {
+        made.reserve(std::size_t(count));
+        for (int index = 0; index < count; ++index) {
+            pthread_t thread{};
+            if (::pthread_create(&thread, &attributes, waitForRelease, &released) != 0)
+                break;
+            made.push_back(thread);
+        }
+    }
+    ::pthread_attr_destroy(&attributes);
+    released.release(int(made.size()));
+    for (const pthread_t thread : made)
+        ::pthread_join(thread, nullptr);
+    return made.size() == std::size_t(count);
+}
+
+bool StartFirst(QThreadPool& pool, qsizetype stackSize)
 {
     pool.setExpiryTimeout(-1);
     pool.setStackSize(uint(stackSize));
-    pool.setMaxThreadCount(std::max(count, 1));
-    // Each task holds its thread until all have started, so that the next
-    // task needs a thread of its own. The semaphores are shared with the
-    // tasks: a task that starts only after the wait for it gave up still
-    // finds them.
-    const auto started = std::make_shared<QSemaphore>();
-    const auto released = std::make_shared<QSemaphore>();
-    int held = 0;
-    bool allStarted = true;
-    while (held < count && allStarted) {
-        if (!threadCanStart(stackSize))
+    pool.setMaxThreadCount(1);
+    const int failures = ThreadCreation::FailuresOnThisThread();
+    pool.start([] {});
+    return ThreadCreation::FailuresOnThisThread() == failures;
+}
+
+int AddAndKeep(QThreadPool& pool, int count, int room)
+{
+    int held = pool.maxThreadCount();
+    while (held < count && CanStartAtOnce(room + 1, qsizetype(pool.stackSize()))) {
+        // One task more than the pool has threads, each holding its thread
+        // until all have been handed out: the pool makes exactly one thread,
+        // for one of them or for a task of somebody else's given meanwhile.
+        // The tasks share the semaphore: one may still be leaving it when
+        // this has gone on.
+        const auto released = std::make_shared<QSemaphore>();
+        const int failures = ThreadCreation::FailuresOnThisThread();
+        pool.setMaxThreadCount(held + 1);
+        for (int index = 0; index <= held; ++index)
+            pool.start([released] { released->acquire(); });
+        released->release(held + 1);
+        // A thread refused after all stays counted in the limit, as busy.
+        if (ThreadCreation::FailuresOnThisThread() != failures)
             break;
-        pool.start([started, released] {
-            started->release();
-            released->acquire();
-        });
         ++held;
-        allStarted = started->tryAcquire(1, kStartWaitMilliseconds);
     }
-    released->release(held);
-    // Never fewer than one: the pool makes a first thread whatever its limit.
-    pool.setMaxThreadCount(std::max(held, 1));
     return held;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SignalStack.h"
 
+#include "platform/ThreadCreation.h"
+
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -159,15 +161,22 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
                               void* argument) noexcept
 {
     const CreateThread next = nextCreateThread();
-    if (!next)
+    if (!next) {
+        krax::platform::ThreadCreation::NoteFailure(EAGAIN);
         return EAGAIN;
+    }
     // malloc, not new: this must answer an error, never throw one.
     auto* start = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
-    if (!start)
-        return next(thread, attributes, routine, argument);
-    *start = {routine, argument};
-    const int result = next(thread, attributes, &startPrepared, start);
+    int result = 0;
+    if (start) {
+        *start = {routine, argument};
+        result = next(thread, attributes, &startPrepared, start);
+        if (result != 0)
+            std::free(start);
+    } else {
+        result = next(thread, attributes, routine, argument);
+    }
     if (result != 0)
-        std::free(start);
+        krax::platform::ThreadCreation::NoteFailure(result);
     return result;
 }

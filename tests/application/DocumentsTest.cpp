@@ -180,7 +180,12 @@ TEST_F(DocumentsTest, ALaunchOpensAtMostItsLimitAndSaysOnceHowManyItLeft)
     } cases[] = {
         {"the program's own launch", 20000, true, {"19,800 files were not opened.\n\n" + kBeyondTheLimit}},
         {"a later launch", 20000, false, {"19,800 files were not opened.\n\n" + kBeyondTheLimit}},
-        {"one file too many", 201, false, {"1 file was not opened.\n\n" + kBeyondTheLimit}},
+        {"one file too many",
+         201,
+         false,
+         {"1 file was not opened.\n\nKRAX Daror Editor opens at most 200 files at a time. Please open it on "
+          "its "
+          "own."}},
         {"as many as the limit", 200, false, {}},
     };
     for (const auto& c : cases) {
@@ -223,17 +228,22 @@ TEST_F(DocumentsTest, RunningOutOfMemoryStopsTheLaunchAndTheProgramGoesOn)
         {"a later launch", 5, false, "3 files were not opened.\n\n" + kNoMemory},
         {"the program's own launch, opened after start-up", 5, true,
          "3 files were not opened.\n\n" + kNoMemory},
-        {"a launch beyond the limit", 250, false, "248 files were not opened.\n\n" + kNoMemory},
+        {"a launch beyond the limit", 250, false,
+         "248 files were not opened.\n\nThere was not enough memory to open 198 of them. Please close some "
+         "windows and try again.\n\nKRAX Daror Editor opens at most 200 files at a time, and 50 of them were "
+         "beyond it. Please open the others in smaller groups."},
     };
     enum class Shortage
     {
         ThrownWhileMaking, // making the third window throws std::bad_alloc
         NoHeadroomLeft,    // the headroom is gone before the third window
     };
-    // A window the program had open already: with none shown the program
-    // would quit once the message has gone.
+    // Windows the program had open already: with none shown the program
+    // would quit once the message has gone, and with one closing it would.
     krax::test::DocumentWindow open("Open");
+    krax::test::DocumentWindow other("Other");
     open.show();
+    other.show();
     for (const Shortage shortage : {Shortage::ThrownWhileMaking, Shortage::NoHeadroomLeft}) {
         for (const auto& c : launches) {
             SCOPED_TRACE(c.what);
@@ -405,4 +415,76 @@ TEST_F(DocumentsTest, WithNoWindowOpenTheUserIsNotAskedToCloseWindows)
 
     EXPECT_TRUE(services.calls.isEmpty());
     EXPECT_EQ(messages, QStringList{"2 files were not opened.\n\n" + kNoMemoryAndNoWindow});
+}
+
+// Each cause of files left unopened has its own count and sentence, in the
+// singular for one file, and the advice is one that can help: closing the
+// only window shown ends the program, whether it is the window start-up
+// opened or one the user kept.
+TEST_F(DocumentsTest, TheMessageCountsEachCauseAndAdvisesWhatCanHelp)
+{
+    const QString closeSome = "Please close some windows and try again.";
+    const QString freeSome = "Please free some memory and try again.";
+    const struct
+    {
+        const char* what;
+        int count;
+        bool duringStartUp;
+        int windowsShown;
+        int windowsThatFit;
+        QString message;
+    } cases[] = {
+        {"400 files, memory for 127 windows", 400, false, 2, 127,
+         "273 files were not opened.\n\nThere was not enough memory to open 73 of them. " + closeSome +
+             "\n\nKRAX Daror Editor opens at most 200 files at a time, and 200 of them were beyond it. "
+             "Please "
+             "open the others in smaller groups."},
+        {"one file without memory for it", 1, false, 2, 0,
+         "1 file was not opened.\n\nThere was not enough memory to open it. " + closeSome},
+        {"one file of each cause", 201, false, 2, 199,
+         "2 files were not opened.\n\nThere was not enough memory to open 1 of them. " + closeSome +
+             "\n\nKRAX Daror Editor opens at most 200 files at a time, and 1 of them was beyond it. Please "
+             "open it on its own."},
+        {"the launch's files with no memory beside start-up's window", 3, true, 1, 0,
+         "3 files were not opened.\n\nThere was not enough memory to open them. " + freeSome},
+        {"one window kept open by the user", 3, false, 1, 0,
+         "3 files were not opened.\n\nThere was not enough memory to open them. " + freeSome},
+        {"one window kept, one opened by the launch", 3, false, 1, 1,
+         "2 files were not opened.\n\nThere was not enough memory to open them. " + closeSome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Startup::testing::reset();
+        services.calls.clear();
+        messages.clear();
+        std::vector<std::unique_ptr<krax::test::DocumentWindow>> windows;
+        for (int index = 0; index < c.windowsShown; ++index) {
+            windows.push_back(std::make_unique<krax::test::DocumentWindow>("Shown"));
+            windows.back()->show();
+        }
+        services.whileMakingWindow = [&windows] {
+            windows.push_back(std::make_unique<krax::test::DocumentWindow>("Made"));
+            windows.back()->show();
+        };
+        int readings = 0;
+        MemoryHeadroom::install([&readings, &c] {
+            return MemoryHeadroom::Headroom{std::nullopt, readings++ < c.windowsThatFit ? kPlenty : 0};
+        });
+        const QStringList paths = launchOf(homePath(), c.count);
+
+        if (c.duringStartUp)
+            application().OpenLaunchDocuments(paths);
+        else
+            endStartUp();
+        quitsWhile([&] {
+            if (c.duringStartUp)
+                endStartUp();
+            else
+                application().DocumentsArrived(paths);
+        });
+
+        EXPECT_EQ(services.calls.size(), c.windowsThatFit);
+        EXPECT_EQ(messages, QStringList{c.message});
+        services.whileMakingWindow = nullptr;
+    }
 }

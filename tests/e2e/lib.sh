@@ -48,6 +48,45 @@ e2e_start_app_with_limits()
     e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space${stack:+, stacks of ${stack} kB}"
 }
 
+# Gives the scenario a second home, for another user: HOME and the XDG
+# folders point into a new folder with a copy of the game, at E2E_GAME, so
+# that what the scenario writes there (preferences, level sets) is found by
+# the program run as that user. Answers 77, the code of a skipped scenario,
+# where this process cannot start the program as another user: not root, or
+# without setpriv.
+e2e_home_for_another_user()
+{
+    [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null || return 77
+    local home
+    home=$(mktemp -d "${TMPDIR:-/tmp}/krax-e2e-user.XXXXXX")
+    trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; rm -rf "'"$home"'"' EXIT
+    chmod 755 "$home"
+    export HOME=$home
+    export XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
+    export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/.runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
+        "$home/Applications"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    cp -a "$E2E_GAME" "$home/Applications/"
+    E2E_GAME=$home/Applications/$(basename "$E2E_GAME")
+}
+
+# Starts the editor as e2e_start_app does, but as the user $1 (a number:
+# best one with no process, whose tasks the limit then counts alone) under a
+# limit of $2 tasks (`ulimit -u`), in the home e2e_home_for_another_user
+# made, which the user is given first.
+e2e_start_app_as_user_with_task_limit()
+{
+    local user=$1 limit=$2
+    shift 2
+    chown -R "$user:$user" "$HOME"
+    setpriv --reuid="$user" --regid="$user" --clear-groups \
+        bash -c 'ulimit -u "$1" && shift && exec "$@"' e2e "$limit" "$E2E_EDITOR" "$@" \
+        >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    E2E_PID=$!
+    e2e_log "started $E2E_EDITOR (pid $E2E_PID) as user $user under a limit of $limit tasks"
+}
+
 # Makes $1 copies of the game's level-set file in $HOME/sets, "Set 001.plist"
 # on, and lists their paths in the array E2E_SETS.
 e2e_level_set_copies()

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,8 +37,14 @@ namespace {
     ::pthread_attr_destroy(&large);
 
     AddressSpaceUse::Settle();
-
+    if (!AddressSpaceUse::StartPool())
+        failWith(2, "the pool's first thread was refused");
     QThreadPool& pool = *QThreadPool::globalInstance();
+    if (pool.maxThreadCount() != 1)
+        failWith(2, "the pool may make threads of its own");
+    const std::unique_ptr<QThread> growth = AddressSpaceUse::GrowPool();
+    if (!growth || !growth->wait(20000))
+        failWith(2, "the pool's further threads did not start");
     if (pool.expiryTimeout() != -1 || pool.maxThreadCount() != QThread::idealThreadCount() ||
         pool.stackSize() != uint(AddressSpaceUse::kPoolThreadStackSize))
         failWith(2, "the global pool does not keep its threads");
@@ -81,8 +88,9 @@ namespace {
 // Under a stack limit of 64 MiB, which the C library hands every thread as
 // its stack, threads started after Settle take the fixed stack and allocate
 // from the one malloc arena: the address space grows by their stacks alone,
-// not by 64 MiB and an arena of 64 MiB each. Qt's global pool has its
-// threads running, and keeps them.
+// not by 64 MiB and an arena of 64 MiB each. Qt's global pool has its first
+// thread at once and the others, one per processor, from a thread of their
+// own, and keeps them.
 TEST(AddressSpaceUseTest, ThreadsStartedAfterSettlingTakeTheirStackAndNoArenaOfTheirOwn)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,5 +1,6 @@
 #include "platform/DocumentChannel.h"
 
+#include "ProcessFigures.h"
 #include "PumpUntil.h"
 #include "ScopedVariable.h"
 #include "WithoutRootPowers.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -232,6 +235,25 @@ QByteArray rawWords(std::initializer_list<quint32> words)
     for (const quint32 word : words)
         stream << word;
     return bytes;
+}
+
+// Run in a process of its own: the limits stay there. Every thread it makes
+// takes a stack of 1 GiB, for which the address space has no room.
+[[noreturn]] void listenWhileThreadsAreRefused()
+{
+    // Ends the process that waits for ever for its listener's thread.
+    ::alarm(20);
+    pthread_attr_t large;
+    ::pthread_attr_init(&large);
+    ::pthread_attr_setstacksize(&large, std::size_t(1) << 30);
+    ::pthread_setattr_default_np(&large);
+    ::pthread_attr_destroy(&large);
+    if (!krax::test::limitAddressSpaceTo(qint64(256) << 20))
+        ::_exit(2);
+    DocumentChannel channel;
+    const bool listening = channel.Listen();
+    std::fprintf(stderr, listening ? "listening\n" : "runs on its own\n");
+    ::_exit(listening ? 3 : 0);
 }
 
 } // namespace
@@ -728,4 +750,15 @@ TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft
 
     ASSERT_TRUE(forwardWhileServing({QStringLiteral("/with/descriptors/again")}));
     ASSERT_TRUE(arrivals(spy, 3));
+}
+
+// Where the system refuses the listener its thread, the program runs on its
+// own at once, rather than wait for ever for the thread to answer.
+TEST(DocumentChannelTest, WithoutAThreadForTheListenerTheProgramRunsOnItsOwn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(listenWhileThreadsAreRefused(), ::testing::ExitedWithCode(0), "runs on its own");
 }

@@ -109,6 +109,12 @@ TEST(MemoryHeadroomTest, TheBoundsTheReadingsGive)
          {std::nullopt, status, plenty,
           Levels{{600 * kMiB, 100 * kMiB}, {std::nullopt, 0}, {1024 * kMiB, 900 * kMiB}}},
          {std::nullopt, 124 * kMiB, true}},
+        {"the process's own limit tighter than a parent's",
+         {std::nullopt, status, plenty, Levels{{600 * kMiB, 550 * kMiB}, {2048 * kMiB, 100 * kMiB}}},
+         {std::nullopt, 50 * kMiB, true}},
+        {"a cgroup level whose limit was not read, beside one that was",
+         {std::nullopt, status, plenty, Levels{{600 * kMiB, 450 * kMiB}, {std::nullopt, 0, false}}},
+         {std::nullopt, 150 * kMiB, false}},
         {"a cgroup already over its limit",
          {std::nullopt, status, plenty, Levels{{600 * kMiB, 700 * kMiB}}},
          {std::nullopt, 0, true}},
@@ -168,6 +174,7 @@ TEST(MemoryHeadroomTest, ReadsTheLimitAndUseOfEachLevelOfTheProcesssMemoryCgroup
         // The memory left under the cgroup limits; none when they set none.
         std::optional<qint64> left;
         qsizetype levels;
+        bool complete = true;
     } cases[] = {
         {"version 2, a container with a namespace of its own (docker --memory)",
          "0::/\n",
@@ -191,6 +198,15 @@ TEST(MemoryHeadroomTest, ReadsTheLimitAndUseOfEachLevelOfTheProcesssMemoryCgroup
           {"v2/memory.stat", "inactive_file 0\n"}},
          124 * kMiB,
          3},
+        {"version 2, the process's own limit tighter than its slice's",
+         "0::/user.slice/app.service\n",
+         kOtherMounts + unifiedMount("/", "@/v2"),
+         {{"v2/user.slice/app.service/memory.max", bytes(300 * kMiB)},
+          {"v2/user.slice/app.service/memory.current", bytes(250 * kMiB)},
+          {"v2/user.slice/memory.max", bytes(4096 * kMiB)},
+          {"v2/user.slice/memory.current", bytes(1000 * kMiB)}},
+         50 * kMiB,
+         2},
         {"version 2 without any limit",
          "0::/user.slice/app.service\n",
          kOtherMounts + unifiedMount("/", "@/v2"),
@@ -240,12 +256,41 @@ TEST(MemoryHeadroomTest, ReadsTheLimitAndUseOfEachLevelOfTheProcesssMemoryCgroup
          200 * kMiB,
          1},
         {"no cgroup file system mounted", "0::/app\n", kOtherMounts, {}, std::nullopt, 0},
+        // A limit that cannot be read is a reading missing, not "no limit";
+        // the levels that were read still count.
         {"a limit that does not read as a number",
          "0::/app\n",
          unifiedMount("/", "@/v2"),
          {{"v2/app/memory.max", "lots\n"}, {"v2/app/memory.current", bytes(10 * kMiB)}},
          std::nullopt,
-         1},
+         1,
+         false},
+        {"an empty limit file",
+         "0::/app\n",
+         unifiedMount("/", "@/v2"),
+         {{"v2/app/memory.max", ""}, {"v2/app/memory.current", bytes(10 * kMiB)}},
+         std::nullopt,
+         1,
+         false},
+        {"a limit file that cannot be opened, under a tight parent",
+         "0::/box/app\n",
+         unifiedMount("/", "@/v2"),
+         // A folder where the file belongs: there, and not readable as a file.
+         {{"v2/box/app/memory.max/unreadable", ""},
+          {"v2/box/app/memory.current", bytes(10 * kMiB)},
+          {"v2/box/memory.max", bytes(64 * kMiB)},
+          {"v2/box/memory.current", bytes(60 * kMiB)}},
+         4 * kMiB,
+         2,
+         false},
+        {"a limit without the use to weigh it against",
+         "9:memory:/app\n",
+         memoryMount("/", "@/v1/memory"),
+         {{"v1/memory/app/memory.limit_in_bytes", bytes(300 * kMiB)},
+          {"v1/memory/app/memory.usage_in_bytes", "-\n"}},
+         std::nullopt,
+         1,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,7 +307,7 @@ TEST(MemoryHeadroomTest, ReadsTheLimitAndUseOfEachLevelOfTheProcesssMemoryCgroup
         EXPECT_EQ(readings.cgroups->size(), c.levels);
         const MemoryHeadroom::Headroom headroom = MemoryHeadroom::FromReadings(readings);
         EXPECT_EQ(headroom.memory, c.left.value_or(6000000 * 1024LL));
-        EXPECT_TRUE(headroom.complete);
+        EXPECT_EQ(headroom.complete, c.complete);
     }
 }
 

@@ -62,22 +62,27 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
 }
 
 // Run in a process of its own: the limit stays there.
-[[noreturn]] void runPoolUnderTightLimit()
+[[noreturn]] void runPoolUnderTightLimit(int room)
 {
-    const qint64 mapped = krax::test::mappedBytes();
     // Room for two stacks of 64 MiB and a little more, not for eight.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = rlim_t(mapped + 150 * kMiB);
-    if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!krax::test::limitAddressSpaceTo(150 * kMiB)) {
         std::fprintf(stderr, "could not set the limit\n");
         ::_exit(2);
     }
     QThreadPool pool;
-    const int held = PoolThreads::StartAndKeep(pool, 8, 64 * kMiB);
+    if (!PoolThreads::StartFirst(pool, 64 * kMiB)) {
+        std::fprintf(stderr, "the first thread was refused\n");
+        ::_exit(3);
+    }
+    const int held = PoolThreads::AddAndKeep(pool, 8, room);
     if (held < 1 || held >= 8 || pool.maxThreadCount() != held) {
         std::fprintf(stderr, "the pool holds %d threads and runs %d\n", held, pool.maxThreadCount());
-        ::_exit(3);
+        ::_exit(4);
+    }
+    // The pool took what fits, less the room it was to leave.
+    if (!PoolThreads::CanStartAtOnce(room, 64 * kMiB) || PoolThreads::CanStartAtOnce(room + 1, 64 * kMiB)) {
+        std::fprintf(stderr, "the pool of %d threads did not leave room for exactly %d more\n", held, room);
+        ::_exit(5);
     }
     const std::shared_ptr<Round> round = runTogether(pool, held);
     const auto done = std::make_shared<QSemaphore>();
@@ -85,9 +90,21 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
         pool.start([done] { done->release(); });
     if (round->threads.size() != held || !done->tryAcquire(20, kWatchdogMilliseconds)) {
         std::fprintf(stderr, "the pool's tasks did not all run\n");
-        ::_exit(4);
+        ::_exit(6);
     }
     ::_exit(0);
+}
+
+// Run in a process of its own: the limit stays there, and the refused
+// thread stays in the pool for good, which could never be destroyed.
+[[noreturn]] void startWithARefusedThread()
+{
+    if (!krax::test::limitAddressSpaceTo(256 * kMiB))
+        ::_exit(2);
+    QThreadPool pool;
+    const bool started = PoolThreads::StartFirst(pool, 1024 * kMiB);
+    std::fprintf(stderr, started ? "the refused thread counts as started\n" : "refused\n");
+    ::_exit(started ? 3 : 0);
 }
 
 } // namespace
@@ -97,7 +114,9 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
 TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
 {
     QThreadPool pool;
-    ASSERT_EQ(PoolThreads::StartAndKeep(pool, 3, kMiB), 3);
+    ASSERT_TRUE(PoolThreads::StartFirst(pool, kMiB));
+    EXPECT_EQ(pool.maxThreadCount(), 1);
+    ASSERT_EQ(PoolThreads::AddAndKeep(pool, 3, 0), 3);
     EXPECT_EQ(pool.maxThreadCount(), 3);
     EXPECT_EQ(pool.expiryTimeout(), -1) << "the threads never end while the pool is there";
 
@@ -126,13 +145,28 @@ TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
 }
 
 // Under an address-space limit that has room for only some of the threads
-// asked for, the pool keeps those that started and runs every task on them:
-// no task is handed to a thread that could not be made.
+// asked for, the pool keeps those that started, leaving room for the threads
+// asked to be left, and runs every task on them: no task is handed to a
+// thread that could not be made.
 TEST(PoolThreadsTest, UnderATightAddressSpaceThePoolRunsOnTheThreadsThatFit)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runPoolUnderTightLimit(), ::testing::ExitedWithCode(0), "");
+    for (const int room : {0, 1}) {
+        SCOPED_TRACE(room);
+        EXPECT_EXIT(runPoolUnderTightLimit(room), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The first thread is made at once; one the system refuses is told, so that
+// the program ends rather than paint into a pool that never runs a task.
+TEST(PoolThreadsTest, AFirstThreadTheSystemRefusesIsTold)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithARefusedThread(), ::testing::ExitedWithCode(0), "refused");
 }

@@ -1,0 +1,37 @@
+#include "platform/ThreadCreation.h"
+
+#include <QThread>
+
+namespace krax::platform::ThreadCreation {
+namespace {
+
+// Read and written from inside pthread_create: the initial-exec model makes
+// each access a plain load or store, with no call into the loader.
+[[gnu::tls_model("initial-exec")]] thread_local int t_failures = 0;
+[[gnu::tls_model("initial-exec")]] thread_local FailureHandler t_handler = nullptr;
+
+} // namespace
+
+bool WasMade(const QThread& thread)
+{
+    return thread.isRunning() || thread.isFinished();
+}
+
+int FailuresOnThisThread() noexcept
+{
+    return t_failures;
+}
+
+void SetFailureHandlerOnThisThread(FailureHandler handler) noexcept
+{
+    t_handler = handler;
+}
+
+void NoteFailure(int error) noexcept
+{
+    ++t_failures;
+    if (t_handler)
+        t_handler(error);
+}
+
+} // namespace krax::platform::ThreadCreation
