@@ -85,6 +85,14 @@ MeasuredPageLayout::Trial MeasuredPageLayout::Measure(const QByteArray& page,
     return trial;
 }
 
+std::chrono::nanoseconds MeasuredPageLayout::TrialTime(const QByteArray& page) const
+{
+    const std::atomic<bool> cancelled = false;
+    const std::chrono::nanoseconds start = threadTime();
+    Measure(page, cancelled);
+    return threadTime() - start;
+}
+
 QByteArray MeasuredPageLayout::PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const
 {
     NetworkPageRebuilder::Limits limits;

@@ -32,13 +32,15 @@ class MeasuredPageLayout
 {
 public:
     // The time a page's layout may take. The view's thread spends up to
-    // about kViewCostRatio times what the measurement spends on the same page
-    // (its paint and scroll bars besides the layout, and a relayout at a
-    // narrower width), and must stay within a quarter of a second. Found with
-    // bench/network_page_bench, which prints that ratio for every page: at
-    // most about 1.6 across the hostile pages, at both windows' sizes.
-    static constexpr double kViewCostRatio = 2.5;
-    static constexpr std::chrono::milliseconds kDeadline{100};
+    // about four times what one trial layout of the same page costs (it lays
+    // the page out at two widths as its scroll bar comes, reads it from its
+    // file and paints it; a relayout at a narrower width costs about three
+    // times), and must stay within a quarter of a second. Found with
+    // bench/network_page_bench, which prints that ratio for every page, over
+    // the pages whose trial takes 20 ms or more and whose cost is their
+    // layout. Beyond that, the first use of a script's fonts in a thread
+    // costs it once (tens of milliseconds), which no cut of a page changes.
+    static constexpr std::chrono::milliseconds kDeadline{50};
 
     // How the view lays a page out.
     struct View
@@ -64,6 +66,10 @@ public:
     // The page to show of `received` (as it came, UTF-8), in UTF-8; empty
     // when `cancelled` was set before it was done.
     QByteArray PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const;
+
+    // The thread time a trial layout of a rebuilt page takes, up to the
+    // deadline (the benchmark sets the deadline far off to time a page whole).
+    std::chrono::nanoseconds TrialTime(const QByteArray& page) const;
 
 private:
     // What a trial layout of a page found.

@@ -169,7 +169,7 @@ void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundat
     Show(*page);
 }
 
-MeasuredPageLayout::View HTMLViewerTVX::Layout() const
+MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
 {
     const QTextDocument& shown = *document();
     MeasuredPageLayout::View view;
@@ -188,7 +188,7 @@ void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::Folder
     auto measurement = std::make_shared<Measurement>(*this, page);
     m_measuring = measurement;
     ensurePolished();
-    MeasuredPageLayout layout(Layout());
+    MeasuredPageLayout layout(PageLayout());
     layout.SetStep(m_trialStep);
     // The pool's threads end before the application's fonts go.
     QThreadPool::globalInstance()->start([measurement, layout = std::move(layout), html] {

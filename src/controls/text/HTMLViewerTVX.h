@@ -91,6 +91,9 @@ public:
     // Whether a page given to the view is still being measured, not yet shown.
     bool PagePending() const { return m_measuring != nullptr; }
 
+    // How the view lays its pages out, as they are measured.
+    MeasuredPageLayout::View PageLayout() const;
+
     // Called after each block of a trial layout of a page from the network,
     // on the thread that measures it (tests make that layout slow with it).
     void SetTrialLayoutStep(MeasuredPageLayout::Step step) { m_trialStep = std::move(step); }
@@ -126,8 +129,6 @@ private:
     // and the user told, when it cannot be made.
     std::optional<platform::FolderItem> NewPageFile();
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
-    // How the view lays its pages out, for their measurement.
-    MeasuredPageLayout::View Layout() const;
     void Measure(const foundation::Text& html, const platform::FolderItem& page);
     void Measured(const std::shared_ptr<Measurement>& measurement, const QByteArray& page);
     // Gives up the page being measured: its result is dropped.

@@ -496,7 +496,8 @@ std::pair<QString, bool> shownText(const HTMLViewerTVX& view)
 {
     static const QRegularExpression notShown(
         QStringLiteral("\\nThe rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
-    QString text = view.toPlainText();
+    // A picture stands in the text as an object; a reader sees no character there.
+    QString text = view.toPlainText().remove(QChar::ObjectReplacementCharacter);
     const qsizetype at = text.indexOf(notShown);
     if (at < 0)
         return {krax::test::normalisedText(text), false};
