@@ -3,11 +3,11 @@
 // the page (the web notice; the release notes of an available update, within
 // the program's page and style), on the offscreen platform:
 //   - from the answer's bytes to the view's first paint: the page handed to
-//     the thread that measures it, each turn of the event loop while it is
-//     measured, then the measured page written, read back and laid out as
-//     far as it is seen, then painted;
+//     the thread that measures it, the event loop while it is measured, then
+//     the measured page written, read back and laid out as far as it is
+//     seen, then painted;
 //   - the longest stretch the thread is busy while the page is shown: that
-//     load, each of those turns, that paint, and each turn of the event loop
+//     load, the wait with its turn that takes the page, that paint, and each turn of the event loop
 //     after it until the text engine has laid out the whole page in the steps
 //     it takes of its own accord; then the view made 60 px narrower and laid
 //     out again, and scrolled to the end of the page.
@@ -35,13 +35,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -93,12 +94,17 @@ const char kOrdinaryNotice[] =
     "<table border=\"1\"><tr><th>Version</th><th>Date</th></tr><tr><td>2.1</td><td>May</td></tr>"
     "<tr><td>2.0</td><td>March</td></tr></table></body></html>";
 
-// The processor time of the calling thread, in milliseconds.
-double threadMilliseconds()
+// The processor time of the calling thread, or of the whole process, in milliseconds.
+double milliseconds(clockid_t clock)
 {
     timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadMilliseconds()
+{
+    return milliseconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // The ordinary notice, every hostile page the tests know, then the pages the
@@ -186,21 +192,15 @@ double longestTurnUntilLaidOut(const HTMLViewerTVX& view)
     return longest;
 }
 
-// Runs the event loop until the view has its page from the measuring
-// thread; answers the longest single turn, in thread milliseconds.
-double longestTurnUntilShown(const HTMLViewerTVX& view)
+// Runs the event loop, waiting as the program's does, until the view has
+// its page from the measuring thread.
+void waitUntilShown(HTMLViewerTVX& view)
 {
-    double longest = 0;
-    QElapsedTimer watchdog;
-    watchdog.start();
-    while (view.PagePending() && watchdog.elapsed() < kLayoutWatchdogMilliseconds) {
-        const double start = threadMilliseconds();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, threadMilliseconds() - start);
-        if (view.PagePending())
-            QThread::usleep(200);
-    }
-    return longest;
+    QEventLoop loop;
+    QObject::connect(&view, &HTMLViewerTVX::PageShown, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kLayoutWatchdogMilliseconds, &loop, &QEventLoop::quit);
+    if (view.PagePending())
+        loop.exec();
 }
 
 // The view made 60 px narrower, as a window resized, and laid out again.
@@ -258,7 +258,8 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         const QString text = QString::fromUtf8(page.bytes);
         view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
         const double loaded = threadMilliseconds();
-        const double waiting = longestTurnUntilShown(*view);
+        waitUntilShown(*view);
+        // The page handed over, written, read and laid out, in one turn.
         const double shown = threadMilliseconds();
         view->viewport()->repaint();
         const double painted = threadMilliseconds();
@@ -286,7 +287,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         narrower += narrowerTime;
         scrolled += scrollTime;
         const double busiest =
-            std::max({loaded - start, waiting, painted - shown, later, narrowerTime, scrollTime});
+            std::max({loaded - start, shown - loaded, painted - shown, later, narrowerTime, scrollTime});
         longest += busiest;
         measured += trialTime;
         ratio += busiest / std::max(trialTime, 0.001);
@@ -307,8 +308,9 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     state.counters["gui_per_trial"] = average(ratio);
 }
 
-// What the measuring thread spends on the page, from the answer's bytes to
-// the page it answers: rebuilt, laid out trial after trial until a cut fits.
+// What the measuring threads spend on the page, from the answer's bytes to
+// the page answered: rebuilt, laid out trial after trial (each on a thread of
+// its own) until a cut fits. The process's time: this thread only waits.
 void BM_MeasurePage(benchmark::State& state, const Page& page, const Window& window)
 {
     std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
@@ -320,9 +322,9 @@ void BM_MeasurePage(benchmark::State& state, const Page& page, const Window& win
     const QByteArray given = (window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text).toUtf8();
     double spent = 0;
     for (auto _ : state) {
-        const double start = threadMilliseconds();
+        const double start = milliseconds(CLOCK_PROCESS_CPUTIME_ID);
         const QByteArray shown = layout.PageToShow(given, cancelled);
-        spent += threadMilliseconds() - start;
+        spent += milliseconds(CLOCK_PROCESS_CPUTIME_ID) - start;
         benchmark::DoNotOptimize(shown.constData());
     }
     state.counters["worker_ms"] = benchmark::Counter(spent, benchmark::Counter::kAvgIterations);

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
 #include <ctime>
+#include <memory>
 
 namespace krax::controls {
 namespace {
@@ -53,6 +55,7 @@ MeasuredPageLayout::Trial MeasuredPageLayout::Measure(const QByteArray& page,
     std::chrono::nanoseconds before{0};
     const auto overran = [&](qsizetype characters) {
         const std::chrono::nanoseconds spent = threadTime() - start;
+        trial.time = spent;
         if (spent <= m_deadline) {
             before = spent;
             return false;
@@ -85,12 +88,24 @@ MeasuredPageLayout::Trial MeasuredPageLayout::Measure(const QByteArray& page,
     return trial;
 }
 
+MeasuredPageLayout::Trial MeasuredPageLayout::MeasureAfresh(const QByteArray& page,
+                                                            const std::atomic<bool>& cancelled) const
+{
+    // A thread of its own, new to every font: as the view's thread is to the
+    // fonts of a page unlike those it showed lately (it lets fonts go a while
+    // after their last use). Their first use in a thread can cost more than
+    // the layout of the page, and counts in the trial as it does in the view.
+    Trial trial;
+    const std::unique_ptr<QThread> thread(QThread::create([&] { trial = Measure(page, cancelled); }));
+    thread->start();
+    thread->wait();
+    return trial;
+}
+
 std::chrono::nanoseconds MeasuredPageLayout::TrialTime(const QByteArray& page) const
 {
     const std::atomic<bool> cancelled = false;
-    const std::chrono::nanoseconds start = threadTime();
-    Measure(page, cancelled);
-    return threadTime() - start;
+    return MeasureAfresh(page, cancelled).time;
 }
 
 QByteArray MeasuredPageLayout::PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const
@@ -98,7 +113,7 @@ QByteArray MeasuredPageLayout::PageToShow(QByteArrayView received, const std::at
     NetworkPageRebuilder::Limits limits;
     QByteArray page = NetworkPageRebuilder::Rebuild(received, limits);
     for (;;) {
-        const Trial trial = Measure(page, cancelled);
+        const Trial trial = MeasureAfresh(page, cancelled);
         if (cancelled.load(std::memory_order_relaxed))
             return {};
         // A page cut to no text at all is its closing line alone: the least

@@ -22,12 +22,16 @@ namespace krax::controls {
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
 // the one that was measured to fit, ending, when cut, with the rebuilder's
-// line that says how much of the page is not shown. A block is laid out in
-// one go, so the clock is read between blocks; a block that overruns the
-// deadline is cut inside, by as much of it as the time left seems to allow,
-// then by halves, until the page fits.
+// line that says how much of the page is not shown. The document lays its
+// blocks out in steps of a block or more, so the clock is read between them;
+// a step that overruns the deadline is cut inside, by as much of it as the
+// time left seems to allow, then by halves, until the page fits. A page cut
+// to no text at all is answered as it is: its closing line alone.
 //
-// Lays out text only, in a document of its own: it may run on any thread.
+// Lays out text only, in documents and threads of its own: it may run on any
+// thread. Each trial runs on a thread new to every font, so that what their
+// first use costs (the view's thread pays it for a page of scripts it has
+// not shown lately) counts: a page of many scripts is cut shorter for it.
 class MeasuredPageLayout
 {
 public:
@@ -68,7 +72,8 @@ public:
     QByteArray PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const;
 
     // The thread time a trial layout of a rebuilt page takes, up to the
-    // deadline (the benchmark sets the deadline far off to time a page whole).
+    // deadline (the benchmark sets the deadline far off to time a page whole),
+    // as the trials of PageToShow take it.
     std::chrono::nanoseconds TrialTime(const QByteArray& page) const;
 
 private:
@@ -82,9 +87,12 @@ private:
         qsizetype charactersBefore = 0;
         qsizetype overrunCharacters = 0;
         double shareLeft = 0;
+        std::chrono::nanoseconds time{0}; // spent, up to the last block laid out
     };
 
     Trial Measure(const QByteArray& page, const std::atomic<bool>& cancelled) const;
+    // Measures on a thread of its own.
+    Trial MeasureAfresh(const QByteArray& page, const std::atomic<bool>& cancelled) const;
 
     const View m_view;
     const std::chrono::nanoseconds m_deadline;

@@ -67,7 +67,8 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
 {
     const QByteArray page = paragraphs(20, 50).toUtf8();
     const std::atomic<bool> cancelled = false;
-    EXPECT_EQ(MeasuredPageLayout(noticeView()).PageToShow(page, cancelled),
+    // Far off, even for the first use of the fonts under a sanitizer.
+    EXPECT_EQ(MeasuredPageLayout(noticeView(), std::chrono::seconds(10)).PageToShow(page, cancelled),
               NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
 }
 
@@ -132,7 +133,7 @@ TEST(MeasuredPageLayoutTest, LaysOutAwayFromTheGuiThread)
 {
     const QByteArray page = paragraphs(30, 40).toUtf8();
     const std::atomic<bool> cancelled = false;
-    const MeasuredPageLayout layout(noticeView());
+    const MeasuredPageLayout layout(noticeView(), std::chrono::seconds(10));
     QByteArray answered;
     std::thread worker([&] { answered = layout.PageToShow(page, cancelled); });
     worker.join();

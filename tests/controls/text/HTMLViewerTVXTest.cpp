@@ -508,10 +508,11 @@ TEST_F(HTMLViewerTVXTest, APageBuiltToHoldTheViewShowsItsTextInOrderWithinTheCap
 {
     for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
         SCOPED_TRACE(hostile.name);
-        // Twenty times what showing any page may take, so that a page that holds
-        // the view for many seconds stops the tests; the benchmark holds the budget.
+        // Far beyond what measuring and showing any page takes, even under a
+        // sanitizer, so that a page that holds the view or its measurement for
+        // ever stops the tests; the benchmark holds the budget.
         const krax::test::HangWatchdog watchdog(std::string("Showing ") + hostile.name,
-                                                std::chrono::seconds(5));
+                                                std::chrono::seconds(60));
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
         showAsNotice(view, hostile.page);
         const auto [text, cut] = shownText(view);
