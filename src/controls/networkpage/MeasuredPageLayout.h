@@ -35,16 +35,15 @@ namespace krax::controls {
 class MeasuredPageLayout
 {
 public:
-    // The time a page's layout may take. The view's thread spends up to
-    // about four times what one trial layout of the same page costs (it lays
-    // the page out at two widths as its scroll bar comes, reads it from its
-    // file and paints it; a relayout at a narrower width costs about three
-    // times), and must stay within a quarter of a second. Found with
-    // bench/network_page_bench, which prints that ratio for every page, over
-    // the pages whose trial takes 20 ms or more and whose cost is their
-    // layout. Beyond that, the first use of a script's fonts in a thread
-    // costs it once (tens of milliseconds), which no cut of a page changes.
-    static constexpr std::chrono::milliseconds kDeadline{50};
+    // The time a page's layout may take. The view's thread spends about two
+    // to four times what one trial layout of the same page costs (it lays the
+    // page out at two widths as its scroll bar comes, reads it from its file
+    // and paints it; a relayout at a narrower width costs about two to three
+    // times), up to six times in runs on a busy machine, and must stay within
+    // a quarter of a second. Found with bench/network_page_bench, which prints
+    // that ratio for every page, and its largest over the pages whose trial
+    // takes 20 ms or more.
+    static constexpr std::chrono::milliseconds kDeadline{40};
 
     // How the view lays a page out.
     struct View

@@ -566,6 +566,7 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasu
     // Whatever makes a layout slow: here it turns slow past a character, far
     // past the deadline, in the thread that measures it.
     constexpr qsizetype kSlowFrom = 1500;
+    static constexpr std::chrono::milliseconds kSlowStep(1000);
     const QString page = numberedParagraphs(60, 30);
     std::atomic<int> slowBlocks = 0;
     const krax::test::HangWatchdog watchdog("Showing a page whose layout turns slow",
@@ -575,11 +576,18 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasu
         if (block.position() + block.length() - 1 > kSlowFrom &&
             !block.text().startsWith(QStringLiteral("The rest of this page"))) {
             ++slowBlocks;
-            krax::test::spendThreadTime(krax::controls::MeasuredPageLayout::kDeadline * 3);
+            krax::test::spendThreadTime(kSlowStep);
         }
     });
+    view.resize(kNoticeViewSize);
+    view.show();
     const std::chrono::nanoseconds start = krax::test::threadTime();
-    showAsNotice(view, page.toUtf8());
+    QElapsedTimer handing;
+    handing.start();
+    view.LoadTemporaryPageTVX(Text(page.toUtf8()));
+    const qint64 handedOver = handing.elapsed();
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    view.grab();
     const std::chrono::nanoseconds guiTime = krax::test::threadTime() - start;
 
     const auto [text, cut] = shownText(view);
@@ -587,10 +595,13 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasu
     EXPECT_TRUE(krax::test::isShownInOrder(text, plainTextOf(page), true)) << text.toStdString();
     EXPECT_LE(view.document()->characterCount(), kSlowFrom + 100);
     EXPECT_GE(view.document()->characterCount(), kSlowFrom / 4);
-    // The slow layout was the other thread's: the view's took a fraction of one of its trials.
+    // The slow layout was another thread's, which the view did not wait for:
+    // its own time, and the call that gave it the page, took a fraction of
+    // one of the slow steps.
     EXPECT_GT(slowBlocks, 0);
-    EXPECT_LT(guiTime, krax::controls::MeasuredPageLayout::kDeadline * 3)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(guiTime).count() << " ms";
+    EXPECT_LT(handedOver, kSlowStep.count() / 2);
+    EXPECT_LT(guiTime, kSlowStep) << std::chrono::duration_cast<std::chrono::milliseconds>(guiTime).count()
+                                  << " ms";
     // The page written is the page shown.
     QFile written(view.TemporaryPages().last().path());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
