@@ -65,6 +65,31 @@ inline QString manyScriptsText()
         "\u0bb5\u0ba3\u0b95\u0bcd\u0b95\u0bae\u0bcd \U0001F600");
 }
 
+// Latin letters each followed by a letter of another script or direction
+// (Hebrew, Arabic, Thai, Devanagari, Greek in turn), as one word: a run of
+// its own for the layout at every character. Between the letters, what
+// `between` gives (direction marks, isolates, ...).
+inline QString alternatingScripts(int letters, const QString& between = {})
+{
+    static const char16_t others[] = {u'\u05d0', u'\u0628', u'\u0e01', u'\u0915', u'\u03b1'};
+    QString word;
+    for (int index = 0; index < letters; ++index) {
+        word += QChar(u'a' + index % 26);
+        word += between;
+        word += QChar(others[index % 5]);
+        word += between;
+    }
+    return word;
+}
+
+// Words of many scripts run together within each word, with an emoji.
+inline QString mixedScriptWord()
+{
+    return QStringLiteral("Ab\u0391\u03b8\u041c\u043e\u05e9\u05dc\u0645\u0631\u0928\u092e\u0e2a\u0e27"
+                          "\u6771\u4eac\u3053\u3093\ud55c\uad6d\u10e5\u10d0\u0570\u0561\u0bb5\u0ba3"
+                          "\U0001F600");
+}
+
 } // namespace hostile
 
 inline std::vector<HostilePage> hostilePages()
@@ -157,6 +182,53 @@ inline std::vector<HostilePage> hostilePages()
              "</p><h2>Heading</h2><ul><li>Item</li></ul><p><a href=\"https://www.tarvio.example/\">"
              "Link</a></p>",
          QString(QStringLiteral("part").repeated(62)) + QStringLiteral(" Heading Item Link")});
+    // Shapes whose layout costs more than their length shows: many runs of
+    // script or direction, lines that cannot break, wide or aligned lines.
+    const QString alternating = alternatingScripts(30);
+    const int alternatingWords = timesIn(kMiB, (alternating + QLatin1Char(' ')).toUtf8());
+    pages.push_back({"script and direction changing at every letter",
+                     "<p>" + (words(alternating, alternatingWords)).toUtf8() + "</p>",
+                     words(alternating, alternatingWords)});
+    for (const auto& [name, between] :
+         {std::pair{"direction marks between the letters", QStringLiteral("\u200f")},
+          std::pair{"direction isolates around the letters", QStringLiteral("\u2067\u2069")}}) {
+        const QString marked = alternatingScripts(30, between);
+        const int times = timesIn(kMiB, (marked + QLatin1Char(' ')).toUtf8());
+        pages.push_back({name, "<p>" + words(marked, times).toUtf8() + "</p>", words(marked, times)});
+    }
+    pages.push_back({"a heading of script changing at every letter",
+                     "<h1>" + words(alternating, alternatingWords).toUtf8() + "</h1>",
+                     words(alternating, alternatingWords)});
+    // Each byte that is no UTF-8 reads as a replacement character.
+    const int invalid = timesIn(kMiB, "ab\xff");
+    pages.push_back({"bytes that are no UTF-8 between letters", "<p>" + repeated("ab\xff", invalid) + "</p>",
+                     QStringLiteral("ab\ufffd").repeated(invalid)});
+    const QString mixed = mixedScriptWord();
+    const int mixedWords = timesIn(kMiB, (mixed + QLatin1Char(' ')).toUtf8());
+    pages.push_back({"words of mixed scripts", "<p>" + words(mixed, mixedWords).toUtf8() + "</p>",
+                     words(mixed, mixedWords)});
+    const int narrowCells = 400;
+    const int mixedAfterCells = mixedWords / 2;
+    pages.push_back({"a row of narrow cells before mixed text",
+                     "<table><tr>" + repeated("<td>c</td>", narrowCells) + "</tr></table><p>" +
+                         words(mixed, mixedAfterCells).toUtf8() + "</p>",
+                     words("c", narrowCells) + QLatin1Char(' ') + words(mixed, mixedAfterCells)});
+    const int tabs = timesIn(kMiB, "t\t");
+    pages.push_back(
+        {"one preformatted line of tabs", "<pre>" + repeated("t\t", tabs) + "</pre>", words("t", tabs)});
+    pages.push_back({"one preformatted line of mixed text",
+                     "<pre>" + words(mixed, mixedWords).toUtf8() + "</pre>", words(mixed, mixedWords)});
+    const QByteArray pictured = "word <img src=\"p.png\" width=\"1000\" height=\"1000\"> ";
+    const int pictures = timesIn(kMiB, pictured);
+    pages.push_back({"large blank pictures between words", "<p>" + repeated(pictured, pictures) + "</p>",
+                     words("word", pictures)});
+    pages.push_back({"right-aligned and justified mixed text",
+                     "<p align=\"right\">" + words(mixed, mixedWords / 2).toUtf8() +
+                         "</p><p align=\"justify\">" + words(mixed, mixedWords / 2).toUtf8() + "</p>",
+                     words(mixed, mixedWords / 2) + QLatin1Char(' ') + words(mixed, mixedWords / 2)});
+    const int headingWords = timesIn(900 * 1024, "word ");
+    pages.push_back({"900 KB in one heading", "<h1>" + repeated("word ", headingWords) + "</h1>",
+                     words("word", headingWords)});
     return pages;
 }
 

@@ -1,6 +1,7 @@
 #include "HangWatchdog.h"
 #include "QtPrinters.h"
 #include "ScopedVariable.h"
+#include "ShownPage.h"
 #include "TextViewGestures.h"
 #include "UpdateTestSupport.h"
 #include "WatchedFifo.h"
@@ -112,6 +113,7 @@ protected:
         if (notices.size() == 1)
             shown.append({"notice", notices.first()->htmlMessage()});
         for (const ShownPage& page : std::as_const(shown)) {
+            EXPECT_TRUE(krax::test::waitForPage(*page.view)) << page.what;
             EXPECT_EQ(page.view->Origin(), HTMLViewerTVX::PageOrigin::Network) << page.what;
             EXPECT_TRUE(page.view->isVisible()) << page.what;
         }

@@ -2,6 +2,7 @@
 
 #include "CompressedAnswers.h"
 #include "OversizedAnswers.h"
+#include "ShownPage.h"
 #include "UpdateTestSupport.h"
 #include "app/MenuMainItems.h"
 #include "app/menuMain.h"
@@ -181,6 +182,7 @@ TEST_F(TarvioUpdatesTest, TheOfferedVersionFillsTheWindowWithItsReleaseNotesAndD
     EXPECT_EQ(window.foundVersion, newer);
     EXPECT_EQ(window.downloadURL, "https://downloads.test/editor.tar.gz");
     EXPECT_FALSE(window.chkDoNotRemind()->isChecked());
+    ASSERT_TRUE(krax::test::waitForPage(*window.htmlReleaseNotes()));
     EXPECT_EQ(window.htmlReleaseNotes()->toPlainText().trimmed(), "Faster drawing.");
     EXPECT_EQ(window.lblThixVersionName()->text(),
               "This Version: " + krax::platform::AppIdentity::shortVersion());

@@ -2,6 +2,7 @@
 #include "LabelFitExpectations.h"
 #include "OversizedAnswers.h"
 #include "ScopedApplicationFont.h"
+#include "ShownPage.h"
 #include "UpdateTestSupport.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/net/ErrorCodeHandler.h"
@@ -75,6 +76,7 @@ TEST_F(WebNoticesTest, ANewNoticeOpensItsWindowFilledWithoutStoringAnything)
     EXPECT_EQ(window.ThisUUID, 7);
     EXPECT_FALSE(window.assigning_values);
     EXPECT_TRUE(window.chkShowAnnouncements()->isChecked());
+    ASSERT_TRUE(krax::test::waitForPage(*window.htmlMessage()));
     EXPECT_EQ(window.htmlMessage()->toPlainText().trimmed(), "Our new game is out.");
     EXPECT_FALSE(isStored("WebNoticesCheckEnabled"));
     EXPECT_FALSE(isStored("WebNoticesAcknowledged"));

@@ -14,8 +14,14 @@ namespace krax::controls {
 // Beyond the shapes, the layout's work itself is bounded: each character
 // written costs a unit, and each element and each line break so many more.
 // Once the units are spent the page ends there.
-struct LayoutBudget
+//
+// The writer asks one question for each thing it is about to write. Those
+// named Take... spend what they allow (and end the page when the units run
+// out); those named May... or ...Spent only ask; Opened, Closed and the
+// other counts record what was written.
+class LayoutBudget
 {
+public:
     using Limits = NetworkPageRebuilder::Limits;
 
     // The items in one list and the pictures in a page (with their square).
@@ -46,48 +52,86 @@ struct LayoutBudget
     static constexpr qsizetype kBreakCost = 16;
     static constexpr qsizetype kLongWord = 4096;
 
+    // What becomes of a character of text, a line or paragraph separator,
+    // or a line of preformatted text, as the budget takes it.
+    enum class Taken
+    {
+        Written,  // written, and paid for
+        Replaced, // past its cap: a separator is a space, a line of preformatted text ends it
+        LeftOut,  // past its cap: not written
+        Ended,    // the page ends before it
+    };
+
     explicit LayoutBudget(const Limits& limits)
-        : limits(limits)
+        : m_limits(limits)
     {}
 
-    // Whether so many more elements, tables among them, stay within the caps.
-    bool Fits(int moreElements, int moreTables = 0) const;
-    // Takes so many units of layout work, if they are left; once they are
-    // not, the budget stays spent.
-    bool Take(qsizetype units);
-    // Whether so many units are left, taking none; once they are not, the
-    // budget is spent.
-    bool Has(qsizetype units);
-    bool Spent() const { return spent; }
+    // Whether the element may be written, here, within the caps on elements
+    // and on its family; asks only.
+    bool MayOpen(const PageAllowList::Element& element) const;
+    // Whether a cell may be written with the elements it needs (the table
+    // and the row too, when they are still to be written), spanning `area`;
+    // asks only.
+    bool MayOpenCell(int elements, bool newTable, int area) const;
+    // Whether so many units are left; takes none, but ends the page when
+    // they are not.
+    bool EndUnlessLeft(qsizetype units);
+    // Takes the units of an element's start tag, or of a space between
+    // words; false, and the page ends, when they are not left.
+    bool TakeElement() { return Take(kBreakCost); }
+    bool TakeSpace() { return Take(1); }
+    // A line or paragraph separator outside preformatted text: Written as a
+    // break of its own, or Replaced by a space past its cap.
+    Taken TakeSeparator();
+    // A line of preformatted text: Replaced when the lines reached their
+    // cap, and the preformatted text is then to be closed for good.
+    Taken TakePreformattedLine();
+    // A character of text (after white space runs are made one), whether it
+    // joins the one before it into a cluster, or is a space.
+    Taken TakeCharacter(bool joins, bool space);
+    bool Spent() const { return m_spent; }
 
     // Counts what is written into the tables open, by its weight there.
     void CountTableContent(qsizetype more);
-    bool TableContentSpent() const { return tables > 0 && tableContent > kMostTableContent; }
+    bool TableContentSpent() const { return m_tables > 0 && m_tableContent > kMostTableContent; }
 
+    // The start and end tags of elements written; a cell with the area it spans.
     void Opened(const PageAllowList::Element& element);
     void Closed(const PageAllowList::Element& element);
+    void CellOpened(int area) { m_cellArea += area; }
+    // No more tables, or preformatted text, are written.
+    void ClosedForGood(PageAllowList::Family family);
+    bool InPreformatted() const { return m_preformatted > 0; }
+    // A block starts or ends, or a space is written: the next character
+    // starts a word.
+    void WordEnded() { m_wordLength = 0; }
 
-    const Limits limits;
+private:
+    bool Fits(int moreElements, int moreTables) const;
+    bool Take(qsizetype units);
+
+    const Limits m_limits;
 
     // What is written and open, and what was written so far.
-    int depth = 0;
-    int tables = 0;
-    int lists = 0;
-    int quotes = 0;
-    int preformatted = 0;
-    int elements = 0;
-    int items = 0;
-    int pictures = 0;
-    int cellArea = 0;
-    qsizetype tableContent = 0;
-    bool tablesClosed = false;
-    qsizetype preformattedLines = 0;
-    bool preformattedClosed = false;
-    qsizetype separators = 0;
-    int joinedInARow = 0;
-    qsizetype wordLength = 0; // characters since the last space or block
-    qsizetype units = 0;
-    bool spent = false;
+    int m_depth = 0;
+    int m_tables = 0;
+    int m_lists = 0;
+    int m_quotes = 0;
+    int m_preformatted = 0;
+    int m_elements = 0;
+    int m_items = 0;
+    int m_pictures = 0;
+    int m_cellArea = 0;
+    qsizetype m_tableContent = 0;
+    bool m_tablesClosed = false;
+    qsizetype m_preformattedLines = 0;
+    bool m_preformattedClosed = false;
+    qsizetype m_separators = 0;
+    int m_joinedInARow = 0;
+    qsizetype m_wordLength = 0; // characters since the last space or block
+    qsizetype m_characters = 0; // of text written
+    qsizetype m_units = 0;
+    bool m_spent = false;
 };
 
 } // namespace krax::controls

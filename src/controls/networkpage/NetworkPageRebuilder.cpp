@@ -7,7 +7,24 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace krax::controls {
+namespace {
+
+// The bytes of the page as received that `rest` of it as read stands for:
+// each replacement character there was a byte that is no UTF-8 (or, rarely,
+// a few of them, or one sent as such), counted as one.
+qsizetype receivedBytes(QByteArrayView rest)
+{
+    static constexpr QByteArrayView kReplacement("\xEF\xBF\xBD");
+    qsizetype replaced = 0;
+    for (qsizetype at = rest.indexOf(kReplacement); at >= 0; at = rest.indexOf(kReplacement, at + 3))
+        ++replaced;
+    return rest.size() - replaced * (kReplacement.size() - 1);
+}
+
+} // namespace
 
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)
 {
@@ -20,7 +37,8 @@ QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limi
     RebuiltPageWriter writer(limits);
     PageEventReader reader(writer);
     const std::optional<qsizetype> stoppedAt = reader.Read(bounded);
-    writer.EndPage(stoppedAt ? bounded.size() - *stoppedAt : 0);
+    writer.EndPage(
+        stoppedAt ? receivedBytes(QByteArrayView(bounded).sliced(std::min(*stoppedAt, bounded.size()))) : 0);
     return writer.Page();
 }
 

@@ -36,11 +36,17 @@ public:
         int maxTableDepth = 4;  // tables inside tables
         int maxListDepth = 4;   // ul/ol inside ul/ol
         int maxQuoteDepth = 4;  // blockquote inside blockquote
+        // Characters of text shown at most (none when negative): past them
+        // the page ends as when the layout budget is spent. The measured
+        // layout cuts a page so (MeasuredPageLayout).
+        qsizetype shownCharacters = -1;
     };
 
     // `page`: the page as received, UTF-8 (any bytes, any length, need not be
     // well-formed). Answers a complete page in UTF-8:
     // <html><head><meta charset="utf-8"></head><body ...>...</body></html>.
+    // Its last line, when the page is cut short, counts the bytes of the
+    // page as received that are not shown.
     static QByteArray Rebuild(QByteArrayView page, const Limits& limits);
     static QByteArray Rebuild(QByteArrayView page); // default limits
     static QString Rebuild(const QString& page);    // the same through UTF-8

@@ -108,7 +108,6 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
             Separate();
         return;
     }
-    bool fits = m_budget.Fits(1);
     switch (element->family) {
     case Family::Table:
         // Written with its first cell, so that what comes before that stands
@@ -123,25 +122,10 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
     case Family::Cell:
         StartCell(*element, attributes);
         return;
-    case Family::List:
-        fits = fits && m_budget.lists < m_budget.limits.maxListDepth;
-        break;
-    case Family::Item:
-        fits = fits && m_budget.items < LayoutBudget::kMostListItems;
-        break;
-    case Family::Quote:
-        fits = fits && m_budget.quotes < m_budget.limits.maxQuoteDepth;
-        break;
-    case Family::Picture:
-        fits = fits && m_budget.pictures < LayoutBudget::kMostPictures;
-        break;
-    case Family::Preformatted:
-        fits = fits && !m_budget.preformattedClosed;
-        break;
-    case Family::Plain:
+    default:
         break;
     }
-    if (!fits) {
+    if (!m_budget.MayOpen(*element)) {
         Flatten(element);
     } else if (element->family == Family::List) {
         StartList(*element, attributes);
@@ -203,12 +187,11 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
 {
     const std::optional<TableRepair::Cell> cell = TableRepair::PlaceCell(m_frames);
     const int area = TableRepair::CellArea(attributes);
-    if (!cell || !m_budget.Fits(cell->elements(), cell->newTable ? 1 : 0) || m_budget.tablesClosed ||
-        m_budget.cellArea + area > LayoutBudget::kMostCellArea) {
+    if (!cell || !m_budget.MayOpenCell(cell->elements(), cell->newTable, area)) {
         Flatten(&element);
         return;
     }
-    if (!m_budget.Has(cell->elements() * LayoutBudget::kBreakCost))
+    if (!m_budget.EndUnlessLeft(cell->elements() * LayoutBudget::kBreakCost))
         return;
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
@@ -223,7 +206,7 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
         Open(*row, {});
         m_frames.push_back({row, State::Written, true, {}});
     }
-    m_budget.cellArea += area;
+    m_budget.CellOpened(area);
     Open(element, checkedAttributes(element, attributes));
     Push(State::Written, &element);
 }
@@ -252,7 +235,7 @@ void RebuiltPageWriter::Text(std::string_view text)
 
 void RebuiltPageWriter::Character(char32_t c)
 {
-    const bool preformatted = m_budget.preformatted > 0;
+    const bool preformatted = m_budget.InPreformatted();
     c = PageTextCharacters::Shown(c);
     // A line that ends in a carriage return, with or without a line feed.
     if (std::exchange(m_afterReturn, false) && c == '\n')
@@ -265,49 +248,41 @@ void RebuiltPageWriter::Character(char32_t c)
     if (PageTextCharacters::IsSeparator(c)) {
         if (preformatted) {
             c = '\n';
-        } else if (m_budget.separators < LayoutBudget::kMostSeparators) {
-            ++m_budget.separators;
-            if (!m_budget.Take(LayoutBudget::kBreakCost))
-                return;
         } else {
-            c = ' ';
+            const LayoutBudget::Taken separator = m_budget.TakeSeparator();
+            if (separator == LayoutBudget::Taken::Ended)
+                return;
+            if (separator == LayoutBudget::Taken::Replaced)
+                c = ' ';
         }
     }
     if (c == '\n' && preformatted) {
         // A line of its own.
-        if (m_budget.preformattedLines == LayoutBudget::kMostPreformattedLines) {
+        const LayoutBudget::Taken line = m_budget.TakePreformattedLine();
+        if (line == LayoutBudget::Taken::Ended)
+            return;
+        if (line == LayoutBudget::Taken::Replaced)
             CloseOutward(Family::Preformatted);
-        } else {
-            ++m_budget.preformattedLines;
-            if (!m_budget.Take(LayoutBudget::kBreakCost))
-                return;
-            m_budget.CountTableContent(LayoutBudget::kTableElementContent);
-        }
     }
+    const bool space = PageTextCharacters::IsSpace(c);
     // Runs of white space are one space to the layout, but in preformatted text.
-    if (PageTextCharacters::IsSpace(c) && PageTextCharacters::IsSpace(m_previous) &&
-        m_budget.preformatted == 0)
+    if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
     const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
-    m_budget.joinedInARow = joins ? m_budget.joinedInARow + 1 : 0;
-    if (m_budget.joinedInARow > LayoutBudget::kMostJoinedInARow)
-        return;
-    m_budget.wordLength = PageTextCharacters::IsSpace(c) ? 0 : m_budget.wordLength + 1;
-    if (!m_budget.Take(1 + m_budget.wordLength / LayoutBudget::kLongWord))
+    if (m_budget.TakeCharacter(joins, space) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
-    m_budget.CountTableContent(1);
 }
 
 void RebuiltPageWriter::Separate()
 {
-    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.Take(1))
+    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.TakeSpace())
         return;
     m_body += ' ';
     m_previous = ' ';
-    m_budget.wordLength = 0;
+    m_budget.WordEnded();
 }
 
 void RebuiltPageWriter::EndDropping()
@@ -360,7 +335,7 @@ void RebuiltPageWriter::Finish(const OpenElement& frame)
 
 bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attributes)
 {
-    if (!m_budget.Take(LayoutBudget::kBreakCost))
+    if (!m_budget.TakeElement())
         return false;
     const std::string_view name = element.written();
     m_body += '<';
@@ -368,8 +343,6 @@ bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attribute
     m_body += attributes;
     m_body += '>';
     m_budget.Opened(element);
-    if (element.block)
-        m_budget.wordLength = 0;
     return true;
 }
 
@@ -380,8 +353,6 @@ void RebuiltPageWriter::Close(const Element& element)
     m_body.append(name.data(), qsizetype(name.size()));
     m_body += '>';
     m_budget.Closed(element);
-    if (element.block)
-        m_budget.wordLength = 0;
 }
 
 // Closes every element written from the innermost out to the outermost of
@@ -389,7 +360,7 @@ void RebuiltPageWriter::Close(const Element& element)
 // hold from here on follows them.
 void RebuiltPageWriter::CloseOutward(Family family)
 {
-    (family == Family::Table ? m_budget.tablesClosed : m_budget.preformattedClosed) = true;
+    m_budget.ClosedForGood(family);
     const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [family](const OpenElement& frame) {
         return frame.state == State::Written && frame.element->family == family;
     });

@@ -1,7 +1,6 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include "controls/networkpage/BlankPictures.h"
-#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "foundation/files/SafeSave.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
@@ -14,12 +13,15 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace krax::controls {
 namespace {
@@ -50,23 +52,34 @@ QVariant nothingShown()
     return blank;
 }
 
-// The page as the network view shows it: rebuilt, in UTF-8.
-foundation::Text rebuilt(const foundation::Text& html)
+// The page as received, in UTF-8.
+QByteArray asUtf8(const foundation::Text& html)
 {
-    QString page;
-    if (html.encoding()) {
-        page = html.toString();
-    } else {
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(html.bytes());
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::Utf8);
-        page = decoder.decode(html.bytes());
-    }
-    return foundation::Text(NetworkPageRebuilder::Rebuild(QByteArrayView(page.toUtf8())),
-                            foundation::TextEncoding::UTF8);
+    if (html.encoding())
+        return html.toString().toUtf8();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(html.bytes());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return QString(decoder.decode(html.bytes())).toUtf8();
 }
 
 } // namespace
+
+struct HTMLViewerTVX::Measurement
+{
+    Measurement(HTMLViewerTVX& view, platform::FolderItem file)
+        : view(&view)
+        , file(std::move(file))
+    {}
+
+    std::atomic<bool> cancelled = false;
+    // The view to hand the page to, until it gives the page up; guarded, so
+    // that the view is not destroyed while the page is handed to it.
+    std::mutex mutex;
+    HTMLViewerTVX* view;
+    // The view's own: where the page is written.
+    const platform::FolderItem file;
+};
 
 HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     : QTextBrowser(parent)
@@ -87,6 +100,8 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
 
 HTMLViewerTVX::~HTMLViewerTVX()
 {
+    // Not waited for: its page is dropped.
+    CancelMeasurement();
     for (auto page = m_temporaryPages.rbegin(); page != m_temporaryPages.rend(); ++page) {
         if (!page->exists())
             continue;
@@ -104,12 +119,18 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const QString& html)
 
 void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
 {
+    const std::optional<platform::FolderItem> page = NewPageFile();
+    if (!page)
+        return;
     // Laid out as it came, a page can keep the text engine busy for ages
     // (nested tables double the work at every level).
-    WriteAndShow(m_origin == PageOrigin::Network ? rebuilt(html) : html);
+    if (m_origin == PageOrigin::Network)
+        Measure(html, *page);
+    else
+        WriteAndShow(*page, html);
 }
 
-void HTMLViewerTVX::WriteAndShow(const foundation::Text& html)
+std::optional<platform::FolderItem> HTMLViewerTVX::NewPageFile()
 {
     // Created exclusively and readable by the user alone; the save keeps
     // those permissions when it replaces the empty file with the page.
@@ -119,8 +140,15 @@ void HTMLViewerTVX::WriteAndShow(const foundation::Text& html)
         showMessage(QStringLiteral("Could not load temporary HTML page because a temporary item could not be "
                                    "allocated on the startup disk."),
                     QStringLiteral("Please ensure you have permission to write to this disk."));
-        return;
+        return std::nullopt;
     }
+    m_temporaryPages.append(*page);
+    return page;
+}
+
+void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundation::Text& html)
+{
+    std::optional<platform::FolderItem> page = file;
     if (!foundation::FolderItemExtension::SaveInfoToFileTVX(page, html, true))
         return;
     if (!page->exists()) {
@@ -136,10 +164,63 @@ void HTMLViewerTVX::WriteAndShow(const foundation::Text& html)
         const int code = platform::FolderItem::errorCodeFromErrno(errno);
         showMessage(QStringLiteral("HTMLViewer.LoadPage() is unavailable."),
                     QStringLiteral("An OLE Exception has occured.\nCode: ") + QString::number(code));
-    } else {
-        Show(*page);
+        return;
     }
-    m_temporaryPages.append(*page);
+    Show(*page);
+}
+
+MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
+{
+    const QTextDocument& shown = *document();
+    MeasuredPageLayout::View view;
+    // The viewport's width, known from the view's size before it is first shown.
+    view.textWidth = contentsRect().width();
+    view.font = shown.defaultFont();
+    view.styleSheet = shown.defaultStyleSheet();
+    view.textOption = shown.defaultTextOption();
+    view.documentMargin = shown.documentMargin();
+    return view;
+}
+
+void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::FolderItem& page)
+{
+    CancelMeasurement();
+    auto measurement = std::make_shared<Measurement>(*this, page);
+    m_measuring = measurement;
+    ensurePolished();
+    MeasuredPageLayout layout(PageLayout());
+    layout.SetStep(m_trialStep);
+    // The pool's threads end before the application's fonts go.
+    QThreadPool::globalInstance()->start([measurement, layout = std::move(layout), html] {
+        const QByteArray shown = layout.PageToShow(asUtf8(html), measurement->cancelled);
+        const std::lock_guard lock(measurement->mutex);
+        if (HTMLViewerTVX* view = measurement->view) {
+            // Dropped with the view, should it go before the call arrives.
+            QMetaObject::invokeMethod(
+                view, [view, measurement, shown] { view->Measured(measurement, shown); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void HTMLViewerTVX::Measured(const std::shared_ptr<Measurement>& measurement, const QByteArray& page)
+{
+    if (measurement != m_measuring)
+        return;
+    m_measuring.reset();
+    WriteAndShow(measurement->file, foundation::Text(page, foundation::TextEncoding::UTF8));
+}
+
+void HTMLViewerTVX::CancelMeasurement()
+{
+    if (!m_measuring)
+        return;
+    m_measuring->cancelled = true;
+    {
+        const std::lock_guard lock(m_measuring->mutex);
+        m_measuring->view = nullptr;
+    }
+    m_measuring.reset();
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
@@ -166,6 +247,7 @@ void HTMLViewerTVX::Show(const platform::FolderItem& file)
     if (!m_pagesShown.contains(page))
         m_pagesShown.append(page);
     setSource(page, QTextDocument::HtmlResource);
+    emit PageShown();
 }
 
 QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/text/ExternalLinks.h"
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
 
 #include <QList>
 #include <QTextBrowser>
+
+#include <memory>
+#include <optional>
 
 class QHelpEvent;
 class QMimeData;
@@ -43,8 +47,10 @@ public:
         // looking any name of the page's up, at any scale of the screen
         // (BlankPictures). Every page is rebuilt before it is written and
         // shown (NetworkPageRebuilder): plain structure of bounded size and
-        // depth, without style of its own, so that no page can make the text
-        // engine's layout take for ever.
+        // depth, without style of its own. And it is laid out first away
+        // from the view's thread, as the view would lay it out, and shown
+        // only as far as it laid out within a deadline (MeasuredPageLayout),
+        // so that no page can keep the view's thread busy for long.
         Network,
     };
 
@@ -63,6 +69,12 @@ public:
     // from the network is rebuilt first, and written in UTF-8; a text
     // without an encoding of its own is read as a page file is, by its
     // byte-order mark or its charset, else as UTF-8.
+    //
+    // A page from the network is shown once it has been measured, on another
+    // thread: until then the view goes on showing what it showed, and a page
+    // given meanwhile replaces it. The temporary file is made at once (a
+    // failure to make it is reported at once); PageShown tells when the page
+    // is there.
     void LoadTemporaryPageTVX(const foundation::Text& html);
     void LoadTemporaryPageTVX(const QString& html);
 
@@ -76,6 +88,16 @@ public:
     // its only style.
     void SetPageStyleSheet(const QString& styleSheet);
 
+    // Whether a page given to the view is still being measured, not yet shown.
+    bool PagePending() const { return m_measuring != nullptr; }
+
+    // How the view lays its pages out, as they are measured.
+    MeasuredPageLayout::View PageLayout() const;
+
+    // Called after each block of a trial layout of a page from the network,
+    // on the thread that measures it (tests make that layout slow with it).
+    void SetTrialLayoutStep(MeasuredPageLayout::Step step) { m_trialStep = std::move(step); }
+
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
 
@@ -88,6 +110,10 @@ public:
     // nothing else.
     QVariant loadResource(int type, const QUrl& name) override;
 
+signals:
+    // A page given to the view is shown.
+    void PageShown();
+
 protected:
     bool event(QEvent* event) override;
     // For a page from the network, the selection's plain text alone: Qt's
@@ -96,7 +122,17 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    void WriteAndShow(const foundation::Text& html);
+    // What the view and the thread that measures a page for it share.
+    struct Measurement;
+
+    // A new private temporary file for a page, recorded for deletion; none,
+    // and the user told, when it cannot be made.
+    std::optional<platform::FolderItem> NewPageFile();
+    void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
+    void Measure(const foundation::Text& html, const platform::FolderItem& page);
+    void Measured(const std::shared_ptr<Measurement>& measurement, const QByteArray& page);
+    // Gives up the page being measured: its result is dropped.
+    void CancelMeasurement();
     void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
     // Shows the tooltip of the text at the point (in the view's own
@@ -109,6 +145,8 @@ private:
     // have read (as itself, when shown again from the view's history).
     QList<QUrl> m_pagesShown;
     ExternalLinks::Opener m_linkOpener;
+    std::shared_ptr<Measurement> m_measuring;
+    MeasuredPageLayout::Step m_trialStep;
 };
 
 } // namespace krax::controls

@@ -449,6 +449,58 @@ TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSa
             .toUtf8()));
 }
 
+TEST(NetworkPageRebuilderTest, TheLineThatEndsAPageCountsTheBytesOfThePageAsReceived)
+{
+    // Each byte that is no UTF-8 is read as a replacement character, three
+    // bytes of UTF-8: counted so, a page of 1 MiB said up to 3 MB were not shown.
+    constexpr int kMiB = 1024 * 1024;
+    const struct
+    {
+        const char* name;
+        std::string_view piece;
+    } cases[] = {
+        {"letters", "ab"},
+        {"letters between bytes that are no UTF-8", "a\xff"},
+        {"bytes that are no UTF-8 alone", "\xfe\xff"},
+        {"letters of three bytes", "\xe2\x82\xac"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray page = "<p>" + repeated(each.piece, int((kMiB - 8) / each.piece.size())) + "</p>";
+        ASSERT_LE(page.size(), kMiB);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(page.toStdString()));
+        EXPECT_EQ(shape.fault, QString());
+        // About 64 K characters shown of at most 1,024 KB.
+        EXPECT_LE(shape.notShownKB, 1024);
+        EXPECT_GE(shape.notShownKB, 800);
+    }
+}
+
+TEST(NetworkPageRebuilderTest, ACutInCharactersEndsThePageThereAsASpentBudgetDoes)
+{
+    const std::string page =
+        "<h1>News</h1><p>" + repeated("word ", 2000).toStdString() + "</p><p>never shown</p>";
+    const QString whole =
+        QStringLiteral("News ") + words(QStringLiteral("word"), 2000) + QStringLiteral(" never shown");
+    for (const qsizetype cut : {0, 1, 4, 5, 100, 9999}) {
+        SCOPED_TRACE(cut);
+        NetworkPageRebuilder::Limits limits;
+        limits.shownCharacters = cut;
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(page, limits));
+        EXPECT_EQ(shape.fault, QString());
+        const QString text = normalisedText(shape.text);
+        EXPECT_TRUE(krax::test::isShownInOrder(text, whole, true)) << text.toStdString();
+        // The characters written, spaces between words among them.
+        EXPECT_EQ(shape.characters, cut);
+        EXPECT_GT(shape.notShownKB, 0);
+    }
+    NetworkPageRebuilder::Limits limits;
+    limits.shownCharacters = 20000;
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(page, limits));
+    EXPECT_EQ(normalisedText(shape.text), whole);
+    EXPECT_EQ(shape.notShownKB, 0);
+}
+
 TEST(NetworkPageRebuilderTest, APageOfParserFaultsStopsOnceTheirBudgetIsSpent)
 {
     // The parser writes a message for each fault it finds, which costs far

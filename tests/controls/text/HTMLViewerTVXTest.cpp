@@ -7,16 +7,20 @@
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "ScriptedModalSeam.h"
+#include "ShownPage.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "TextViewGestures.h"
+#include "ThreadTime.h"
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
 #include "platform/UrlOpener.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -29,14 +33,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -296,6 +303,7 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkReadsNothingOfThisMachineWhileThePr
     const krax::test::HangWatchdog watchdog("Showing a page from the network");
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.LoadTemporaryPageTVX(redPage(tempFolder, names));
+    ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("cell")));
     EXPECT_FALSE(showsRed(view));
 
@@ -380,7 +388,11 @@ TEST_F(HTMLViewerTVXTest, PicturesOfAPageFromTheNetworkAreLookedForNowhereAtDoub
     };
     // Rebuilt from the network, and whatever the view holds, however it came there.
     const std::pair<const char*, std::function<void(HTMLViewerTVX&)>> ways[] = {
-        {"as a page", [&](HTMLViewerTVX& view) { view.LoadTemporaryPageTVX(page); }},
+        {"as a page",
+         [&](HTMLViewerTVX& view) {
+             view.LoadTemporaryPageTVX(page);
+             ASSERT_TRUE(krax::test::waitForPage(view));
+         }},
         {"as markup set directly", [&](HTMLViewerTVX& view) { view.setHtml(page); }},
     };
     for (const auto& [how, give] : ways) {
@@ -451,6 +463,7 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownRebuiltHoweverItIsGiven)
         view.resize(400, 300);
         view.show();
         give(view);
+        ASSERT_TRUE(krax::test::waitForPage(view));
         EXPECT_GT(view.document()->size().height(), 0);
         EXPECT_TRUE(view.toPlainText().startsWith(QStringLiteral("Gr\u00fc\u00dfe")));
         EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Words at the heart")));
@@ -473,6 +486,7 @@ void showAsNotice(HTMLViewerTVX& view, const QByteArray& page)
     view.resize(kNoticeViewSize);
     view.show();
     view.LoadTemporaryPageTVX(Text(page));
+    ASSERT_TRUE(krax::test::waitForPage(view));
     view.grab();
 }
 
@@ -482,7 +496,8 @@ std::pair<QString, bool> shownText(const HTMLViewerTVX& view)
 {
     static const QRegularExpression notShown(
         QStringLiteral("\\nThe rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
-    QString text = view.toPlainText();
+    // A picture stands in the text as an object; a reader sees no character there.
+    QString text = view.toPlainText().remove(QChar::ObjectReplacementCharacter);
     const qsizetype at = text.indexOf(notShown);
     if (at < 0)
         return {krax::test::normalisedText(text), false};
@@ -493,10 +508,11 @@ TEST_F(HTMLViewerTVXTest, APageBuiltToHoldTheViewShowsItsTextInOrderWithinTheCap
 {
     for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
         SCOPED_TRACE(hostile.name);
-        // Twenty times what showing any page may take, so that a page that holds
-        // the view for many seconds stops the tests; the benchmark holds the budget.
+        // Far beyond what measuring and showing any page takes, even under a
+        // sanitizer, so that a page that holds the view or its measurement for
+        // ever stops the tests; the benchmark holds the budget.
         const krax::test::HangWatchdog watchdog(std::string("Showing ") + hostile.name,
-                                                std::chrono::seconds(5));
+                                                std::chrono::seconds(60));
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
         showAsNotice(view, hostile.page);
         const auto [text, cut] = shownText(view);
@@ -511,6 +527,163 @@ TEST_F(HTMLViewerTVXTest, APageBuiltToHoldTheViewShowsItsTextInOrderWithinTheCap
         EXPECT_EQ(shape.capExceeded(), QString());
         EXPECT_EQ(shape.notShownKB > 0, cut);
     }
+}
+
+// Paragraphs of words, numbered in order: "p0w0 p0w1 ...".
+QString numberedParagraphs(int count, int wordsEach)
+{
+    QString page;
+    for (int paragraph = 0; paragraph < count; ++paragraph) {
+        QStringList words;
+        for (int word = 0; word < wordsEach; ++word)
+            words.append(QStringLiteral("p%1w%2").arg(paragraph).arg(word));
+        page += QStringLiteral("<p>") + words.join(u' ') + QStringLiteral("</p>");
+    }
+    return page;
+}
+
+QString plainTextOf(const QString& page)
+{
+    return krax::test::normalisedText(QTextDocumentFragment::fromHtml(page).toPlainText());
+}
+
+// A trial layout that takes so long for each block, and counts them.
+struct HeldLayout
+{
+    std::chrono::milliseconds eachBlock;
+    std::shared_ptr<std::atomic<int>> blocks = std::make_shared<std::atomic<int>>(0);
+
+    void operator()(const QTextBlock&) const
+    {
+        ++*blocks;
+        krax::test::spendThreadTime(eachBlock);
+    }
+    bool started() const { return *blocks > 0; }
+};
+
+TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasuredToFit)
+{
+    // Whatever makes a layout slow: here it turns slow past a character, far
+    // past the deadline, in the thread that measures it.
+    constexpr qsizetype kSlowFrom = 1500;
+    static constexpr std::chrono::milliseconds kSlowStep(1000);
+    const QString page = numberedParagraphs(60, 30);
+    std::atomic<int> slowBlocks = 0;
+    const krax::test::HangWatchdog watchdog("Showing a page whose layout turns slow",
+                                            std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.SetTrialLayoutStep([&slowBlocks](const QTextBlock& block) {
+        if (block.position() + block.length() - 1 > kSlowFrom &&
+            !block.text().startsWith(QStringLiteral("The rest of this page"))) {
+            ++slowBlocks;
+            krax::test::spendThreadTime(kSlowStep);
+        }
+    });
+    view.resize(kNoticeViewSize);
+    view.show();
+    const std::chrono::nanoseconds start = krax::test::threadTime();
+    QElapsedTimer handing;
+    handing.start();
+    view.LoadTemporaryPageTVX(Text(page.toUtf8()));
+    const qint64 handedOver = handing.elapsed();
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    view.grab();
+    const std::chrono::nanoseconds guiTime = krax::test::threadTime() - start;
+
+    const auto [text, cut] = shownText(view);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(krax::test::isShownInOrder(text, plainTextOf(page), true)) << text.toStdString();
+    EXPECT_LE(view.document()->characterCount(), kSlowFrom + 100);
+    EXPECT_GE(view.document()->characterCount(), kSlowFrom / 4);
+    // The slow layout was another thread's, which the view did not wait for:
+    // its own time, and the call that gave it the page, took a fraction of
+    // one of the slow steps.
+    EXPECT_GT(slowBlocks, 0);
+    EXPECT_LT(handedOver, kSlowStep.count() / 2);
+    EXPECT_LT(guiTime, kSlowStep) << std::chrono::duration_cast<std::chrono::milliseconds>(guiTime).count()
+                                  << " ms";
+    // The page written is the page shown.
+    QFile written(view.TemporaryPages().last().path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(written.readAll());
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_GT(shape.notShownKB, 0);
+    EXPECT_EQ(krax::test::normalisedText(shape.text), text);
+}
+
+TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
+{
+    const krax::test::HangWatchdog watchdog("Replacing a page being measured", std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    view.show();
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Shown first</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    int shown = 0;
+    QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
+
+    const HeldLayout held{std::chrono::milliseconds(30)};
+    view.SetTrialLayoutStep(held);
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>").repeated(40));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+    // Until the page is measured, the view shows what it showed.
+    EXPECT_TRUE(view.PagePending());
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Shown first"));
+
+    view.SetTrialLayoutStep({});
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
+    // The older page's measurement ends without a page, however late.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(view.TemporaryPages().size(), 3);
+}
+
+TEST_F(HTMLViewerTVXTest, ClosingAViewEndsTheMeasurementOfItsPageWithoutWaitingForIt)
+{
+    const krax::test::HangWatchdog watchdog("Closing a view that measures a page", std::chrono::seconds(60));
+    // A second for each block: measured in full, trial after trial, many seconds.
+    const HeldLayout held{std::chrono::milliseconds(1000)};
+    auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view->resize(kNoticeViewSize);
+    view->SetTrialLayoutStep(held);
+    view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(20));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+    const QString file = view->TemporaryPages().first().path();
+
+    QElapsedTimer closing;
+    closing.start();
+    view.reset();
+    EXPECT_LT(closing.elapsed(), 500);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The measurement ends after the block it was laying out, and hands its
+    // page to no one.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(*held.blocks, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(HTMLViewerTVXTest, TheProgramEndsCleanlyWhileAPageIsStillMeasured)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const HeldLayout held{std::chrono::milliseconds(30)};
+            // Left open, as a window may be when the program ends.
+            auto* view = new HTMLViewerTVX(nullptr, HTMLViewerTVX::PageOrigin::Network);
+            view->SetTrialLayoutStep(held);
+            view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(20));
+            if (!krax::test::pumpUntil([&] { return held.started(); }))
+                std::_Exit(2);
+            // What the end of main does: the application goes, the worker still at work.
+            static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HTMLViewerTVXTest, AnOrdinaryPageShowsItsTextAsABrowserWould)
