@@ -1,6 +1,7 @@
 #include "platform/PoolThreads.h"
 
 #include "ProcessFigures.h"
+#include "platform/AddressSpaceUse.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -8,6 +9,7 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,6 +66,10 @@ std::shared_ptr<Round> runTogether(QThreadPool& pool, int count)
 // Run in a process of its own: the limit stays there.
 [[noreturn]] void runPoolUnderTightLimit(int room)
 {
+    // One malloc arena, as the program settles it: else a thread that
+    // allocates while another does reserves an arena of 64 MiB, and whether
+    // one did decides what room is left.
+    ::mallopt(M_ARENA_MAX, krax::platform::AddressSpaceUse::kMallocArenas);
     // Room for two stacks of 64 MiB and a little more, not for eight.
     if (!krax::test::limitAddressSpaceTo(150 * kMiB)) {
         std::fprintf(stderr, "could not set the limit\n");
