@@ -377,9 +377,11 @@ void RebuiltPageWriter::EndPage(qsizetype notShown)
 {
     while (!m_frames.empty())
         End();
-    if (notShown <= 0)
+    // A spent budget left text out even where the parser had read the page
+    // to its end: the parser hands text on in pieces, each read whole.
+    if (notShown <= 0 && !m_budget.Spent())
         return;
-    const qsizetype kilobytes = (notShown + 1023) / 1024;
+    const qsizetype kilobytes = std::max<qsizetype>((notShown + 1023) / 1024, 1);
     m_body += "<p>";
     m_body += QStringLiteral("The rest of this page (%L1 KB) is not shown.").arg(kilobytes).toUtf8();
     m_body += "</p>";

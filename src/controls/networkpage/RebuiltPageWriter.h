@@ -32,7 +32,7 @@ public:
     bool Full() const override { return m_budget.Spent(); }
 
     // Closes what is open; when `notShown` bytes of the page were not read,
-    // a last line says so.
+    // or the budget ended the page, a last line says how much is not shown.
     void EndPage(qsizetype notShown);
     // The whole rebuilt page.
     QByteArray Page() const;

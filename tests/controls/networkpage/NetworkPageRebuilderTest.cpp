@@ -501,6 +501,37 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersEndsThePageThereAsASpentBudgetDoe
     EXPECT_EQ(shape.notShownKB, 0);
 }
 
+TEST(NetworkPageRebuilderTest, APageCutInTheTextItEndsWithSaysSo)
+{
+    // The parser hands text on in pieces and has read a piece whole when the
+    // budget runs out inside it: in the last piece of a page, nothing of the
+    // page is left to read, yet its end is not shown.
+    NetworkPageRebuilder::Limits shortCut;
+    shortCut.shownCharacters = 10;
+    const struct
+    {
+        const char* name;
+        std::string page;
+        NetworkPageRebuilder::Limits limits;
+    } cases[] = {
+        {"loose text cut short", repeated("word ", 50).toStdString(), shortCut},
+        {"a paragraph left open, cut short", "<p>" + repeated("word ", 50).toStdString(), shortCut},
+        {"a paragraph left open, past the layout budget", "<p>" + repeated("word ", 13150).toStdString(), {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray written = rebuilt(each.page, each.limits);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(written);
+        EXPECT_EQ(shape.fault, QString());
+        const QString whole = normalisedText(QString::fromStdString(each.page).remove(QStringLiteral("<p>")));
+        const QString text = normalisedText(shape.text);
+        ASSERT_TRUE(krax::test::isShownInOrder(text, whole, true)) << text.toStdString();
+        ASSERT_LT(text.size(), whole.size());
+        EXPECT_TRUE(written.endsWith("<p>The rest of this page (1 KB) is not shown.</p></body></html>"))
+            << written.right(100).toStdString();
+    }
+}
+
 TEST(NetworkPageRebuilderTest, APageOfParserFaultsStopsOnceTheirBudgetIsSpent)
 {
     // The parser writes a message for each fault it finds, which costs far
