@@ -43,7 +43,15 @@ public:
     // a quarter of a second. Found with bench/network_page_bench, which prints
     // that ratio for every page, and its largest over the pages whose trial
     // takes 20 ms or more.
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build (unoptimised, with the address sanitizer) lays
+    // text out many times slower, the view's thread as much as a trial: the
+    // same pages fit as in the program's own build only with as many times
+    // the time. The fuzz targets' optimised build keeps the program's.
+    static constexpr std::chrono::milliseconds kDeadline{400};
+#else
     static constexpr std::chrono::milliseconds kDeadline{40};
+#endif
 
     // How the view lays a page out.
     struct View
