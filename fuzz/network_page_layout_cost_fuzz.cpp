@@ -14,10 +14,8 @@
 // threads of their own, as they do in the program. Whatever fault is seen is
 // printed before the run stops.
 
-#include "NetworkPageDocument.h"
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
-#include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "network_page_fuzz_support.h"
@@ -26,6 +24,7 @@
 #include <QByteArrayView>
 #include <QGuiApplication>
 #include <QString>
+#include <QTextDocument>
 
 #include <atomic>
 #include <chrono>
@@ -67,18 +66,13 @@ MeasuredPageLayout::View noticeView()
     return view;
 }
 
-// Lays the page out in a document of its own, as the view lays it out, set
-// up here rather than by the measurement, which it checks.
+// Lays the page out whole, in one go, in a document set up as the view's:
+// apart from the measurement's steps and clock, which it checks.
 std::chrono::nanoseconds layOut(const QByteArray& page, const MeasuredPageLayout::View& view)
 {
     const std::chrono::nanoseconds start = krax::test::threadTime();
-    krax::test::NetworkPageDocument document;
-    krax::controls::BlankPictures::InstallIn(document);
-    document.setDefaultFont(view.font);
-    document.setDefaultStyleSheet(view.styleSheet);
-    document.setDefaultTextOption(view.textOption);
-    document.setDocumentMargin(view.documentMargin);
-    document.setTextWidth(view.textWidth);
+    QTextDocument document;
+    view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
     document.documentLayout()->documentSize();
     return krax::test::threadTime() - start;

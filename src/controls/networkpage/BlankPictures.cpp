@@ -1,6 +1,7 @@
 #include "controls/networkpage/BlankPictures.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -14,6 +15,13 @@ void BlankPictures::InstallIn(QTextDocument& document)
 {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->registerHandler(QTextFormat::ImageObject, new BlankPictures(layout));
+}
+
+QVariant BlankPictures::NothingShown()
+{
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    return blank;
 }
 
 QSizeF BlankPictures::intrinsicSize(QTextDocument*, int, const QTextFormat& format)

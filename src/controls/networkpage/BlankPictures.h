@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTextObjectInterface>
+#include <QVariant>
 
 class QTextDocument;
 
@@ -25,6 +26,14 @@ public:
     // Takes over the pictures of the document's layout; the layout owns the
     // handler.
     static void InstallIn(QTextDocument& document);
+
+    // What a page from the network gets for a resource it names: a blank
+    // pixel, a picture that shows nothing and, as a style sheet or a page, is
+    // no text at all. It must be a picture, whatever kind of resource was
+    // asked for: given no picture, the text engine reads a file of the
+    // picture's name by itself, and it keeps one answer per name for every
+    // kind.
+    static QVariant NothingShown();
 
     QSizeF intrinsicSize(QTextDocument* document, int positionInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int positionInDocument,

@@ -4,7 +4,6 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
@@ -27,24 +26,24 @@ std::chrono::nanoseconds threadTime()
 
 } // namespace
 
+void MeasuredPageLayout::View::SetUp(QTextDocument& document) const
+{
+    // Nothing a page names is looked for: each resource is a blank pixel.
+    document.setResourceProvider([](const QUrl&) { return BlankPictures::NothingShown(); });
+    BlankPictures::InstallIn(document);
+    document.setDefaultFont(font);
+    document.setDefaultStyleSheet(styleSheet);
+    document.setDefaultTextOption(textOption);
+    document.setDocumentMargin(documentMargin);
+    document.setTextWidth(textWidth);
+}
+
 MeasuredPageLayout::Trial MeasuredPageLayout::Measure(const QByteArray& page,
                                                       const std::atomic<bool>& cancelled) const
 {
     const std::chrono::nanoseconds start = threadTime();
     QTextDocument document;
-    // Nothing a page names is looked for: each resource is a blank pixel,
-    // as in the view.
-    document.setResourceProvider([](const QUrl&) {
-        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        return QVariant(blank);
-    });
-    BlankPictures::InstallIn(document);
-    document.setDefaultFont(m_view.font);
-    document.setDefaultStyleSheet(m_view.styleSheet);
-    document.setDefaultTextOption(m_view.textOption);
-    document.setDocumentMargin(m_view.documentMargin);
-    document.setTextWidth(m_view.textWidth);
+    m_view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
 
     // The document lays out blocks in steps of its own, each of a block or

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QTextBlock;
+class QTextDocument;
 
 namespace krax::controls {
 
@@ -61,6 +62,10 @@ public:
         QString styleSheet; // the view's default style sheet
         QTextOption textOption;
         qreal documentMargin = 4;
+
+        // Sets a document up to lay a page out as the view does, its
+        // resources and pictures blank.
+        void SetUp(QTextDocument& document) const;
     };
 
     // Called after each block of a trial layout, within its time: tests make
@@ -72,7 +77,10 @@ public:
         , m_deadline(deadline)
     {}
 
-    void SetStep(Step step) { m_step = std::move(step); }
+    void SetStep(Step step)
+    {
+        m_step = std::move(step);
+    }
 
     // The page to show of `received` (as it came, UTF-8), in UTF-8; empty
     // when `cancelled` was set before it was done.

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QImage>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -38,18 +37,6 @@ bool isLocal(const QUrl& url)
                              scheme == QLatin1String("qrc") || scheme == QLatin1String("data");
     const QString host = url.host().toLower();
     return localScheme && (host.isEmpty() || host == QLatin1String("localhost"));
-}
-
-// What a page from the network gets for a resource it names: a blank pixel,
-// a picture that shows nothing and, as a style sheet or a page, is no text at
-// all. It must be a picture, whatever kind of resource was asked for: given no
-// picture, the text engine reads a file of the picture's name by itself, and
-// it keeps one answer per name for every kind.
-QVariant nothingShown()
-{
-    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
-    blank.fill(Qt::transparent);
-    return blank;
 }
 
 // The page as received, in UTF-8.
@@ -255,7 +242,7 @@ QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)
     if (m_origin == PageOrigin::Network) {
         if (type == QTextDocument::HtmlResource && m_pagesShown.contains(name))
             return QTextBrowser::loadResource(type, name);
-        return nothingShown();
+        return BlankPictures::NothingShown();
     }
     if (!isLocal(name))
         return {};
