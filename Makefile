@@ -120,13 +120,25 @@ fuzz: configure fuzz-build
 		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_DIR)/crashes
 	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \
 		$(FUZZ_DIR)/seeds/level_set_reader/sample-game-levels.plist
+	$(FUZZ_RUN) KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
+		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
+	$(MAKE) --no-print-directory -j 3 --output-sync=target $(FUZZ_RUNS)
+
+# The three runs go side by side, each on a processor of its own; the output
+# of each is shown whole once it ends.
+FUZZ_RUNS := fuzz-run-level-set-reader fuzz-run-page-rebuilder fuzz-run-page-layout-cost
+.PHONY: $(FUZZ_RUNS)
+
+fuzz-run-level-set-reader:
 	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/level_set_reader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-print_final_stats=1 -dict=fuzz/level_set_reader.dict -artifact_prefix=$(FUZZ_DIR)/crashes/ \
 		$(FUZZ_DIR)/corpus/level_set_reader fuzz/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader
-	$(FUZZ_RUN) KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
-		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
+
+fuzz-run-page-rebuilder:
 	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
 		-max_len=1024 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_PAGE_SEEDS)
+
+fuzz-run-page-layout-cost:
 	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 \
 		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS)
 
