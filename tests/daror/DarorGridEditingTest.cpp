@@ -27,7 +27,7 @@ namespace KRAXCore = krax::daror::KRAXCore;
 
 namespace {
 
-constexpr QImage::Format kFormat = krax::test::kPixelFormat;
+using krax::test::kPixelFormat;
 const QString kTools = QStringLiteral("XY+321ABCDEFGHIJ*0");
 
 struct Code
@@ -49,7 +49,7 @@ QString gridWith(const std::vector<Code>& codes)
 
 QImage converted(const QImage& image)
 {
-    return image.convertToFormat(kFormat);
+    return image.convertToFormat(kPixelFormat);
 }
 
 QImage iconImage(const QAbstractButton* button)
@@ -60,7 +60,7 @@ QImage iconImage(const QAbstractButton* button)
 // The widget drawn offscreen, on black.
 QImage rendered(QWidget* widget)
 {
-    QImage image(widget->size(), kFormat);
+    QImage image(widget->size(), kPixelFormat);
     image.fill(Qt::black);
     widget->render(&image);
     return image;
@@ -402,7 +402,7 @@ TEST_F(DarorGridEditingTest, TheGridDrawsFloorSpritesBossBlocksAndTheErrorPictur
 TEST_F(DarorGridEditingTest, ThePainterDrawsNothingOutsideTheGridsRowsAndColumns)
 {
     const auto editor = editorShowing(gridWith({{0, 0, "X"}}));
-    QImage cell(32, 32, kFormat);
+    QImage cell(32, 32, kPixelFormat);
     for (const auto& [row, column] : {std::pair{0, 15}, {0, -1}, {13, 0}, {-1, 0}}) {
         cell.fill(Qt::cyan);
         krax::graphics::Graphics g(cell);
@@ -430,7 +430,7 @@ TEST_F(DarorGridEditingTest, TheBorderFrameShowsTheLevelsBorderSheet)
     // The piece drawn once, or repeated along the canvas, over its background.
     const auto expected = [&editor](int index, const QImage& piece) {
         QWidget* canvas = editor->cvsDisplayBorderAt(index);
-        QImage image(canvas->size(), kFormat);
+        QImage image(canvas->size(), kPixelFormat);
         image.fill(canvas->palette().color(canvas->backgroundRole()));
         QPainter painter(&image);
         const bool edge = index < 4;

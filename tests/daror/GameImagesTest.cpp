@@ -26,7 +26,7 @@ using krax::tools::SampleGameWriter;
 
 namespace {
 
-constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format kComparedFormat = QImage::Format_ARGB32_Premultiplied;
 
 // A sample game of the test's own, located, with the program's error picture
 // in a resources folder of the test's own and nothing loaded yet.
@@ -56,13 +56,13 @@ protected:
     // The file's picture as the game shipped it.
     QImage sheet(const QString& path) const
     {
-        return QImage(m_resources + "/" + path).convertToFormat(kFormat);
+        return QImage(m_resources + "/" + path).convertToFormat(kComparedFormat);
     }
     QImage block(const QString& path, int x, int y) const { return sheet(path).copy(x, y, 32, 32); }
 
     static QImage pixels(const PictureRef& picture)
     {
-        return picture ? picture->image().convertToFormat(kFormat) : QImage();
+        return picture ? picture->image().convertToFormat(kComparedFormat) : QImage();
     }
 
     QString m_resources;

@@ -355,7 +355,7 @@ TEST_F(EditorLayoutTest, EveryLabelShowsItsWholeTextAndEveryControlLiesInsideThe
 }
 
 using krax::test::EditorArtworkTest;
-constexpr QImage::Format kFormat = krax::test::kPixelFormat;
+using krax::test::kPixelFormat;
 
 TEST_F(EditorArtworkTest, SetUpShowsOneBlankLevelDrawnWithTheGamesArtwork)
 {
@@ -375,7 +375,7 @@ TEST_F(EditorArtworkTest, SetUpShowsOneBlankLevelDrawnWithTheGamesArtwork)
     EXPECT_FALSE(editor->ToolchestButton("cvsToolchestCoin")->icon().isNull());
     EXPECT_FALSE(editor->cvsBorderAt(7)->icon().isNull());
 
-    QImage grid(editor->lstLines()->viewport()->size(), kFormat);
+    QImage grid(editor->lstLines()->viewport()->size(), kPixelFormat);
     grid.fill(Qt::black);
     editor->lstLines()->viewport()->render(&grid);
     const KRAXDaror& level = editor->xLevels[0];

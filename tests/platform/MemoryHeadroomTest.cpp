@@ -1,5 +1,7 @@
 #include "platform/MemoryHeadroom.h"
 
+#include "ByteSizes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +16,7 @@ namespace MemoryHeadroom = krax::platform::MemoryHeadroom;
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
+using krax::test::kMiB;
 
 // The lines of /proc/self/status around VmSize, as the kernel writes them.
 QByteArray processStatus(const QByteArray& vmSize)

@@ -1,5 +1,6 @@
 #include "platform/PoolThreads.h"
 
+#include "ByteSizes.h"
 #include "ProcessFigures.h"
 #include "platform/AddressSpaceUse.h"
 
@@ -21,7 +22,7 @@ namespace PoolThreads = krax::platform::PoolThreads;
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+using krax::test::kMiB;
 constexpr int kWatchdogMilliseconds = 20000;
 
 // What the tasks of one round share. Held by each task too: a task may still

@@ -27,6 +27,8 @@ public:
         RawDeflate,
     };
 
+    static constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate, Coding::RawDeflate};
+
     static const char* name(Coding coding) { return coding == Coding::Gzip ? "gzip" : "deflate"; }
     static const char* description(Coding coding)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ByteSizes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,8 +51,6 @@ inline int timesIn(qsizetype bytes, const QByteArray& piece, qsizetype around = 
 {
     return int((bytes - around) / piece.size());
 }
-
-constexpr qsizetype kMiB = 1024 * 1024;
 
 // Words of many scripts, right to left among them, and an emoji: each a run
 // the layout shapes with another font or direction.

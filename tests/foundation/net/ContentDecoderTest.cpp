@@ -10,8 +10,6 @@ namespace {
 using foundation::ContentDecoder;
 using Coding = CompressedBody::Coding;
 
-constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate, Coding::RawDeflate};
-
 // Feeds the body in pieces of `piece` bytes, as a connection might hand it on.
 QByteArray decodedInPieces(ContentDecoder& decoder, const QByteArray& body, qsizetype piece)
 {
@@ -24,7 +22,7 @@ QByteArray decodedInPieces(ContentDecoder& decoder, const QByteArray& body, qsiz
 TEST(ContentDecoder, AWholeStreamInflatesToItsTextHoweverItIsSplit)
 {
     const QByteArray text = longText();
-    for (const Coding coding : kCodings) {
+    for (const Coding coding : CompressedBody::kCodings) {
         const QByteArray body = CompressedBody::of(coding, text);
         for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(1000), body.size()}) {
             SCOPED_TRACE(testing::Message()
@@ -50,7 +48,7 @@ TEST(ContentDecoder, AWholeStreamInflatesToItsTextHoweverItIsSplit)
 TEST(ContentDecoder, AStreamCutAnywhereIsIncompleteButWhatCameIsText)
 {
     const QByteArray text = longText();
-    for (const Coding coding : kCodings) {
+    for (const Coding coding : CompressedBody::kCodings) {
         const QByteArray body = CompressedBody::of(coding, text);
         for (const qsizetype kept : {qsizetype(1), body.size() / 3, body.size() - 1}) {
             SCOPED_TRACE(testing::Message()

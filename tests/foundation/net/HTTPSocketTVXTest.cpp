@@ -966,7 +966,6 @@ TEST_F(HTTPSocketTest, ARefusedRedirectArrivesAsThePageThatAskedForIt)
 namespace {
 
 using Coding = CompressedBody::Coding;
-constexpr Coding kCodings[] = {Coding::Gzip, Coding::Deflate, Coding::RawDeflate};
 
 } // namespace
 
@@ -980,7 +979,7 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatWouldInflateFarPastItsSizeIsAnErrorN
     // past any ratio an honest compressed body has.
     constexpr qint64 kGibibyte = qint64(1) << 30;
     constexpr qint64 kFeedBound = 1024 * 1024;
-    for (const Coding coding : kCodings) {
+    for (const Coding coding : CompressedBody::kCodings) {
         const QByteArray bomb = CompressedBody::ofZeros(coding, kGibibyte);
         // 402 is one of the statuses whose own error has the same code as refused content.
         for (const int status : {200, 404, 402}) {
@@ -1036,7 +1035,7 @@ TEST_F(HTTPSocketTest, ACompressedPageArrivesInflatedAndWhole)
 {
     const QByteArray text = "<versions><product><version>2.0</version></product></versions>\n" +
                             QByteArray("\xc3\xa9 and more text ").repeated(200);
-    for (const Coding coding : kCodings) {
+    for (const Coding coding : CompressedBody::kCodings) {
         const QByteArray body = CompressedBody::of(coding, text);
         for (const int status : {200, 404, 402}) {
             for (const bool statedLength : {false, true}) {
@@ -1113,7 +1112,7 @@ TEST_F(HTTPSocketTest, ACompressedBodyCutShortIsALostConnectionNotAPage)
         LoopbackHttpServer::Response response;
     };
     QList<Row> rows;
-    for (const Coding coding : kCodings) {
+    for (const Coding coding : CompressedBody::kCodings) {
         for (const int status : {200, 404}) {
             for (const bool statedLength : {false, true}) {
                 rows.append({std::string(CompressedBody::description(coding)) + ", status " +

@@ -29,14 +29,10 @@ using krax::platform::PlistValue;
 using krax::test::captureStandardError;
 using krax::test::contentsOf;
 using krax::test::setMode;
+using krax::test::text;
 using krax::test::writeFile;
 
 namespace {
-
-Variant text(const char* value)
-{
-    return Variant(QString::fromUtf8(value));
-}
 
 class CorePreferencesTest : public krax::test::TempHomeTest
 {

@@ -21,13 +21,9 @@ using krax::foundation::VariantArray;
 using krax::platform::FolderItem;
 using krax::platform::PlistValue;
 using krax::test::captureStandardError;
+using krax::test::text;
 
 namespace {
-
-Variant text(const char* value)
-{
-    return Variant(QString::fromUtf8(value));
-}
 
 QString textOf(const Variant& value)
 {

@@ -5,6 +5,7 @@
 #include "ScopedTimeZone.h"
 #include "StandardErrorCapture.h"
 #include "WithoutRootPowers.h"
+#include "foundation/values/Variant.h"
 #include "platform/PlistValue.h"
 
 #include <QByteArray>
@@ -18,6 +19,12 @@
 #include <ostream>
 
 namespace krax::test {
+
+// A text value, from a literal.
+inline foundation::Variant text(const char* value)
+{
+    return foundation::Variant(QString::fromUtf8(value));
+}
 
 inline QByteArray contentsOf(const QString& path)
 {

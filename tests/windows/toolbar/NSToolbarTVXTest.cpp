@@ -13,8 +13,6 @@ using windows::NativeToolbarItem;
 using windows::NSToolbarItemTVX;
 using windows::NSToolbarTVX;
 
-const QString kSpace = NativeToolbarItem::SpaceItemIdentifier();
-const QString kFlexibleSpace = NativeToolbarItem::FlexibleSpaceItemIdentifier();
 const QString kSeparator = NativeToolbarItem::SeparatorItemIdentifier();
 
 class PressRecorder : public windows::ButtonInterfaceTVX

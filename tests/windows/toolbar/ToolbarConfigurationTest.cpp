@@ -25,9 +25,6 @@ using windows::NativeToolbarItem;
 using windows::ToolbarConfiguration;
 using windows::ToolbarCustomizationDialog;
 
-const QString kSpace = NativeToolbarItem::SpaceItemIdentifier();
-const QString kFlexibleSpace = NativeToolbarItem::FlexibleSpaceItemIdentifier();
-
 QString domainFile()
 {
     return platform::XdgPaths::preferencesFile(platform::AppIdentity::bundleIdentifier());

@@ -24,6 +24,10 @@ using windows::CrossToolbarItemPtr;
 using windows::CrossToolbarItemTVX;
 using windows::CrossToolbarTVX;
 
+// The identifiers of the toolbar's two kinds of space.
+inline const QString kSpace = windows::NativeToolbarItem::SpaceItemIdentifier();
+inline const QString kFlexibleSpace = windows::NativeToolbarItem::FlexibleSpaceItemIdentifier();
+
 // A picture pair whose halves tell apart by size: 16 and 32 pixels square.
 inline std::shared_ptr<graphics::PictureTVX> testIcon()
 {
