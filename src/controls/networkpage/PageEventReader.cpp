@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/AttributeValueCheck.h"
 #include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/StartTagBounds.h"
 
 #include <QScopeGuard>
 
@@ -234,8 +235,10 @@ std::optional<qsizetype> PageEventReader::DroppedEnd(const std::vector<std::stri
         }
         return false;
     };
-    for (std::size_t at = part.find("</", std::size_t(m_cutAt)); at != std::string_view::npos;
-         at = part.find("</", at + 2)) {
+    // End tags as the parser finds them: not inside a tag, a comment or the
+    // text of a script or a style.
+    for (std::size_t at = StartTagBounds::NextEndTag(part, std::size_t(m_cutAt));
+         at != std::string_view::npos; at = StartTagBounds::NextEndTag(part, at + 2)) {
         const std::string name = endTagName(at);
         if (name.empty() || !closes(name))
             continue;

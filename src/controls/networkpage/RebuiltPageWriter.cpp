@@ -17,6 +17,9 @@ using PageAllowList::isBlock;
 using PageAllowList::isDropped;
 using PageAllowList::Treatment;
 
+// U+200D ZERO WIDTH JOINER in UTF-8.
+constexpr QByteArrayView kJoiner("\xE2\x80\x8D");
+
 std::string_view view(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
@@ -161,7 +164,12 @@ void RebuiltPageWriter::StartList(const Element& element, const char* const* att
 
 void RebuiltPageWriter::NumberItem()
 {
-    const std::ptrdiff_t list = holding(m_frames, std::ptrdiff_t(m_frames.size()) - 1);
+    // The item stands in the list it is written in: a table or a row still
+    // waiting for its first cell is written behind it, if at all.
+    std::ptrdiff_t list = std::ptrdiff_t(m_frames.size()) - 1;
+    do
+        list = holding(m_frames, list);
+    while (list >= 0 && m_frames[std::size_t(list)].state == State::Waiting);
     if (list < 0 || m_frames[std::size_t(list)].nextNumber == 0)
         return;
     const int number = m_frames[std::size_t(list)].nextNumber++ - 1;
@@ -269,11 +277,23 @@ void RebuiltPageWriter::Character(char32_t c)
     if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
     const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
-    if (m_budget.TakeCharacter(joins, space) != LayoutBudget::Taken::Written)
+    const LayoutBudget::Taken taken = m_budget.TakeCharacter(joins, space);
+    if (taken == LayoutBudget::Taken::LeftOut && !std::exchange(m_clusterCut, true)) {
+        // The joiners that end a cluster cut short would join it to what
+        // follows the cut, past any tags between, which the page did not:
+        // they go with the rest.
+        while (QByteArrayView(m_body).first(m_afterLastCharacter).endsWith(kJoiner)) {
+            m_afterLastCharacter -= kJoiner.size();
+            m_body.remove(m_afterLastCharacter, kJoiner.size());
+        }
+    }
+    if (taken != LayoutBudget::Taken::Written)
         return;
+    m_clusterCut = false;
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
+    m_afterLastCharacter = m_body.size();
 }
 
 void RebuiltPageWriter::Separate()

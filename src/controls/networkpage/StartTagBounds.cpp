@@ -38,20 +38,15 @@ bool isRawText(std::string_view name)
 class Scanner
 {
 public:
-    explicit Scanner(const QByteArray& page)
-        : m_page(page.constData(), std::size_t(page.size()))
+    explicit Scanner(std::string_view page, bool bounding)
+        : m_page(page)
+        , m_bounding(bounding)
     {}
 
     QByteArray Bounded(const QByteArray& page)
     {
-        while (m_at < m_page.size()) {
-            const std::size_t tag = m_page.find('<', m_at);
-            if (tag == std::string_view::npos)
-                break;
-            m_at = tag + 1;
-            if (m_page.substr(tag, 4) == "<!--")
-                SkipPast("-->", tag + 4);
-            else if (sameName(m_page.substr(tag, 9), "<!doctype"))
+        for (std::size_t tag = NextMarkup(); tag != std::string_view::npos; tag = NextMarkup()) {
+            if (sameName(m_page.substr(tag, 9), "<!doctype"))
                 DropDeclaration(tag);
             else if (m_at < m_page.size() && PageTextCharacters::IsAsciiLetter(m_page[m_at]))
                 StartTag(tag);
@@ -62,7 +57,37 @@ public:
         return m_out;
     }
 
+    std::size_t NextEndTag(std::size_t from)
+    {
+        m_at = from;
+        for (std::size_t tag = NextMarkup(); tag != std::string_view::npos; tag = NextMarkup()) {
+            if (m_page.substr(tag, 2) == "</" && tag + 2 < m_page.size() &&
+                PageTextCharacters::IsAsciiLetter(m_page[tag + 2]))
+                return tag;
+            if (m_at < m_page.size() && PageTextCharacters::IsAsciiLetter(m_page[m_at]))
+                StartTag(tag);
+        }
+        return std::string_view::npos;
+    }
+
 private:
+    // The next "<" from where the scan stands that is no comment's, the scan
+    // standing behind it; npos at the end of the page.
+    std::size_t NextMarkup()
+    {
+        while (m_at < m_page.size()) {
+            const std::size_t tag = m_page.find('<', m_at);
+            if (tag == std::string_view::npos)
+                break;
+            m_at = tag + 1;
+            if (m_page.substr(tag, 4) != "<!--")
+                return tag;
+            SkipPast("-->", tag + 4);
+        }
+        m_at = m_page.size();
+        return std::string_view::npos;
+    }
+
     void SkipPast(std::string_view end, std::size_t from)
     {
         const std::size_t found = m_page.find(end, from);
@@ -119,7 +144,7 @@ private:
                 keptTo = at;
         }
         const bool closeHere = !selfClosed && at < m_page.size() && isUnclosedVoid(name);
-        if (dropping || closeHere) {
+        if (m_bounding && (dropping || closeHere)) {
             CopyTo(keptTo);
             m_copied = at;
             if (closeHere) {
@@ -179,6 +204,8 @@ private:
     }
 
     std::string_view m_page;
+    // Whether the page is being bounded, or only read for its tags.
+    bool m_bounding;
     std::size_t m_at = 0;
     std::size_t m_copied = 0;
     bool m_changed = false;
@@ -189,7 +216,12 @@ private:
 
 QByteArray StartTagBounds::Bounded(const QByteArray& page)
 {
-    return Scanner(page).Bounded(page);
+    return Scanner(std::string_view(page.constData(), std::size_t(page.size())), true).Bounded(page);
+}
+
+std::size_t StartTagBounds::NextEndTag(std::string_view page, std::size_t from)
+{
+    return Scanner(page, false).NextEndTag(from);
 }
 
 } // namespace krax::controls

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <string_view>
+
 namespace krax::controls {
 
 // Bounds the start tags of a page before libxml2's HTML parser reads it.
@@ -30,6 +32,11 @@ public:
     // bounded and without its document type declarations (the same bytes
     // when it had none and no tag needed bounding).
     static QByteArray Bounded(const QByteArray& page);
+
+    // Where in the page the first end tag ("</" and a letter) from `from`
+    // on stands that the parser reads as one, `from` being in content;
+    // npos when there is none.
+    static std::size_t NextEndTag(std::string_view page, std::size_t from);
 };
 
 } // namespace krax::controls

@@ -145,6 +145,10 @@ TEST(NetworkPageRebuilderTest, KeepsEachElementANoticeNeedsWithItsCheckedAttribu
          "<ol type=\"none\"><li>3. third</li><li>4. "
          "fourth<ol><li>inner</li></ol></li></ol><ol><li>x</li></ol>"
          "<ol><li>y</li></ol><dl><dt>Term</dt><dd>Meaning</dd></dl>"},
+        // So does an item that a table holds before its first cell: the
+        // table is written with its first cell, so the item stands in the list.
+        {"<ol start=3><table><li>third<tr><td>cell</td></tr></table></ol>",
+         "<ol type=\"none\"> <li>3. third cell </li> </ol>"},
     });
     EXPECT_EQ(rebuilt("<body bgcolor=\"#FFEEDD\" text=red>x</body>").toStdString(),
               "<html><head><meta charset=\"utf-8\"></head><body bgcolor=\"#FFEEDD\">x</body></html>");
@@ -189,6 +193,24 @@ TEST(NetworkPageRebuilderTest, DropsWhatIsNoTextOfThePageWithAllItHolds)
                              "TEMPLATE", "IFRAME", "OBJECT", "APPLET",  "SVG",   "MATH",   "OPTION",
                              "TEXTAREA", "BUTTON", "INPUT",  "COMMENT", "PI",    "<form",  "<embed"})
         EXPECT_FALSE(page.contains(gone)) << gone << " in " << page.toStdString();
+}
+
+// A dropped element that holds more open elements than the parser is let to
+// nest is passed over to its end tag as the parser would find it, not to the
+// same letters inside a tag, a comment or a script.
+TEST(NetworkPageRebuilderTest, ADeepDroppedElementEndsAtItsOwnEndTagOnly)
+{
+    const QByteArray deep = QByteArray("<div>").repeated(70);
+    for (const char* hiding :
+         {"<a href=\"x</template>HREF\">LINK</a>", "<a title='</template>TITLE'>LINK</a>",
+          "<!-- </template>COMMENT -->", "<script>s='</template>SCRIPT'</script>"}) {
+        SCOPED_TRACE(hiding);
+        const QByteArray page =
+            rebuilt((QByteArray("<p>before</p><template>") + deep + hiding + "</template><p>after</p>")
+                        .toStdString());
+        EXPECT_EQ(scanRebuiltPage(page).fault, QString());
+        EXPECT_EQ(normalisedText(scanRebuiltPage(page).text), QStringLiteral("before after"));
+    }
 }
 
 TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
@@ -412,10 +434,15 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
         {"<p>one\u2028two\u2029three</p><pre>four\u2028five</pre>",
          "<p>one\u2028two\u2029three</p><pre>four\nfive</pre>"},
         // A few marks on a letter; joiners and what they join count alike.
+        // The joiners that end a cluster cut short go with it, so that what
+        // follows the cut is not joined to it.
         {"<p>a\u0301\u0302\u0303\u0304\u0305\u0306 b\u200d\u200d\u200d\u200d\u200d\u200dc d "
          "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>",
-         "<p>a\u0301\u0302\u0303\u0304 b\u200d\u200d\u200d\u200d d "
+         "<p>a\u0301\u0302\u0303\u0304 b d "
          "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>"},
+        {"<p>\u0301\u0302\u0303\u200d<u>ai</u></p>", "<p>\u0301\u0302\u0303<u>i</u></p>"},
+        {"<p>a\u0301\u0302\u0303\u200d\u0304x \u0301\u0302\u0303\u200d\ufffdt</p>",
+         "<p>a\u0301\u0302\u0303x \u0301\u0302\u0303t</p>"},
         // A long word is written as it came: the view breaks it.
         {"<p>https://www.tarvio.example/"
          "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
