@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "OversizedAnswers.h"
 #include "PumpUntil.h"
+#include "RecordingUrlOpener.h"
 #include "ReportWindows.h"
 #include "ScopedVariable.h"
 #include "TempHomeTest.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QThread>
@@ -470,11 +470,7 @@ TEST_F(SubmissionTest, ClosingTheWindowWhileSubmittingSendsNothingAndShowsNothin
 
 TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddressesReachedSecurely)
 {
-    QList<QUrl> opened;
-    platform::UrlOpener::install([&opened](const QUrl& url) {
-        opened.append(url);
-        return true;
-    });
+    const RecordingUrlOpener opener;
     // Plain http only to a server on this machine.
     for (const char* ticket :
          {"https://tarvio.example/t/1", "http://tarvio.example/t/2", "http://localhost:8080/t/3",
@@ -488,9 +484,9 @@ TEST_F(SubmissionTest, ViewTicketOpensOnlyWebAddressesReachedSecurely)
         ASSERT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
         form.btnViewTicket()->click();
     }
-    platform::UrlOpener::install({});
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://tarvio.example/t/1"), QUrl("http://localhost:8080/t/3"),
-                                   QUrl("http://127.0.0.1/t/4")}));
+    EXPECT_EQ(opener.handed(),
+              (QList<QUrl>{QUrl("https://tarvio.example/t/1"), QUrl("http://localhost:8080/t/3"),
+                           QUrl("http://127.0.0.1/t/4")}));
 }
 
 TEST_F(SubmissionTest, ATicketThatNoBrowserOpensIsNamedInAMessageBox)
@@ -501,19 +497,14 @@ TEST_F(SubmissionTest, ATicketThatNoBrowserOpensIsNamedInAMessageBox)
     });
     for (const bool taken : {true, false}) {
         SCOPED_TRACE(taken ? "opened" : "no browser takes it");
-        QList<QUrl> opened;
-        platform::UrlOpener::install([&opened, taken](const QUrl& url) {
-            opened.append(url);
-            return taken;
-        });
-        const auto restore = qScopeGuard([] { platform::UrlOpener::install({}); });
+        const RecordingUrlOpener opener(taken);
         windows.messages.clear();
         ccBugReporter form;
         fillIn(form);
         submit(form);
         ASSERT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
         form.btnViewTicket()->click();
-        EXPECT_EQ(opened, QList<QUrl>{ticket});
+        EXPECT_EQ(opener.handed(), QList<QUrl>{ticket});
         // The desktop's answer comes from the event loop.
         if (!taken) {
             EXPECT_TRUE(pumpUntil([this] { return !windows.messages.isEmpty(); }));

@@ -2,11 +2,11 @@
 
 #include "PumpUntil.h"
 #include "QtPrinters.h"
+#include "RecordingUrlOpener.h"
 #include "ScopedVariable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,18 +128,13 @@ int refusalsOf(const QUrl& address)
 // reaches the caller only from the event loop, as the desktop's would.
 TEST(UrlOpenerTest, ARefusalIsToldOnceFromTheEventLoop)
 {
-    const auto restore = qScopeGuard([] { platform::UrlOpener::install({}); });
     const QUrl page("https://www.tarvio.example/news");
     for (const bool taken : {true, false}) {
         SCOPED_TRACE(taken ? "taken" : "refused");
-        QList<QUrl> handed;
-        platform::UrlOpener::install([&handed, taken](const QUrl& url) {
-            handed.append(url);
-            return taken;
-        });
+        const RecordingUrlOpener opener(taken);
         Refusals refusals;
         platform::UrlOpener::open(page, refusals.callback());
-        EXPECT_EQ(handed, QList<QUrl>{page}) << "handed on at once";
+        EXPECT_EQ(opener.handed(), QList<QUrl>{page}) << "handed on at once";
         EXPECT_EQ(*refusals.told, 0) << "never told inside open()";
         EXPECT_TRUE(refusals.waitForAnswer());
         EXPECT_EQ(*refusals.told, taken ? 0 : 1);

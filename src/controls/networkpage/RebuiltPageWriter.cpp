@@ -278,7 +278,7 @@ void RebuiltPageWriter::Character(char32_t c)
         return;
     const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
     const LayoutBudget::Taken taken = m_budget.TakeCharacter(joins, space);
-    if (taken == LayoutBudget::Taken::LeftOut && !std::exchange(m_clusterCut, true)) {
+    if (taken == LayoutBudget::Taken::LeftOut) {
         // The joiners that end a cluster cut short would join it to what
         // follows the cut, past any tags between, which the page did not:
         // they go with the rest.
@@ -289,7 +289,6 @@ void RebuiltPageWriter::Character(char32_t c)
     }
     if (taken != LayoutBudget::Taken::Written)
         return;
-    m_clusterCut = false;
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);

@@ -63,9 +63,7 @@ private:
     // a line with a carriage return.
     char32_t m_previous = ' ';
     char32_t m_lastSeen = ' ';
-    // Whether the cluster being read was cut short, and where the last
-    // character written ends in the body.
-    bool m_clusterCut = false;
+    // Where the last character written ends in the body.
     qsizetype m_afterLastCharacter = 0;
     bool m_afterReturn = false;
 };

@@ -6,6 +6,7 @@
 #include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
+#include "RecordingUrlOpener.h"
 #include "ScriptedModalSeam.h"
 #include "ShownPage.h"
 #include "StandardErrorCapture.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -876,18 +876,13 @@ TEST_F(HTMLViewerTVXTest, ClickedLinksLeaveOnlyForWebAndMailAddresses)
 
 TEST_F(HTMLViewerTVXTest, WithoutAnOpenerOfItsOwnALinkGoesToTheProgramsUrlOpener)
 {
-    QList<QUrl> opened;
-    krax::platform::UrlOpener::install([&opened](const QUrl& url) {
-        opened.append(url);
-        return true;
-    });
-    const auto restore = qScopeGuard([] { krax::platform::UrlOpener::install({}); });
+    const krax::test::RecordingUrlOpener opener;
     HTMLViewerTVX view;
 
     emit view.anchorClicked(QUrl("https://example.com/notes"));
     emit view.anchorClicked(QUrl("file:///etc/passwd"));
 
-    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://example.com/notes")});
+    EXPECT_EQ(opener.handed(), QList<QUrl>{QUrl("https://example.com/notes")});
 }
 
 } // namespace
