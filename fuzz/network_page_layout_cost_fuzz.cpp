@@ -112,24 +112,55 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+// One measurement of an input, and what it cost this thread.
+struct Measured
+{
+    QByteArray shown;
+    std::chrono::nanoseconds layout{};
+    std::chrono::nanoseconds whole{};
+
+    bool overBounds() const
+    {
+        return layout > kMostDeadlines * MeasuredPageLayout::kDeadline || whole > kMostForAnInput;
+    }
+};
+
+Measured measure(QByteArrayView input)
 {
     static const MeasuredPageLayout measured(noticeView());
     static const std::atomic<bool> cancelled = false;
-    const QByteArrayView input(data, qsizetype(size));
     const std::chrono::nanoseconds start = krax::test::threadTime();
-    const QByteArray shown = measured.PageToShow(input, cancelled);
-    const std::chrono::nanoseconds layoutTime = layOut(shown, noticeView());
-    const std::chrono::nanoseconds end = krax::test::threadTime();
-    if (layoutTime > kMostDeadlines * MeasuredPageLayout::kDeadline)
+    Measured result;
+    result.shown = measured.PageToShow(input, cancelled);
+    result.layout = layOut(result.shown, noticeView());
+    result.whole = krax::test::threadTime() - start;
+    return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView input(data, qsizetype(size));
+    // A thread's CPU time still varies with what else the machine runs (its
+    // caches, the sanitizer's allocator, page faults): seen once past four
+    // deadlines where the same page took one alone. What is slow is slow
+    // every time, so an input is over its bounds only when three
+    // measurements of it are.
+    Measured measured = measure(input);
+    for (int retry = 0; retry < 2 && measured.overBounds(); ++retry)
+        measured = measure(input);
+    if (measured.layout > kMostDeadlines * MeasuredPageLayout::kDeadline)
         fault("the measured page is too slow to lay out",
               QStringLiteral("%1 ms of CPU, the deadline being %2 ms")
-                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(layoutTime).count())
+                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(measured.layout).count())
                   .arg(MeasuredPageLayout::kDeadline.count()));
-    if (end - start > kMostForAnInput)
+    if (measured.whole > kMostForAnInput)
         fault("too slow",
               QStringLiteral("%1 ms of CPU to rebuild and lay out")
-                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count()));
-    checkText(shown, NetworkPageRebuilder::Rebuild(input));
+                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(measured.whole).count()));
+    checkText(measured.shown, NetworkPageRebuilder::Rebuild(input));
     return 0;
 }

@@ -71,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PageText::Text text = PageText::PlainText(page.toUtf8());
     // The depth at which the rebuilder cuts the parse, beside html and body.
     constexpr int kParsedInOneGo = 64;
-    const Expected expected{PageText::Comparable(text.shown), PageText::Comparable(text.all),
+    // All of the text, for a rebuilt page to show a part of: with whatever
+    // follows a joiner, which the rebuilder may show where it reads no
+    // joiner before it (one in a dropped element, say).
+    const Expected expected{PageText::Comparable(text.shown),
+                            PageText::Comparable(text.all, PageText::Joined::ByThemselves),
                             text.deepest <= kParsedInOneGo};
     check(input, expected, NetworkPageRebuilder::Limits(), krax::test::RebuiltPageCaps());
     const NetworkPageRebuilder::Limits tight{8, 3, 1, 1, 1};

@@ -87,31 +87,41 @@ public:
         return true;
     }
 
+    // Which characters that may join a cluster Comparable() leaves out.
+    enum class Joined
+    {
+        // Those that join by what they are and those that follow a joiner
+        // with no white space between: all that the rebuilder may leave out.
+        All,
+        // Only those that join by what they are: what follows a joiner stays,
+        // as one reading may have a joiner where the other has none.
+        ByThemselves,
+    };
+
     // The text as two readings of it can be held to one another: without
     // white space, control characters as the rebuilt page shows them, and
     // without what may join a cluster (marks, joiners and what follows them
     // but white space, format characters, conjoining Hangul, skin tones), of
     // which the rebuilder keeps only a few in a row.
-    static QString Comparable(const QString& text)
+    static QString Comparable(const QString& text, Joined joined = Joined::All)
     {
         QString comparable;
         comparable.reserve(text.size());
         char32_t previous = 0;
         for (char32_t character : text.toUcs4()) {
             character = controls::PageTextCharacters::Shown(character);
-            // What a joiner joins, however the two readings space them.
-            const char32_t before = previous;
-            if (!QChar::isSpace(character))
-                previous = character;
+            // What a joiner joins: up to white space or a block's edge, as
+            // the rebuilder reads it.
+            const char32_t before = std::exchange(previous, character);
             const QChar::Category category = QChar::category(character);
-            const bool joining = before == 0x200D || category == QChar::Mark_NonSpacing ||
-                                 category == QChar::Mark_SpacingCombining ||
-                                 category == QChar::Mark_Enclosing || category == QChar::Other_Format ||
-                                 (character >= 0x1100 && character <= 0x11FF) ||
-                                 (character >= 0xA960 && character <= 0xA97F) ||
-                                 (character >= 0xD7B0 && character <= 0xD7FF) ||
-                                 (character >= 0xFF9E && character <= 0xFF9F) ||
-                                 (character >= 0x1F3FB && character <= 0x1F3FF);
+            const bool joining =
+                (before == 0x200D && joined == Joined::All) || category == QChar::Mark_NonSpacing ||
+                category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing ||
+                category == QChar::Other_Format || (character >= 0x1100 && character <= 0x11FF) ||
+                (character >= 0xA960 && character <= 0xA97F) ||
+                (character >= 0xD7B0 && character <= 0xD7FF) ||
+                (character >= 0xFF9E && character <= 0xFF9F) ||
+                (character >= 0x1F3FB && character <= 0x1F3FF);
             if (joining || QChar::isSpace(character) || character == '\r')
                 continue;
             // Appended in place: a string for each character costs the
@@ -142,31 +152,44 @@ public:
             reading.deepest = std::max(reading.deepest, ++reading.open);
             const controls::PageAllowList::Element* element =
                 controls::PageAllowList::find(reinterpret_cast<const char*>(name));
-            if (reading.dropped > 0 ||
-                (element && element->treatment == controls::PageAllowList::Treatment::Dropped)) {
+            const bool dropped =
+                reading.dropped > 0 ||
+                (element && element->treatment == controls::PageAllowList::Treatment::Dropped);
+            if (dropped)
                 ++reading.dropped;
-                return;
-            }
-            reading.text += ' ';
+            else
+                reading.Edge(element);
             if (!element || element->family != controls::PageAllowList::Family::Picture)
                 return;
+            // The text of a picture in a dropped element is among all the
+            // page's text, as that element's own text is: past the parse
+            // depth, the rebuilder may show what such an element holds.
             for (int index = 0; attributes && attributes[index]; index += 2) {
                 if (std::string_view(reinterpret_cast<const char*>(attributes[index])) == "alt" &&
                     attributes[index + 1]) {
-                    reading.text += reinterpret_cast<const char*>(attributes[index + 1]);
+                    if (!dropped)
+                        reading.text += reinterpret_cast<const char*>(attributes[index + 1]);
                     reading.all += reinterpret_cast<const char*>(attributes[index + 1]);
                 }
             }
         }
 
-        static void End(void* context, const xmlChar*)
+        static void End(void* context, const xmlChar* name)
         {
             Reading& reading = Of(context);
             --reading.open;
             if (reading.dropped > 0)
                 --reading.dropped;
             else
-                reading.text += ' ';
+                reading.Edge(controls::PageAllowList::find(reinterpret_cast<const char*>(name)));
+        }
+
+        // A block's edge parts the words on either side of it, and ends a
+        // cluster; an inline element's edges are nothing to the text.
+        void Edge(const controls::PageAllowList::Element* element)
+        {
+            if (controls::PageAllowList::isBlock(element))
+                text += ' ';
         }
 
         static void Characters(void* context, const xmlChar* text, int length)

@@ -236,8 +236,8 @@ std::optional<qsizetype> PageEventReader::DroppedEnd(const std::vector<std::stri
         return false;
     };
     // End tags as the parser finds them: not inside a tag, a comment or the
-    // text of a script or a style.
-    for (std::size_t at = StartTagBounds::NextEndTag(part, std::size_t(m_cutAt));
+    // text of a script or a style, that met at the cut among them.
+    for (std::size_t at = StartTagBounds::NextEndTag(part, std::size_t(m_cutAt), open.back());
          at != std::string_view::npos; at = StartTagBounds::NextEndTag(part, at + 2)) {
         const std::string name = endTagName(at);
         if (name.empty() || !closes(name))

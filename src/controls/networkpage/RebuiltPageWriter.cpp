@@ -273,10 +273,10 @@ void RebuiltPageWriter::Character(char32_t c)
             CloseOutward(Family::Preformatted);
     }
     const bool space = PageTextCharacters::IsSpace(c);
+    const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
     // Runs of white space are one space to the layout, but in preformatted text.
     if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
-    const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
     const LayoutBudget::Taken taken = m_budget.TakeCharacter(joins, space);
     if (taken == LayoutBudget::Taken::LeftOut) {
         // The joiners that end a cluster cut short would join it to what
@@ -297,6 +297,8 @@ void RebuiltPageWriter::Character(char32_t c)
 
 void RebuiltPageWriter::Separate()
 {
+    // A joiner before a block's edge joins nothing after it.
+    m_lastSeen = ' ';
     if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.TakeSpace())
         return;
     m_body += ' ';
@@ -362,6 +364,8 @@ bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attribute
     m_body += attributes;
     m_body += '>';
     m_budget.Opened(element);
+    if (element.block)
+        m_lastSeen = ' ';
     return true;
 }
 
@@ -372,6 +376,8 @@ void RebuiltPageWriter::Close(const Element& element)
     m_body.append(name.data(), qsizetype(name.size()));
     m_body += '>';
     m_budget.Closed(element);
+    if (element.block)
+        m_lastSeen = ' ';
 }
 
 // Closes every element written from the innermost out to the outermost of

@@ -57,9 +57,11 @@ public:
         return m_out;
     }
 
-    std::size_t NextEndTag(std::size_t from)
+    std::size_t NextEndTag(std::size_t from, std::string_view openedAt)
     {
         m_at = from;
+        if (isRawText(openedAt))
+            SkipRawText(openedAt);
         for (std::size_t tag = NextMarkup(); tag != std::string_view::npos; tag = NextMarkup()) {
             if (m_page.substr(tag, 2) == "</" && tag + 2 < m_page.size() &&
                 PageTextCharacters::IsAsciiLetter(m_page[tag + 2]))
@@ -219,9 +221,9 @@ QByteArray StartTagBounds::Bounded(const QByteArray& page)
     return Scanner(std::string_view(page.constData(), std::size_t(page.size())), true).Bounded(page);
 }
 
-std::size_t StartTagBounds::NextEndTag(std::string_view page, std::size_t from)
+std::size_t StartTagBounds::NextEndTag(std::string_view page, std::size_t from, std::string_view openedAt)
 {
-    return Scanner(page, false).NextEndTag(from);
+    return Scanner(page, false).NextEndTag(from, openedAt);
 }
 
 } // namespace krax::controls

@@ -34,9 +34,10 @@ public:
     static QByteArray Bounded(const QByteArray& page);
 
     // Where in the page the first end tag ("</" and a letter) from `from`
-    // on stands that the parser reads as one, `from` being in content;
-    // npos when there is none.
-    static std::size_t NextEndTag(std::string_view page, std::size_t from);
+    // on stands that the parser reads as one, `from` being in content (just
+    // behind the start tag of `openedAt`, where one is named); npos when
+    // there is none. In a script or a style, that is its own end tag.
+    static std::size_t NextEndTag(std::string_view page, std::size_t from, std::string_view openedAt = {});
 };
 
 } // namespace krax::controls

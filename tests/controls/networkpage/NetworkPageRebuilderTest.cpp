@@ -213,6 +213,25 @@ TEST(NetworkPageRebuilderTest, ADeepDroppedElementEndsAtItsOwnEndTagOnly)
     }
 }
 
+// Where the parse is cut at a script or a style, its text runs to its own
+// end tag: the end tags of open elements in it are text, as the parser reads
+// them.
+TEST(NetworkPageRebuilderTest, AScriptOrStyleAtTheParseDepthEndsAtItsOwnEndTagOnly)
+{
+    for (const QByteArray element : {"style", "script"}) {
+        // One of these depths puts the cut at the element itself.
+        for (int depth = 58; depth <= 68; ++depth) {
+            SCOPED_TRACE(element.toStdString() + " at " + std::to_string(depth));
+            const QByteArray page = "<p>before</p>" + repeated("<div>", depth) + "<" + element +
+                                    ">p{}</div></p>HIDDEN</" + element + ">" + repeated("</div>", depth) +
+                                    "<p>after</p>";
+            const QByteArray rebuiltPage = rebuilt(page.toStdString());
+            EXPECT_EQ(scanRebuiltPage(rebuiltPage).fault, QString());
+            EXPECT_EQ(normalisedText(scanRebuiltPage(rebuiltPage).text), QStringLiteral("before after"));
+        }
+    }
+}
+
 TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
 {
     expectBodies({
@@ -443,6 +462,12 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
         {"<p>\u0301\u0302\u0303\u200d<u>ai</u></p>", "<p>\u0301\u0302\u0303<u>i</u></p>"},
         {"<p>a\u0301\u0302\u0303\u200d\u0304x \u0301\u0302\u0303\u200d\ufffdt</p>",
          "<p>a\u0301\u0302\u0303x \u0301\u0302\u0303t</p>"},
+        // A cluster ends at white space and at a block's edge: what follows
+        // is not joined to a joiner before them.
+        {"<p>a\u0301\u0302\u0303\u0304\u200d b</p><p>c\u0301\u0302\u0303\u0304\u200d</p><p>d</p>"
+         "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>",
+         "<p>a\u0301\u0302\u0303\u0304 b</p><p>c\u0301\u0302\u0303\u0304</p><p>d</p>"
+         "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>"},
         // A long word is written as it came: the view breaks it.
         {"<p>https://www.tarvio.example/"
          "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
