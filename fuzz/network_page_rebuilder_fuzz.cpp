@@ -17,6 +17,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,9 +31,15 @@ using PageText = krax::test::PageTextExtractor;
     krax::fuzz::fault("network_page_rebuilder_fuzz", what, detail);
 }
 
+// The page's text, as PageText::Comparable() gives it.
 struct Expected
 {
-    QString shown;
+    // What a reader is to see: as much as a rebuilt page may show, and what
+    // it must keep, less what follows a joiner, which the rebuilder may
+    // leave out (or keep, where it writes a block's edge the page has not).
+    QString mayShow;
+    QString mustKeep;
+    // All of the text, that of dropped elements too.
     QString all;
     bool exact = false;
 };
@@ -47,11 +54,19 @@ void check(QByteArrayView input, const Expected& expected, const NetworkPageRebu
     if (const QString exceeded = shape.capExceeded(caps); !exceeded.isEmpty())
         fault("beyond a cap", exceeded);
     const QString shown = PageText::Comparable(shape.text);
-    if (expected.exact && !krax::test::isShownInOrder(shown, expected.shown, shape.notShownKB > 0))
-        fault("text not kept", QStringLiteral("shown \"%1\" of \"%2\"").arg(shown, expected.shown));
-    if (!expected.exact && !PageText::IsInOrderWithin(shown, expected.all))
-        fault("text not the page's in order",
-              QStringLiteral("shown \"%1\" of \"%2\"").arg(shown, expected.all));
+    const QString others = expected.exact ? expected.mayShow : expected.all;
+    if (!PageText::IsInOrderWithin(shown, others))
+        fault("text not the page's in order", QStringLiteral("shown \"%1\" of \"%2\"").arg(shown, others));
+    if (!expected.exact)
+        return;
+    // All that must be kept, or of a cut page as much of its start as the
+    // page shows, less what it may leave out.
+    const QString shownWhole = PageText::Comparable(shape.text, PageText::Joined::ByThemselves);
+    const qsizetype mayLeaveOut = expected.mayShow.size() - expected.mustKeep.size();
+    const qsizetype kept = shape.notShownKB > 0 ? std::max<qsizetype>(shownWhole.size() - mayLeaveOut, 0)
+                                                : expected.mustKeep.size();
+    if (!PageText::IsInOrderWithin(expected.mustKeep.left(kept), shownWhole))
+        fault("text not kept", QStringLiteral("shown \"%1\" of \"%2\"").arg(shownWhole, expected.mustKeep));
 }
 
 } // namespace
@@ -71,12 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PageText::Text text = PageText::PlainText(page.toUtf8());
     // The depth at which the rebuilder cuts the parse, beside html and body.
     constexpr int kParsedInOneGo = 64;
-    // All of the text, for a rebuilt page to show a part of: with whatever
-    // follows a joiner, which the rebuilder may show where it reads no
-    // joiner before it (one in a dropped element, say).
-    const Expected expected{PageText::Comparable(text.shown),
-                            PageText::Comparable(text.all, PageText::Joined::ByThemselves),
-                            text.deepest <= kParsedInOneGo};
+    // What follows a joiner stays in what may be shown: the rebuilder may
+    // read no joiner before it (one in a dropped element, say).
+    const Expected expected{
+        PageText::Comparable(text.shown, PageText::Joined::ByThemselves), PageText::Comparable(text.shown),
+        PageText::Comparable(text.all, PageText::Joined::ByThemselves), text.deepest <= kParsedInOneGo};
     check(input, expected, NetworkPageRebuilder::Limits(), krax::test::RebuiltPageCaps());
     const NetworkPageRebuilder::Limits tight{8, 3, 1, 1, 1};
     check(input, expected, tight, krax::test::RebuiltPageCaps::with(tight));

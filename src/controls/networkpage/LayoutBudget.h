@@ -105,6 +105,8 @@ public:
     // A block starts or ends, or a space is written: the next character
     // starts a word.
     void WordEnded() { m_wordLength = 0; }
+    // A block starts or ends: what follows joins nothing before it.
+    void ClusterEnded() { m_joinedInARow = 0; }
 
 private:
     bool Fits(int moreElements, int moreTables) const;

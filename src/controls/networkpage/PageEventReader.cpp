@@ -160,7 +160,9 @@ void PageEventReader::StopWhenFull(Parser* parser)
 
 void PageEventReader::Cut(Parser* parser, const Element* element, const char* const* attributes)
 {
-    m_cutAt = AfterStartTag(parser).value_or(xmlByteConsumed(parser));
+    const qsizetype consumed = xmlByteConsumed(parser);
+    const std::optional<qsizetype> afterTag = AfterStartTag(parser);
+    m_cutAt = afterTag.value_or(consumed);
     Stop(parser);
     // The element met here is the first thing of the rest, which is text
     // only; what a dropped element holds is passed over to where the parser
@@ -170,14 +172,18 @@ void PageEventReader::Cut(Parser* parser, const Element* element, const char* co
         open.push_back(view(parser->nameTab[index]));
     const auto dropped = std::find_if(
         open.begin(), open.end(), [](std::string_view name) { return isDropped(PageAllowList::find(name)); });
-    // An empty element holds nothing to pass over.
-    const bool emptyHere = dropped == open.end() - 1 && element && element->isVoid;
+    // An empty element holds nothing to pass over, nor does one written
+    // "<name/>", which the parser closes where it stands.
+    const bool selfClosed = afterTag == consumed + 2; // behind "/>"
+    const bool emptyHere = dropped == open.end() - 1 && ((element && element->isVoid) || selfClosed);
     if (dropped == open.end() || emptyHere) {
         if (isBlock(element))
             m_events.Separate();
         ShowPictureText(element, attributes);
         return;
     }
+    if (selfClosed)
+        open.pop_back();
     if (const std::optional<qsizetype> end = DroppedEnd(open, std::size_t(dropped - open.begin()))) {
         m_cutAt = *end;
         m_events.EndDropping();

@@ -297,13 +297,19 @@ void RebuiltPageWriter::Character(char32_t c)
 
 void RebuiltPageWriter::Separate()
 {
-    // A joiner before a block's edge joins nothing after it.
-    m_lastSeen = ' ';
+    EndCluster();
     if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.TakeSpace())
         return;
     m_body += ' ';
     m_previous = ' ';
     m_budget.WordEnded();
+}
+
+void RebuiltPageWriter::EndCluster()
+{
+    // A joiner or a mark before a block's edge joins nothing after it.
+    m_lastSeen = ' ';
+    m_budget.ClusterEnded();
 }
 
 void RebuiltPageWriter::EndDropping()
@@ -365,7 +371,7 @@ bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attribute
     m_body += '>';
     m_budget.Opened(element);
     if (element.block)
-        m_lastSeen = ' ';
+        EndCluster();
     return true;
 }
 
@@ -377,7 +383,7 @@ void RebuiltPageWriter::Close(const Element& element)
     m_body += '>';
     m_budget.Closed(element);
     if (element.block)
-        m_lastSeen = ' ';
+        EndCluster();
 }
 
 // Closes every element written from the innermost out to the outermost of

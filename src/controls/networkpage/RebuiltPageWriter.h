@@ -45,6 +45,7 @@ private:
     void StartList(const PageAllowList::Element& element, const char* const* attributes);
     void NumberItem();
     void Character(char32_t character);
+    void EndCluster();
     void Push(State state, const PageAllowList::Element* element, QByteArray attributes = {});
     void Flatten(const PageAllowList::Element* element);
     void Finish(const OpenElement& frame);

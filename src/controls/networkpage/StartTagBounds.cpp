@@ -155,7 +155,8 @@ private:
             }
         }
         m_at = at;
-        if (at < m_page.size() && isRawText(name))
+        // The parser closes a script or a style written "<style/>" there.
+        if (at < m_page.size() && isRawText(name) && !selfClosed)
             SkipRawText(name);
     }
 

@@ -228,6 +228,11 @@ TEST(NetworkPageRebuilderTest, AScriptOrStyleAtTheParseDepthEndsAtItsOwnEndTagOn
             const QByteArray rebuiltPage = rebuilt(page.toStdString());
             EXPECT_EQ(scanRebuiltPage(rebuiltPage).fault, QString());
             EXPECT_EQ(normalisedText(scanRebuiltPage(rebuiltPage).text), QStringLiteral("before after"));
+            // One written "<style/>" the parser closes where it stands.
+            const QByteArray closed = "<p>before</p>" + repeated("<div>", depth) + "<" + element +
+                                      "/>kept</div></p>shown" + repeated("</div>", depth) + "<p>after</p>";
+            EXPECT_EQ(normalisedText(scanRebuiltPage(rebuilt(closed.toStdString())).text),
+                      QStringLiteral("before kept shown after"));
         }
     }
 }
@@ -434,6 +439,12 @@ TEST(NetworkPageRebuilderTest, EachStartTagKeepsItsFirstAttributesOnlyWhereThePa
                                      ") {}</script><p>two</p><style>x" + unbounded + "</style><p>three</p>")
                                         .toStdString());
     EXPECT_EQ(bodyOf(page), "<p>one</p><p>two</p><p>three</p>");
+    // A script or a style written "<script/>" ends there, and the tags behind it are bounded.
+    for (const char* closed : {"<script/>", "<style />"})
+        EXPECT_EQ(
+            bodyOf(rebuilt((closed + QByteArray("<p") + many + " align=center>text</p>").toStdString())),
+            "<p>text</p>")
+            << closed;
     // Elements HTML knows to be empty hold nothing, however many there are.
     EXPECT_EQ(
         bodyOf(rebuilt(("<p>" + repeated("a<wbr>", 100) + "</p><h2 align=left>Next</h2>").toStdString())),
@@ -463,11 +474,13 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
         {"<p>a\u0301\u0302\u0303\u200d\u0304x \u0301\u0302\u0303\u200d\ufffdt</p>",
          "<p>a\u0301\u0302\u0303x \u0301\u0302\u0303t</p>"},
         // A cluster ends at white space and at a block's edge: what follows
-        // is not joined to a joiner before them.
+        // is not joined to a joiner or to marks before them.
         {"<p>a\u0301\u0302\u0303\u0304\u200d b</p><p>c\u0301\u0302\u0303\u0304\u200d</p><p>d</p>"
          "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>",
          "<p>a\u0301\u0302\u0303\u0304 b</p><p>c\u0301\u0302\u0303\u0304</p><p>d</p>"
          "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>"},
+        {"<p>x\u0301\u0302\u0303\u0304</p><p>\u200dcd</p><p>y\u0301\u0302\u0303\u200d</p><p>\u0304z</p>",
+         "<p>x\u0301\u0302\u0303\u0304</p><p>\u200dcd</p><p>y\u0301\u0302\u0303\u200d</p><p>\u0304z</p>"},
         // A long word is written as it came: the view breaks it.
         {"<p>https://www.tarvio.example/"
          "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
