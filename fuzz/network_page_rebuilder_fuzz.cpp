@@ -39,7 +39,7 @@ struct Expected
     // leave out (or keep, where it writes a block's edge the page has not).
     QString mayShow;
     QString mustKeep;
-    // All of the text, that of dropped elements too.
+    // Of a page deeper than the rebuilder parses in one go, all it may show.
     QString all;
     bool exact = false;
 };
@@ -83,14 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The page as the rebuilder reads it: UTF-8, without zero bytes.
     QString page = QString::fromUtf8(input);
     page.remove(QChar(u'\0'));
-    const PageText::Text text = PageText::PlainText(page.toUtf8());
+    const QByteArray given = page.toUtf8();
+    const PageText::Text text = PageText::PlainText(given);
     // The depth at which the rebuilder cuts the parse, beside html and body.
     constexpr int kParsedInOneGo = 64;
+    const bool exact = text.deepest <= kParsedInOneGo;
     // What follows a joiner stays in what may be shown: the rebuilder may
     // read no joiner before it (one in a dropped element, say).
     const Expected expected{
         PageText::Comparable(text.shown, PageText::Joined::ByThemselves), PageText::Comparable(text.shown),
-        PageText::Comparable(text.all, PageText::Joined::ByThemselves), text.deepest <= kParsedInOneGo};
+        exact ? QString() : PageText::Comparable(PageText::AllOf(given), PageText::Joined::ByThemselves),
+        exact};
     check(input, expected, NetworkPageRebuilder::Limits(), krax::test::RebuiltPageCaps());
     const NetworkPageRebuilder::Limits tight{8, 3, 1, 1, 1};
     check(input, expected, tight, krax::test::RebuiltPageCaps::with(tight));

@@ -14,6 +14,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <string_view>
@@ -29,18 +30,17 @@ namespace krax::test {
 // rebuilder's allow-list drops, with the text of pictures. For the fuzz target to check that the
 // rebuilt page keeps the page's text, in order. (Past the depth at which the
 // rebuilder cuts the parse, the rest of a page is read anew as text only,
-// where elements close otherwise: there, only order can be held to.)
+// where elements close otherwise: there, only order can be held to, AllOf().)
 class PageTextExtractor
 {
 public:
     struct Reading;
 
-    // The page's text as a reader sees it; all of its text, that of dropped
-    // elements too; and the most elements the parser held open at once.
+    // The page's text as a reader sees it, and the most elements the parser
+    // held open at once.
     struct Text
     {
         QString shown;
-        QString all;
         int deepest = 0;
     };
 
@@ -56,22 +56,46 @@ public:
         handler.ignorableWhitespace = &Reading::Characters;
         handler.initialized = XML_SAX2_MAGIC;
         handler.serror = [](void*, xmlErrorPtr) {};
-        const QByteArray given =
-            controls::StartTagBounds::Bounded(controls::CodePageReferences::Resolved(page));
+        const QByteArray given = Given(page);
         htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(given.constData(), int(given.size()));
         if (!parser)
             return {};
         *parser->sax = handler;
         parser->userData = &reading;
-        htmlCtxtUseOptions(parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                       HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC);
+        htmlCtxtUseOptions(parser, kOptions);
         parser->userData = &reading;
         xmlSwitchEncoding(parser, XML_CHAR_ENCODING_UTF8);
         htmlParseDocument(parser);
         if (parser->myDoc)
             xmlFreeDoc(parser->myDoc);
         htmlFreeParserCtxt(parser);
-        return {QString::fromUtf8(reading.text), QString::fromUtf8(reading.all), reading.deepest};
+        return {QString::fromUtf8(reading.text), reading.deepest};
+    }
+
+    // All that a rebuilt page may show of the page, in order, however its
+    // parse goes: the page as the parser is given it, each reference
+    // followed by what it stands for. (Read anew past the parse depth, the
+    // text of a script can end where the whole page's reading has it go on,
+    // and what follows be read as the page's, its references resolved.)
+    static QString AllOf(const QByteArray& page)
+    {
+        const QByteArray given = Given(page);
+        QByteArray all;
+        qsizetype copied = 0;
+        for (qsizetype at = given.indexOf('&'); at >= 0; at = given.indexOf('&', at + 1)) {
+            qsizetype end = at + 1;
+            while (end < given.size() && end - at <= kLongestReference &&
+                   (controls::PageTextCharacters::IsAsciiLetter(given[end]) ||
+                    (given[end] >= '0' && given[end] <= '9') || given[end] == '#'))
+                ++end;
+            if (end < given.size() && given[end] == ';')
+                ++end;
+            all += given.mid(copied, end - copied);
+            copied = end;
+            all += TextOf("<p>" + given.mid(at, end - at) + "</p>");
+        }
+        all += given.mid(copied);
+        return QString::fromUtf8(all);
     }
 
     // Whether `part` is `whole` with characters left out, if any.
@@ -136,10 +160,38 @@ public:
         return comparable;
     }
 
+private:
+    static constexpr int kOptions = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                    HTML_PARSE_RECOVER | HTML_PARSE_IGNORE_ENC;
+    static constexpr qsizetype kLongestReference = 40;
+
+    // The page as the parser is given it: references to Windows-1252 read
+    // as browsers do, start tags bounded, document type declarations gone.
+    static QByteArray Given(const QByteArray& page)
+    {
+        return controls::StartTagBounds::Bounded(controls::CodePageReferences::Resolved(page));
+    }
+
+    // The text of a piece of HTML, as the parser reads it.
+    static QByteArray TextOf(const QByteArray& html)
+    {
+        const htmlDocPtr document =
+            htmlReadMemory(html.constData(), int(html.size()), nullptr, "UTF-8", kOptions);
+        if (!document)
+            return {};
+        QByteArray text;
+        if (xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(document))) {
+            text = reinterpret_cast<const char*>(content);
+            xmlFree(content);
+        }
+        xmlFreeDoc(document);
+        return text;
+    }
+
+public:
     struct Reading
     {
         QByteArray text;
-        QByteArray all;
         int dropped = 0; // elements open that go with all they hold
         int open = 0;
         int deepest = 0;
@@ -155,22 +207,17 @@ public:
             const bool dropped =
                 reading.dropped > 0 ||
                 (element && element->treatment == controls::PageAllowList::Treatment::Dropped);
-            if (dropped)
+            if (dropped) {
                 ++reading.dropped;
-            else
-                reading.Edge(element);
+                return;
+            }
+            reading.Edge(element);
             if (!element || element->family != controls::PageAllowList::Family::Picture)
                 return;
-            // The text of a picture in a dropped element is among all the
-            // page's text, as that element's own text is: past the parse
-            // depth, the rebuilder may show what such an element holds.
             for (int index = 0; attributes && attributes[index]; index += 2) {
                 if (std::string_view(reinterpret_cast<const char*>(attributes[index])) == "alt" &&
-                    attributes[index + 1]) {
-                    if (!dropped)
-                        reading.text += reinterpret_cast<const char*>(attributes[index + 1]);
-                    reading.all += reinterpret_cast<const char*>(attributes[index + 1]);
-                }
+                    attributes[index + 1])
+                    reading.text += reinterpret_cast<const char*>(attributes[index + 1]);
             }
         }
 
@@ -197,7 +244,6 @@ public:
             Reading& reading = Of(context);
             if (length <= 0)
                 return;
-            reading.all.append(reinterpret_cast<const char*>(text), length);
             if (reading.dropped == 0)
                 reading.text.append(reinterpret_cast<const char*>(text), length);
         }

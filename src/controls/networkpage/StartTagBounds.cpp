@@ -60,11 +60,11 @@ public:
     std::size_t NextEndTag(std::size_t from, std::string_view openedAt)
     {
         m_at = from;
-        if (isRawText(openedAt))
+        // The parser reads an end tag that opens a script's text as one.
+        if (isRawText(openedAt) && !IsEndTag(from))
             SkipRawText(openedAt);
         for (std::size_t tag = NextMarkup(); tag != std::string_view::npos; tag = NextMarkup()) {
-            if (m_page.substr(tag, 2) == "</" && tag + 2 < m_page.size() &&
-                PageTextCharacters::IsAsciiLetter(m_page[tag + 2]))
+            if (IsEndTag(tag))
                 return tag;
             if (m_at < m_page.size() && PageTextCharacters::IsAsciiLetter(m_page[m_at]))
                 StartTag(tag);
@@ -73,6 +73,12 @@ public:
     }
 
 private:
+    bool IsEndTag(std::size_t at) const
+    {
+        return m_page.substr(at, 2) == "</" && at + 2 < m_page.size() &&
+               PageTextCharacters::IsAsciiLetter(m_page[at + 2]);
+    }
+
     // The next "<" from where the scan stands that is no comment's, the scan
     // standing behind it; npos at the end of the page.
     std::size_t NextMarkup()

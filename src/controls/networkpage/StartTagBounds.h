@@ -36,7 +36,8 @@ public:
     // Where in the page the first end tag ("</" and a letter) from `from`
     // on stands that the parser reads as one, `from` being in content (just
     // behind the start tag of `openedAt`, where one is named); npos when
-    // there is none. In a script or a style, that is its own end tag.
+    // there is none. In a script or a style, that is its own end tag, but
+    // for one that opens its text.
     static std::size_t NextEndTag(std::string_view page, std::size_t from, std::string_view openedAt = {});
 };
 

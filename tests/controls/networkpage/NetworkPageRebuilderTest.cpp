@@ -5,6 +5,7 @@
 #include "RebuiltPageShape.h"
 #include "StandardErrorCapture.h"
 #include "WatchedFifo.h"
+#include "controls/networkpage/PageEventReader.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 using krax::controls::NetworkPageRebuilder;
+using krax::controls::PageEventReader;
 using krax::test::normalisedText;
 using krax::test::scanRebuiltPage;
 using namespace std::string_literals;
@@ -233,6 +235,16 @@ TEST(NetworkPageRebuilderTest, AScriptOrStyleAtTheParseDepthEndsAtItsOwnEndTagOn
                                       "/>kept</div></p>shown" + repeated("</div>", depth) + "<p>after</p>";
             EXPECT_EQ(normalisedText(scanRebuiltPage(rebuilt(closed.toStdString())).text),
                       QStringLiteral("before kept shown after"));
+            // An end tag that opens its text the parser reads as one. (Cut
+            // deeper, the rest is read anew, where the element stands first
+            // in the page and that end tag closes nothing.)
+            if (depth > PageEventReader::kParseDepth - 2)
+                continue;
+            const QByteArray opened = "<p>before</p>" + repeated("<div>", depth) + "<" + element +
+                                      "></div>shown</" + element + ">" + repeated("</div>", depth) +
+                                      "<p>after</p>";
+            EXPECT_EQ(normalisedText(scanRebuiltPage(rebuilt(opened.toStdString())).text),
+                      QStringLiteral("before shown after"));
         }
     }
 }
