@@ -60,8 +60,7 @@ public:
     std::size_t NextEndTag(std::size_t from, std::string_view openedAt)
     {
         m_at = from;
-        // The parser reads an end tag that opens a script's text as one.
-        if (isRawText(openedAt) && !IsEndTag(from))
+        if (isRawText(openedAt))
             SkipRawText(openedAt);
         for (std::size_t tag = NextMarkup(); tag != std::string_view::npos; tag = NextMarkup()) {
             if (IsEndTag(tag))
@@ -162,8 +161,10 @@ private:
         }
         m_at = at;
         // The parser closes a script or a style written "<style/>" there.
-        if (at < m_page.size() && isRawText(name) && !selfClosed)
+        if (at < m_page.size() && isRawText(name) && !selfClosed) {
+            m_at = at + 1;
             SkipRawText(name);
+        }
     }
 
     // Where the attribute that starts at `at` ends, read as the parser reads
@@ -199,9 +200,13 @@ private:
         return at;
     }
 
-    // The text of a script or a style runs to the first end tag of its name.
+    // The text of a script or a style, from where the scan stands, runs to
+    // the first end tag of its name; but the parser reads an end tag that
+    // opens it as one.
     void SkipRawText(std::string_view name)
     {
+        if (IsEndTag(m_at))
+            return;
         for (std::size_t at = m_page.find("</", m_at); at != std::string_view::npos;
              at = m_page.find("</", at + 2)) {
             if (sameName(m_page.substr(at + 2, name.size()), name)) {

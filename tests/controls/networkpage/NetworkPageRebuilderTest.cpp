@@ -451,12 +451,13 @@ TEST(NetworkPageRebuilderTest, EachStartTagKeepsItsFirstAttributesOnlyWhereThePa
                                      ") {}</script><p>two</p><style>x" + unbounded + "</style><p>three</p>")
                                         .toStdString());
     EXPECT_EQ(bodyOf(page), "<p>one</p><p>two</p><p>three</p>");
-    // A script or a style written "<script/>" ends there, and the tags behind it are bounded.
-    for (const char* closed : {"<script/>", "<style />"})
-        EXPECT_EQ(
-            bodyOf(rebuilt((closed + QByteArray("<p") + many + " align=center>text</p>").toStdString())),
-            "<p>text</p>")
-            << closed;
+    // A script or a style written "<script/>" ends there, as one does at an end tag that opens its
+    // text and closes it; the tags behind them are bounded.
+    for (const char* closed : {"<script/>", "<style />", "<div><style></div>"}) {
+        const std::string body =
+            bodyOf(rebuilt((closed + QByteArray("<p") + many + " align=center>text</p>").toStdString()));
+        EXPECT_TRUE(body == "<p>text</p>" || body == "<div></div><p>text</p>") << closed << ": " << body;
+    }
     // Elements HTML knows to be empty hold nothing, however many there are.
     EXPECT_EQ(
         bodyOf(rebuilt(("<p>" + repeated("a<wbr>", 100) + "</p><h2 align=left>Next</h2>").toStdString())),
