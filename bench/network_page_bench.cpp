@@ -279,9 +279,9 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             break;
         }
         // What one trial layout of the page shown costs, measured whole.
-        const MeasuredPageLayout trial(view->PageLayout(), std::chrono::hours(1));
+        const MeasuredPageLayout trial(view->PageLayout());
         const double trialTime =
-            std::chrono::duration<double, std::milli>(trial.TrialTime(pageShown(*view))).count();
+            std::chrono::duration<double, std::milli>(trial.CostsOf(pageShown(*view)).layout).count();
         const double narrowerTime = narrowerRelayout(*view);
         const double scrollTime = scrollToTheEnd(*view);
         narrower += narrowerTime;
@@ -419,8 +419,8 @@ public:
         std::printf(
             "\nThe GUI's busiest stretch per trial layout, at most (pages whose trial takes %.0f ms or "
             "more): %.2f; the measurement's deadline of %lld ms allows %.2f within %.0f ms.\n",
-            kTrialsWorthARatio, largestRatio, static_cast<long long>(MeasuredPageLayout::kDeadline.count()),
-            kBudgetMilliseconds / double(MeasuredPageLayout::kDeadline.count()), kBudgetMilliseconds);
+            kTrialsWorthARatio, largestRatio, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(MeasuredPageLayout::Bounds().MostLayout()).count()),
+            MeasuredPageLayout::Bounds().viewPerLayout, kBudgetMilliseconds);
         std::fflush(stdout);
     }
 

@@ -46,7 +46,8 @@ using namespace std::chrono_literals;
 // The width of the notice window's view.
 constexpr int kViewWidth = 522;
 constexpr std::chrono::nanoseconds kMostForAnInput = 1s;
-// The measured page's layout here, in deadlines. The trial that found it to
+// The measured page's layout here, in the most one layout of it may take
+// with its fonts warm (the deadline). The trial that found it to
 // fit ran under the same sanitizers, so that what they cost is in both; and
 // it paid besides for the first use of the fonts on a thread new to them,
 // which this warm thread does not. What the bound leaves room for is the
@@ -56,6 +57,7 @@ constexpr std::chrono::nanoseconds kMostForAnInput = 1s;
 // a trial of it did and 1.1 deadlines; the rebuilt pages that the measurement
 // cuts cost up to 11 deadlines, half of them past 4.
 constexpr int kMostDeadlines = 4;
+const std::chrono::nanoseconds kDeadline = MeasuredPageLayout::Bounds().MostLayout();
 
 MeasuredPageLayout::View noticeView()
 {
@@ -123,7 +125,7 @@ struct Measured
 
     bool overBounds() const
     {
-        return layout > kMostDeadlines * MeasuredPageLayout::kDeadline || whole > kMostForAnInput;
+        return layout > kMostDeadlines * kDeadline || whole > kMostForAnInput;
     }
 };
 
@@ -152,11 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Measured measured = measure(input);
     for (int retry = 0; retry < 2 && measured.overBounds(); ++retry)
         measured = measure(input);
-    if (measured.layout > kMostDeadlines * MeasuredPageLayout::kDeadline)
+    if (measured.layout > kMostDeadlines * kDeadline)
         fault("the measured page is too slow to lay out",
               QStringLiteral("%1 ms of CPU, the deadline being %2 ms")
                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(measured.layout).count())
-                  .arg(MeasuredPageLayout::kDeadline.count()));
+                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(kDeadline).count()));
     if (measured.whole > kMostForAnInput)
         fault("too slow",
               QStringLiteral("%1 ms of CPU to rebuild and lay out")

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "PumpUntil.h"
+#include "controls/networkpage/MeasuringThread.h"
 #include "controls/text/HTMLViewerTVX.h"
+
+#include <QCoreApplication>
 
 namespace krax::test {
 
@@ -12,6 +15,17 @@ inline bool waitForPage(const controls::HTMLViewerTVX& view,
                         std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     return pumpUntil([&view] { return !view.PagePending(); }, limit);
+}
+
+// Waits until no page is measured any more, whether or not a view waits
+// for it, and lets the threads that measured go.
+inline void waitForMeasurements()
+{
+    const auto threads = QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(
+        Qt::FindDirectChildrenOnly);
+    for (controls::MeasuringThread* thread : threads)
+        thread->wait();
+    QCoreApplication::processEvents();
 }
 
 } // namespace krax::test

@@ -9,19 +9,22 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
 namespace krax::controls {
 namespace {
 
+using std::chrono::nanoseconds;
+
 // The processor time of the calling thread: a loaded machine does not make
 // a page look costlier than it is.
-std::chrono::nanoseconds threadTime()
+nanoseconds threadTime()
 {
     timespec now = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
 }
 
 } // namespace
@@ -38,102 +41,201 @@ void MeasuredPageLayout::View::SetUp(QTextDocument& document) const
     document.setTextWidth(textWidth);
 }
 
-MeasuredPageLayout::Trial MeasuredPageLayout::Measure(const QByteArray& page,
-                                                      const std::atomic<bool>& cancelled) const
+MeasuredPageLayout::MeasuredPageLayout(View view)
+    : MeasuredPageLayout(std::move(view), Bounds())
+{}
+
+MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                                     const Stop& stop) const
 {
-    const std::chrono::nanoseconds start = threadTime();
+    const nanoseconds start = threadTime();
     QTextDocument document;
     m_view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
 
     // The document lays out blocks in steps of its own, each of a block or
     // more in one go (the first of them as it takes the page, which counts
-    // with it): the clock is read after each step, and after each block.
+    // with it): the clock is read after each block, the time of a step
+    // falling to the first of its blocks.
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
     Trial trial;
-    std::chrono::nanoseconds before{0};
-    const auto overran = [&](qsizetype characters) {
-        const std::chrono::nanoseconds spent = threadTime() - start;
-        trial.time = spent;
-        if (spent <= m_deadline) {
-            before = spent;
-            return false;
-        }
-        trial.overrunCharacters = characters;
-        if (before < m_deadline)
-            trial.shareLeft = double((m_deadline - before).count()) / double((spent - before).count());
-        return true;
-    };
-    for (QTextBlock block = document.begin(); block.isValid();) {
-        layout.blockBoundingRect(block);
-        QTextBlock end = block.next();
-        qsizetype stepCharacters = block.length() - 1;
-        for (; end.isValid() && end.layout()->lineCount() > 0; end = end.next())
-            stepCharacters += end.length() - 1;
-        if (overran(stepCharacters))
+    qsizetype characters = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (cancelled.load(std::memory_order_relaxed))
             return trial;
-        for (; block != end; block = block.next()) {
-            if (cancelled.load(std::memory_order_relaxed))
-                return trial;
-            if (m_step) {
-                m_step(block);
-                if (overran(block.length() - 1))
-                    return trial;
-            }
-            trial.charactersBefore += block.length() - 1;
-        }
+        layout.blockBoundingRect(block);
+        if (m_step)
+            m_step(block);
+        characters += block.length() - 1;
+        const nanoseconds time = threadTime() - start;
+        trial.checkpoints.push_back({characters, time});
+        if (stop(trial.checkpoints.size() - 1, time))
+            return trial;
     }
-    trial.fits = true;
+    trial.whole = true;
     return trial;
 }
 
-MeasuredPageLayout::Trial MeasuredPageLayout::MeasureAfresh(const QByteArray& page,
-                                                            const std::atomic<bool>& cancelled) const
+namespace {
+
+// What the view's thread spends showing a page whose layout took `fontsNew`
+// with its fonts new and `fontsWarm` with them warm: their first use once,
+// and the layout as many times over as the view lays it out and paints it.
+nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, double viewPerLayout)
+{
+    const nanoseconds firstUse = std::max(fontsNew - fontsWarm, nanoseconds(0));
+    const nanoseconds layouts(qint64(viewPerLayout * double(fontsWarm.count())));
+    return std::max(fontsNew, firstUse + layouts);
+}
+
+} // namespace
+
+nanoseconds MeasuredPageLayout::ViewCost(const Round& round, std::size_t index) const
+{
+    const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
+    const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
+    if (index >= fontsNew.size())
+        return nanoseconds::max();
+    if (index >= fontsWarm.size())
+        return fontsNew[index].time;
+    return viewCost(fontsNew[index].time, fontsWarm[index].time, m_bounds.viewPerLayout);
+}
+
+MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                                  bool bounded) const
+{
+    Round round;
+    // Past the bound with the fonts new, the view's cost is past it too.
+    round.fontsNew =
+        LayOut(page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
+    ++round.trials;
+    if (cancelled.load(std::memory_order_relaxed))
+        return round;
+    // Then again, the fonts warm, as far as the view's cost stays within the
+    // bound: each block's first use of fonts the difference of the two.
+    const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
+    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time) {
+        if (!bounded)
+            return false;
+        return index >= fontsNew.size() ||
+               viewCost(fontsNew[index].time, time, m_bounds.viewPerLayout) > m_bounds.stretch;
+    });
+    ++round.trials;
+    return round;
+}
+
+MeasuredPageLayout::Round MeasuredPageLayout::TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                                        bool bounded) const
 {
     // A thread of its own, new to every font: as the view's thread is to the
     // fonts of a page unlike those it showed lately (it lets fonts go a while
-    // after their last use). Their first use in a thread can cost more than
-    // the layout of the page, and counts in the trial as it does in the view.
-    Trial trial;
-    const std::unique_ptr<QThread> thread(QThread::create([&] { trial = Measure(page, cancelled); }));
+    // after their last use). The time the thread took is all of its own.
+    Round round;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        round = Try(page, cancelled, bounded);
+        round.time = threadTime();
+    }));
     thread->start();
     thread->wait();
     // Under a limit on tasks the system may refuse the thread: a thread that
     // neither runs nor ran. The page is measured here then, with the fonts
     // this thread knows, rather than not at all.
-    if (!thread->isFinished())
-        trial = Measure(page, cancelled);
-    return trial;
+    if (!thread->isFinished()) {
+        const nanoseconds start = threadTime();
+        round = Try(page, cancelled, bounded);
+        round.time = threadTime() - start;
+    }
+    return round;
 }
 
-std::chrono::nanoseconds MeasuredPageLayout::TrialTime(const QByteArray& page) const
+MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Round& round) const
+{
+    // The warm trial stopped at the first block past the bound, or at the
+    // block past where the trial with new fonts stopped. What fitted before
+    // it, and of the step that overran as much as the time left before it
+    // seems to allow, with room to spare: a block's layout grows faster than
+    // its text.
+    const std::vector<Checkpoint>& checkpoints = round.fontsWarm.checkpoints;
+    if (checkpoints.empty())
+        return {};
+    const std::size_t overran = checkpoints.size() - 1;
+    Cut cut;
+    cut.fitted = overran > 0 ? checkpoints[overran - 1].characters : 0;
+    const nanoseconds costBefore = overran > 0 ? ViewCost(round, overran - 1) : nanoseconds(0);
+    const nanoseconds costAfter = ViewCost(round, overran);
+    double shareLeft = 0;
+    if (costAfter > costBefore && m_bounds.stretch > costBefore)
+        shareLeft = std::min(1.0, double((m_bounds.stretch - costBefore).count()) /
+                                      double((costAfter - costBefore).count()));
+    cut.guess = cut.fitted + qsizetype(double(checkpoints[overran].characters - cut.fitted) * shareLeft / 2);
+    return cut;
+}
+
+MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
 {
     const std::atomic<bool> cancelled = false;
-    return MeasureAfresh(page, cancelled).time;
+    const Round round = TryAfresh(page, cancelled, false);
+    if (round.fontsNew.checkpoints.empty() || round.fontsWarm.checkpoints.empty())
+        return {};
+    const nanoseconds fontsNew = round.fontsNew.checkpoints.back().time;
+    const nanoseconds fontsWarm = round.fontsWarm.checkpoints.back().time;
+    return {std::max(fontsNew - fontsWarm, nanoseconds(0)), fontsWarm};
 }
 
-QByteArray MeasuredPageLayout::PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const
+MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received,
+                                                         const std::atomic<bool>& cancelled) const
 {
+    const nanoseconds start = threadTime();
+    nanoseconds rounds(0);
+    const auto spent = [&] { return rounds + threadTime() - start; };
+    Measured measured;
+    bool lastTry = false;
     NetworkPageRebuilder::Limits limits;
     QByteArray page = NetworkPageRebuilder::Rebuild(received, limits);
     for (;;) {
-        const Trial trial = MeasureAfresh(page, cancelled);
-        if (cancelled.load(std::memory_order_relaxed))
-            return {};
+        const Round round = TryAfresh(page, cancelled, true);
+        measured.trials += round.trials;
+        rounds += round.time;
+        if (cancelled.load(std::memory_order_relaxed)) {
+            measured.measuring = spent();
+            return measured;
+        }
+        const bool fits = round.fontsNew.whole && round.fontsWarm.whole;
         // A page cut to no text at all is its closing line alone: the least
         // that can be shown.
-        if (trial.fits || limits.shownCharacters == 0)
-            return page;
-        // What laid out in time, and of the block that overran as much as the
-        // time left seems to allow, with room to spare: a block's layout grows
-        // faster than its text. Once that guess cuts no more than the last
-        // cut, half of it.
-        const qsizetype guess =
-            trial.charactersBefore + qsizetype(double(trial.overrunCharacters) * trial.shareLeft / 2);
+        if (fits || limits.shownCharacters == 0) {
+            measured.page = page;
+            const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
+            if (!fontsWarm.empty()) {
+                const nanoseconds cost = fontsWarm.back().time;
+                measured.costs = {std::max(round.fontsNew.checkpoints[fontsWarm.size() - 1].time - cost,
+                                           nanoseconds(0)),
+                                  cost};
+            }
+            break;
+        }
+        // However a page is made, finding its cut takes a bounded time: past
+        // it, the page is tried once more cut where its last trial still
+        // fitted, and then, should that not fit either, cut to its closing
+        // line alone.
+        const Cut next = CutAfter(round);
         const qsizetype cut = limits.shownCharacters;
-        limits.shownCharacters = cut < 0 || guess < cut ? guess : cut / 2;
+        if (spent() >= m_bounds.measuring) {
+            if (lastTry) {
+                limits.shownCharacters = 0;
+                measured.page = NetworkPageRebuilder::Rebuild(received, limits);
+                break;
+            }
+            lastTry = true;
+            limits.shownCharacters = cut < 0 || next.fitted < cut ? next.fitted : cut / 2;
+        } else {
+            // Once the guess cuts no more than the last cut, half of that.
+            limits.shownCharacters = cut < 0 || next.guess < cut ? next.guess : cut / 2;
+        }
         page = NetworkPageRebuilder::Rebuild(received, limits);
     }
+    measured.measuring = spent();
+    return measured;
 }
 
 } // namespace krax::controls

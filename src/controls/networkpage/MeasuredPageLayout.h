@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 class QTextBlock;
 class QTextDocument;
@@ -16,43 +17,69 @@ class QTextDocument;
 namespace krax::controls {
 
 // Answers the page a view is to show of a page received from the network:
-// rebuilt (NetworkPageRebuilder), then laid out in a document of its own as
-// the view would lay it out, under a deadline in the calling thread's
-// processor time, and cut to the part that laid out within it.
+// rebuilt (NetworkPageRebuilder), then laid out in documents of its own as
+// the view would lay it out, and cut to the part whose showing the view's
+// thread can afford.
+//
+// What showing a page costs that thread is of two kinds, measured apart. The
+// first use of the fonts the page needs (the search for a font that has a
+// script's letters, which for a script no installed font has runs through
+// every font) is paid once, by the first page that meets them. Its layout is
+// paid each time the view lays it out: for its first paint, and again for
+// each size the window is given. So each page tried is laid out twice on a
+// thread new to every font: first with its fonts new (their first use and
+// the layout), then again with them warm (the layout alone). The page fits
+// when its fonts' first use plus what the view spends for one layout, as
+// found by the benchmark, stays within the most one stretch of the view's
+// thread may take, at every block it reaches.
 //
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
 // the one that was measured to fit, ending, when cut, with the rebuilder's
 // line that says how much of the page is not shown. The document lays its
 // blocks out in steps of a block or more, so the clock is read between them;
-// a step that overruns the deadline is cut inside, by as much of it as the
-// time left seems to allow, then by halves, until the page fits. A page cut
-// to no text at all is answered as it is: its closing line alone.
+// a page that overruns is cut inside the step that overran, by as much of it
+// as what was left seems to allow, then by halves, until the page fits. A
+// page cut to no text at all is answered as it is: its closing line alone.
 //
 // Lays out text only, in documents and threads of its own: it may run on any
-// thread. Each trial runs on a thread new to every font, so that what their
-// first use costs (the view's thread pays it for a page of scripts it has
-// not shown lately) counts: a page of many scripts is cut shorter for it.
+// thread but the view's, whose time it is to save.
 class MeasuredPageLayout
 {
 public:
-    // The time a page's layout may take. The view's thread spends about two
-    // to four times what one trial layout of the same page costs (it lays the
-    // page out at two widths as its scroll bar comes, reads it from its file
-    // and paints it; a relayout at a narrower width costs about two to three
-    // times), up to six times in runs on a busy machine, and must stay within
-    // a quarter of a second. Found with bench/network_page_bench, which prints
-    // that ratio for every page, and its largest over the pages whose trial
-    // takes 20 ms or more.
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer build (unoptimised, with the address sanitizer) lays
     // text out many times slower, the view's thread as much as a trial: the
     // same pages fit as in the program's own build only with as many times
     // the time. The fuzz targets' optimised build keeps the program's.
-    static constexpr std::chrono::milliseconds kDeadline{400};
+    static constexpr int kSlowdown = 10;
 #else
-    static constexpr std::chrono::milliseconds kDeadline{40};
+    static constexpr int kSlowdown = 1;
 #endif
+
+    // What the view's thread may spend, and what may be spent to find it out.
+    struct Bounds
+    {
+        // The most one stretch of the view's thread may take while it shows
+        // a page: its first paint, or a relayout at a new size.
+        std::chrono::nanoseconds stretch = std::chrono::milliseconds(250) * kSlowdown;
+        // What the view's thread spends in such a stretch, in layouts of the
+        // page with warm fonts on the measuring thread: it reads the page
+        // from its file, parses and lays it out, and paints it. Found with
+        // bench/network_page_bench, which prints that ratio for every page,
+        // and its largest over the pages whose layout takes 20 ms or more.
+        double viewPerLayout = 3;
+        // The most the threads that measure one page may spend on it, trial
+        // after trial. Past it the page is tried once more, cut to what its
+        // last trial found to fit, and else to its closing line alone.
+        std::chrono::nanoseconds measuring = std::chrono::milliseconds(1200) * kSlowdown;
+
+        // The most one layout of a page may take once its fonts are warm.
+        std::chrono::nanoseconds MostLayout() const
+        {
+            return std::chrono::nanoseconds(qint64(double(stretch.count()) / viewPerLayout));
+        }
+    };
 
     // How the view lays a page out.
     struct View
@@ -68,49 +95,100 @@ public:
         void SetUp(QTextDocument& document) const;
     };
 
+    // What one page costs the view's thread, each measured.
+    struct Costs
+    {
+        // The first use of its fonts, on a thread new to them.
+        std::chrono::nanoseconds firstUse{0};
+        // One layout, its fonts warm.
+        std::chrono::nanoseconds layout{0};
+    };
+
+    // The page to show, and what finding it took.
+    struct Measured
+    {
+        // The page to show of what was received, in UTF-8; empty when the
+        // measurement was cancelled before it was done.
+        QByteArray page;
+        // What the page answered costs, as far as it was measured.
+        Costs costs;
+        // The trial layouts, and the processor time of the threads that made
+        // them and rebuilt the page, from what was received to the answer.
+        int trials = 0;
+        std::chrono::nanoseconds measuring{0};
+    };
+
     // Called after each block of a trial layout, within its time: tests make
     // the layout slow with it.
     using Step = std::function<void(const QTextBlock& block)>;
 
-    explicit MeasuredPageLayout(View view, std::chrono::nanoseconds deadline = kDeadline)
+    explicit MeasuredPageLayout(View view);
+    MeasuredPageLayout(View view, Bounds bounds)
         : m_view(std::move(view))
-        , m_deadline(deadline)
+        , m_bounds(bounds)
     {}
 
-    void SetStep(Step step)
+    void SetStep(Step step) { m_step = std::move(step); }
+
+    const Bounds& Allowed() const { return m_bounds; }
+
+    // The page to show of `received` (as it came, UTF-8); ends early, with
+    // no page, once `cancelled` is set.
+    Measured Measure(QByteArrayView received, const std::atomic<bool>& cancelled) const;
+    QByteArray PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const
     {
-        m_step = std::move(step);
+        return Measure(received, cancelled).page;
     }
 
-    // The page to show of `received` (as it came, UTF-8), in UTF-8; empty
-    // when `cancelled` was set before it was done.
-    QByteArray PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const;
-
-    // The thread time a trial layout of a rebuilt page takes, up to the
-    // deadline (the benchmark sets the deadline far off to time a page whole),
-    // as the trials of PageToShow take it.
-    std::chrono::nanoseconds TrialTime(const QByteArray& page) const;
+    // What a rebuilt page costs, laid out whole as the trials lay it out,
+    // whatever it costs (for the benchmark).
+    Costs CostsOf(const QByteArray& page) const;
 
 private:
-    // What a trial layout of a page found.
-    struct Trial
+    // A point in a trial layout: after a block.
+    struct Checkpoint
     {
-        bool fits = false;
-        // Characters of text in the blocks laid out within the deadline,
-        // before the block that overran it, and in that block; and the share
-        // of that block that the time left before it would seem to allow.
-        qsizetype charactersBefore = 0;
-        qsizetype overrunCharacters = 0;
-        double shareLeft = 0;
-        std::chrono::nanoseconds time{0}; // spent, up to the last block laid out
+        qsizetype characters = 0;       // of text laid out up to here
+        std::chrono::nanoseconds time{0}; // since the trial began
     };
 
-    Trial Measure(const QByteArray& page, const std::atomic<bool>& cancelled) const;
-    // Measures on a thread of its own.
-    Trial MeasureAfresh(const QByteArray& page, const std::atomic<bool>& cancelled) const;
+    // What a trial layout found, up to the checkpoint at which it was told
+    // to stop (included), or to the end of the page.
+    struct Trial
+    {
+        std::vector<Checkpoint> checkpoints;
+        bool whole = false;
+    };
+
+    // Both trial layouts of one page, on one thread.
+    struct Round
+    {
+        Trial fontsNew;
+        Trial fontsWarm;
+        int trials = 0;
+        std::chrono::nanoseconds time{0}; // the thread's, both trials together
+    };
+
+    // Whether a trial is to stop at its checkpoint `index`.
+    using Stop = std::function<bool(std::size_t index, std::chrono::nanoseconds time)>;
+
+    Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
+    // Both trials, the second stopping where the view's cost passes its bound.
+    Round Try(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
+    // Tries the page on a thread new to every font.
+    Round TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
+    // What showing the page up to checkpoint `index` of a round costs the view's thread.
+    std::chrono::nanoseconds ViewCost(const Round& round, std::size_t index) const;
+    // Where to cut a page that did not fit, in characters of text.
+    struct Cut
+    {
+        qsizetype fitted = 0; // what laid out within the bound
+        qsizetype guess = 0;  // and of what overran, what seems to fit
+    };
+    Cut CutAfter(const Round& round) const;
 
     const View m_view;
-    const std::chrono::nanoseconds m_deadline;
+    const Bounds m_bounds;
     Step m_step;
 };
 

@@ -1,6 +1,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include "controls/networkpage/BlankPictures.h"
+#include "controls/networkpage/MeasuringThread.h"
 #include "foundation/files/SafeSave.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
@@ -9,10 +10,13 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QThreadPool>
 #include <QToolTip>
 #include <QUrl>
 
@@ -59,7 +63,8 @@ struct HTMLViewerTVX::Measurement
         , file(std::move(file))
     {}
 
-    std::atomic<bool> cancelled = false;
+    // The thread that measures the page, while it runs.
+    QPointer<MeasuringThread> thread;
     // The view to hand the page to, until it gives the page up; guarded, so
     // that the view is not destroyed while the page is handed to it.
     std::mutex mutex;
@@ -79,6 +84,11 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // A word wider than the view breaks where it must, as browsers break a
         // long address: the page's own text is never changed to make it break.
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Laid out at one width for each size of the view (WrapWidth), the
+        // page is laid out once when the view is resized, however its scroll
+        // bar comes and goes.
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(WrapWidth());
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());
@@ -160,8 +170,8 @@ MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
 {
     const QTextDocument& shown = *document();
     MeasuredPageLayout::View view;
-    // The viewport's width, known from the view's size before it is first shown.
-    view.textWidth = contentsRect().width();
+    // Known from the view's size before it is first shown.
+    view.textWidth = m_origin == PageOrigin::Network ? WrapWidth() : contentsRect().width();
     view.font = shown.defaultFont();
     view.styleSheet = shown.defaultStyleSheet();
     view.textOption = shown.defaultTextOption();
@@ -177,32 +187,37 @@ void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::Folder
     ensurePolished();
     MeasuredPageLayout layout(PageLayout());
     layout.SetStep(m_trialStep);
-    // The pool's threads end before the application's fonts go.
-    QThreadPool::globalInstance()->start([measurement, layout = std::move(layout), html] {
-        const QByteArray shown = layout.PageToShow(asUtf8(html), measurement->cancelled);
-        const std::lock_guard lock(measurement->mutex);
-        if (HTMLViewerTVX* view = measurement->view) {
-            // Dropped with the view, should it go before the call arrives.
-            QMetaObject::invokeMethod(
-                view, [view, measurement, shown] { view->Measured(measurement, shown); },
-                Qt::QueuedConnection);
-        }
-    });
+    measurement->thread = MeasuringThread::Start(
+        [measurement, layout = std::move(layout), html](const std::atomic<bool>& cancelled) {
+            MeasuredPageLayout::Measured measured = layout.Measure(asUtf8(html), cancelled);
+            const std::lock_guard lock(measurement->mutex);
+            if (HTMLViewerTVX* view = measurement->view; view && !cancelled) {
+                // Dropped with the view, should it go before the call arrives.
+                QMetaObject::invokeMethod(
+                    view,
+                    [view, measurement, measured = std::move(measured)] { view->Measured(measurement, measured); },
+                    Qt::QueuedConnection);
+            }
+        });
 }
 
-void HTMLViewerTVX::Measured(const std::shared_ptr<Measurement>& measurement, const QByteArray& page)
+void HTMLViewerTVX::Measured(const std::shared_ptr<Measurement>& measurement,
+                             const MeasuredPageLayout::Measured& measured)
 {
     if (measurement != m_measuring)
         return;
     m_measuring.reset();
-    WriteAndShow(measurement->file, foundation::Text(page, foundation::TextEncoding::UTF8));
+    m_lastMeasured = measured;
+    m_lastMeasured.page.clear();
+    WriteAndShow(measurement->file, foundation::Text(measured.page, foundation::TextEncoding::UTF8));
 }
 
 void HTMLViewerTVX::CancelMeasurement()
 {
     if (!m_measuring)
         return;
-    m_measuring->cancelled = true;
+    if (m_measuring->thread)
+        m_measuring->thread->Cancel();
     {
         const std::lock_guard lock(m_measuring->mutex);
         m_measuring->view = nullptr;
@@ -226,6 +241,22 @@ void HTMLViewerTVX::SetPageStyleSheet(const QString& styleSheet)
 {
     // The document stays the view's for every page it shows, and keeps it.
     document()->setDefaultStyleSheet(styleSheet);
+}
+
+int HTMLViewerTVX::WrapWidth() const
+{
+    // The viewport's width with the vertical scroll bar shown, where one
+    // takes room of its own.
+    QScrollBar& bar = *verticalScrollBar();
+    const bool takesRoom = !bar.style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, &bar);
+    return std::max(1, contentsRect().width() - (takesRoom ? bar.sizeHint().width() : 0));
+}
+
+void HTMLViewerTVX::resizeEvent(QResizeEvent* event)
+{
+    if (m_origin == PageOrigin::Network && lineWrapColumnOrWidth() != WrapWidth())
+        setLineWrapColumnOrWidth(WrapWidth());
+    QTextBrowser::resizeEvent(event);
 }
 
 void HTMLViewerTVX::Show(const platform::FolderItem& file)

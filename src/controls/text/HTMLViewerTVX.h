@@ -12,6 +12,7 @@
 #include <optional>
 
 class QHelpEvent;
+class QResizeEvent;
 class QMimeData;
 
 namespace krax::controls {
@@ -94,6 +95,10 @@ public:
     // How the view lays its pages out, as they are measured.
     MeasuredPageLayout::View PageLayout() const;
 
+    // What the measurement of the page shown last found and took (its page
+    // aside).
+    const MeasuredPageLayout::Measured& LastMeasured() const { return m_lastMeasured; }
+
     // Called after each block of a trial layout of a page from the network,
     // on the thread that measures it (tests make that layout slow with it).
     void SetTrialLayoutStep(MeasuredPageLayout::Step step) { m_trialStep = std::move(step); }
@@ -116,6 +121,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // For a page from the network, the selection's plain text alone: Qt's
     // rich copy writes an office document that reads the pictures of the
     // selection itself, from the files that the page names.
@@ -130,7 +136,10 @@ private:
     std::optional<platform::FolderItem> NewPageFile();
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
     void Measure(const foundation::Text& html, const platform::FolderItem& page);
-    void Measured(const std::shared_ptr<Measurement>& measurement, const QByteArray& page);
+    void Measured(const std::shared_ptr<Measurement>& measurement, const MeasuredPageLayout::Measured& measured);
+    // The width a page from the network is laid out at: that of the view
+    // with its vertical scroll bar, whether the bar is shown or not.
+    int WrapWidth() const;
     // Gives up the page being measured: its result is dropped.
     void CancelMeasurement();
     void Show(const platform::FolderItem& file);
@@ -147,6 +156,7 @@ private:
     ExternalLinks::Opener m_linkOpener;
     std::shared_ptr<Measurement> m_measuring;
     MeasuredPageLayout::Step m_trialStep;
+    MeasuredPageLayout::Measured m_lastMeasured;
 };
 
 } // namespace krax::controls

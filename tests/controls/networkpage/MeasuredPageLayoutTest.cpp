@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <atomic>
 #include <thread>
 
@@ -35,6 +37,17 @@ MeasuredPageLayout::View noticeView()
     return view;
 }
 
+// Bounds under which the view pays a page's layout once per stretch: a
+// trial that passes `stretch` with its fonts warm does not fit.
+MeasuredPageLayout::Bounds once(std::chrono::nanoseconds stretch)
+{
+    MeasuredPageLayout::Bounds bounds;
+    bounds.stretch = stretch;
+    bounds.viewPerLayout = 1;
+    bounds.measuring = 60s;
+    return bounds;
+}
+
 // A layout that turns slow, past the deadline, at the first block that ends
 // beyond the character at `from` (the closing line of a cut page aside); the
 // texts of the blocks it laid out, trial after trial.
@@ -54,6 +67,24 @@ struct SlowAfter
     }
 };
 
+// Stands for the first use of a font on a thread: the first block of a
+// thread's trials that holds `word` costs so much, and no later one on that
+// thread does.
+struct FirstUseOf
+{
+    QString word;
+    std::chrono::milliseconds cost;
+
+    void operator()(const QTextBlock& block) const
+    {
+        static thread_local QStringList met;
+        if (block.text().contains(word) && !met.contains(word)) {
+            met.append(word);
+            krax::test::spendThreadTime(cost);
+        }
+    }
+};
+
 QString paragraphs(int count, int wordsEach)
 {
     QString page;
@@ -68,8 +99,13 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
     const QByteArray page = paragraphs(20, 50).toUtf8();
     const std::atomic<bool> cancelled = false;
     // Far off, even for the first use of the fonts under a sanitizer.
-    EXPECT_EQ(MeasuredPageLayout(noticeView(), std::chrono::seconds(10)).PageToShow(page, cancelled),
-              NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+    const MeasuredPageLayout::Measured measured =
+        MeasuredPageLayout(noticeView(), once(10s)).Measure(page, cancelled);
+    EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+    // Tried once, its fonts new and then warm; both trials counted.
+    EXPECT_EQ(measured.trials, 2);
+    EXPECT_GT(measured.costs.layout, 0ns);
+    EXPECT_GE(measured.measuring, measured.costs.layout);
 }
 
 TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneMeasured)
@@ -79,18 +115,21 @@ TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneM
         const char* name;
         QString page;
         qsizetype slowFrom;
+        // The least text the cut keeps: of many blocks, what laid out in
+        // time but the block that overran; within one block, a share of it.
+        qsizetype leastShown;
     } cases[] = {
-        {"many paragraphs", paragraphs(40, 50), 2000},
-        {"one paragraph that overruns", paragraphs(1, 4000), 3000},
-        {"a heading of one endless word",
-         QStringLiteral("<h1>") + QString(8000, u'w') + QStringLiteral("</h1>"), 500},
-        {"slow from the first character", paragraphs(3, 50), 0},
+        {"many paragraphs", paragraphs(40, 50), 2000, 1500},
+        {"one paragraph that overruns", paragraphs(1, 4000), 3000, 3000 / 4},
+        {"a heading of one endless word", QStringLiteral("<h1>") + QString(8000, u'w') + QStringLiteral("</h1>"),
+         500, 500 / 4},
+        {"slow from the first character", paragraphs(3, 50), 0, 0},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         const krax::test::HangWatchdog watchdog(each.name, std::chrono::seconds(60));
         std::vector<QStringList> trials;
-        MeasuredPageLayout layout(noticeView(), kDeadline);
+        MeasuredPageLayout layout(noticeView(), once(kDeadline));
         layout.SetStep(SlowAfter{each.slowFrom, &trials});
         const std::atomic<bool> cancelled = false;
         const QByteArray shown = layout.PageToShow(each.page.toUtf8(), cancelled);
@@ -102,8 +141,7 @@ TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneM
         EXPECT_TRUE(krax::test::isShownInOrder(normalisedText(shape.text), whole, true))
             << shape.text.left(200).toStdString();
         EXPECT_LE(shape.characters, each.slowFrom);
-        // Cut not far short of where the layout turned slow.
-        EXPECT_GE(shape.characters, each.slowFrom / 4);
+        EXPECT_GE(shape.characters, each.leastShown);
         // The page answered is the one laid out last, whole, before the clock ran out.
         ASSERT_FALSE(trials.empty());
         QTextDocument answered;
@@ -116,28 +154,114 @@ TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneM
     }
 }
 
+TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTheViewPaysIt)
+{
+    // A notice whose last word is of a script met for the first time: its
+    // first use costs as much as a few layouts of the whole page.
+    const QString notice = paragraphs(6, 30) + QStringLiteral("<p>Thanks: \u1781\u17D2\u1798\u17C2\u179A</p>");
+    MeasuredPageLayout::Bounds bounds;
+    bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
+    bounds.viewPerLayout = 4;
+    const struct
+    {
+        const char* name;
+        std::chrono::milliseconds firstUse;
+        std::chrono::milliseconds eachBlock; // in every trial, fonts new or warm
+        bool whole;
+    } cases[] = {
+        // 150 ms once and next to nothing each layout: within 250 ms, though
+        // past what one layout may take were it paid four times.
+        {"first use within the stretch", 150ms * MeasuredPageLayout::kSlowdown, 0ms, true},
+        // The first use alone passes the stretch: the page is cut before it.
+        {"first use past the stretch", 300ms * MeasuredPageLayout::kSlowdown, 0ms, false},
+        // 7 blocks of 10 ms: within 250 ms laid out once, not four times.
+        {"layout paid as often as the view lays out", 0ms, 10ms * MeasuredPageLayout::kSlowdown, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const krax::test::HangWatchdog watchdog(each.name, std::chrono::seconds(60));
+        MeasuredPageLayout layout(noticeView(), bounds);
+        const FirstUseOf firstUse{QStringLiteral("\u1781"), each.firstUse};
+        layout.SetStep([&](const QTextBlock& block) {
+            firstUse(block);
+            krax::test::spendThreadTime(each.eachBlock);
+        });
+        const std::atomic<bool> cancelled = false;
+        const MeasuredPageLayout::Measured measured = layout.Measure(notice.toUtf8(), cancelled);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+        EXPECT_EQ(shape.notShownKB == 0, each.whole) << shape.text.toStdString();
+        EXPECT_EQ(shape.text.contains(QStringLiteral("\u1781")), each.whole);
+        if (each.whole) {
+            EXPECT_GE(measured.costs.firstUse, each.firstUse);
+            EXPECT_LT(measured.costs.layout, each.firstUse / 2);
+        }
+    }
+}
+
+TEST(MeasuredPageLayoutTest, OnlyTheMeasuringThreadsWorkCountsNotTheTimeItWaits)
+{
+    // A machine so busy that each block takes a long while by the clock on
+    // the wall, while the thread's own work stays what it is.
+    MeasuredPageLayout layout(noticeView(), once(100ms * MeasuredPageLayout::kSlowdown));
+    layout.SetStep([](const QTextBlock&) { QThread::msleep(60); });
+    const QByteArray page = paragraphs(4, 20).toUtf8();
+    const std::atomic<bool> cancelled = false;
+    EXPECT_EQ(layout.PageToShow(page, cancelled), NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+}
+
+TEST(MeasuredPageLayoutTest, ACutThatMissesByTheTextItCountsIsHalvedAndTheSearchIsBounded)
+{
+    // Pictures are laid out as characters of their own but are no text of
+    // the page: a cut by the characters laid out keeps them all, and the cut
+    // is halved until the page fits, in a few trials.
+    QString page;
+    for (int index = 0; index < 30; ++index)
+        page += QStringLiteral("<p>") + QStringLiteral("<img src=\"a.png\">").repeated(6) +
+                QStringLiteral(" %1</p>").arg(index);
+    const auto slowPastTheFifthBlock = [](const QTextBlock& block) {
+        if (block.blockNumber() >= 5 && !block.text().startsWith(QStringLiteral("The rest of this page")))
+            krax::test::spendThreadTime(kDeadline);
+    };
+    const std::atomic<bool> cancelled = false;
+    {
+        const krax::test::HangWatchdog watchdog("halving the cut", std::chrono::seconds(60));
+        MeasuredPageLayout layout(noticeView(), once(kDeadline));
+        layout.SetStep(slowPastTheFifthBlock);
+        const MeasuredPageLayout::Measured measured = layout.Measure(page.toUtf8(), cancelled);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+        EXPECT_GT(shape.notShownKB, 0);
+        EXPECT_GT(shape.characters, 0) << "cut to its closing line alone";
+        EXPECT_LE(measured.trials, 2 * 12);
+    }
+    {
+        // However long the search would take, the threads stop soon after
+        // their bound, with what was found to fit before the slow blocks.
+        const krax::test::HangWatchdog watchdog("a bounded search", std::chrono::seconds(60));
+        MeasuredPageLayout::Bounds bounds = once(kDeadline);
+        bounds.measuring = kDeadline * 3;
+        MeasuredPageLayout layout(noticeView(), bounds);
+        layout.SetStep(slowPastTheFifthBlock);
+        const MeasuredPageLayout::Measured measured = layout.Measure(page.toUtf8(), cancelled);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_GT(shape.notShownKB, 0);
+        EXPECT_LE(shape.characters, QStringLiteral(" 0 1 2 3 4").size());
+        // A round of two trials, each stopped by a slow block, past the bound at most.
+        EXPECT_LT(measured.measuring, bounds.measuring + 5 * kDeadline);
+    }
+}
+
 TEST(MeasuredPageLayoutTest, ACancelledMeasurementEndsAtTheNextBlockWithNoPage)
 {
     std::atomic<bool> cancelled = false;
     int blocks = 0;
-    MeasuredPageLayout layout(noticeView(), 10s);
+    MeasuredPageLayout layout(noticeView(), once(10s));
     layout.SetStep([&](const QTextBlock&) {
         if (++blocks == 3)
             cancelled = true;
     });
     EXPECT_TRUE(layout.PageToShow(paragraphs(100, 10).toUtf8(), cancelled).isEmpty());
     EXPECT_EQ(blocks, 3);
-}
-
-TEST(MeasuredPageLayoutTest, LaysOutAwayFromTheGuiThread)
-{
-    const QByteArray page = paragraphs(30, 40).toUtf8();
-    const std::atomic<bool> cancelled = false;
-    const MeasuredPageLayout layout(noticeView(), std::chrono::seconds(10));
-    QByteArray answered;
-    std::thread worker([&] { answered = layout.PageToShow(page, cancelled); });
-    worker.join();
-    EXPECT_EQ(answered, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
 }
 
 } // namespace

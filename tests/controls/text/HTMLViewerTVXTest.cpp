@@ -37,6 +37,9 @@
 #include <QTextList>
 #include <QTextStream>
 #include <QThreadPool>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QAbstractTextDocumentLayout>
 #include <QToolTip>
 #include <QUrl>
 
@@ -581,14 +584,18 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasu
     });
     view.resize(kNoticeViewSize);
     view.show();
-    const std::chrono::nanoseconds start = krax::test::threadTime();
     QElapsedTimer handing;
     handing.start();
     view.LoadTemporaryPageTVX(Text(page.toUtf8()));
     const qint64 handedOver = handing.elapsed();
-    ASSERT_TRUE(krax::test::waitForPage(view));
+    // Each turn of the event loop while the page is measured, by the clock
+    // on the wall: the view's thread never waits for the measurement.
+    qint64 longestTurn = 0;
+    ASSERT_TRUE(krax::test::pumpUntil([&] {
+        longestTurn = std::max(longestTurn, handing.restart());
+        return !view.PagePending();
+    }));
     view.grab();
-    const std::chrono::nanoseconds guiTime = krax::test::threadTime() - start;
 
     const auto [text, cut] = shownText(view);
     EXPECT_TRUE(cut);
@@ -596,12 +603,11 @@ TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasu
     EXPECT_LE(view.document()->characterCount(), kSlowFrom + 100);
     EXPECT_GE(view.document()->characterCount(), kSlowFrom / 4);
     // The slow layout was another thread's, which the view did not wait for:
-    // its own time, and the call that gave it the page, took a fraction of
-    // one of the slow steps.
+    // the call that gave it the page, and each turn of its event loop since,
+    // took a fraction of one of the slow steps.
     EXPECT_GT(slowBlocks, 0);
     EXPECT_LT(handedOver, kSlowStep.count() / 2);
-    EXPECT_LT(guiTime, kSlowStep) << std::chrono::duration_cast<std::chrono::milliseconds>(guiTime).count()
-                                  << " ms";
+    EXPECT_LT(longestTurn, kSlowStep.count() / 2);
     // The page written is the page shown.
     QFile written(view.TemporaryPages().last().path());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -622,7 +628,8 @@ TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
     int shown = 0;
     QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
 
-    const HeldLayout held{std::chrono::milliseconds(30)};
+    // Measured in full, trial after trial, the older page would take a second or more.
+    const HeldLayout held{std::chrono::milliseconds(30) * krax::controls::MeasuredPageLayout::kSlowdown};
     view.SetTrialLayoutStep(held);
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>").repeated(40));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
@@ -631,12 +638,13 @@ TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Shown first"));
 
     view.SetTrialLayoutStep({});
+    const int blocksWhenReplaced = *held.blocks;
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
-    // The older page's measurement ends without a page, however late.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // The older page's measurement ends at its next block, without a page.
+    krax::test::waitForMeasurements();
+    EXPECT_LE(*held.blocks, blocksWhenReplaced + 1);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(view.TemporaryPages().size(), 3);
@@ -645,45 +653,134 @@ TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
 TEST_F(HTMLViewerTVXTest, ClosingAViewEndsTheMeasurementOfItsPageWithoutWaitingForIt)
 {
     const krax::test::HangWatchdog watchdog("Closing a view that measures a page", std::chrono::seconds(60));
-    // A second for each block: measured in full, trial after trial, many seconds.
-    const HeldLayout held{std::chrono::milliseconds(1000)};
+    // Short blocks, many of them: measured in full, trial after trial, a
+    // second or more, and each trial many blocks long.
+    const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
     auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view->resize(kNoticeViewSize);
     view->SetTrialLayoutStep(held);
-    view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(20));
-    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+    view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return *held.blocks >= 2; }));
     const QString file = view->TemporaryPages().first().path();
 
     QElapsedTimer closing;
     closing.start();
+    const int blocksWhenClosed = *held.blocks;
     view.reset();
     EXPECT_LT(closing.elapsed(), 500);
     EXPECT_FALSE(QFileInfo::exists(file));
     // The measurement ends after the block it was laying out, and hands its
     // page to no one.
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_EQ(*held.blocks, 1);
-    QCoreApplication::processEvents();
+    krax::test::waitForMeasurements();
+    EXPECT_LE(*held.blocks, blocksWhenClosed + 1);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST_F(HTMLViewerTVXTest, TheProgramEndsCleanlyWhileAPageIsStillMeasured)
+TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillMeasured)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Measured in full, trial after trial, the page would take a second and
+    // more of the thread that measures it; the program ends far sooner, at
+    // the next block.
+    constexpr qint64 kMostMilliseconds = 500 * krax::controls::MeasuredPageLayout::kSlowdown;
+    const auto leaveAPageMeasured = [] {
+        const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
+        // Left open, as a window may be when the program ends.
+        auto* view = new HTMLViewerTVX(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view->SetTrialLayoutStep(held);
+        view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
+        if (!krax::test::pumpUntil([&] { return held.started(); }))
+            std::_Exit(2);
+    };
+    const auto endsIn = [](const QElapsedTimer& ending) {
+        std::_Exit(ending.elapsed() < kMostMilliseconds ? 0 : 3);
+    };
+    // The program quits: its event loop ends, then main.
     EXPECT_EXIT(
         {
-            const HeldLayout held{std::chrono::milliseconds(30)};
-            // Left open, as a window may be when the program ends.
-            auto* view = new HTMLViewerTVX(nullptr, HTMLViewerTVX::PageOrigin::Network);
-            view->SetTrialLayoutStep(held);
-            view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(20));
-            if (!krax::test::pumpUntil([&] { return held.started(); }))
-                std::_Exit(2);
-            // What the end of main does: the application goes, the worker still at work.
+            leaveAPageMeasured();
+            QElapsedTimer ending;
+            QTimer::singleShot(0, [&ending] {
+                ending.start();
+                QCoreApplication::quit();
+            });
+            QCoreApplication::exec();
             static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
-            std::_Exit(0);
+            endsIn(ending);
         },
         ::testing::ExitedWithCode(0), "");
+    // The end of main alone: the application goes, the page still measured.
+    EXPECT_EXIT(
+        {
+            leaveAPageMeasured();
+            QElapsedTimer ending;
+            ending.start();
+            static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
+            endsIn(ending);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
+{
+    // Qt splits the conversion and smooth scaling of a picture on the GUI
+    // thread across its global pool and waits for it: a pool of one thread,
+    // as on one processor, under a limit on tasks or early at start.
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    const int threads = shared.maxThreadCount();
+    shared.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { shared.setMaxThreadCount(threads); });
+    const krax::test::HangWatchdog watchdog("A picture converted while a page is measured",
+                                            std::chrono::seconds(60));
+    const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    view.SetTrialLayoutStep(held);
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+
+    std::atomic<bool> ran = false;
+    shared.start([&ran] { ran = true; });
+    EXPECT_TRUE(shared.waitForDone(1000 * krax::controls::MeasuredPageLayout::kSlowdown));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(view.PagePending());
+    view.SetTrialLayoutStep({});
+}
+
+TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
+{
+    // A page taller than the view at its size, that fits once the view is
+    // wide: the scroll bar goes as it is widened, and comes back as it is
+    // made narrow again.
+    QString page;
+    for (int paragraph = 0; paragraph < 12; ++paragraph)
+        page += QStringLiteral("<p>") + QStringLiteral("Forty new levels for KRAX. ").repeated(4) +
+                QStringLiteral("</p>");
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showAsNotice(view, page.toUtf8());
+    QTest::qWait(50);
+    ASSERT_TRUE(view.verticalScrollBar()->isVisible());
+
+    // The widths the page is laid out at, one for each layout of it.
+    QList<qreal> widths;
+    QObject::connect(view.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     [&] { widths.append(view.document()->pageSize().width()); });
+    const QSize sizes[] = {{1802, 946}, kNoticeViewSize, {1920, 1080}, {700, 341}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        widths.clear();
+        view.resize(size);
+        QTest::qWait(50);
+        view.grab();
+        ASSERT_FALSE(widths.isEmpty());
+        // The size may change more than once as a layout goes on, its width never.
+        for (const qreal width : std::as_const(widths))
+            EXPECT_EQ(width, widths.first());
+        // The page is laid out as it was measured, and the view shows all of its width.
+        EXPECT_EQ(widths.first(), view.PageLayout().textWidth);
+        EXPECT_LE(widths.first(), view.viewport()->width());
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(HTMLViewerTVXTest, AnOrdinaryPageShowsItsTextAsABrowserWould)
