@@ -1,6 +1,7 @@
 #include "platform/PoolThreads.h"
 
 #include "ByteSizes.h"
+#include "HeldThreadStarts.h"
 #include "ProcessFigures.h"
 #include "platform/AddressSpaceUse.h"
 
@@ -149,6 +150,24 @@ TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
         all += done->threads;
     }
     EXPECT_EQ(all, first->threads);
+}
+
+// Start-up waits for no thread: the pool's first thread is made, and counts
+// as made, while it is still held at its start, before it has run at all.
+// Let go, it runs the pool's tasks.
+TEST(PoolThreadsTest, TheFirstThreadIsMadeWithoutWaitingForItToRun)
+{
+    QThreadPool pool;
+    krax::test::HeldThreadStarts held{std::chrono::milliseconds(kWatchdogMilliseconds)};
+    const bool started = PoolThreads::StartFirst(pool, kMiB);
+    held.release();
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(held.outwaited()) << "StartFirst waited for its thread to run";
+
+    const auto done = std::make_shared<QSemaphore>();
+    pool.start([done] { done->release(); });
+    ASSERT_TRUE(done->tryAcquire(1, kWatchdogMilliseconds));
+    EXPECT_GE(held.reached(), 1) << "the pool's thread passed no hold at its start";
 }
 
 // Under an address-space limit that has room for only some of the threads

@@ -2,6 +2,8 @@
 
 #include "CompressedAnswers.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace krax::test {
@@ -65,6 +67,77 @@ TEST(ContentDecoder, AStreamCutAnywhereIsIncompleteButWhatCameIsText)
     members.decode(CompressedBody::of(Coding::Gzip, "first") +
                    CompressedBody::of(Coding::Gzip, "second").left(12));
     EXPECT_FALSE(members.complete());
+}
+
+// The inflater's output grows in buffers of 4 KiB, then 4, 8, 16 and 32 KiB,
+// then 64 KiB at a time. Where the bytes that came inflate to exactly what
+// fills the buffers, zlib is asked for more with nothing left to read and
+// answers that it cannot go on: that is a body cut short, not one ended. Each
+// body below meets that at some cut: text whose every byte is a literal fills
+// the first two buffers part way through, and runs of zeros of the buffers'
+// sizes, added up, fill them where only the end of the stream and its check
+// are missing.
+TEST(ContentDecoder, ABodyCutAtAnyByteIsIncompleteEvenWhereItsOutputFillsTheBuffers)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray text;
+        bool zeros;
+    } rows[] = {
+        {"text past 8 KiB", longText().left(8 * 1024 + 100), false},
+        {"4 KiB of zeros", QByteArray(4 * 1024, '\0'), true},
+        {"8 KiB of zeros", QByteArray(8 * 1024, '\0'), true},
+        {"16 KiB of zeros", QByteArray(16 * 1024, '\0'), true},
+        {"32 KiB of zeros", QByteArray(32 * 1024, '\0'), true},
+        {"64 KiB of zeros", QByteArray(64 * 1024, '\0'), true},
+        {"128 KiB of zeros", QByteArray(128 * 1024, '\0'), true},
+    };
+    for (const auto& row : rows) {
+        for (const Coding coding : CompressedBody::kCodings) {
+            SCOPED_TRACE(testing::Message() << row.what << ", " << CompressedBody::description(coding));
+            const QByteArray body = row.zeros ? CompressedBody::ofZeros(coding, row.text.size())
+                                              : CompressedBody::of(coding, row.text);
+            // Cut after every byte but the last: each is incomplete, and what
+            // it inflates to is the text's beginning.
+            QList<qsizetype> takenWhole;
+            QList<qsizetype> misread;
+            for (qsizetype kept = 1; kept < body.size(); ++kept) {
+                ContentDecoder decoder(CompressedBody::name(coding));
+                const QByteArray out = decoder.decode(body.left(kept));
+                if (decoder.failed() || !row.text.startsWith(out))
+                    misread.append(kept);
+                else if (decoder.complete())
+                    takenWhole.append(kept);
+            }
+            EXPECT_TRUE(takenWhole.isEmpty())
+                << takenWhole.size() << " of " << body.size() - 1
+                << " cuts taken for a whole body, the first after " << takenWhole.value(0) << " bytes";
+            EXPECT_TRUE(misread.isEmpty())
+                << misread.size()
+                << " cuts failed or inflated to other than the text's start, the first after "
+                << misread.value(0) << " bytes";
+
+            // The body coming in pieces is incomplete until its last byte, and
+            // then whole, as it is when it comes at once.
+            for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(100), body.size()}) {
+                SCOPED_TRACE(testing::Message() << "pieces of " << piece);
+                ContentDecoder decoder(CompressedBody::name(coding));
+                QByteArray out;
+                qsizetype completeBefore = -1;
+                for (qsizetype at = 0; at < body.size(); at += piece) {
+                    out += decoder.decode(body.mid(at, piece));
+                    if (decoder.complete() && at + piece < body.size() && completeBefore < 0)
+                        completeBefore = at + piece;
+                }
+                EXPECT_EQ(completeBefore, -1)
+                    << "taken for a whole body after " << completeBefore << " bytes";
+                EXPECT_FALSE(decoder.failed());
+                EXPECT_TRUE(decoder.complete());
+                EXPECT_TRUE(out == row.text) << out.size() << " bytes inflated of " << row.text.size();
+            }
+        }
+    }
 }
 
 TEST(ContentDecoder, ContentThatIsNotWhatItsCodingSaysFails)
