@@ -419,7 +419,10 @@ public:
         std::printf(
             "\nThe GUI's busiest stretch per trial layout, at most (pages whose trial takes %.0f ms or "
             "more): %.2f; the measurement's deadline of %lld ms allows %.2f within %.0f ms.\n",
-            kTrialsWorthARatio, largestRatio, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(MeasuredPageLayout::Bounds().MostLayout()).count()),
+            kTrialsWorthARatio, largestRatio,
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       MeasuredPageLayout::Bounds().MostLayout())
+                                       .count()),
             MeasuredPageLayout::Bounds().viewPerLayout, kBudgetMilliseconds);
         std::fflush(stdout);
     }

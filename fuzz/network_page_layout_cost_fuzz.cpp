@@ -123,10 +123,7 @@ struct Measured
     std::chrono::nanoseconds layout{};
     std::chrono::nanoseconds whole{};
 
-    bool overBounds() const
-    {
-        return layout > kMostDeadlines * kDeadline || whole > kMostForAnInput;
-    }
+    bool overBounds() const { return layout > kMostDeadlines * kDeadline || whole > kMostForAnInput; }
 };
 
 Measured measure(QByteArrayView input)

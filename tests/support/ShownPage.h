@@ -21,8 +21,8 @@ inline bool waitForPage(const controls::HTMLViewerTVX& view,
 // for it, and lets the threads that measured go.
 inline void waitForMeasurements()
 {
-    const auto threads = QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(
-        Qt::FindDirectChildrenOnly);
+    const auto threads =
+        QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(Qt::FindDirectChildrenOnly);
     for (controls::MeasuringThread* thread : threads)
         thread->wait();
     QCoreApplication::processEvents();

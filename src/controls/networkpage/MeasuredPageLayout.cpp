@@ -45,8 +45,8 @@ MeasuredPageLayout::MeasuredPageLayout(View view)
     : MeasuredPageLayout(std::move(view), Bounds())
 {}
 
-MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled,
-                                                     const Stop& stop) const
+MeasuredPageLayout::Trial
+MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const
 {
     const nanoseconds start = threadTime();
     QTextDocument document;
@@ -106,8 +106,8 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
 {
     Round round;
     // Past the bound with the fonts new, the view's cost is past it too.
-    round.fontsNew =
-        LayOut(page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
+    round.fontsNew = LayOut(
+        page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
     ++round.trials;
     if (cancelled.load(std::memory_order_relaxed))
         return round;
@@ -124,16 +124,15 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
     return round;
 }
 
-MeasuredPageLayout::Round MeasuredPageLayout::TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled,
-                                                        bool bounded) const
+nanoseconds MeasuredPageLayout::OnAFreshThread(const std::function<void()>& work)
 {
     // A thread of its own, new to every font: as the view's thread is to the
     // fonts of a page unlike those it showed lately (it lets fonts go a while
     // after their last use). The time the thread took is all of its own.
-    Round round;
+    nanoseconds time(0);
     const std::unique_ptr<QThread> thread(QThread::create([&] {
-        round = Try(page, cancelled, bounded);
-        round.time = threadTime();
+        work();
+        time = threadTime();
     }));
     thread->start();
     thread->wait();
@@ -142,10 +141,32 @@ MeasuredPageLayout::Round MeasuredPageLayout::TryAfresh(const QByteArray& page, 
     // this thread knows, rather than not at all.
     if (!thread->isFinished()) {
         const nanoseconds start = threadTime();
-        round = Try(page, cancelled, bounded);
-        round.time = threadTime() - start;
+        work();
+        time = threadTime() - start;
     }
+    return time;
+}
+
+MeasuredPageLayout::Round
+MeasuredPageLayout::TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const
+{
+    Round round;
+    round.time = OnAFreshThread([&] { round = Try(page, cancelled, bounded); });
     return round;
+}
+
+nanoseconds MeasuredPageLayout::FindFonts(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                          bool bounded) const
+{
+    // What the fonts' first use costs on any thread but the first (which
+    // finds the fonts for each script and keeps them for every thread) is
+    // what the view's thread pays: the page is measured before it is shown.
+    // Beyond the bound, what is left to find is paid again by the trials, as
+    // if by the view.
+    return OnAFreshThread([&] {
+        LayOut(page, cancelled,
+               [&](std::size_t, nanoseconds time) { return bounded && time > 2 * m_bounds.stretch; });
+    });
 }
 
 MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Round& round) const
@@ -174,6 +195,7 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Round& round) const
 MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
 {
     const std::atomic<bool> cancelled = false;
+    FindFonts(page, cancelled, false);
     const Round round = TryAfresh(page, cancelled, false);
     if (round.fontsNew.checkpoints.empty() || round.fontsWarm.checkpoints.empty())
         return {};
@@ -192,6 +214,10 @@ MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received
     bool lastTry = false;
     NetworkPageRebuilder::Limits limits;
     QByteArray page = NetworkPageRebuilder::Rebuild(received, limits);
+    // Each page tried after it is a part of this one: what was found for it
+    // serves them too.
+    rounds += FindFonts(page, cancelled, true);
+    ++measured.trials;
     for (;;) {
         const Round round = TryAfresh(page, cancelled, true);
         measured.trials += round.trials;
@@ -208,9 +234,9 @@ MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received
             const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
             if (!fontsWarm.empty()) {
                 const nanoseconds cost = fontsWarm.back().time;
-                measured.costs = {std::max(round.fontsNew.checkpoints[fontsWarm.size() - 1].time - cost,
-                                           nanoseconds(0)),
-                                  cost};
+                measured.costs = {
+                    std::max(round.fontsNew.checkpoints[fontsWarm.size() - 1].time - cost, nanoseconds(0)),
+                    cost};
             }
             break;
         }

@@ -33,6 +33,12 @@ namespace krax::controls {
 // found by the benchmark, stays within the most one stretch of the view's
 // thread may take, at every block it reaches.
 //
+// Part of a font's first use is paid once for the whole program, by the
+// first thread that looks for it; the view, which shows the page after it
+// was measured, never pays that part. So the page is laid out once before,
+// on a thread of its own, and the trials' first use is that of any later
+// thread: what the view's thread pays.
+//
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
 // the one that was measured to fit, ending, when cut, with the rebuilder's
@@ -128,9 +134,15 @@ public:
         , m_bounds(bounds)
     {}
 
-    void SetStep(Step step) { m_step = std::move(step); }
+    void SetStep(Step step)
+    {
+        m_step = std::move(step);
+    }
 
-    const Bounds& Allowed() const { return m_bounds; }
+    const Bounds& Allowed() const
+    {
+        return m_bounds;
+    }
 
     // The page to show of `received` (as it came, UTF-8); ends early, with
     // no page, once `cancelled` is set.
@@ -148,7 +160,7 @@ private:
     // A point in a trial layout: after a block.
     struct Checkpoint
     {
-        qsizetype characters = 0;       // of text laid out up to here
+        qsizetype characters = 0;         // of text laid out up to here
         std::chrono::nanoseconds time{0}; // since the trial began
     };
 
@@ -177,6 +189,13 @@ private:
     Round Try(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
     // Tries the page on a thread new to every font.
     Round TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
+    // Lays the page out once, on a thread new to every font, so that the
+    // fonts for its scripts are found for the process; answers the thread's time.
+    std::chrono::nanoseconds FindFonts(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                       bool bounded) const;
+    // Does the work on a new thread, or here where the system refuses one;
+    // answers the processor time it took.
+    static std::chrono::nanoseconds OnAFreshThread(const std::function<void()>& work);
     // What showing the page up to checkpoint `index` of a round costs the view's thread.
     std::chrono::nanoseconds ViewCost(const Round& round, std::size_t index) const;
     // Where to cut a page that did not fit, in characters of text.

@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -195,7 +195,9 @@ void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::Folder
                 // Dropped with the view, should it go before the call arrives.
                 QMetaObject::invokeMethod(
                     view,
-                    [view, measurement, measured = std::move(measured)] { view->Measured(measurement, measured); },
+                    [view, measurement, measured = std::move(measured)] {
+                        view->Measured(measurement, measured);
+                    },
                     Qt::QueuedConnection);
             }
         });

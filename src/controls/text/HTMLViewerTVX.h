@@ -136,7 +136,8 @@ private:
     std::optional<platform::FolderItem> NewPageFile();
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
     void Measure(const foundation::Text& html, const platform::FolderItem& page);
-    void Measured(const std::shared_ptr<Measurement>& measurement, const MeasuredPageLayout::Measured& measured);
+    void Measured(const std::shared_ptr<Measurement>& measurement,
+                  const MeasuredPageLayout::Measured& measured);
     // The width a page from the network is laid out at: that of the view
     // with its vertical scroll bar, whether the bar is shown or not.
     int WrapWidth() const;

@@ -1,6 +1,7 @@
 #include "controls/networkpage/MeasuredPageLayout.h"
 
 #include "HangWatchdog.h"
+#include "OrdinaryNotices.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
@@ -10,10 +11,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -102,8 +102,9 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
     const MeasuredPageLayout::Measured measured =
         MeasuredPageLayout(noticeView(), once(10s)).Measure(page, cancelled);
     EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
-    // Tried once, its fonts new and then warm; both trials counted.
-    EXPECT_EQ(measured.trials, 2);
+    // Laid out once to find its fonts, then tried once, its fonts new and
+    // then warm; every trial counted.
+    EXPECT_EQ(measured.trials, 3);
     EXPECT_GT(measured.costs.layout, 0ns);
     EXPECT_GE(measured.measuring, measured.costs.layout);
 }
@@ -121,8 +122,8 @@ TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneM
     } cases[] = {
         {"many paragraphs", paragraphs(40, 50), 2000, 1500},
         {"one paragraph that overruns", paragraphs(1, 4000), 3000, 3000 / 4},
-        {"a heading of one endless word", QStringLiteral("<h1>") + QString(8000, u'w') + QStringLiteral("</h1>"),
-         500, 500 / 4},
+        {"a heading of one endless word",
+         QStringLiteral("<h1>") + QString(8000, u'w') + QStringLiteral("</h1>"), 500, 500 / 4},
         {"slow from the first character", paragraphs(3, 50), 0, 0},
     };
     for (const auto& each : cases) {
@@ -158,7 +159,8 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
 {
     // A notice whose last word is of a script met for the first time: its
     // first use costs as much as a few layouts of the whole page.
-    const QString notice = paragraphs(6, 30) + QStringLiteral("<p>Thanks: \u1781\u17D2\u1798\u17C2\u179A</p>");
+    const QString notice =
+        paragraphs(6, 30) + QStringLiteral("<p>Thanks: \u1781\u17D2\u1798\u17C2\u179A</p>");
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
     bounds.viewPerLayout = 4;
@@ -198,6 +200,26 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
     }
 }
 
+TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
+{
+    // Measured as the program measures them, each first on a thread new to
+    // its fonts: where the machine has no font for a script, its first use
+    // searches every installed font, and costs far more than a layout.
+    const MeasuredPageLayout layout(noticeView());
+    const std::atomic<bool> cancelled = false;
+    for (const krax::test::OrdinaryNotice& notice : krax::test::ordinaryNoticesInManyScripts()) {
+        SCOPED_TRACE(notice.name);
+        const QByteArray page = notice.page.toUtf8();
+        const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)))
+            << "first use of its fonts " << duration_cast<milliseconds>(measured.costs.firstUse).count()
+            << " ms, layout " << duration_cast<milliseconds>(measured.costs.layout).count() << " ms";
+        EXPECT_EQ(measured.trials, 3);
+    }
+}
+
 TEST(MeasuredPageLayoutTest, OnlyTheMeasuringThreadsWorkCountsNotTheTimeItWaits)
 {
     // A machine so busy that each block takes a long while by the clock on
@@ -231,7 +253,7 @@ TEST(MeasuredPageLayoutTest, ACutThatMissesByTheTextItCountsIsHalvedAndTheSearch
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
         EXPECT_GT(shape.notShownKB, 0);
         EXPECT_GT(shape.characters, 0) << "cut to its closing line alone";
-        EXPECT_LE(measured.trials, 2 * 12);
+        EXPECT_LE(measured.trials, 1 + 2 * 12);
     }
     {
         // However long the search would take, the threads stop soon after

@@ -17,6 +17,7 @@
 #include "WithoutRootPowers.h"
 #include "platform/UrlOpener.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,8 +40,6 @@
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
-#include <QScopeGuard>
-#include <QAbstractTextDocumentLayout>
 #include <QToolTip>
 #include <QUrl>
 
@@ -739,12 +739,17 @@ TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWait
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
 
-    std::atomic<bool> ran = false;
-    shared.start([&ran] { ran = true; });
-    EXPECT_TRUE(shared.waitForDone(1000 * krax::controls::MeasuredPageLayout::kSlowdown));
-    EXPECT_TRUE(ran);
+    // A task given to the pool now runs while the page is still measured.
+    std::atomic<bool> measuring = false;
+    shared.start([&measuring] {
+        const auto threads = QCoreApplication::instance()->findChildren<krax::controls::MeasuringThread*>(
+            Qt::FindDirectChildrenOnly);
+        measuring = std::any_of(threads.begin(), threads.end(),
+                                [](const QThread* thread) { return thread->isRunning(); });
+    });
+    EXPECT_TRUE(shared.waitForDone(30'000));
+    EXPECT_TRUE(measuring);
     EXPECT_TRUE(view.PagePending());
-    view.SetTrialLayoutStep({});
 }
 
 TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
