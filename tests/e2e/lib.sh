@@ -329,5 +329,44 @@ e2e_quit_app()
     e2e_log "the program quit cleanly"
 }
 
-# A scenario that ends early never leaves the program behind.
-trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; true' EXIT
+# Plays the maker's server on this machine: answers each GET request with
+# the file at its path in the folder $1 (its query aside), or 404 where there
+# is none, and appends each request's path and query to the file $2. Points
+# the program at it (KRAX_EDITOR_SERVER_URL); E2E_SERVER_PID is its process.
+e2e_serve_folder()
+{
+    local folder=$1 requests=$2 portfile
+    portfile=$(mktemp "$HOME/server-port.XXXXXX")
+    python3 - "$folder" "$requests" "$portfile" <<'PY' &
+import functools
+import http.server
+import sys
+
+folder, requests, portfile = sys.argv[1:4]
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        with open(requests, "a") as log:
+            log.write(self.path + "\n")
+        super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
+with open(portfile, "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+    E2E_SERVER_PID=$!
+    for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+    [ -s "$portfile" ] || e2e_fail "the local server did not start"
+    export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+}
+
+# A scenario that ends early never leaves the program, or a server it
+# started, behind.
+E2E_SERVER_PID=""
+trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; [ -n "$E2E_SERVER_PID" ] && kill "$E2E_SERVER_PID" 2>/dev/null; true' EXIT

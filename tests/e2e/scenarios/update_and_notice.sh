@@ -3,47 +3,23 @@
 # in its window with the release notes; the requests carry the program's
 # query keys, "rnam" empty. The check at launch is off, so the offer can only
 # come from the menu command.
-portfile=$HOME/server.port
 requests=$E2E_ARTIFACTS/server-requests.log
-python3 - "$portfile" "$requests" <<'PY' &
-import http.server
-import sys
-
-FEED = b"""<?xml version="1.0" encoding="UTF-8"?>
+mkdir -p "$HOME/site"
+cat >"$HOME/site/versions.php" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
 <versions><dorirorovurerar><version>99.1.0</version>
 <macpath>https://downloads.invalid/krax-daror-editor-99.1.0.tar.gz</macpath>
 <releasenotes><![CDATA[<h2>Version 99.1.0</h2><ul><li>Levels draw twice as fast.</li>
 <li>Level sets open from the recent items menu.</li></ul>]]></releasenotes>
-</dorirorovurerar></versions>"""
-NOTICE = b"""<?xml version="1.0" encoding="UTF-8"?>
+</dorirorovurerar></versions>
+XML
+cat >"$HOME/site/webnotices.php" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
 <notices><latestnotice><UUID>17</UUID>
 <message><![CDATA[<h3>A new level pack is out</h3><p>Forty new levels for KRAX.</p>]]></message>
-</latestnotice></notices>"""
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        with open(sys.argv[2], "a") as log:
-            log.write(self.path + "\n")
-        body = FEED if self.path.startswith("/versions.php?") else NOTICE if self.path.startswith("/webnotices.php?") else b""
-        self.send_response(200 if body else 404)
-        self.send_header("Content-Type", "text/xml")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-with open(sys.argv[1], "w") as f:
-    f.write(str(server.server_address[1]))
-server.serve_forever()
-PY
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; [ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; true' EXIT
-for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
-[ -s "$portfile" ] || e2e_fail "the local server did not start"
-export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+</latestnotice></notices>
+XML
+e2e_serve_folder "$HOME/site" "$requests"
 
 # First-run setup has been completed before; the update check at launch is off.
 e2e_mark_setup_completed
