@@ -455,6 +455,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        if (m_rows.empty() && m_failed.empty())
+            return;
         int width = 0;
         for (const Row& row : m_rows)
             width = std::max(width, int(row.name.size()));
