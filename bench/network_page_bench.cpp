@@ -1,32 +1,51 @@
-// What showing a page from the maker's server costs the GUI thread, in the
-// view that shows it, as each window that holds one gives it its size and
-// the page (the web notice; the release notes of an available update, within
-// the program's page and style), on the offscreen platform:
-//   - from the answer's bytes to the view's first paint: the page handed to
-//     the thread that measures it, the event loop while it is measured, then
-//     the measured page written, read back and laid out as far as it is
-//     seen, then painted;
-//   - the longest stretch the thread is busy while the page is shown: that
-//     load, the wait with its turn that takes the page, that paint, and each turn of the event loop
-//     after it until the text engine has laid out the whole page in the steps
-//     it takes of its own accord; then the view made 60 px narrower and laid
-//     out again, and scrolled to the end of the page.
-// Both are the thread's processor time, so that other work on the machine
-// does not count; the wall time of the first paint is shown beside it. The
-// measuring thread's time (the page measured, trial after trial, until a cut
-// of it fits) is shown apart, as is the ratio of the GUI thread's longest
-// stretch to what one trial layout of the page shown costs: the deadline of
-// the measurement is chosen by it.
+// What showing a page from the maker's server costs, in the view that shows
+// it, as each window that holds one gives it its size and the page (the web
+// notice; the release notes of an available update, within the program's
+// page and style), on the offscreen platform. Each page is shown three
+// times in each window, and each figure is the worst of the three: the first
+// meets the page's fonts new to the GUI thread, as far as it has let them go
+// since the page before. Per page and window:
 //
-// Every page must stay within a quarter of a second in both, and the program
-// exits with 1 when one does not, printing the pages beside the ordinary
-// notice measured in the same run. Further pages are given as arguments:
-// files, or folders whose every file is a page.
+// the GUI thread's processor time (other work on the machine does not count)
+//   paint      from the answer's bytes to the view's first paint: the page
+//              handed to the thread that measures it, the event loop while
+//              it is measured, then the measured page written, read back and
+//              laid out as far as it is seen, then painted;
+//   narrower   the view made 60 px narrower and laid out again;
+//   widened    the view widened to 1920x1080 (a window maximised on a common
+//              screen) and laid out again;
+//   scroll     the page scrolled to its end and painted there, the larger of
+//              that at the narrower size and at 1920x1080;
+//   busiest    the longest of these, and of each turn of the event loop after
+//              the first paint until the text engine has laid out the whole
+//              page in the steps it takes of its own accord;
+// what the measurement took (the view's LastMeasured and PageShown)
+//   wall       the wall time from the page given to the view to its PageShown;
+//   measuring  the processor time of the threads that measured the page,
+//              its rebuild included;
+//   trials     the trial layouts it made;
+// what the page shown costs (MeasuredPageLayout::CostsOf: laid out whole on a
+// thread new to its fonts)
+//   1st use    the first use of its fonts;
+//   layout     one layout, its fonts warm;
+// and the GUI thread's stretch per such layout, which the measurement's
+// Bounds::viewPerLayout must cover, each of a run with the page it showed:
+// for the first paint, what it took beyond the fonts' first use,
+// (paint - 1st use) / layout; for the relayouts, the larger of narrower and
+// widened per layout.
+//
+// Each GUI column must stay within a quarter of a second for every page: the
+// program exits with 1 when one does not. At the end it prints the table, the
+// worst of each column beside the ordinary notice's own figure, and the
+// largest ratios over the pages whose layout takes 20 ms or more beside
+// Bounds::viewPerLayout. Further pages are given as arguments: files, or
+// folders whose every file is a page.
 //
 //   build/bench/network_page_bench [benchmark options] [page or folder...]
 
 #include "HostilePages.h"
 #include "TempHome.h"
+#include "ThreadTime.h"
 #include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
@@ -49,10 +68,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <map>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +87,13 @@ constexpr double kBudgetMilliseconds = 250;
 // A page still being laid out after this long has failed anyway; the
 // benchmark stops waiting for it.
 constexpr qint64 kLayoutWatchdogMilliseconds = 120'000;
+// A window maximised on a common screen.
+constexpr QSize kWidened(1920, 1080);
+// The ratio that matters is that of pages near the measurement's bound: the
+// fixed costs of a small page make its own large.
+constexpr double kLayoutWorthARatio = 20;
+// Each page is shown so many times in each window; its figures are the worst.
+constexpr int kRunsPerPage = 3;
 
 struct Page
 {
@@ -86,6 +112,7 @@ struct Window
 
 constexpr Window kWindows[] = {{"web notice", {522, 341}, false}, {"release notes", {426, 215}, true}};
 
+constexpr char kOrdinaryNoticeName[] = "an ordinary notice";
 const char kOrdinaryNotice[] =
     "<html><head><title>News</title></head><body><h1>Version 2.1 is out</h1>"
     "<p>This release opens large level sets faster and fixes a crash when saving.</p>"
@@ -94,24 +121,70 @@ const char kOrdinaryNotice[] =
     "<table border=\"1\"><tr><th>Version</th><th>Date</th></tr><tr><td>2.1</td><td>May</td></tr>"
     "<tr><td>2.0</td><td>March</td></tr></table></body></html>";
 
-// The processor time of the calling thread, or of the whole process, in milliseconds.
-double milliseconds(clockid_t clock)
+// The figures of one page in one window, in the table's order.
+enum Figure
 {
-    timespec now = {};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+    Paint,
+    Narrower,
+    Widened,
+    Scroll,
+    Busiest,
+    Wall,
+    Measuring,
+    Trials,
+    FirstUse,
+    Layout,
+    PaintPerLayout,
+    RelayoutPerLayout,
+    kFigureCount
+};
+
+struct Column
+{
+    const char* counter; // Google Benchmark's
+    const char* heading; // the table's
+    const char* unit;    // in the comparison at the end
+    // One of the GUI thread's stretches, each held within kBudgetMilliseconds.
+    bool budgeted;
+};
+
+constexpr std::array<Column, kFigureCount> kColumns = {{
+    {"paint_ms", "paint", " ms", true},
+    {"narrower_ms", "narrower", " ms", true},
+    {"widened_ms", "widened", " ms", true},
+    {"scroll_ms", "scroll", " ms", true},
+    {"busiest_ms", "busiest", " ms", true},
+    {"wall_ms", "wall", " ms", false},
+    {"measuring_ms", "measuring", " ms", false},
+    {"trials", "trials", "", false},
+    {"first_use_ms", "1st use", " ms", false},
+    {"layout_ms", "layout", " ms", false},
+    {"paint_per_layout", "paint/lay", "", false},
+    {"relayout_per_layout", "relay/lay", "", false},
+}};
+
+using Figures = std::array<double, kFigureCount>;
+
+// The ratios of the runs whose layout takes kLayoutWorthARatio or more, the
+// first paint's and the relayouts'; kNoRatio when none does.
+constexpr std::array<const char*, 2> kRatioCounters = {"paint_per_layout_worth", "relayout_per_layout_worth"};
+constexpr double kNoRatio = -std::numeric_limits<double>::infinity();
 
 double threadMilliseconds()
 {
-    return milliseconds(CLOCK_THREAD_CPUTIME_ID);
+    return std::chrono::duration<double, std::milli>(krax::test::threadTime()).count();
+}
+
+double inMilliseconds(std::chrono::nanoseconds time)
+{
+    return std::chrono::duration<double, std::milli>(time).count();
 }
 
 // The ordinary notice, every hostile page the tests know, then the pages the
 // command line names.
 std::vector<Page> pagesToShow(const QStringList& extra)
 {
-    std::vector<Page> pages{{"an ordinary notice", QByteArray(kOrdinaryNotice)}};
+    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice)}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page)});
     for (const QString& given : extra) {
@@ -192,34 +265,31 @@ double longestTurnUntilLaidOut(const HTMLViewerTVX& view)
     return longest;
 }
 
-// Runs the event loop, waiting as the program's does, until the view has
-// its page from the measuring thread.
-void waitUntilShown(HTMLViewerTVX& view)
+// Runs the event loop once, and paints the view unless that painted it: a
+// window resized or scrolled paints once.
+void paintOnce(HTMLViewerTVX& view, const PaintCounter& counter)
 {
-    QEventLoop loop;
-    QObject::connect(&view, &HTMLViewerTVX::PageShown, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kLayoutWatchdogMilliseconds, &loop, &QEventLoop::quit);
-    if (view.PagePending())
-        loop.exec();
+    const int paintsBefore = counter.paints;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (counter.paints == paintsBefore)
+        view.viewport()->repaint();
 }
 
-// The view made 60 px narrower, as a window resized, and laid out again.
-double narrowerRelayout(HTMLViewerTVX& view)
+// The view resized, as its window is, laid out again and painted.
+double relayoutAt(HTMLViewerTVX& view, const PaintCounter& counter, QSize size)
 {
     const double start = threadMilliseconds();
-    view.resize(view.width() - 60, view.height());
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    view.viewport()->repaint();
+    view.resize(size);
+    paintOnce(view, counter);
     return std::max(threadMilliseconds() - start, longestTurnUntilLaidOut(view));
 }
 
 // The view scrolled to the end of its page, and painted there.
-double scrollToTheEnd(HTMLViewerTVX& view)
+double scrollToTheEnd(HTMLViewerTVX& view, const PaintCounter& counter)
 {
     const double start = threadMilliseconds();
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    view.viewport()->repaint();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    paintOnce(view, counter);
     return threadMilliseconds() - start;
 }
 
@@ -231,17 +301,14 @@ QByteArray pageShown(const HTMLViewerTVX& view)
 }
 
 // From the bytes to the first paint, then the page shown until laid out,
-// laid out again narrower, and scrolled.
+// laid out again narrower and widened, and scrolled.
 void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
 {
-    double firstPaint = 0;
-    double longest = 0;
-    double wall = 0;
-    double afterwards = 0;
-    double narrower = 0;
-    double scrolled = 0;
-    double ratio = 0;
-    double measured = 0;
+    // The worst of the runs, each figure apart; and the ratios of the runs
+    // whose page is worth one.
+    Figures worst{};
+    worst.fill(-std::numeric_limits<double>::infinity());
+    std::array<double, 2> worstRatios = {kNoRatio, kNoRatio};
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
@@ -249,85 +316,84 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesStyle());
         PaintCounter counter;
         view->viewport()->installEventFilter(&counter);
+        // The event loop runs, as the program's does, until the view shows
+        // the page it is given (which it may do before it answers, should
+        // the system refuse the measuring thread).
         QElapsedTimer clock;
+        qint64 untilShown = -1;
+        QEventLoop waiting;
+        QObject::connect(view.get(), &HTMLViewerTVX::PageShown, &waiting, [&] {
+            untilShown = clock.nsecsElapsed();
+            waiting.quit();
+        });
+        QTimer::singleShot(kLayoutWatchdogMilliseconds, &waiting, &QEventLoop::quit);
         state.ResumeTiming();
 
-        clock.start();
         const double start = threadMilliseconds();
         // The text of the answer, as its reader hands it on.
         const QString text = QString::fromUtf8(page.bytes);
+        clock.start();
         view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
-        const double loaded = threadMilliseconds();
-        waitUntilShown(*view);
-        // The page handed over, written, read and laid out, in one turn.
-        const double shown = threadMilliseconds();
+        // The wait's last turn takes the page over, writes, reads and lays it out.
+        if (untilShown < 0)
+            waiting.exec();
         view->viewport()->repaint();
         const double painted = threadMilliseconds();
-        const qint64 wallTaken = clock.nsecsElapsed();
 
         state.PauseTiming();
-        if (view->PagePending() || counter.paints == 0) {
+        if (untilShown < 0 || counter.paints == 0) {
             state.SkipWithError("the view was not given its page, or not painted");
             break;
         }
-        firstPaint += painted - start;
-        wall += double(wallTaken) / 1e6;
         const double later = longestTurnUntilLaidOut(*view);
-        afterwards += later;
         if (!laidOutWhole(*view->document())) {
             state.SkipWithError("the page was still being laid out when the watchdog ran out");
             break;
         }
-        // What one trial layout of the page shown costs, measured whole.
-        const MeasuredPageLayout trial(view->PageLayout());
-        const double trialTime =
-            std::chrono::duration<double, std::milli>(trial.CostsOf(pageShown(*view)).layout).count();
-        const double narrowerTime = narrowerRelayout(*view);
-        const double scrollTime = scrollToTheEnd(*view);
-        narrower += narrowerTime;
-        scrolled += scrollTime;
-        const double busiest =
-            std::max({loaded - start, shown - loaded, painted - shown, later, narrowerTime, scrollTime});
-        longest += busiest;
-        measured += trialTime;
-        ratio += busiest / std::max(trialTime, 0.001);
+        // What the page shown costs, measured whole, at the window's size.
+        const MeasuredPageLayout::Costs costs =
+            MeasuredPageLayout(view->PageLayout()).CostsOf(pageShown(*view));
+        const MeasuredPageLayout::Measured& measured = view->LastMeasured();
+
+        Figures figures{};
+        figures[Paint] = painted - start;
+        figures[Narrower] = relayoutAt(*view, counter, window.viewSize - QSize(60, 0));
+        const double scrolledNarrower = scrollToTheEnd(*view, counter);
+        figures[Widened] = relayoutAt(*view, counter, kWidened);
+        if (view->size() != kWidened) {
+            state.SkipWithError("the view could not be widened");
+            break;
+        }
+        // From the top, so that the scroll paints the page's end afresh.
+        view->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        figures[Scroll] = std::max(scrolledNarrower, scrollToTheEnd(*view, counter));
+        // The first paint's stretch and the steps of layout after it.
+        const double firstPaint = std::max(figures[Paint], later);
+        figures[Busiest] = std::max({firstPaint, figures[Narrower], figures[Widened], figures[Scroll]});
+        figures[Wall] = double(untilShown) / 1e6;
+        figures[Measuring] = inMilliseconds(measured.measuring);
+        figures[Trials] = measured.trials;
+        figures[FirstUse] = inMilliseconds(costs.firstUse);
+        figures[Layout] = inMilliseconds(costs.layout);
+        const double layout = std::max(figures[Layout], 0.001);
+        figures[PaintPerLayout] = (firstPaint - figures[FirstUse]) / layout;
+        figures[RelayoutPerLayout] = std::max(figures[Narrower], figures[Widened]) / layout;
+        for (std::size_t figure = 0; figure < worst.size(); ++figure)
+            worst[figure] = std::max(worst[figure], figures[figure]);
+        if (figures[Layout] >= kLayoutWorthARatio) {
+            worstRatios[0] = std::max(worstRatios[0], figures[PaintPerLayout]);
+            worstRatios[1] = std::max(worstRatios[1], figures[RelayoutPerLayout]);
+        }
+
         view.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    const auto average = [](double total) {
-        return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
-    };
-    state.counters["first_paint_ms"] = average(firstPaint);
-    state.counters["first_paint_wall_ms"] = average(wall);
-    state.counters["longest_busy_ms"] = average(longest);
-    state.counters["busiest_turn_after_ms"] = average(afterwards);
-    state.counters["narrower_ms"] = average(narrower);
-    state.counters["scroll_ms"] = average(scrolled);
-    state.counters["trial_layout_ms"] = average(measured);
-    state.counters["gui_per_trial"] = average(ratio);
-}
-
-// What the measuring threads spend on the page, from the answer's bytes to
-// the page answered: rebuilt, laid out trial after trial (each on a thread of
-// its own) until a cut fits. The process's time: this thread only waits.
-void BM_MeasurePage(benchmark::State& state, const Page& page, const Window& window)
-{
-    std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
-    if (window.releaseNotes)
-        view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesStyle());
-    const MeasuredPageLayout layout(view->PageLayout());
-    const std::atomic<bool> cancelled = false;
-    const QString text = QString::fromUtf8(page.bytes);
-    const QByteArray given = (window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text).toUtf8();
-    double spent = 0;
-    for (auto _ : state) {
-        const double start = milliseconds(CLOCK_PROCESS_CPUTIME_ID);
-        const QByteArray shown = layout.PageToShow(given, cancelled);
-        spent += milliseconds(CLOCK_PROCESS_CPUTIME_ID) - start;
-        benchmark::DoNotOptimize(shown.constData());
-    }
-    state.counters["worker_ms"] = benchmark::Counter(spent, benchmark::Counter::kAvgIterations);
+    for (std::size_t figure = 0; figure < worst.size(); ++figure)
+        state.counters[kColumns[figure].counter] = worst[figure];
+    state.counters[kRatioCounters[0]] = worstRatios[0];
+    state.counters[kRatioCounters[1]] = worstRatios[1];
 }
 
 // The rebuilding alone.
@@ -343,8 +409,8 @@ void BM_Rebuild(benchmark::State& state, const Page& page)
     state.counters["rebuilt_bytes"] = double(bytes);
 }
 
-// The console's report, and at its end each shown page's costs against the
-// budget; remembers whether any page passed it.
+// The console's report, and at its end each shown page's figures against the
+// budget; remembers whether every page kept it.
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -361,84 +427,115 @@ public:
             if (run.run_type != Run::RT_Iteration)
                 continue;
             const std::string& name = run.run_name.function_name;
-            // "BM_ShowPage/<page>/<window>" and "BM_MeasurePage/<page>/<window>" share a row.
-            const std::string shown = name.substr(name.find('/') + 1);
+            const bool shown = name.starts_with("BM_ShowPage/");
+            if (!shown && !run.error_occurred)
+                continue;
+            // "BM_ShowPage/<page>/<window>"
+            Row row{name.substr(name.find('/') + 1), {}, {}, {}};
             if (run.error_occurred) {
                 m_passed = false;
-                m_rows[shown].verdict = run.error_message;
+                row.verdict = run.error_message;
+                m_failed.push_back(std::move(row));
                 continue;
             }
-            if (const auto worker = run.counters.find("worker_ms"); worker != run.counters.end()) {
-                m_rows[shown].worker = worker->second.value;
-                continue;
+            std::string over;
+            for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
+                row.figures[figure] = run.counters.at(kColumns[figure].counter).value;
+                if (kColumns[figure].budgeted && row.figures[figure] > kBudgetMilliseconds)
+                    over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
             }
-            if (run.counters.find("first_paint_ms") == run.counters.end())
-                continue;
-            Row& row = m_rows[shown];
-            const auto value = [&run](const char* counter) { return run.counters.at(counter).value; };
-            row.milliseconds = {value("first_paint_ms"),  value("first_paint_wall_ms"),
-                                value("longest_busy_ms"), value("narrower_ms"),
-                                value("scroll_ms"),       value("trial_layout_ms")};
-            row.guiPerTrial = value("gui_per_trial");
-            const bool within =
-                row.milliseconds[0] <= kBudgetMilliseconds && row.milliseconds[2] <= kBudgetMilliseconds;
-            m_passed = m_passed && within;
-            row.verdict = within ? "ok" : "TOO SLOW";
+            for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio)
+                row.ratiosWorth[ratio] = run.counters.at(kRatioCounters[ratio]).value;
+            m_passed = m_passed && over.empty();
+            row.verdict = over.empty() ? "ok" : "TOO SLOW: " + over;
+            m_rows.push_back(std::move(row));
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::size_t width = 0;
-        for (const auto& [name, row] : m_rows)
-            width = std::max(width, name.size());
-        std::printf(
-            "\nThe GUI thread's time for each page, in ms (at most %.0f to the first paint and in the "
-            "longest busy stretch, narrower and scroll among them); the time of one trial layout of "
-            "the page shown, the GUI's busiest stretch per that, and the measuring thread's time:\n"
-            "%-*s %9s %9s %9s %9s %9s %9s %9s %9s\n",
-            kBudgetMilliseconds, int(width), "", "paint", "(wall)", "busiest", "narrower", "scroll", "trial",
-            "gui/trial", "worker");
-        // The ratio that matters is that of pages near the deadline: the
-        // fixed costs of a small page make its own large.
-        constexpr double kTrialsWorthARatio = 20;
-        double largestRatio = 0;
-        for (const auto& [name, row] : m_rows) {
-            if (row.milliseconds.empty()) {
-                std::printf("%-*s %s\n", int(width), name.c_str(), row.verdict.c_str());
-                continue;
-            }
-            std::printf("%-*s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.2f %9.1f  %s\n", int(width),
-                        name.c_str(), row.milliseconds[0], row.milliseconds[1], row.milliseconds[2],
-                        row.milliseconds[3], row.milliseconds[4], row.milliseconds[5], row.guiPerTrial,
-                        row.worker, row.verdict.c_str());
-            if (row.milliseconds[5] >= kTrialsWorthARatio)
-                largestRatio = std::max(largestRatio, row.guiPerTrial);
+        if (m_rows.empty() && m_failed.empty())
+            return;
+        int width = 0;
+        for (const Row& row : m_rows)
+            width = std::max(width, int(row.name.size()));
+        std::printf("\nEach page in each window, the worst of %d runs, in ms but for trials and ratios; the "
+                    "GUI thread's paint, narrower, widened, scroll and busiest each at most %.0f ms:\n%-*s",
+                    kRunsPerPage, kBudgetMilliseconds, width, "");
+        for (const Column& column : kColumns)
+            std::printf(" %9s", column.heading);
+        std::printf("\n");
+        for (const Row& row : m_rows) {
+            std::printf("%-*s", width, row.name.c_str());
+            for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
+                std::printf(figure >= PaintPerLayout ? " %9.2f" : " %9.1f", row.figures[figure]);
+            std::printf("  %s\n", row.verdict.c_str());
         }
-        std::printf(
-            "\nThe GUI's busiest stretch per trial layout, at most (pages whose trial takes %.0f ms or "
-            "more): %.2f; the measurement's deadline of %lld ms allows %.2f within %.0f ms.\n",
-            kTrialsWorthARatio, largestRatio,
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       MeasuredPageLayout::Bounds().MostLayout())
-                                       .count()),
-            MeasuredPageLayout::Bounds().viewPerLayout, kBudgetMilliseconds);
+        for (const Row& row : m_failed)
+            std::printf("%-*s  %s\n", width, row.name.c_str(), row.verdict.c_str());
+        if (m_rows.empty()) {
+            std::fflush(stdout);
+            return;
+        }
+
+        std::printf("\nThe worst of each column, and the ordinary notice's own figure:\n");
+        for (std::size_t figure = 0; figure < PaintPerLayout; ++figure) {
+            const Column& column = kColumns[figure];
+            const Row& worst =
+                *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
+                    return a.figures[figure] < b.figures[figure];
+                });
+            std::printf("  %-10s worst %.1f%s (%s); ordinary notice", column.heading, worst.figures[figure],
+                        column.unit, worst.name.c_str());
+            const char* separator = "";
+            for (const Row& row : m_rows) {
+                if (row.name.starts_with(std::string(kOrdinaryNoticeName) + "/")) {
+                    std::printf("%s %.1f%s (%s)", separator, row.figures[figure], column.unit,
+                                row.name.c_str() + sizeof kOrdinaryNoticeName);
+                    separator = ",";
+                }
+            }
+            std::printf("\n");
+        }
+
+        const MeasuredPageLayout::Bounds bounds;
+        std::printf("\nThe GUI thread's stretch per warm layout, at most, over the pages whose layout takes "
+                    "%.0f ms or more:\n",
+                    kLayoutWorthARatio);
+        for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio) {
+            const Row* largest = nullptr;
+            for (const Row& row : m_rows) {
+                if (row.ratiosWorth[ratio] != kNoRatio &&
+                    (!largest || row.ratiosWorth[ratio] > largest->ratiosWorth[ratio]))
+                    largest = &row;
+            }
+            const char* what = ratio == 0 ? "first paint, (paint - 1st use) / layout"
+                                          : "relayouts, max(narrower, widened) / layout";
+            if (largest)
+                std::printf("  %-44s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
+            else
+                std::printf("  %-44s no such page\n", what);
+        }
+        std::printf("  Bounds::viewPerLayout is %.2f: a warm layout of at most %.1f ms within %.0f ms.\n",
+                    bounds.viewPerLayout, inMilliseconds(bounds.MostLayout()),
+                    inMilliseconds(bounds.stretch));
         std::fflush(stdout);
     }
 
 private:
     struct Row
     {
-        // First paint, its wall time, longest busy stretch, narrower relayout,
-        // scroll to the end, one trial layout of the page shown.
-        std::vector<double> milliseconds;
-        double guiPerTrial = 0;
-        double worker = 0;
+        std::string name; // "<page>/<window>"
+        Figures figures;
+        // The ratios of the runs whose layout is worth one.
+        std::array<double, 2> ratiosWorth;
         std::string verdict;
     };
 
-    std::map<std::string, Row> m_rows;
+    // In the order they ran.
+    std::vector<Row> m_rows;
+    std::vector<Row> m_failed;
     bool m_passed = true;
 };
 
@@ -468,12 +565,10 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
                                          BM_ShowPage, page, window)
                 ->Unit(benchmark::kMillisecond)
-                // Each run also waits, untimed, for a view and for the layout that follows.
-                ->MinTime(0.2);
-            benchmark::RegisterBenchmark(("BM_MeasurePage/" + page.name + "/" + window.name).c_str(),
-                                         BM_MeasurePage, page, window)
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.2);
+                // A set number of runs: the wait for the measurement is most
+                // of a run's time, and each also waits, untimed, for a view,
+                // the layouts that follow and the page's costs.
+                ->Iterations(kRunsPerPage);
         }
     }
     for (const Page& page : pages) {
