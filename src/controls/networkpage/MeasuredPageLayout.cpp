@@ -81,11 +81,12 @@ namespace {
 // What the view's thread spends showing a page whose layout took `fontsNew`
 // with its fonts new and `fontsWarm` with them warm: their first use once,
 // and the layout as many times over as the view lays it out and paints it.
-nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, double viewPerLayout)
+nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, const MeasuredPageLayout::Bounds& bounds)
 {
     const nanoseconds firstUse = std::max(fontsNew - fontsWarm, nanoseconds(0));
-    const nanoseconds layouts(qint64(viewPerLayout * double(fontsWarm.count())));
-    return std::max(fontsNew, firstUse + layouts);
+    const double layouts = bounds.viewPerLayout * double(fontsWarm.count());
+    return std::max(fontsNew,
+                    nanoseconds(qint64(bounds.firstUseMargin * double(firstUse.count()) + layouts)));
 }
 
 } // namespace
@@ -98,7 +99,7 @@ nanoseconds MeasuredPageLayout::ViewCost(const Round& round, std::size_t index) 
         return nanoseconds::max();
     if (index >= fontsWarm.size())
         return fontsNew[index].time;
-    return viewCost(fontsNew[index].time, fontsWarm[index].time, m_bounds.viewPerLayout);
+    return viewCost(fontsNew[index].time, fontsWarm[index].time, m_bounds);
 }
 
 MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const std::atomic<bool>& cancelled,
@@ -117,8 +118,7 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
     round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time) {
         if (!bounded)
             return false;
-        return index >= fontsNew.size() ||
-               viewCost(fontsNew[index].time, time, m_bounds.viewPerLayout) > m_bounds.stretch;
+        return index >= fontsNew.size() || viewCost(fontsNew[index].time, time, m_bounds) > m_bounds.stretch;
     });
     ++round.trials;
     return round;

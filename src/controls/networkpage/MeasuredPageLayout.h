@@ -71,10 +71,21 @@ public:
         std::chrono::nanoseconds stretch = std::chrono::milliseconds(250) * kSlowdown;
         // What the view's thread spends in such a stretch, in layouts of the
         // page with warm fonts on the measuring thread: it reads the page
-        // from its file, parses and lays it out, and paints it. Found with
-        // bench/network_page_bench, which prints that ratio for every page,
-        // and its largest over the pages whose layout takes 20 ms or more.
-        double viewPerLayout = 3;
+        // from its file, parses and lays it out, and paints it; at a new
+        // size it lays it out again at that width, up to a screen's
+        // (1920 px, where mixed scripts take up to three times as long as
+        // at the window's), and paints the whole screen. Found with
+        // bench/network_page_bench, which prints that ratio for the first
+        // paint and for relayouts, the largest over the pages whose layout
+        // takes 20 ms or more: up to 3.9 for the first paint (4.8 on a
+        // machine at load 17), and for a widening up to 4.5 on pages whose
+        // layout takes 30-40 ms, and up to 7 on those whose layout takes
+        // less, where painting the screen weighs most.
+        double viewPerLayout = 5;
+        // The first use of a page's fonts, measured again on another new
+        // thread, came out up to a quarter more or less: what a trial found
+        // is charged with that to spare.
+        double firstUseMargin = 1.3;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.

@@ -44,6 +44,7 @@ MeasuredPageLayout::Bounds once(std::chrono::nanoseconds stretch)
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = stretch;
     bounds.viewPerLayout = 1;
+    bounds.firstUseMargin = 1;
     bounds.measuring = 60s;
     return bounds;
 }
@@ -157,10 +158,9 @@ TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneM
 
 TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTheViewPaysIt)
 {
-    // A notice whose last word is of a script met for the first time: its
-    // first use costs as much as a few layouts of the whole page.
-    const QString notice =
-        paragraphs(6, 30) + QStringLiteral("<p>Thanks: \u1781\u17D2\u1798\u17C2\u179A</p>");
+    // A notice whose last word stands for one of a script met for the first
+    // time: its first use costs as much as a few layouts of the whole page.
+    const QString notice = paragraphs(6, 30) + QStringLiteral("<p>Thanks: zebra</p>");
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
     bounds.viewPerLayout = 4;
@@ -171,9 +171,10 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
         std::chrono::milliseconds eachBlock; // in every trial, fonts new or warm
         bool whole;
     } cases[] = {
-        // 150 ms once and next to nothing each layout: within 250 ms, though
-        // past what one layout may take were it paid four times.
-        {"first use within the stretch", 150ms * MeasuredPageLayout::kSlowdown, 0ms, true},
+        // 120 ms once and next to nothing each layout: within 250 ms, with
+        // its margin too, though past what one layout may take were it
+        // paid four times.
+        {"first use within the stretch", 120ms * MeasuredPageLayout::kSlowdown, 0ms, true},
         // The first use alone passes the stretch: the page is cut before it.
         {"first use past the stretch", 300ms * MeasuredPageLayout::kSlowdown, 0ms, false},
         // 7 blocks of 10 ms: within 250 ms laid out once, not four times.
@@ -183,7 +184,7 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
         SCOPED_TRACE(each.name);
         const krax::test::HangWatchdog watchdog(each.name, std::chrono::seconds(60));
         MeasuredPageLayout layout(noticeView(), bounds);
-        const FirstUseOf firstUse{QStringLiteral("\u1781"), each.firstUse};
+        const FirstUseOf firstUse{QStringLiteral("zebra"), each.firstUse};
         layout.SetStep([&](const QTextBlock& block) {
             firstUse(block);
             krax::test::spendThreadTime(each.eachBlock);
@@ -192,7 +193,7 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
         const MeasuredPageLayout::Measured measured = layout.Measure(notice.toUtf8(), cancelled);
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
         EXPECT_EQ(shape.notShownKB == 0, each.whole) << shape.text.toStdString();
-        EXPECT_EQ(shape.text.contains(QStringLiteral("\u1781")), each.whole);
+        EXPECT_EQ(shape.text.contains(QStringLiteral("zebra")), each.whole);
         if (each.whole) {
             EXPECT_GE(measured.costs.firstUse, each.firstUse);
             EXPECT_LT(measured.costs.layout, each.firstUse / 2);
