@@ -52,13 +52,14 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
     QTextDocument document;
     m_view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
+    Trial trial;
+    trial.parse = threadTime() - start;
 
     // The document lays out blocks in steps of its own, each of a block or
     // more in one go (the first of them as it takes the page, which counts
     // with it): the clock is read after each block, the time of a step
     // falling to the first of its blocks.
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    Trial trial;
     qsizetype characters = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (cancelled.load(std::memory_order_relaxed))
@@ -69,7 +70,7 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
         characters += block.length() - 1;
         const nanoseconds time = threadTime() - start;
         trial.checkpoints.push_back({characters, time});
-        if (stop(trial.checkpoints.size() - 1, time))
+        if (stop(trial.checkpoints.size() - 1, time, trial.parse))
             return trial;
     }
     trial.whole = true;
@@ -79,14 +80,18 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
 namespace {
 
 // What the view's thread spends showing a page whose layout took `fontsNew`
-// with its fonts new and `fontsWarm` with them warm: their first use once,
-// and the layout as many times over as the view lays it out and paints it.
-nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, const MeasuredPageLayout::Bounds& bounds)
+// with its fonts new and `fontsWarm` with them warm, `parse` of it to read
+// the page in: their first use once, the page read in once, and the layout
+// as many times over as the view lays it out and paints it.
+nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, nanoseconds parse,
+                     const MeasuredPageLayout::Bounds& bounds)
 {
     const nanoseconds firstUse = std::max(fontsNew - fontsWarm, nanoseconds(0));
-    const double layouts = bounds.viewPerLayout * double(fontsWarm.count());
-    return std::max(fontsNew,
-                    nanoseconds(qint64(bounds.firstUseMargin * double(firstUse.count()) + layouts)));
+    const nanoseconds layout = std::max(fontsWarm - parse, nanoseconds(0));
+    const double cost = double(firstUse.count()) +
+                        bounds.viewPerParse * double(std::min(parse, fontsWarm).count()) +
+                        bounds.viewPerLayout * double(layout.count());
+    return std::max(fontsNew, nanoseconds(qint64(cost)));
 }
 
 } // namespace
@@ -99,7 +104,7 @@ nanoseconds MeasuredPageLayout::ViewCost(const Round& round, std::size_t index) 
         return nanoseconds::max();
     if (index >= fontsWarm.size())
         return fontsNew[index].time;
-    return viewCost(fontsNew[index].time, fontsWarm[index].time, m_bounds);
+    return viewCost(fontsNew[index].time, fontsWarm[index].time, round.fontsWarm.parse, m_bounds);
 }
 
 MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const std::atomic<bool>& cancelled,
@@ -108,17 +113,17 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
     Round round;
     // Past the bound with the fonts new, the view's cost is past it too.
     round.fontsNew = LayOut(
-        page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
+        page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) { return bounded && time > m_bounds.stretch; });
     ++round.trials;
     if (cancelled.load(std::memory_order_relaxed))
         return round;
     // Then again, the fonts warm, as far as the view's cost stays within the
     // bound: each block's first use of fonts the difference of the two.
     const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
-    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time) {
+    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time, nanoseconds parse) {
         if (!bounded)
             return false;
-        return index >= fontsNew.size() || viewCost(fontsNew[index].time, time, m_bounds) > m_bounds.stretch;
+        return index >= fontsNew.size() || viewCost(fontsNew[index].time, time, parse, m_bounds) > m_bounds.stretch;
     });
     ++round.trials;
     return round;
@@ -165,7 +170,7 @@ nanoseconds MeasuredPageLayout::FindFonts(const QByteArray& page, const std::ato
     // if by the view.
     return OnAFreshThread([&] {
         LayOut(page, cancelled,
-               [&](std::size_t, nanoseconds time) { return bounded && time > 2 * m_bounds.stretch; });
+               [&](std::size_t, nanoseconds time, nanoseconds) { return bounded && time > 2 * m_bounds.stretch; });
     });
 }
 

@@ -82,10 +82,12 @@ public:
         // layout takes 30-40 ms, and up to 7 on those whose layout takes
         // less, where painting the screen weighs most.
         double viewPerLayout = 5;
-        // The first use of a page's fonts, measured again on another new
-        // thread, came out up to a quarter more or less: what a trial found
-        // is charged with that to spare.
-        double firstUseMargin = 1.3;
+        // The view reads a page in once, to show it, and lays it out again
+        // at each size: the time a trial took to read the page in is
+        // charged so many times, and the rest of its time viewPerLayout
+        // times. Twice for the page's file read and the parse of the view's
+        // own, a little slower than the trial's.
+        double viewPerParse = 2;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.
@@ -180,6 +182,9 @@ private:
     struct Trial
     {
         std::vector<Checkpoint> checkpoints;
+        // The part of each checkpoint's time that went to reading the page
+        // in, before any layout.
+        std::chrono::nanoseconds parse{0};
         bool whole = false;
     };
 
@@ -193,7 +198,8 @@ private:
     };
 
     // Whether a trial is to stop at its checkpoint `index`.
-    using Stop = std::function<bool(std::size_t index, std::chrono::nanoseconds time)>;
+    using Stop =
+        std::function<bool(std::size_t index, std::chrono::nanoseconds time, std::chrono::nanoseconds parse)>;
 
     Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
     // Both trials, the second stopping where the view's cost passes its bound.

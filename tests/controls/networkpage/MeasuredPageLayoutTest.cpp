@@ -44,7 +44,6 @@ MeasuredPageLayout::Bounds once(std::chrono::nanoseconds stretch)
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = stretch;
     bounds.viewPerLayout = 1;
-    bounds.firstUseMargin = 1;
     bounds.measuring = 60s;
     return bounds;
 }
@@ -171,9 +170,8 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
         std::chrono::milliseconds eachBlock; // in every trial, fonts new or warm
         bool whole;
     } cases[] = {
-        // 120 ms once and next to nothing each layout: within 250 ms, with
-        // its margin too, though past what one layout may take were it
-        // paid four times.
+        // 120 ms once and next to nothing each layout: within 250 ms,
+        // though past what one layout may take were it paid four times.
         {"first use within the stretch", 120ms * MeasuredPageLayout::kSlowdown, 0ms, true},
         // The first use alone passes the stretch: the page is cut before it.
         {"first use past the stretch", 300ms * MeasuredPageLayout::kSlowdown, 0ms, false},

@@ -494,11 +494,11 @@ void showAsNotice(HTMLViewerTVX& view, const QByteArray& page)
 }
 
 // The text the view shows, without the line that ends a page cut short,
-// and whether it was cut.
+// and whether it was cut; a page cut to no text at all is that line alone.
 std::pair<QString, bool> shownText(const HTMLViewerTVX& view)
 {
     static const QRegularExpression notShown(
-        QStringLiteral("\\nThe rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
+        QStringLiteral("(^|\\n)The rest of this page \\([\\d,]+ KB\\) is not shown\\.$"));
     // A picture stands in the text as an object; a reader sees no character there.
     QString text = view.toPlainText().remove(QChar::ObjectReplacementCharacter);
     const qsizetype at = text.indexOf(notShown);
