@@ -84,6 +84,11 @@ const QString kLocal_OneDocumentBeyondTheLimit =
     QStringLiteral("%1 opens at most %2 files at a time, and 1 of them was beyond it.");
 const QString kLocal_OpenTheOthersInGroups = QStringLiteral("Please open the others in smaller groups.");
 const QString kLocal_OpenTheOtherAlone = QStringLiteral("Please open it on its own.");
+const QString kLocal_NoMemoryToStart =
+    QStringLiteral("KRAX Daror Editor cannot be launched as there is not enough memory.\n\n"
+                   "Please free some memory and try again.");
+const QString kLocal_MemoryRanOut = QStringLiteral("KRAX Daror Editor ran out of memory and must quit.\n\n"
+                                                   "Please free some memory and try again.");
 
 const QString kGUI_LoadLevelsTitle = QStringLiteral("Load Levels");
 const QString kGUI_LoadLevelsPrompt = QStringLiteral("Choose a KRAX Levels File");
@@ -117,6 +122,30 @@ qint64 backingStoreBytes(QSize size, qreal devicePixelRatio)
         return std::max<qint64>(qint64(std::ceil(points * devicePixelRatio)), 0);
     };
     return pixels(size.width()) * pixels(size.height()) * 4;
+}
+
+// Whether the error is memory that ran out.
+bool isOutOfMemory(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Writes the message to the system log as one line, as far as memory allows.
+void logWithoutThrowing(const QString& message)
+{
+    try {
+        platform::SystemLog::write(message.simplified());
+    } catch (...) {
+        // Nothing more can be said.
+    }
 }
 
 // The error's own text, for the log of a crash that nobody can report.
@@ -185,6 +214,12 @@ void App::Open()
         return;
     }
 
+    // The open panel of the locate dialog is the largest of start-up's
+    // windows; Qt, short of memory while it makes one, ends with a fault.
+    if (!MemoryRemainsForAWindow()) {
+        EndStartupForWantOfMemory();
+        return;
+    }
     DarorEditingServices& editing = DarorEditingServices::Get();
     const DarorEditingServices::LocateOutcome located = editing.LocateKRAX();
     if (m_quitDuringStartup)
@@ -214,6 +249,12 @@ void App::Open()
     if (m_quitDuringStartup)
         return;
 
+    // The first editor window is weighed as every later one is. The program
+    // cannot go on without it: with no window it could not be reached.
+    if (!MemoryRemainsForAWindow()) {
+        EndStartupForWantOfMemory();
+        return;
+    }
     const std::optional<FolderItem> gameLevels = FolderItemExtension::GetSubFolderItem(
         m_kraxApp, QStringLiteral("Contents"), QStringLiteral("Resources"), kLevelsFileName);
     if (gameLevels && gameLevels->exists())
@@ -232,6 +273,13 @@ void App::AppInitFailed(const QString& message)
         showMessage(message);
     }
     foundation::GlobalMethods::ForceQuit();
+}
+
+void App::EndStartupForWantOfMemory()
+{
+    m_endingForWantOfMemory = true;
+    TellMemoryRanShort(kLocal_NoMemoryToStart);
+    foundation::GlobalMethods::ForceQuit(1);
 }
 
 // --- Documents ---
@@ -344,6 +392,25 @@ bool App::MemoryRemainsForAWindow()
     needed += nextStore + kWindowMemoryAllowance;
     return (!headroom.addressSpace || *headroom.addressSpace >= needed) &&
            (!headroom.memory || *headroom.memory >= needed);
+}
+
+bool App::MemoryRemainsForAMessage()
+{
+    const platform::MemoryHeadroom::Headroom headroom = platform::MemoryHeadroom::Current();
+    return (!headroom.addressSpace || *headroom.addressSpace >= kMessageMemory) &&
+           (!headroom.memory || *headroom.memory >= kMessageMemory);
+}
+
+void App::TellMemoryRanShort(const QString& message)
+{
+    logWithoutThrowing(message);
+    try {
+        const App* app = Instance();
+        if (app && QThread::currentThread() == app->thread() && MemoryRemainsForAMessage())
+            showMessage(message);
+    } catch (...) {
+        // The log has it; the program ends all the same.
+    }
 }
 
 void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
@@ -547,8 +614,18 @@ void App::ReportCrashAndExit(const QString& kind, std::exception_ptr error)
 {
     // A second error on the way out (in the reporter itself, or on another
     // thread) only ends the process.
-    if (g_crashing.test_and_set())
+    if (g_crashing.test_and_set()) {
+        // The reporter itself ran out: the log at least says why the program ended.
+        if (isOutOfMemory(error))
+            logWithoutThrowing(kLocal_MemoryRanOut);
         platform::ExitNow(1);
+    }
+    // Memory that ran out is the machine's state, not a fault of the
+    // program's: the reporter's window would need more of it than there is.
+    if (isOutOfMemory(error)) {
+        TellMemoryRanShort(kLocal_MemoryRanOut);
+        platform::ExitNow(1);
+    }
     const App* app = Instance();
     // The reporter is a window: it can only be shown from the GUI thread of a
     // running application object.

@@ -24,7 +24,8 @@ class MenuRouter;
 // open before start-up has ended are held back and opened afterwards, in the
 // order in which they arrived. An exception that escapes an event handler,
 // or any other unhandled error, goes to the crash reporter and the process
-// ends with status 1.
+// ends with status 1; memory that ran out (std::bad_alloc) is no fault to
+// report, and the user is told instead why the program ends, with status 1.
 //
 // The menu bar lives in the windows on this desktop, so a program without a
 // shown window could not be reached: once start-up has ended, the program
@@ -48,7 +49,11 @@ public:
     MenuRouter& Router() const { return *m_router; }
 
     // --- The events the desktop raises ---
-    // Runs the start-up sequence; quits at the first step that fails.
+    // Runs the start-up sequence; quits at the first step that fails. Its
+    // windows are weighed as a further editor window is: once before the
+    // locate dialog, whose open panel is the largest of them, and once before
+    // the first editor window. Where either finds too little memory, the user
+    // is told and the program ends with status 1.
     virtual void Open();
     // Opens the file in an editor window, or holds it back during start-up.
     virtual void OpenDocument(const platform::FolderItem& file);
@@ -92,6 +97,9 @@ public:
     // that was up ended because of it, not because a step failed: start-up
     // stops where it stands, and shows and logs nothing more.
     bool QuitDuringStartup() const { return m_quitDuringStartup; }
+    // Whether start-up found too little memory for its windows, and the
+    // program is ending: what memory is left goes to the message saying so.
+    bool EndingForWantOfMemory() const { return m_endingForWantOfMemory; }
 
     // --- Launching ---
     // At most this many of one launch's documents are opened. Each editor
@@ -121,6 +129,15 @@ public:
     // out: start-up needs 150 to 160 MiB; under those limits the start-up
     // window and two level sets ran on, a third window ended the program.
     static constexpr qsizetype kWindowsWithoutReadings = 3;
+    // What memory a message box must find to be shown, once the program is
+    // short of it. Short of that, Qt runs out while it shows the box, and a
+    // picture or an X shared-memory segment it does not get ends the process
+    // with a fault: the message then goes to the system log alone. Measured
+    // under Xvfb with the start-up message and this check left out, in steps
+    // of 1 MiB of address space: the box took 3.8 MiB, and showed wherever it
+    // had 3 MiB; with 1 or 2 MiB the process ended in a fault. Twice the
+    // box's size leaves room to spare.
+    static constexpr qint64 kMessageMemory = qint64(8) << 20;
 
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
@@ -170,6 +187,17 @@ private:
     // known limit leaves room. While a figure the bounds rest on cannot be
     // read, no more than kWindowsWithoutReadings windows are open.
     static bool MemoryRemainsForAWindow();
+    // Whether the process has memory left to show a message box: each bound
+    // that is known holds kMessageMemory.
+    static bool MemoryRemainsForAMessage();
+    // Tells the user that the program cannot go on for want of memory: the
+    // system log has the message, and a message box shows it where there is
+    // memory for one and this is the GUI thread of a running application
+    // object. Throws nothing.
+    static void TellMemoryRanShort(const QString& message);
+    // Start-up cannot open its windows for want of memory: the user is told,
+    // and the program ends with status 1.
+    void EndStartupForWantOfMemory();
     // Tells the user, when any file was not opened, how many were not and
     // why, with the count of each cause: beyond the limit of one launch, or
     // for want of memory.
@@ -210,6 +238,7 @@ private:
     // Open is running the start-up sequence, and a quit went through meanwhile.
     bool m_startupRunning = false;
     bool m_quitDuringStartup = false;
+    bool m_endingForWantOfMemory = false;
     // PerformAlmostQuit's answer to the Close event that Quit raised.
     bool m_allWindowsClosed = false;
     // A look at the window list is queued.

@@ -117,8 +117,13 @@ int main(int argc, char* argv[])
                        [&application, documents] { application.OpenLaunchDocuments(documents); });
     // The pool's further threads, once start-up's first window is up: they
     // only make painting faster, and start without keeping the window waiting.
+    // A program that found too little memory to start leaves what there is
+    // to its message.
     std::unique_ptr<QThread> poolGrowth;
-    QTimer::singleShot(0, &application, [&poolGrowth] { poolGrowth = AddressSpaceUse::GrowPool(); });
+    QTimer::singleShot(0, &application, [&application, &poolGrowth] {
+        if (!application.EndingForWantOfMemory())
+            poolGrowth = AddressSpaceUse::GrowPool();
+    });
     const int status = App::exec();
     if (poolGrowth)
         poolGrowth->wait();

@@ -4,12 +4,14 @@
 #include "QtPrinters.h"
 #include "StandardErrorCapture.h"
 #include "platform/AppIdentity.h"
+#include "platform/MemoryHeadroom.h"
 #include "platform/XdgPaths.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -176,6 +178,75 @@ TEST_F(StartupDriverTest, TheFirstEditorWindowShowsTheGameLevelsWhenTheGameHasTh
     EXPECT_TRUE(services.calls.contains("NewMainWindow(" + FolderItem(levelsPath()).path() + ", true)"))
         << services.calls.join('\n').toStdString();
     EXPECT_TRUE(krax::app::Startup::ApplicationStartupHandled());
+}
+
+// Start-up's windows are weighed as a further editor window is: before the
+// locate dialog, whose open panel is the largest of them, and before the
+// first editor window, whether it shows the game's levels or none. Where
+// either finds too little memory, nothing after it runs: the user is told in
+// a message box where one fits, and in the system log always, and the
+// program ends with status 1.
+TEST_F(StartupDriverTest, TooLittleMemoryForAStartUpWindowEndsTheProgramWithStatusOne)
+{
+    const QString noMemory = "KRAX Daror Editor cannot be launched as there is not enough memory.\n\n"
+                             "Please free some memory and try again.";
+    constexpr qint64 kPlenty = qint64(1) << 40;
+    const qint64 forAMessage = krax::app::App::kMessageMemory;
+    const QStringList throughImages = {"LocateKRAX", "CreateKRAXSupport", "LoadKRAXImages"};
+    const QString gameLevels = "NewMainWindow(" + FolderItem(levelsPath()).path() + ", true)";
+    struct Case
+    {
+        const char* name;
+        bool gameHasLevels;
+        qint64 before; // the address space left before the locate dialog
+        qint64 after;  // and once the game has been located
+        QStringList calls;
+        bool boxShown;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"no room for the locate dialog", true, forAMessage, kPlenty, {}, true, true},
+        {"no room for the locate dialog nor a message", true, forAMessage - 1, kPlenty, {}, false, true},
+        {"no room for the game's levels", true, kPlenty, forAMessage, throughImages, true, true},
+        {"no room for an untitled first window", false, kPlenty, forAMessage, throughImages, true, true},
+        {"no room for the first window nor a message", true, kPlenty, 0, throughImages, false, true},
+        {"room throughout", true, kPlenty, kPlenty,
+         throughImages + QStringList{gameLevels, "ShowCheckForUpdates(false)"}, false, false},
+    };
+    qint64 headroom = 0;
+    krax::platform::MemoryHeadroom::install([&headroom] {
+        return krax::platform::MemoryHeadroom::Headroom{headroom, std::nullopt};
+    });
+    const auto restore = qScopeGuard([] { krax::platform::MemoryHeadroom::install({}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStartUp();
+        services.calls.clear();
+        messages.clear();
+        if (c.gameHasLevels)
+            krax::test::touch(levelsPath());
+        else
+            QFile::remove(levelsPath());
+        headroom = c.before;
+        // The open panel and the game's pictures took the rest.
+        services.whileLocating = [&headroom, &c] { headroom = c.after; };
+
+        std::optional<int> status;
+        const QString log = QString::fromUtf8(krax::test::captureStandardError(
+            [&] { status = exitStatusWhile([] { application().Open(); }); }));
+
+        EXPECT_EQ(services.calls, c.calls);
+        if (!c.ends) {
+            EXPECT_EQ(status, std::nullopt);
+            EXPECT_TRUE(messages.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(status, std::optional<int>(1));
+        EXPECT_EQ(messages, c.boxShown ? QStringList{noMemory} : QStringList());
+        EXPECT_TRUE(log.contains("krax-daror-editor: " + QString(noMemory).replace("\n\n", " ")))
+            << log.toStdString();
+        EXPECT_FALSE(krax::app::Startup::ApplicationStartupHandled());
+    }
 }
 
 TEST_F(StartupDriverTest, DocumentsSentWhileTheGameIsLocatedOpenAfterTheFirstEditorWindow)

@@ -133,17 +133,17 @@ qint32 GetMenuBarHeight()
     return qMax(0, screen->availableGeometry().top() - screen->geometry().top());
 }
 
-void ForceQuit()
+void ForceQuit(int status)
 {
     // Telling the event loop to stop ends the program only once the loop runs. A start-up failure
     // can come before that, and its caller goes on as if the program had ended; so without a
     // running loop the process ends here.
     if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(status);
         return;
     }
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(status);
 }
 
 qint32 Win32FixFontSize(const QString& fontName, qint32 size)

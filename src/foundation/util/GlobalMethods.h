@@ -50,11 +50,11 @@ bool DebuggingEnabledTVX();
 // the screen that the desktop keeps for its own panel (0 when there is none).
 qint32 GetMenuBarHeight();
 
-// Ends the program without asking anything. While the event loop runs it is
-// told to stop (the call returns and the program ends when control gets back
-// to the loop); before the loop runs, or without an application object, the
-// process ends at once with status 0.
-void ForceQuit();
+// Ends the program without asking anything, with `status`. While the event
+// loop runs it is told to stop (the call returns and the program ends when
+// control gets back to the loop); before the loop runs, or without an
+// application object, the process ends at once.
+void ForceQuit(int status = 0);
 
 // The font size to use for a size meant for another platform: unchanged here.
 qint32 Win32FixFontSize(const QString& fontName, qint32 size);

@@ -158,6 +158,14 @@ TEST_F(ForceQuitDeathTest, BeforeTheEventLoopRunsTheProcessEndsAtOnce)
             std::abort();
         },
         ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("still running")));
+    // A program that cannot go on says so with its status.
+    EXPECT_EXIT(
+        {
+            GlobalMethods::ForceQuit(1);
+            std::fprintf(stderr, "still running\n");
+            std::abort();
+        },
+        ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("still running")));
 }
 
 TEST_F(ForceQuitDeathTest, WhileTheEventLoopRunsItStopsTheLoop)
@@ -169,6 +177,15 @@ TEST_F(ForceQuitDeathTest, WhileTheEventLoopRunsItStopsTheLoop)
             QTimer::singleShot(5000, [] { std::_Exit(3); }); // the loop went on running
             const int status = QCoreApplication::exec();
             std::_Exit(status == 0 ? 42 : 1);
+        },
+        ::testing::ExitedWithCode(42), "");
+    // Given a status, the loop ends with it.
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(0, [] { GlobalMethods::ForceQuit(7); });
+            QTimer::singleShot(5000, [] { std::_Exit(3); });
+            const int status = QCoreApplication::exec();
+            std::_Exit(status == 7 ? 42 : 1);
         },
         ::testing::ExitedWithCode(42), "");
 }
