@@ -49,29 +49,51 @@ MeasuredPageLayout::Trial
 MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const
 {
     const nanoseconds start = threadTime();
+    Trial trial;
+    {
+        // How long reading the page in takes, apart from its layout (which
+        // the view pays again at each size): in a document that lays
+        // nothing out, having no layout.
+        QTextDocument read;
+        read.setResourceProvider([](const QUrl&) { return BlankPictures::NothingShown(); });
+        read.setDefaultFont(m_view.font);
+        read.setDefaultStyleSheet(m_view.styleSheet);
+        read.setHtml(QString::fromUtf8(page));
+        trial.parse = threadTime() - start;
+    }
+    const nanoseconds layoutStart = threadTime();
     QTextDocument document;
     m_view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
-    Trial trial;
-    trial.parse = threadTime() - start;
 
     // The document lays out blocks in steps of its own, each of a block or
-    // more in one go (the first of them as it takes the page, which counts
-    // with it): the clock is read after each block, the time of a step
-    // falling to the first of its blocks.
+    // more in one go (a table as a whole; the first step as it takes the
+    // page, which counts with it): the clock is read after each step, and
+    // after each block where a step of the caller's makes the blocks of a
+    // step differ.
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
     qsizetype characters = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid();) {
         if (cancelled.load(std::memory_order_relaxed))
             return trial;
         layout.blockBoundingRect(block);
-        if (m_step)
-            m_step(block);
-        characters += block.length() - 1;
-        const nanoseconds time = threadTime() - start;
-        trial.checkpoints.push_back({characters, time});
-        if (stop(trial.checkpoints.size() - 1, time, trial.parse))
-            return trial;
+        QTextBlock end = block.next();
+        while (end.isValid() && end.layout()->lineCount() > 0)
+            end = end.next();
+        for (; block != end; block = block.next()) {
+            if (m_step) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return trial;
+                m_step(block);
+            }
+            characters += block.length() - 1;
+            if (!m_step && block.next() != end)
+                continue;
+            const nanoseconds time = threadTime() - layoutStart;
+            trial.checkpoints.push_back({characters, time});
+            if (stop(trial.checkpoints.size() - 1, time, trial.parse))
+                return trial;
+        }
     }
     trial.whole = true;
     return trial;
@@ -112,8 +134,9 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
 {
     Round round;
     // Past the bound with the fonts new, the view's cost is past it too.
-    round.fontsNew = LayOut(
-        page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) { return bounded && time > m_bounds.stretch; });
+    round.fontsNew = LayOut(page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) {
+        return bounded && time > m_bounds.stretch;
+    });
     ++round.trials;
     if (cancelled.load(std::memory_order_relaxed))
         return round;
@@ -123,7 +146,8 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
     round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time, nanoseconds parse) {
         if (!bounded)
             return false;
-        return index >= fontsNew.size() || viewCost(fontsNew[index].time, time, parse, m_bounds) > m_bounds.stretch;
+        return index >= fontsNew.size() ||
+               viewCost(fontsNew[index].time, time, parse, m_bounds) > m_bounds.stretch;
     });
     ++round.trials;
     return round;
@@ -169,8 +193,9 @@ nanoseconds MeasuredPageLayout::FindFonts(const QByteArray& page, const std::ato
     // Beyond the bound, what is left to find is paid again by the trials, as
     // if by the view.
     return OnAFreshThread([&] {
-        LayOut(page, cancelled,
-               [&](std::size_t, nanoseconds time, nanoseconds) { return bounded && time > 2 * m_bounds.stretch; });
+        LayOut(page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) {
+            return bounded && time > 2 * m_bounds.stretch;
+        });
     });
 }
 
