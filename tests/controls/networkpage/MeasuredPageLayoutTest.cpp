@@ -267,8 +267,10 @@ TEST(MeasuredPageLayoutTest, ACutThatMissesByTheTextItCountsIsHalvedAndTheSearch
         EXPECT_EQ(shape.fault, QString());
         EXPECT_GT(shape.notShownKB, 0);
         EXPECT_LE(shape.characters, QStringLiteral(" 0 1 2 3 4").size());
-        // A round of two trials, each stopped by a slow block, past the bound at most.
-        EXPECT_LT(measured.measuring, bounds.measuring + 5 * kDeadline);
+        // A round of two trials, each stopped by a slow block, past the
+        // bound at most, with the page's own reading in and layout.
+        EXPECT_LT(measured.measuring,
+                  bounds.measuring + 5 * kDeadline + 100ms * MeasuredPageLayout::kSlowdown);
     }
 }
 
