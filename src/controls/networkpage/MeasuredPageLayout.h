@@ -28,10 +28,11 @@ namespace krax::controls {
 // paid each time the view lays it out: for its first paint, and again for
 // each size the window is given. So each page tried is laid out twice on a
 // thread new to every font: first with its fonts new (their first use and
-// the layout), then again with them warm (the layout alone). The page fits
-// when its fonts' first use plus what the view spends for one layout, as
-// found by the benchmark, stays within the most one stretch of the view's
-// thread may take, at every block it reaches.
+// the layout), then again with them warm (the layout alone); reading the
+// page in, which the view does once, is timed apart. The page fits when its
+// fonts' first use, reading it in and what the view spends for each layout,
+// as found by the benchmark, stay within the most one stretch of the view's
+// thread may take, at every step of the layout it reaches.
 //
 // Part of a font's first use is paid once for the whole program, by the
 // first thread that looks for it; the view, which shows the page after it
