@@ -50,18 +50,6 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
 {
     const nanoseconds start = threadTime();
     Trial trial;
-    {
-        // How long reading the page in takes, apart from its layout (which
-        // the view pays again at each size): in a document that lays
-        // nothing out, having no layout.
-        QTextDocument read;
-        read.setResourceProvider([](const QUrl&) { return BlankPictures::NothingShown(); });
-        read.setDefaultFont(m_view.font);
-        read.setDefaultStyleSheet(m_view.styleSheet);
-        read.setHtml(QString::fromUtf8(page));
-        trial.parse = threadTime() - start;
-    }
-    const nanoseconds layoutStart = threadTime();
     QTextDocument document;
     m_view.SetUp(document);
     document.setHtml(QString::fromUtf8(page));
@@ -89,14 +77,27 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
             characters += block.length() - 1;
             if (!m_step && block.next() != end)
                 continue;
-            const nanoseconds time = threadTime() - layoutStart;
+            const nanoseconds time = threadTime() - start;
             trial.checkpoints.push_back({characters, time});
-            if (stop(trial.checkpoints.size() - 1, time, trial.parse))
+            if (stop(trial.checkpoints.size() - 1, time))
                 return trial;
         }
     }
     trial.whole = true;
     return trial;
+}
+
+nanoseconds MeasuredPageLayout::ReadingTime(const QByteArray& page) const
+{
+    // Apart from its layout, which the view pays again at each size: a
+    // document has no layout until it is asked for one.
+    const nanoseconds start = threadTime();
+    QTextDocument read;
+    read.setResourceProvider([](const QUrl&) { return BlankPictures::NothingShown(); });
+    read.setDefaultFont(m_view.font);
+    read.setDefaultStyleSheet(m_view.styleSheet);
+    read.setHtml(QString::fromUtf8(page));
+    return threadTime() - start;
 }
 
 namespace {
@@ -126,7 +127,7 @@ nanoseconds MeasuredPageLayout::ViewCost(const Round& round, std::size_t index) 
         return nanoseconds::max();
     if (index >= fontsWarm.size())
         return fontsNew[index].time;
-    return viewCost(fontsNew[index].time, fontsWarm[index].time, round.fontsWarm.parse, m_bounds);
+    return viewCost(fontsNew[index].time, fontsWarm[index].time, round.parse, m_bounds);
 }
 
 MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const std::atomic<bool>& cancelled,
@@ -134,20 +135,20 @@ MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const 
 {
     Round round;
     // Past the bound with the fonts new, the view's cost is past it too.
-    round.fontsNew = LayOut(page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) {
-        return bounded && time > m_bounds.stretch;
-    });
+    round.fontsNew = LayOut(
+        page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
     ++round.trials;
     if (cancelled.load(std::memory_order_relaxed))
         return round;
     // Then again, the fonts warm, as far as the view's cost stays within the
     // bound: each block's first use of fonts the difference of the two.
+    round.parse = ReadingTime(page);
     const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
-    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time, nanoseconds parse) {
+    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time) {
         if (!bounded)
             return false;
         return index >= fontsNew.size() ||
-               viewCost(fontsNew[index].time, time, parse, m_bounds) > m_bounds.stretch;
+               viewCost(fontsNew[index].time, time, round.parse, m_bounds) > m_bounds.stretch;
     });
     ++round.trials;
     return round;
@@ -193,9 +194,8 @@ nanoseconds MeasuredPageLayout::FindFonts(const QByteArray& page, const std::ato
     // Beyond the bound, what is left to find is paid again by the trials, as
     // if by the view.
     return OnAFreshThread([&] {
-        LayOut(page, cancelled, [&](std::size_t, nanoseconds time, nanoseconds) {
-            return bounded && time > 2 * m_bounds.stretch;
-        });
+        LayOut(page, cancelled,
+               [&](std::size_t, nanoseconds time) { return bounded && time > 2 * m_bounds.stretch; });
     });
 }
 
@@ -226,12 +226,17 @@ MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) co
 {
     const std::atomic<bool> cancelled = false;
     FindFonts(page, cancelled, false);
-    const Round round = TryAfresh(page, cancelled, false);
-    if (round.fontsNew.checkpoints.empty() || round.fontsWarm.checkpoints.empty())
+    return CostsAtTheEnd(TryAfresh(page, cancelled, false));
+}
+
+MeasuredPageLayout::Costs MeasuredPageLayout::CostsAtTheEnd(const Round& round)
+{
+    const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
+    if (fontsWarm.empty() || round.fontsNew.checkpoints.size() < fontsWarm.size())
         return {};
-    const nanoseconds fontsNew = round.fontsNew.checkpoints.back().time;
-    const nanoseconds fontsWarm = round.fontsWarm.checkpoints.back().time;
-    return {std::max(fontsNew - fontsWarm, nanoseconds(0)), fontsWarm};
+    const nanoseconds layout = fontsWarm.back().time;
+    const nanoseconds fontsNew = round.fontsNew.checkpoints[fontsWarm.size() - 1].time;
+    return {std::max(fontsNew - layout, nanoseconds(0)), layout};
 }
 
 MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received,
@@ -261,13 +266,7 @@ MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received
         // that can be shown.
         if (fits || limits.shownCharacters == 0) {
             measured.page = page;
-            const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
-            if (!fontsWarm.empty()) {
-                const nanoseconds cost = fontsWarm.back().time;
-                measured.costs = {
-                    std::max(round.fontsNew.checkpoints[fontsWarm.size() - 1].time - cost, nanoseconds(0)),
-                    cost};
-            }
+            measured.costs = CostsAtTheEnd(round);
             break;
         }
         // However a page is made, finding its cut takes a bounded time: past

@@ -183,9 +183,6 @@ private:
     struct Trial
     {
         std::vector<Checkpoint> checkpoints;
-        // The part of each checkpoint's time that went to reading the page
-        // in, before any layout.
-        std::chrono::nanoseconds parse{0};
         bool whole = false;
     };
 
@@ -194,15 +191,21 @@ private:
     {
         Trial fontsNew;
         Trial fontsWarm;
+        // The part of each checkpoint's time that goes to reading the page
+        // in, before any layout, its fonts warm.
+        std::chrono::nanoseconds parse{0};
         int trials = 0;
         std::chrono::nanoseconds time{0}; // the thread's, both trials together
     };
 
     // Whether a trial is to stop at its checkpoint `index`.
-    using Stop =
-        std::function<bool(std::size_t index, std::chrono::nanoseconds time, std::chrono::nanoseconds parse)>;
+    using Stop = std::function<bool(std::size_t index, std::chrono::nanoseconds time)>;
 
     Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
+    // How long reading the page in takes, in a document that lays nothing out.
+    std::chrono::nanoseconds ReadingTime(const QByteArray& page) const;
+    // What the page a whole round laid out costs, by its last checkpoints.
+    static Costs CostsAtTheEnd(const Round& round);
     // Both trials, the second stopping where the view's cost passes its bound.
     Round Try(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
     // Tries the page on a thread new to every font.
