@@ -124,6 +124,13 @@ qint64 backingStoreBytes(QSize size, qreal devicePixelRatio)
     return pixels(size.width()) * pixels(size.height()) * 4;
 }
 
+// Whether each bound of the headroom that is known leaves so many bytes.
+bool leaves(const platform::MemoryHeadroom::Headroom& headroom, qint64 bytes)
+{
+    return (!headroom.addressSpace || *headroom.addressSpace >= bytes) &&
+           (!headroom.memory || *headroom.memory >= bytes);
+}
+
 // Whether the error is memory that ran out.
 bool isOutOfMemory(const std::exception_ptr& error)
 {
@@ -390,15 +397,12 @@ bool App::MemoryRemainsForAWindow()
         anyShown = true;
     }
     needed += nextStore + kWindowMemoryAllowance;
-    return (!headroom.addressSpace || *headroom.addressSpace >= needed) &&
-           (!headroom.memory || *headroom.memory >= needed);
+    return leaves(headroom, needed);
 }
 
 bool App::MemoryRemainsForAMessage()
 {
-    const platform::MemoryHeadroom::Headroom headroom = platform::MemoryHeadroom::Current();
-    return (!headroom.addressSpace || *headroom.addressSpace >= kMessageMemory) &&
-           (!headroom.memory || *headroom.memory >= kMessageMemory);
+    return leaves(platform::MemoryHeadroom::Current(), kMessageMemory);
 }
 
 void App::TellMemoryRanShort(const QString& message)
