@@ -206,9 +206,11 @@ TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
     // searches every installed font, and costs far more than a layout.
     const MeasuredPageLayout layout(noticeView());
     const std::atomic<bool> cancelled = false;
-    for (const krax::test::OrdinaryNotice& notice : krax::test::ordinaryNoticesInManyScripts()) {
+    const std::vector<krax::test::OrdinaryNotice> notices = krax::test::ordinaryNoticesInManyScripts();
+    ASSERT_GE(notices.size(), 19u);
+    for (const krax::test::OrdinaryNotice& notice : notices) {
         SCOPED_TRACE(notice.name);
-        const QByteArray page = notice.page.toUtf8();
+        const QByteArray& page = notice.page;
         const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
         using std::chrono::duration_cast;
         using std::chrono::milliseconds;
