@@ -17,13 +17,18 @@ inline bool waitForPage(const controls::HTMLViewerTVX& view,
     return pumpUntil([&view] { return !view.PagePending(); }, limit);
 }
 
+// The threads that measure pages for views, or measured them and are not
+// deleted yet.
+inline QList<controls::MeasuringThread*> measuringThreads()
+{
+    return QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(Qt::FindDirectChildrenOnly);
+}
+
 // Waits until no page is measured any more, whether or not a view waits
 // for it, and lets the threads that measured go.
 inline void waitForMeasurements()
 {
-    const auto threads =
-        QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(Qt::FindDirectChildrenOnly);
-    for (controls::MeasuringThread* thread : threads)
+    for (controls::MeasuringThread* thread : measuringThreads())
         thread->wait();
     QCoreApplication::processEvents();
 }

@@ -742,8 +742,7 @@ TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWait
     // A task given to the pool now runs while the page is still measured.
     std::atomic<bool> measuring = false;
     shared.start([&measuring] {
-        const auto threads = QCoreApplication::instance()->findChildren<krax::controls::MeasuringThread*>(
-            Qt::FindDirectChildrenOnly);
+        const QList<krax::controls::MeasuringThread*> threads = krax::test::measuringThreads();
         measuring = std::any_of(threads.begin(), threads.end(),
                                 [](const QThread* thread) { return thread->isRunning(); });
     });
