@@ -39,7 +39,7 @@ struct RebuiltPageCaps
     // behind as many characters that join what follows them.
     int longestCluster = 9;
     // A unit for each character, 16 for each element and each line.
-    int layoutUnits = 64 * 1024;
+    int layoutUnits = 384 * 1024;
     int unitsOfABreak = 16;
 
     static RebuiltPageCaps with(const controls::NetworkPageRebuilder::Limits& limits)

@@ -1,5 +1,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 
+#include "controls/networkpage/PageTextCharacters.h"
+
 namespace krax::controls {
 
 using PageAllowList::Family;
@@ -39,6 +41,13 @@ bool LayoutBudget::MayOpenCell(int elements, bool newTable, int area) const
     return Fits(elements, newTable ? 1 : 0) && !m_tablesClosed && m_cellArea + area <= kMostCellArea;
 }
 
+bool LayoutBudget::EndAtTheShownLimit()
+{
+    if (m_limits.shownCharacters >= 0 && m_characters >= m_limits.shownCharacters)
+        m_spent = true;
+    return m_spent;
+}
+
 bool LayoutBudget::Take(qsizetype more)
 {
     if (m_spent || m_units + more > kLayoutUnits) {
@@ -51,7 +60,7 @@ bool LayoutBudget::Take(qsizetype more)
 
 bool LayoutBudget::EndUnlessLeft(qsizetype more)
 {
-    if (m_spent || m_units + more > kLayoutUnits)
+    if (EndAtTheShownLimit() || m_units + more > kLayoutUnits)
         m_spent = true;
     return !m_spent;
 }
@@ -75,17 +84,18 @@ LayoutBudget::Taken LayoutBudget::TakePreformattedLine()
     return Taken::Written;
 }
 
-LayoutBudget::Taken LayoutBudget::TakeCharacter(bool joins, bool space)
+LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character, bool joins)
 {
     m_joinedInARow = joins ? m_joinedInARow + 1 : 0;
     if (m_joinedInARow > kMostJoinedInARow)
         return Taken::LeftOut;
+    const bool space = PageTextCharacters::IsSpace(character);
     m_wordLength = space ? 0 : m_wordLength + 1;
-    if (m_limits.shownCharacters >= 0 && m_characters >= m_limits.shownCharacters)
-        m_spent = true;
+    if (!joins && EndAtTheShownLimit())
+        return Taken::Ended;
     if (!Take(1 + m_wordLength / kLongWord))
         return Taken::Ended;
-    ++m_characters;
+    m_characters += PageTextCharacters::IsShown(character) ? 1 : 0;
     CountTableContent(1);
     return Taken::Written;
 }

@@ -48,7 +48,7 @@ public:
     // kBreakCost for each element and each line break. The layout's time
     // grows with the square of a word's length, so a character costs a unit
     // more for each kLongWord characters of its word before it.
-    static constexpr qsizetype kLayoutUnits = 64 * 1024;
+    static constexpr qsizetype kLayoutUnits = 384 * 1024;
     static constexpr qsizetype kBreakCost = 16;
     static constexpr qsizetype kLongWord = 4096;
 
@@ -78,7 +78,7 @@ public:
     bool EndUnlessLeft(qsizetype units);
     // Takes the units of an element's start tag, or of a space between
     // words; false, and the page ends, when they are not left.
-    bool TakeElement() { return Take(kBreakCost); }
+    bool TakeElement() { return !EndAtTheShownLimit() && Take(kBreakCost); }
     bool TakeSpace() { return Take(1); }
     // A line or paragraph separator outside preformatted text: Written as a
     // break of its own, or Replaced by a space past its cap.
@@ -87,8 +87,11 @@ public:
     // cap, and the preformatted text is then to be closed for good.
     Taken TakePreformattedLine();
     // A character of text (after white space runs are made one), whether it
-    // joins the one before it into a cluster, or is a space.
-    Taken TakeCharacter(bool joins, bool space);
+    // joins the one before it into a cluster, or is a space. Past the
+    // characters the limits let be shown, the page ends before the next
+    // character that starts a cluster: a cut never parts a mark, a vowel sign
+    // or a joined emoji from its base.
+    Taken TakeCharacter(char32_t character, bool joins);
     bool Spent() const { return m_spent; }
 
     // Counts what is written into the tables open, by its weight there.
@@ -110,6 +113,9 @@ public:
 
 private:
     bool Fits(int moreElements, int moreTables) const;
+    // Ends the page once the characters the limits let be shown are written:
+    // nothing that follows them is laid out, not even a picture.
+    bool EndAtTheShownLimit();
     bool Take(qsizetype units);
 
     const Limits m_limits;
@@ -131,7 +137,7 @@ private:
     qsizetype m_separators = 0;
     int m_joinedInARow = 0;
     qsizetype m_wordLength = 0; // characters since the last space or block
-    qsizetype m_characters = 0; // of text written
+    qsizetype m_characters = 0; // of text written that is shown (PageTextCharacters::IsShown)
     qsizetype m_units = 0;
     bool m_spent = false;
 };

@@ -2,6 +2,8 @@
 
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/ThreadClock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -10,7 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <ctime>
+#include <exception>
 #include <memory>
 
 namespace krax::controls {
@@ -18,16 +20,32 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// The processor time of the calling thread: a loaded machine does not make
-// a page look costlier than it is.
-nanoseconds threadTime()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
-}
+// What cannot be known: past every bound, and still safe to add to.
+constexpr nanoseconds kUnknown = nanoseconds(std::numeric_limits<qint64>::max() / 4);
 
 } // namespace
+
+class MeasuredPageLayout::Spending
+{
+public:
+    explicit Spending(nanoseconds bound)
+        : m_bound(bound)
+        , m_since(ThreadClock::Now())
+    {}
+
+    // On the thread that works now.
+    nanoseconds Spent() const { return m_before + (ThreadClock::Now() - m_since); }
+    bool Over(nanoseconds allowance = nanoseconds(0)) const { return Spent() >= m_bound + allowance; }
+
+    // The thread that works now stops, and another begins.
+    void Pause() { m_before += ThreadClock::Now() - m_since; }
+    void Resume() { m_since = ThreadClock::Now(); }
+
+private:
+    const nanoseconds m_bound;
+    nanoseconds m_before{0};
+    nanoseconds m_since;
+};
 
 void MeasuredPageLayout::View::SetUp(QTextDocument& document) const
 {
@@ -45,10 +63,41 @@ MeasuredPageLayout::MeasuredPageLayout(View view)
     : MeasuredPageLayout(std::move(view), Bounds())
 {}
 
+nanoseconds MeasuredPageLayout::FirstUse::UpTo(qsizetype characters) const
+{
+    const auto piece = std::lower_bound(marks.begin(), marks.end(), characters,
+                                        [](const PageFontPass::Mark& mark, qsizetype upTo) {
+                                            return mark.characters < upTo;
+                                        });
+    // The last mark of that many characters: what follows the piece's text
+    // in its block (pictures, the block's end) counts with it.
+    if (piece != marks.end())
+        return std::prev(std::upper_bound(piece, marks.end(), piece->characters,
+                                          [](qsizetype upTo, const PageFontPass::Mark& mark) {
+                                              return upTo < mark.characters;
+                                          }))
+            ->time;
+    return whole && !marks.empty() ? marks.back().time : whole ? nanoseconds(0) : kUnknown;
+}
+
+MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Least(const FirstUse& one, const FirstUse& other)
+{
+    // Both samples shaped the same pieces in the same order, as far as each went.
+    const FirstUse& longer = one.marks.size() >= other.marks.size() ? one : other;
+    const FirstUse& shorter = &longer == &one ? other : one;
+    FirstUse least = longer;
+    for (std::size_t index = 0; index < shorter.marks.size(); ++index)
+        least.marks[index].time = std::min(least.marks[index].time, shorter.marks[index].time);
+    // Cumulative: never less than at an earlier piece.
+    for (std::size_t index = 1; index < least.marks.size(); ++index)
+        least.marks[index].time = std::max(least.marks[index].time, least.marks[index - 1].time);
+    return least;
+}
+
 MeasuredPageLayout::Trial
 MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const
 {
-    const nanoseconds start = threadTime();
+    const nanoseconds start = ThreadClock::Now();
     Trial trial;
     QTextDocument document;
     m_view.SetUp(document);
@@ -58,7 +107,7 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
     // more in one go (a table as a whole; the first step as it takes the
     // page, which counts with it): the clock is read after each step, and
     // after each block where a step of the caller's makes the blocks of a
-    // step differ.
+    // step differ. Its fonts are warm: a step costs its layout alone.
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
     qsizetype characters = 0;
     for (QTextBlock block = document.begin(); block.isValid();) {
@@ -74,223 +123,274 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
                     return trial;
                 m_step(block);
             }
-            characters += block.length() - 1;
+            characters += PageTextCharacters::ShownIn(block.text());
             if (!m_step && block.next() != end)
                 continue;
-            const nanoseconds time = threadTime() - start;
-            trial.checkpoints.push_back({characters, time});
-            if (stop(trial.checkpoints.size() - 1, time))
+            trial.checkpoints.push_back({characters, ThreadClock::Now() - start});
+            if (stop(trial.checkpoints.back()))
                 return trial;
         }
     }
-    trial.whole = true;
+    trial.whole = !cancelled.load(std::memory_order_relaxed);
     return trial;
 }
 
-nanoseconds MeasuredPageLayout::ReadingTime(const QByteArray& page) const
+MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& page,
+                                                            const std::atomic<bool>& cancelled, nanoseconds most,
+                                                            const std::function<bool()>& spent) const
 {
-    // Apart from its layout, which the view pays again at each size: a
-    // document has no layout until it is asked for one.
-    const nanoseconds start = threadTime();
-    QTextDocument read;
-    read.setResourceProvider([](const QUrl&) { return BlankPictures::NothingShown(); });
-    read.setDefaultFont(m_view.font);
-    read.setDefaultStyleSheet(m_view.styleSheet);
-    read.setHtml(QString::fromUtf8(page));
-    return threadTime() - start;
+    QTextDocument document;
+    m_view.SetUp(document);
+    document.setHtml(QString::fromUtf8(page));
+    // Past `most` of first use and shaping, the first use is past it too.
+    const PageFontPass::Pass fontsNew = PageFontPass::Run(
+        document, cancelled, [&](const PageFontPass::Mark& mark) { return mark.time > most || spent(); },
+        m_step);
+    const std::size_t marks = fontsNew.marks.size();
+    std::size_t made = 0;
+    const PageFontPass::Pass fontsWarm = PageFontPass::Run(
+        document, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; }, m_step);
+    FirstUse firstUse;
+    firstUse.whole = fontsNew.whole && fontsWarm.marks.size() >= marks;
+    nanoseconds least(0);
+    for (std::size_t index = 0; index < marks; ++index) {
+        const PageFontPass::Mark& cold = fontsNew.marks[index];
+        const nanoseconds warm = index < fontsWarm.marks.size() ? fontsWarm.marks[index].time : nanoseconds(0);
+        least = std::max(least, cold.time - warm);
+        firstUse.marks.push_back({cold.characters, least});
+        if (firstUse.firstBlock == 0 && cold.blockEnd && cold.characters > 0)
+            firstUse.firstBlock = cold.characters;
+    }
+    return firstUse;
 }
 
-namespace {
-
-// What the view's thread spends showing a page whose layout took `fontsNew`
-// with its fonts new and `fontsWarm` with them warm, `parse` of it to read
-// the page in: their first use once, the page read in once, and the layout
-// as many times over as the view lays it out and paints it.
-nanoseconds viewCost(nanoseconds fontsNew, nanoseconds fontsWarm, nanoseconds parse,
-                     const MeasuredPageLayout::Bounds& bounds)
+nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
+                                         qsizetype shown) const
 {
-    const nanoseconds firstUse = std::max(fontsNew - fontsWarm, nanoseconds(0));
-    const nanoseconds layout = std::max(fontsWarm - parse, nanoseconds(0));
-    const double cost = double(firstUse.count()) +
-                        bounds.viewPerParse * double(std::min(parse, fontsWarm).count()) +
-                        bounds.viewPerLayout * double(layout.count());
-    return std::max(fontsNew, nanoseconds(qint64(cost)));
+    // The text of a page cut short is that of the page the first use was
+    // measured on up to the cut; the closing line after it, in the page's
+    // plain font, meets no font of its own.
+    const qsizetype characters = shown >= 0 ? std::min(checkpoint.characters, shown) : checkpoint.characters;
+    const nanoseconds first = firstUse.UpTo(characters);
+    if (first >= kUnknown)
+        return kUnknown;
+    return first + nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count())));
 }
 
-} // namespace
-
-nanoseconds MeasuredPageLayout::ViewCost(const Round& round, std::size_t index) const
-{
-    const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
-    const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
-    if (index >= fontsNew.size())
-        return nanoseconds::max();
-    if (index >= fontsWarm.size())
-        return fontsNew[index].time;
-    return viewCost(fontsNew[index].time, fontsWarm[index].time, round.parse, m_bounds);
-}
-
-MeasuredPageLayout::Round MeasuredPageLayout::Try(const QByteArray& page, const std::atomic<bool>& cancelled,
-                                                  bool bounded) const
-{
-    Round round;
-    // Past the bound with the fonts new, the view's cost is past it too.
-    round.fontsNew = LayOut(
-        page, cancelled, [&](std::size_t, nanoseconds time) { return bounded && time > m_bounds.stretch; });
-    ++round.trials;
-    if (cancelled.load(std::memory_order_relaxed))
-        return round;
-    // Then again, the fonts warm, as far as the view's cost stays within the
-    // bound: each block's first use of fonts the difference of the two.
-    round.parse = ReadingTime(page);
-    const std::vector<Checkpoint>& fontsNew = round.fontsNew.checkpoints;
-    round.fontsWarm = LayOut(page, cancelled, [&](std::size_t index, nanoseconds time) {
-        if (!bounded)
-            return false;
-        return index >= fontsNew.size() ||
-               viewCost(fontsNew[index].time, time, round.parse, m_bounds) > m_bounds.stretch;
-    });
-    ++round.trials;
-    return round;
-}
-
-nanoseconds MeasuredPageLayout::OnAFreshThread(const std::function<void()>& work)
+bool MeasuredPageLayout::OnAFreshThread(const std::function<void(bool fresh)>& work, Spending& spending)
 {
     // A thread of its own, new to every font: as the view's thread is to the
     // fonts of a page unlike those it showed lately (it lets fonts go a while
-    // after their last use). The time the thread took is all of its own.
-    nanoseconds time(0);
-    const std::unique_ptr<QThread> thread(QThread::create([&] {
-        work();
-        time = threadTime();
-    }));
-    thread->start();
-    thread->wait();
-    // Under a limit on tasks the system may refuse the thread: a thread that
-    // neither runs nor ran. The page is measured here then, with the fonts
-    // this thread knows, rather than not at all.
-    if (!thread->isFinished()) {
-        const nanoseconds start = threadTime();
-        work();
-        time = threadTime() - start;
+    // after their last use).
+    std::exception_ptr error;
+    bool ran = false;
+    const auto run = [&](bool fresh) {
+        ran = true;
+        spending.Resume();
+        try {
+            work(fresh);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        spending.Pause();
+    };
+    spending.Pause();
+    {
+        const std::unique_ptr<QThread> thread(QThread::create(run, true));
+        thread->start();
+        thread->wait();
     }
-    return time;
+    // Under a limit on tasks the system may refuse the thread: a thread that
+    // neither runs nor ran. The work is done here then, rather than not at all.
+    const bool fresh = ran;
+    if (!ran)
+        run(false);
+    spending.Resume();
+    if (error)
+        std::rethrow_exception(error);
+    return fresh;
 }
 
-MeasuredPageLayout::Round
-MeasuredPageLayout::TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const
+MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const FirstUse& firstUse,
+                                                     qsizetype shown) const
 {
-    Round round;
-    round.time = OnAFreshThread([&] { round = Try(page, cancelled, bounded); });
-    return round;
-}
-
-nanoseconds MeasuredPageLayout::FindFonts(const QByteArray& page, const std::atomic<bool>& cancelled,
-                                          bool bounded) const
-{
-    // What the fonts' first use costs on any thread but the first (which
-    // finds the fonts for each script and keeps them for every thread) is
-    // what the view's thread pays: the page is measured before it is shown.
-    // Beyond the bound, what is left to find is paid again by the trials, as
-    // if by the view.
-    return OnAFreshThread([&] {
-        LayOut(page, cancelled,
-               [&](std::size_t, nanoseconds time) { return bounded && time > 2 * m_bounds.stretch; });
-    });
-}
-
-MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Round& round) const
-{
-    // The warm trial stopped at the first block past the bound, or at the
-    // block past where the trial with new fonts stopped. What fitted before
-    // it, and of the step that overran as much as the time left before it
-    // seems to allow, with room to spare: a block's layout grows faster than
-    // its text.
-    const std::vector<Checkpoint>& checkpoints = round.fontsWarm.checkpoints;
-    if (checkpoints.empty())
-        return {};
-    const std::size_t overran = checkpoints.size() - 1;
+    // The trial stopped at the first step past the bound (or where its
+    // spending ran out). What fitted before it, and of the step that overran
+    // as much as the time left before it seems to allow, with room to spare:
+    // a block's layout grows faster than its text.
     Cut cut;
-    cut.fitted = overran > 0 ? checkpoints[overran - 1].characters : 0;
-    const nanoseconds costBefore = overran > 0 ? ViewCost(round, overran - 1) : nanoseconds(0);
-    const nanoseconds costAfter = ViewCost(round, overran);
-    double shareLeft = 0;
-    if (costAfter > costBefore && m_bounds.stretch > costBefore)
-        shareLeft = std::min(1.0, double((m_bounds.stretch - costBefore).count()) /
-                                      double((costAfter - costBefore).count()));
-    cut.guess = cut.fitted + qsizetype(double(checkpoints[overran].characters - cut.fitted) * shareLeft / 2);
+    nanoseconds costBefore(0);
+    qsizetype before = 0;
+    for (const Checkpoint& checkpoint : trial.checkpoints) {
+        const nanoseconds cost = ViewCost(firstUse, checkpoint, shown);
+        if (cost <= m_bounds.stretch) {
+            cut.fitted = checkpoint.characters;
+            costBefore = cost;
+            before = checkpoint.characters;
+            continue;
+        }
+        // Within the step, the first use as measured piece by piece, and the
+        // layout in proportion to the text.
+        qsizetype fits = before;
+        const qsizetype span = checkpoint.characters - before;
+        const Checkpoint* previous = &checkpoint == &trial.checkpoints.front() ? nullptr : &checkpoint - 1;
+        const nanoseconds timeBefore = previous ? previous->time : nanoseconds(0);
+        for (const PageFontPass::Mark& mark : firstUse.marks) {
+            if (mark.characters <= before)
+                continue;
+            if (mark.characters > checkpoint.characters)
+                break;
+            const double share = span > 0 ? double(mark.characters - before) / double(span) : 1;
+            const Checkpoint within{mark.characters,
+                                    timeBefore + nanoseconds(qint64(share * double((checkpoint.time - timeBefore).count())))};
+            if (ViewCost(firstUse, within, shown) > m_bounds.stretch)
+                break;
+            fits = mark.characters;
+        }
+        cut.guess = cut.fitted + (fits - cut.fitted) / 2;
+        return cut;
+    }
+    cut.guess = cut.fitted;
     return cut;
 }
 
-MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
+void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse,
+                                const std::atomic<bool>& cancelled, Spending& spending, Measured& measured) const
 {
-    const std::atomic<bool> cancelled = false;
-    FindFonts(page, cancelled, false);
-    return CostsAtTheEnd(TryAfresh(page, cancelled, false));
-}
-
-MeasuredPageLayout::Costs MeasuredPageLayout::CostsAtTheEnd(const Round& round)
-{
-    const std::vector<Checkpoint>& fontsWarm = round.fontsWarm.checkpoints;
-    if (fontsWarm.empty() || round.fontsNew.checkpoints.size() < fontsWarm.size())
-        return {};
-    const nanoseconds layout = fontsWarm.back().time;
-    const nanoseconds fontsNew = round.fontsNew.checkpoints[fontsWarm.size() - 1].time;
-    return {std::max(fontsNew - layout, nanoseconds(0)), layout};
-}
-
-MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received,
-                                                         const std::atomic<bool>& cancelled) const
-{
-    const nanoseconds start = threadTime();
-    nanoseconds rounds(0);
-    const auto spent = [&] { return rounds + threadTime() - start; };
-    Measured measured;
-    bool lastTry = false;
     NetworkPageRebuilder::Limits limits;
-    QByteArray page = NetworkPageRebuilder::Rebuild(received, limits);
-    // Each page tried after it is a part of this one: what was found for it
-    // serves them too.
-    rounds += FindFonts(page, cancelled, true);
-    ++measured.trials;
+    const int trialsBefore = measured.trials;
+    bool lastTry = false;
     for (;;) {
-        const Round round = TryAfresh(page, cancelled, true);
-        measured.trials += round.trials;
-        rounds += round.time;
-        if (cancelled.load(std::memory_order_relaxed)) {
-            measured.measuring = spent();
-            return measured;
-        }
-        const bool fits = round.fontsNew.whole && round.fontsWarm.whole;
+        // The first trial and the last are bounded by the view's cost alone:
+        // each stops within a stretch's layout of it, and the first finds
+        // where the page stops fitting however long its fonts took.
+        const bool first = measured.trials == trialsBefore;
+        const Trial trial = LayOut(page, cancelled, [&](const Checkpoint& checkpoint) {
+            return ViewCost(firstUse, checkpoint, limits.shownCharacters) > m_bounds.stretch ||
+                   (!first && !lastTry && spending.Over());
+        });
+        ++measured.trials;
+        if (cancelled.load(std::memory_order_relaxed))
+            return;
         // A page cut to no text at all is its closing line alone: the least
         // that can be shown.
-        if (fits || limits.shownCharacters == 0) {
+        if (trial.whole || limits.shownCharacters == 0) {
             measured.page = page;
-            measured.costs = CostsAtTheEnd(round);
-            break;
+            if (!trial.checkpoints.empty())
+                measured.costs = {ViewCost(firstUse, {trial.checkpoints.back().characters, {}},
+                                           limits.shownCharacters),
+                                  trial.checkpoints.back().time};
+            return;
         }
-        // However a page is made, finding its cut takes a bounded time: past
-        // it, the page is tried once more cut where its last trial still
-        // fitted, and then, should that not fit either, cut to its closing
-        // line alone.
-        const Cut next = CutAfter(round);
+        const Cut next = CutAfter(trial, firstUse, limits.shownCharacters);
         const qsizetype cut = limits.shownCharacters;
-        if (spent() >= m_bounds.measuring) {
-            if (lastTry) {
-                limits.shownCharacters = 0;
-                measured.page = NetworkPageRebuilder::Rebuild(received, limits);
-                break;
-            }
+        if (lastTry) {
+            limits.shownCharacters = 0;
+        } else if (spending.Over()) {
+            // However a page is made, finding its cut takes a bounded time:
+            // past it, the page is tried once more cut where its last trial
+            // still fitted, or after its first block, and then, should that
+            // not fit either, cut to its closing line alone.
             lastTry = true;
-            limits.shownCharacters = cut < 0 || next.fitted < cut ? next.fitted : cut / 2;
+            const qsizetype fitted = next.fitted > 0 ? next.fitted : firstUse.firstBlock;
+            limits.shownCharacters = cut < 0 || fitted < cut ? fitted : cut / 2;
         } else {
             // Once the guess cuts no more than the last cut, half of that.
             limits.shownCharacters = cut < 0 || next.guess < cut ? next.guess : cut / 2;
         }
         page = NetworkPageRebuilder::Rebuild(received, limits);
     }
-    measured.measuring = spent();
-    return measured;
+}
+
+void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<bool>& cancelled,
+                                     Spending& spending, Measured& measured) const
+{
+    const QByteArray page = NetworkPageRebuilder::Rebuild(received, NetworkPageRebuilder::Limits());
+    const auto spent = [&] { return spending.Over(); };
+    // The fonts the page needs, found for the whole program here, so that
+    // what the samples measure is what any later thread pays. As far as
+    // the first use of one stretch: a page cut before.
+    FirstUse found;
+    {
+        QTextDocument document;
+        m_view.SetUp(document);
+        document.setHtml(QString::fromUtf8(page));
+        const PageFontPass::Pass pass = PageFontPass::Run(
+            document, cancelled,
+            [&](const PageFontPass::Mark& mark) { return mark.time > m_bounds.stretch || spent(); }, m_step);
+        ++measured.trials;
+        found.marks = pass.marks;
+        found.whole = pass.whole;
+    }
+    // A further sample is taken while the spending leaves room for it and the
+    // trials; the trials run on the thread of the last one.
+    FirstUse firstUse;
+    bool searched = false;
+    for (int sample = 0; !searched; ++sample) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return;
+        OnAFreshThread(
+            [&](bool fresh) {
+                // A thread the system refused leaves this one, which knows
+                // the fonts: the pass that found them is the sample then,
+                // their search and shaping counted whole.
+                FirstUse one = fresh ? FirstUseOn(page, cancelled, m_bounds.stretch, spent) : found;
+                measured.trials += fresh ? 2 : 0;
+                firstUse = sample == 0 ? std::move(one) : FirstUse::Least(firstUse, one);
+                searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
+                           spending.Spent() * 2 > m_bounds.measuring;
+                if (searched && !cancelled.load(std::memory_order_relaxed))
+                    Search(received, page, firstUse, cancelled, spending, measured);
+            },
+            spending);
+    }
+}
+
+MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received,
+                                                         const std::atomic<bool>& cancelled) const noexcept
+{
+    Measured measured;
+    try {
+        Spending spending(m_bounds.measuring);
+        MeasureInto(received, cancelled, spending, measured);
+        measured.measuring = spending.Spent();
+        if (cancelled.load(std::memory_order_relaxed))
+            measured.page.clear();
+        return measured;
+    } catch (...) {
+        measured.page.clear();
+        measured.failure = std::current_exception();
+        try {
+            NetworkPageRebuilder::Limits limits;
+            limits.shownCharacters = 0;
+            measured.page = NetworkPageRebuilder::Rebuild(received, limits);
+        } catch (...) {
+            // Not even that: nothing is shown, and the program goes on.
+        }
+        return measured;
+    }
+}
+
+MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
+{
+    const std::atomic<bool> cancelled = false;
+    {
+        QTextDocument document;
+        m_view.SetUp(document);
+        document.setHtml(QString::fromUtf8(page));
+        PageFontPass::Run(document, cancelled, [](const PageFontPass::Mark&) { return false; });
+    }
+    Spending spending(kUnknown);
+    Costs costs;
+    OnAFreshThread(
+        [&](bool) {
+            const FirstUse firstUse = FirstUseOn(page, cancelled, kUnknown, [] { return false; });
+            const Trial trial = LayOut(page, cancelled, [](const Checkpoint&) { return false; });
+            if (!trial.checkpoints.empty())
+                costs = {firstUse.UpTo(trial.checkpoints.back().characters), trial.checkpoints.back().time};
+        },
+        spending);
+    return costs;
 }
 
 } // namespace krax::controls

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/networkpage/PageFontPass.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFont>
@@ -8,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -24,21 +27,23 @@ namespace krax::controls {
 // What showing a page costs that thread is of two kinds, measured apart. The
 // first use of the fonts the page needs (the search for a font that has a
 // script's letters, which for a script no installed font has runs through
-// every font) is paid once, by the first page that meets them. Its layout is
-// paid each time the view lays it out: for its first paint, and again for
-// each size the window is given. So each page tried is laid out twice on a
-// thread new to every font: first with its fonts new (their first use and
-// the layout), then again with them warm (the layout alone); reading the
-// page in, which the view does once, is timed apart. The page fits when its
-// fonts' first use, reading it in and what the view spends for each layout,
-// as found by the benchmark, stay within the most one stretch of the view's
-// thread may take, at every step of the layout it reaches.
+// every font, and the loading of each font found) is paid once by a thread,
+// by the first page that meets them. Its layout (reading the page in and
+// laying it out) is paid each time the view lays it out: for its first
+// paint, and again for each size the window is given.
 //
 // Part of a font's first use is paid once for the whole program, by the
 // first thread that looks for it; the view, which shows the page after it
-// was measured, never pays that part. So the page is laid out once before,
-// on a thread of its own, and the trials' first use is that of any later
-// thread: what the view's thread pays.
+// was measured, never pays that part. So the page's fonts are first looked
+// for on the measuring thread itself, a piece of text at a time
+// (PageFontPass). Then, on a thread new to every font, the same pieces are
+// shaped twice: with their fonts new, then warm; the difference, piece by
+// piece, is what the first use of the page's fonts up to there costs the
+// view's thread. One such sample can be far off on a busy machine, so it is
+// taken on more than one new thread, and the least of them counts. On the
+// last of those threads, the fonts now warm, the page is laid out as the
+// view lays it out, in trials, each stopped where the view's cost passes its
+// bound: the first use up to there and viewPerLayout such layouts.
 //
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
@@ -46,8 +51,17 @@ namespace krax::controls {
 // line that says how much of the page is not shown. The document lays its
 // blocks out in steps of a block or more, so the clock is read between them;
 // a page that overruns is cut inside the step that overran, by as much of it
-// as what was left seems to allow, then by halves, until the page fits. A
-// page cut to no text at all is answered as it is: its closing line alone.
+// as what was left seems to allow, then by halves, until the page fits. The
+// rebuilder cuts only between clusters, and counts as the trials count:
+// characters shown, in code points (PageTextCharacters::IsShown).
+//
+// The whole search is bounded: its threads' processor time (Bounds::measuring)
+// is checked after every piece and every step, and so is the flag that
+// cancels it. Past the bound, the page is tried once more, cut where its last
+// trial still fitted (or after its first block), and else only its closing
+// line is answered. An error on the way (memory running out, say) ends the
+// measurement: the page is answered as its closing line alone, or not at
+// all, with the error for the caller to tell.
 //
 // Lays out text only, in documents and threads of its own: it may run on any
 // thread but the view's, whose time it is to save.
@@ -71,28 +85,21 @@ public:
         // a page: its first paint, or a relayout at a new size.
         std::chrono::nanoseconds stretch = std::chrono::milliseconds(250) * kSlowdown;
         // What the view's thread spends in such a stretch, in layouts of the
-        // page with warm fonts on the measuring thread: it reads the page
-        // from its file, parses and lays it out, and paints it; at a new
-        // size it lays it out again at that width, up to a screen's
-        // (1920 px, where mixed scripts take up to three times as long as
-        // at the window's), and paints the whole screen. Found with
-        // bench/network_page_bench, which prints that ratio for the first
-        // paint and for relayouts, the largest over the pages whose layout
-        // takes 20 ms or more: up to 3.9 for the first paint (4.8 on a
-        // machine at load 17), and for a widening up to 4.5 on pages whose
-        // layout takes 30-40 ms, and up to 7 on those whose layout takes
-        // less, where painting the screen weighs most.
+        // page with warm fonts on the measuring thread (Costs::layout: its
+        // reading in and its layout): it reads the page from its file,
+        // parses and lays it out, and paints it; at a new size it lays it
+        // out again at that width, up to a screen's (1920 px), and paints the
+        // whole screen. Found with bench/network_page_bench, which prints
+        // that ratio for the first paint and for relayouts, the largest over
+        // the pages whose layout takes 20 ms or more.
         double viewPerLayout = 5;
-        // The view reads a page in once, to show it, and lays it out again
-        // at each size: the time a trial took to read the page in is
-        // charged so many times, and the rest of its time viewPerLayout
-        // times. Twice for the page's file read and the parse of the view's
-        // own, a little slower than the trial's.
-        double viewPerParse = 2;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.
         std::chrono::nanoseconds measuring = std::chrono::milliseconds(1200) * kSlowdown;
+        // The threads new to every font on which the first use of the
+        // page's fonts is measured; the least of their samples counts.
+        int firstUseSamples = 2;
 
         // The most one layout of a page may take once its fonts are warm.
         std::chrono::nanoseconds MostLayout() const
@@ -120,7 +127,8 @@ public:
     {
         // The first use of its fonts, on a thread new to them.
         std::chrono::nanoseconds firstUse{0};
-        // One layout, its fonts warm.
+        // One layout, its fonts warm: the page read into a document and
+        // laid out.
         std::chrono::nanoseconds layout{0};
     };
 
@@ -128,18 +136,23 @@ public:
     struct Measured
     {
         // The page to show of what was received, in UTF-8; empty when the
-        // measurement was cancelled before it was done.
+        // measurement was cancelled before it was done, or failed without
+        // room for even the closing line.
         QByteArray page;
         // What the page answered costs, as far as it was measured.
         Costs costs;
-        // The trial layouts, and the processor time of the threads that made
-        // them and rebuilt the page, from what was received to the answer.
+        // The passes over the page's fonts and the trial layouts, and the
+        // processor time of the threads that made them and rebuilt the
+        // page, from what was received to the answer.
         int trials = 0;
         std::chrono::nanoseconds measuring{0};
+        // The error that ended the measurement, if one did: the page is then
+        // its closing line alone, or empty where not even that could be made.
+        std::exception_ptr failure;
     };
 
-    // Called after each block of a trial layout, within its time: tests make
-    // the layout slow with it.
+    // Called after each block of a trial layout and of a pass over the
+    // page's fonts, within its time: tests make the layout slow with it.
     using Step = std::function<void(const QTextBlock& block)>;
 
     explicit MeasuredPageLayout(View view);
@@ -159,8 +172,8 @@ public:
     }
 
     // The page to show of `received` (as it came, UTF-8); ends early, with
-    // no page, once `cancelled` is set.
-    Measured Measure(QByteArrayView received, const std::atomic<bool>& cancelled) const;
+    // no page, once `cancelled` is set. Throws nothing.
+    Measured Measure(QByteArrayView received, const std::atomic<bool>& cancelled) const noexcept;
     QByteArray PageToShow(QByteArrayView received, const std::atomic<bool>& cancelled) const
     {
         return Measure(received, cancelled).page;
@@ -171,10 +184,10 @@ public:
     Costs CostsOf(const QByteArray& page) const;
 
 private:
-    // A point in a trial layout: after a block.
+    // A point in a trial layout: after a step of it.
     struct Checkpoint
     {
-        qsizetype characters = 0;         // of text laid out up to here
+        qsizetype characters = 0;         // of text shown (PageTextCharacters::IsShown) up to here
         std::chrono::nanoseconds time{0}; // since the trial began
     };
 
@@ -186,46 +199,53 @@ private:
         bool whole = false;
     };
 
-    // Both trial layouts of one page, on one thread.
-    struct Round
+    // What the first use of a page's fonts costs, up to each piece of its
+    // text; beyond the last, unknown unless the page ends there.
+    struct FirstUse
     {
-        Trial fontsNew;
-        Trial fontsWarm;
-        // The part of each checkpoint's time that goes to reading the page
-        // in, before any layout, its fonts warm.
-        std::chrono::nanoseconds parse{0};
-        int trials = 0;
-        std::chrono::nanoseconds time{0}; // the thread's, both trials together
+        std::vector<PageFontPass::Mark> marks;
+        bool whole = false;
+        // The characters of the page's first block with text.
+        qsizetype firstBlock = 0;
+
+        // Up to the end of the piece that holds that many characters.
+        std::chrono::nanoseconds UpTo(qsizetype characters) const;
+        // The least, piece by piece, of two samples of the same page.
+        static FirstUse Least(const FirstUse& one, const FirstUse& other);
     };
 
-    // Whether a trial is to stop at its checkpoint `index`.
-    using Stop = std::function<bool(std::size_t index, std::chrono::nanoseconds time)>;
+    // The processor time spent on one page, by the threads that measure it
+    // in turn (one works at a time).
+    class Spending;
+
+    using Stop = std::function<bool(const Checkpoint& checkpoint)>;
 
     Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
-    // How long reading the page in takes, in a document that lays nothing out.
-    std::chrono::nanoseconds ReadingTime(const QByteArray& page) const;
-    // What the page a whole round laid out costs, by its last checkpoints.
-    static Costs CostsAtTheEnd(const Round& round);
-    // Both trials, the second stopping where the view's cost passes its bound.
-    Round Try(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
-    // Tries the page on a thread new to every font.
-    Round TryAfresh(const QByteArray& page, const std::atomic<bool>& cancelled, bool bounded) const;
-    // Lays the page out once, on a thread new to every font, so that the
-    // fonts for its scripts are found for the process; answers the thread's time.
-    std::chrono::nanoseconds FindFonts(const QByteArray& page, const std::atomic<bool>& cancelled,
-                                       bool bounded) const;
-    // Does the work on a new thread, or here where the system refuses one;
-    // answers the processor time it took.
-    static std::chrono::nanoseconds OnAFreshThread(const std::function<void()>& work);
-    // What showing the page up to checkpoint `index` of a round costs the view's thread.
-    std::chrono::nanoseconds ViewCost(const Round& round, std::size_t index) const;
-    // Where to cut a page that did not fit, in characters of text.
+    // The fonts' first use, cold and then warm on this thread, until the
+    // first use passes `most` or the spending its bound.
+    FirstUse FirstUseOn(const QByteArray& page, const std::atomic<bool>& cancelled, std::chrono::nanoseconds most,
+                        const std::function<bool()>& spent) const;
+    // What the view's thread spends showing the page up to the checkpoint,
+    // the page cut after `shown` characters (none when negative).
+    std::chrono::nanoseconds ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
+                                      qsizetype shown) const;
+    // Does the work on a thread new to every font, or here where the system
+    // refuses one; its processor time is spent. An error it throws is thrown
+    // here. Answers whether it ran on a new thread.
+    static bool OnAFreshThread(const std::function<void(bool fresh)>& work, Spending& spending);
+    // Everything Measure does, errors thrown.
+    void MeasureInto(QByteArrayView received, const std::atomic<bool>& cancelled, Spending& spending,
+                     Measured& measured) const;
+    // The trials, cut after cut, on a thread that knows the page's fonts.
+    void Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse, const std::atomic<bool>& cancelled,
+                Spending& spending, Measured& measured) const;
+    // Where to cut a page that did not fit, in characters of text shown.
     struct Cut
     {
         qsizetype fitted = 0; // what laid out within the bound
         qsizetype guess = 0;  // and of what overran, what seems to fit
     };
-    Cut CutAfter(const Round& round) const;
+    Cut CutAfter(const Trial& trial, const FirstUse& firstUse, qsizetype shown) const;
 
     const View m_view;
     const Bounds m_bounds;

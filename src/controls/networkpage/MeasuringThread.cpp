@@ -2,41 +2,46 @@
 
 #include <QCoreApplication>
 
-#include <memory>
-
 namespace krax::controls {
 
-MeasuringThread::MeasuringThread(Work work)
+MeasuringThread::MeasuringThread(MeasuredPageLayout layout, QByteArray received)
     : QThread(QCoreApplication::instance())
-    , m_work(std::move(work))
-{}
-
-MeasuringThread* MeasuringThread::Start(Work work)
+    , m_layout(std::move(layout))
+    , m_received(std::move(received))
 {
-    std::unique_ptr<MeasuringThread> thread(new MeasuringThread(std::move(work)));
-    connect(thread.get(), &QThread::finished, thread.get(), &QObject::deleteLater);
-    if (QCoreApplication* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, thread.get(), &MeasuringThread::Cancel);
-    thread->start();
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void MeasuringThread::Begin()
+{
+    start();
     // A thread the system refused (a limit on tasks or on memory) neither
     // runs nor ran.
-    if (!thread->isRunning() && !thread->isFinished()) {
-        thread->m_work(thread->m_cancelled);
-        return nullptr;
+    if (!isRunning() && !isFinished()) {
+        run();
+        deleteLater();
     }
-    return thread.release();
 }
 
 MeasuringThread::~MeasuringThread()
 {
-    // Left running as the application ends: the work ends at its next block.
+    // Left running as the application ends: the work ends at its next step.
     Cancel();
     wait();
 }
 
 void MeasuringThread::run()
 {
-    m_work(m_cancelled);
+    // Measure catches every error of its own: none leaves this thread.
+    const MeasuredPageLayout::Measured measured = m_layout.Measure(m_received, m_cancelled);
+    if (m_cancelled.load())
+        return;
+    try {
+        emit PageMeasured(measured);
+    } catch (...) {
+        // No room left to hand the page over: the view goes on showing what
+        // it showed, and the program goes on.
+    }
 }
 
 } // namespace krax::controls

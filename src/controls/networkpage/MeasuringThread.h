@@ -1,9 +1,11 @@
 #pragma once
 
+#include "controls/networkpage/MeasuredPageLayout.h"
+
+#include <QByteArray>
 #include <QThread>
 
 #include <atomic>
-#include <functional>
 
 namespace krax::controls {
 
@@ -11,34 +13,37 @@ namespace krax::controls {
 // which may take a second of a processor: not one of Qt's global pool, on
 // which the GUI thread's own picture conversions wait.
 //
-// The work is told to end (its flag set) when the thread is cancelled, when
-// the application is about to quit and when the thread is destroyed; it is
-// to end at its next block. The thread belongs to the application and
-// deletes itself once its work is done, so that no one waits for it but the
-// application as it ends, before its fonts go.
+// The page measured is handed over by PageMeasured, which whoever waits for
+// it receives through a queued connection: Qt drops the call when the
+// receiver is gone first. The thread belongs to the application and deletes
+// itself once its work is done, so that no one waits for it; should it still
+// run as the application ends, the application cancels it and waits for it
+// before its fonts go. Cancelled, the measurement ends at its next piece of
+// text or layout step, and answers nothing.
 class MeasuringThread : public QThread
 {
     Q_OBJECT
 
 public:
-    using Work = std::function<void(const std::atomic<bool>& cancelled)>;
-
-    // Starts `work` on a new thread; when the system refuses the thread,
-    // does it here and now rather than not at all. Answers the thread while
-    // it runs, for cancelling it; null when the work is done already.
-    static MeasuringThread* Start(Work work);
-
+    MeasuringThread(MeasuredPageLayout layout, QByteArray received);
     ~MeasuringThread() override;
 
+    // Starts the measurement; when the system refuses the thread, measures
+    // here and now rather than not at all (the page still arrives through
+    // the queued connection).
+    void Begin();
     void Cancel() { m_cancelled = true; }
+
+signals:
+    // Not sent once cancelled.
+    void PageMeasured(const krax::controls::MeasuredPageLayout::Measured& measured);
 
 protected:
     void run() override;
 
 private:
-    explicit MeasuringThread(Work work);
-
-    const Work m_work;
+    const MeasuredPageLayout m_layout;
+    const QByteArray m_received;
     std::atomic<bool> m_cancelled = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 
 #include <string_view>
 
@@ -32,6 +33,19 @@ public:
     // selectors, tags, skin tones, conjoining Hangul letters, and whatever
     // follows a joiner.
     static bool JoinsPrevious(char32_t character, char32_t previous);
+
+    // Whether the character is one of the page's text as it is shown, and
+    // counted so both by the rebuilder, when it cuts a page after so many,
+    // and by the measurement, in the text the layout holds: not white space,
+    // nor a line break, nor what the layout puts in for a picture or a
+    // table's edges. In code points, so that both count alike whatever the
+    // plane.
+    static constexpr bool IsShown(char32_t c)
+    {
+        return !IsSpace(c) && c != 0x2028 && c != 0x2029 && c != 0xFFFC && c != 0xFDD0 && c != 0xFDD1;
+    }
+    // The characters of the text that are shown (IsShown).
+    static qsizetype ShownIn(QStringView text);
 
     // Line and paragraph separators: line breaks of their own.
     static bool IsSeparator(char32_t character) { return character == 0x2028 || character == 0x2029; }

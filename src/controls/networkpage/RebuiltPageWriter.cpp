@@ -277,7 +277,7 @@ void RebuiltPageWriter::Character(char32_t c)
     // Runs of white space are one space to the layout, but in preformatted text.
     if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
-    const LayoutBudget::Taken taken = m_budget.TakeCharacter(joins, space);
+    const LayoutBudget::Taken taken = m_budget.TakeCharacter(c, joins);
     if (taken == LayoutBudget::Taken::LeftOut) {
         // The joiners that end a cluster cut short would join it to what
         // follows the cut, past any tags between, which the page did not:

@@ -3,6 +3,7 @@
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/MeasuringThread.h"
 #include "foundation/files/SafeSave.h"
+#include "foundation/util/ExceptionMessage.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -24,7 +25,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
+#include <utility>
 
 namespace krax::controls {
 namespace {
@@ -55,23 +56,6 @@ QByteArray asUtf8(const foundation::Text& html)
 }
 
 } // namespace
-
-struct HTMLViewerTVX::Measurement
-{
-    Measurement(HTMLViewerTVX& view, platform::FolderItem file)
-        : view(&view)
-        , file(std::move(file))
-    {}
-
-    // The thread that measures the page, while it runs.
-    QPointer<MeasuringThread> thread;
-    // The view to hand the page to, until it gives the page up; guarded, so
-    // that the view is not destroyed while the page is handed to it.
-    std::mutex mutex;
-    HTMLViewerTVX* view;
-    // The view's own: where the page is written.
-    const platform::FolderItem file;
-};
 
 HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     : QTextBrowser(parent)
@@ -182,49 +166,49 @@ MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
 void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::FolderItem& page)
 {
     CancelMeasurement();
-    auto measurement = std::make_shared<Measurement>(*this, page);
-    m_measuring = measurement;
     ensurePolished();
     MeasuredPageLayout layout(PageLayout());
     layout.SetStep(m_trialStep);
-    measurement->thread = MeasuringThread::Start(
-        [measurement, layout = std::move(layout), html](const std::atomic<bool>& cancelled) {
-            MeasuredPageLayout::Measured measured = layout.Measure(asUtf8(html), cancelled);
-            const std::lock_guard lock(measurement->mutex);
-            if (HTMLViewerTVX* view = measurement->view; view && !cancelled) {
-                // Dropped with the view, should it go before the call arrives.
-                QMetaObject::invokeMethod(
-                    view,
-                    [view, measurement, measured = std::move(measured)] {
-                        view->Measured(measurement, measured);
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
+    auto* thread = new MeasuringThread(std::move(layout), asUtf8(html)); // the application's, deleted when done
+    m_measuring = thread;
+    m_awaited = thread;
+    m_awaitedFile = page;
+    // Dropped with the view, should it go before the page arrives.
+    connect(thread, &MeasuringThread::PageMeasured, this, &HTMLViewerTVX::ShowMeasured, Qt::QueuedConnection);
+    thread->Begin();
 }
 
-void HTMLViewerTVX::Measured(const std::shared_ptr<Measurement>& measurement,
-                             const MeasuredPageLayout::Measured& measured)
+void HTMLViewerTVX::ShowMeasured(const MeasuredPageLayout::Measured& measured)
 {
-    if (measurement != m_measuring)
+    // A page given before the one awaited, already on its way when it was replaced.
+    if (!m_awaited || sender() != m_awaited)
         return;
-    m_measuring.reset();
+    m_awaited = nullptr;
+    m_measuring.clear();
+    const platform::FolderItem file = *std::exchange(m_awaitedFile, std::nullopt);
     m_lastMeasured = measured;
     m_lastMeasured.page.clear();
-    WriteAndShow(measurement->file, foundation::Text(measured.page, foundation::TextEncoding::UTF8));
+    if (measured.failure) {
+        platform::SystemLog::write(
+            QStringLiteral("A page from the network could not be measured (%1); %2")
+                .arg(foundation::exceptionMessage(measured.failure).value_or(QStringLiteral("an unknown error")),
+                     measured.page.isEmpty() ? QStringLiteral("it is not shown.")
+                                             : QStringLiteral("only its closing line is shown.")));
+    }
+    if (measured.page.isEmpty())
+        return;
+    WriteAndShow(file, foundation::Text(measured.page, foundation::TextEncoding::UTF8));
 }
 
 void HTMLViewerTVX::CancelMeasurement()
 {
-    if (!m_measuring)
-        return;
-    if (m_measuring->thread)
-        m_measuring->thread->Cancel();
-    {
-        const std::lock_guard lock(m_measuring->mutex);
-        m_measuring->view = nullptr;
+    if (m_measuring) {
+        m_measuring->Cancel();
+        disconnect(m_measuring, nullptr, this, nullptr);
     }
-    m_measuring.reset();
+    m_measuring.clear();
+    m_awaited = nullptr;
+    m_awaitedFile.reset();
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)

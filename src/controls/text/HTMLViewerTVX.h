@@ -6,6 +6,7 @@
 #include "platform/FolderItem.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTextBrowser>
 
 #include <memory>
@@ -16,6 +17,8 @@ class QResizeEvent;
 class QMimeData;
 
 namespace krax::controls {
+
+class MeasuringThread;
 
 // The HTML view: shows an HTML text that the program has built, through a
 // temporary file of its own for each page, and deletes those files, newest
@@ -90,7 +93,7 @@ public:
     void SetPageStyleSheet(const QString& styleSheet);
 
     // Whether a page given to the view is still being measured, not yet shown.
-    bool PagePending() const { return m_measuring != nullptr; }
+    bool PagePending() const { return m_awaited != nullptr; }
 
     // How the view lays its pages out, as they are measured.
     MeasuredPageLayout::View PageLayout() const;
@@ -128,16 +131,14 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // What the view and the thread that measures a page for it share.
-    struct Measurement;
-
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.
     std::optional<platform::FolderItem> NewPageFile();
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
     void Measure(const foundation::Text& html, const platform::FolderItem& page);
-    void Measured(const std::shared_ptr<Measurement>& measurement,
-                  const MeasuredPageLayout::Measured& measured);
+    // The page measured, from the thread that measured it: shown when it is
+    // the one awaited.
+    void ShowMeasured(const MeasuredPageLayout::Measured& measured);
     // The width a page from the network is laid out at: that of the view
     // with its vertical scroll bar, whether the bar is shown or not.
     int WrapWidth() const;
@@ -155,7 +156,12 @@ private:
     // have read (as itself, when shown again from the view's history).
     QList<QUrl> m_pagesShown;
     ExternalLinks::Opener m_linkOpener;
-    std::shared_ptr<Measurement> m_measuring;
+    // The thread that measures the page awaited, while it runs; that page's
+    // file. The identity of the thread awaited (its page is the only one
+    // shown) is kept apart from the thread, which deletes itself once done.
+    QPointer<MeasuringThread> m_measuring;
+    const QObject* m_awaited = nullptr;
+    std::optional<platform::FolderItem> m_awaitedFile;
     MeasuredPageLayout::Step m_trialStep;
     MeasuredPageLayout::Measured m_lastMeasured;
 };

@@ -102,9 +102,9 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
     const MeasuredPageLayout::Measured measured =
         MeasuredPageLayout(noticeView(), once(10s)).Measure(page, cancelled);
     EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
-    // Laid out once to find its fonts, then tried once, its fonts new and
-    // then warm; every trial counted.
-    EXPECT_EQ(measured.trials, 3);
+    // Its fonts looked for once, then sampled on each new thread (new, then
+    // warm), and laid out once; every pass counted.
+    EXPECT_EQ(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
     EXPECT_GT(measured.costs.layout, 0ns);
     EXPECT_GE(measured.measuring, measured.costs.layout);
 }
@@ -193,7 +193,8 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
         EXPECT_EQ(shape.notShownKB == 0, each.whole) << shape.text.toStdString();
         EXPECT_EQ(shape.text.contains(QStringLiteral("zebra")), each.whole);
         if (each.whole) {
-            EXPECT_GE(measured.costs.firstUse, each.firstUse);
+            // The difference of two passes, each with its own noise.
+            EXPECT_GE(measured.costs.firstUse, each.firstUse * 9 / 10);
             EXPECT_LT(measured.costs.layout, each.firstUse / 2);
         }
     }
@@ -217,7 +218,7 @@ TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
         EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)))
             << "first use of its fonts " << duration_cast<milliseconds>(measured.costs.firstUse).count()
             << " ms, layout " << duration_cast<milliseconds>(measured.costs.layout).count() << " ms";
-        EXPECT_EQ(measured.trials, 3);
+        EXPECT_EQ(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
     }
 }
 

@@ -508,19 +508,19 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
 
 TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSaysHowMuchIsNotShown)
 {
-    const QByteArray page = "<h1>News</h1><p>" + repeated("word ", 100000) + "</p><p>never shown</p>";
+    const QByteArray page = "<h1>News</h1><p>" + repeated("word ", 150000) + "</p><p>never shown</p>";
     const QByteArray written = NetworkPageRebuilder::Rebuild(QByteArrayView(page));
     const krax::test::RebuiltPageShape shape = scanRebuiltPage(written);
     EXPECT_EQ(shape.fault, QString());
     EXPECT_EQ(shape.capExceeded(), QString());
     EXPECT_TRUE(normalisedText(shape.text).startsWith(QStringLiteral("News word word")));
     EXPECT_TRUE(krax::test::isShownInOrder(normalisedText(shape.text),
-                                           QStringLiteral("News ") + words(QStringLiteral("word"), 100000) +
+                                           QStringLiteral("News ") + words(QStringLiteral("word"), 150000) +
                                                QStringLiteral(" never shown"),
                                            true));
-    // About 64 K of the 488 KB shown, the rest not.
-    EXPECT_GE(shape.notShownKB, 400);
-    EXPECT_LE(shape.notShownKB, 440);
+    // About 384 K of the 733 KB shown, the rest not.
+    EXPECT_GE(shape.notShownKB, 330);
+    EXPECT_LE(shape.notShownKB, 370);
     EXPECT_TRUE(written.endsWith(
         QStringLiteral("</p><p>The rest of this page (%L1 KB) is not shown.</p></body></html>")
             .arg(shape.notShownKB)
@@ -560,7 +560,7 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersEndsThePageThereAsASpentBudgetDoe
         "<h1>News</h1><p>" + repeated("word ", 2000).toStdString() + "</p><p>never shown</p>";
     const QString whole =
         QStringLiteral("News ") + words(QStringLiteral("word"), 2000) + QStringLiteral(" never shown");
-    for (const qsizetype cut : {0, 1, 4, 5, 100, 9999}) {
+    for (const qsizetype cut : {0, 1, 4, 5, 100, 7999}) {
         SCOPED_TRACE(cut);
         NetworkPageRebuilder::Limits limits;
         limits.shownCharacters = cut;
@@ -568,8 +568,8 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersEndsThePageThereAsASpentBudgetDoe
         EXPECT_EQ(shape.fault, QString());
         const QString text = normalisedText(shape.text);
         EXPECT_TRUE(krax::test::isShownInOrder(text, whole, true)) << text.toStdString();
-        // The characters written, spaces between words among them.
-        EXPECT_EQ(shape.characters, cut);
+        // The characters shown, the spaces between words not counted.
+        EXPECT_EQ(QString(text).remove(u' ').size(), cut);
         EXPECT_GT(shape.notShownKB, 0);
     }
     NetworkPageRebuilder::Limits limits;
@@ -594,7 +594,7 @@ TEST(NetworkPageRebuilderTest, APageCutInTheTextItEndsWithSaysSo)
     } cases[] = {
         {"loose text cut short", repeated("word ", 50).toStdString(), shortCut},
         {"a paragraph left open, cut short", "<p>" + repeated("word ", 50).toStdString(), shortCut},
-        {"a paragraph left open, past the layout budget", "<p>" + repeated("word ", 13150).toStdString(), {}},
+        {"a paragraph left open, past the layout budget", "<p>" + repeated("word ", 78700).toStdString(), {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
