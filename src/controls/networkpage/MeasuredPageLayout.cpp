@@ -65,10 +65,9 @@ MeasuredPageLayout::MeasuredPageLayout(View view)
 
 nanoseconds MeasuredPageLayout::FirstUse::UpTo(qsizetype characters) const
 {
-    const auto piece = std::lower_bound(marks.begin(), marks.end(), characters,
-                                        [](const PageFontPass::Mark& mark, qsizetype upTo) {
-                                            return mark.characters < upTo;
-                                        });
+    const auto piece = std::lower_bound(
+        marks.begin(), marks.end(), characters,
+        [](const PageFontPass::Mark& mark, qsizetype upTo) { return mark.characters < upTo; });
     // The last mark of that many characters: what follows the piece's text
     // in its block (pictures, the block's end) counts with it.
     if (piece != marks.end())
@@ -136,32 +135,41 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
 }
 
 MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& page,
-                                                            const std::atomic<bool>& cancelled, nanoseconds most,
+                                                            const std::atomic<bool>& cancelled,
+                                                            nanoseconds most,
                                                             const std::function<bool()>& spent) const
 {
-    QTextDocument document;
-    m_view.SetUp(document);
-    document.setHtml(QString::fromUtf8(page));
     // Past `most` of first use and shaping, the first use is past it too.
-    const PageFontPass::Pass fontsNew = PageFontPass::Run(
-        document, cancelled, [&](const PageFontPass::Mark& mark) { return mark.time > most || spent(); },
-        m_step);
+    const PageFontPass::Pass fontsNew = FontPass(
+        page, cancelled, [&](const PageFontPass::Mark& mark) { return mark.time > most || spent(); });
     const std::size_t marks = fontsNew.marks.size();
     std::size_t made = 0;
-    const PageFontPass::Pass fontsWarm = PageFontPass::Run(
-        document, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; }, m_step);
+    // In a document of its own: the first one's blocks keep what they shaped.
+    const PageFontPass::Pass fontsWarm =
+        FontPass(page, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; });
     FirstUse firstUse;
     firstUse.whole = fontsNew.whole && fontsWarm.marks.size() >= marks;
     nanoseconds least(0);
     for (std::size_t index = 0; index < marks; ++index) {
         const PageFontPass::Mark& cold = fontsNew.marks[index];
-        const nanoseconds warm = index < fontsWarm.marks.size() ? fontsWarm.marks[index].time : nanoseconds(0);
+        const nanoseconds warm =
+            index < fontsWarm.marks.size() ? fontsWarm.marks[index].time : nanoseconds(0);
         least = std::max(least, cold.time - warm);
         firstUse.marks.push_back({cold.characters, least});
         if (firstUse.firstBlock == 0 && cold.blockEnd && cold.characters > 0)
             firstUse.firstBlock = cold.characters;
     }
     return firstUse;
+}
+
+PageFontPass::Pass MeasuredPageLayout::FontPass(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                                const PageFontPass::Stop& stop) const
+{
+    QTextDocument document;
+    m_view.SetUp(document);
+    PageFontPass::Prepare(document, QString::fromUtf8(page));
+    // Lines of a few words each, so that one line meets few fonts.
+    return PageFontPass::Run(document, std::max<qreal>(m_view.textWidth / 4, 40), cancelled, stop, m_step);
 }
 
 nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
@@ -241,8 +249,9 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
             if (mark.characters > checkpoint.characters)
                 break;
             const double share = span > 0 ? double(mark.characters - before) / double(span) : 1;
-            const Checkpoint within{mark.characters,
-                                    timeBefore + nanoseconds(qint64(share * double((checkpoint.time - timeBefore).count())))};
+            const Checkpoint within{
+                mark.characters,
+                timeBefore + nanoseconds(qint64(share * double((checkpoint.time - timeBefore).count())))};
             if (ViewCost(firstUse, within, shown) > m_bounds.stretch)
                 break;
             fits = mark.characters;
@@ -255,9 +264,22 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
 }
 
 void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse,
-                                const std::atomic<bool>& cancelled, Spending& spending, Measured& measured) const
+                                const std::atomic<bool>& cancelled, Spending& spending,
+                                Measured& measured) const
 {
     NetworkPageRebuilder::Limits limits;
+    // Where the first use of the page's fonts was not measured to its end,
+    // the trials lay out no further than it was: past it, their fonts are
+    // new to this thread too, and a step of layout would meet them all at once.
+    if (!firstUse.whole) {
+        limits.shownCharacters = 0;
+        for (const PageFontPass::Mark& mark : firstUse.marks) {
+            if (mark.time > m_bounds.stretch)
+                break;
+            limits.shownCharacters = mark.characters;
+        }
+        page = NetworkPageRebuilder::Rebuild(received, limits);
+    }
     const int trialsBefore = measured.trials;
     bool lastTry = false;
     for (;;) {
@@ -277,9 +299,9 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         if (trial.whole || limits.shownCharacters == 0) {
             measured.page = page;
             if (!trial.checkpoints.empty())
-                measured.costs = {ViewCost(firstUse, {trial.checkpoints.back().characters, {}},
-                                           limits.shownCharacters),
-                                  trial.checkpoints.back().time};
+                measured.costs = {
+                    ViewCost(firstUse, {trial.checkpoints.back().characters, {}}, limits.shownCharacters),
+                    trial.checkpoints.back().time};
             return;
         }
         const Cut next = CutAfter(trial, firstUse, limits.shownCharacters);
@@ -312,12 +334,9 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // the first use of one stretch: a page cut before.
     FirstUse found;
     {
-        QTextDocument document;
-        m_view.SetUp(document);
-        document.setHtml(QString::fromUtf8(page));
-        const PageFontPass::Pass pass = PageFontPass::Run(
-            document, cancelled,
-            [&](const PageFontPass::Mark& mark) { return mark.time > m_bounds.stretch || spent(); }, m_step);
+        const PageFontPass::Pass pass = FontPass(page, cancelled, [&](const PageFontPass::Mark& mark) {
+            return mark.time > m_bounds.stretch || spent();
+        });
         ++measured.trials;
         found.marks = pass.marks;
         found.whole = pass.whole;
@@ -338,7 +357,7 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 measured.trials += fresh ? 2 : 0;
                 firstUse = sample == 0 ? std::move(one) : FirstUse::Least(firstUse, one);
                 searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
-                           spending.Spent() * 2 > m_bounds.measuring;
+                           spending.Spent() * 3 > m_bounds.measuring;
                 if (searched && !cancelled.load(std::memory_order_relaxed))
                     Search(received, page, firstUse, cancelled, spending, measured);
             },
@@ -374,12 +393,7 @@ MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received
 MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
 {
     const std::atomic<bool> cancelled = false;
-    {
-        QTextDocument document;
-        m_view.SetUp(document);
-        document.setHtml(QString::fromUtf8(page));
-        PageFontPass::Run(document, cancelled, [](const PageFontPass::Mark&) { return false; });
-    }
+    FontPass(page, cancelled, [](const PageFontPass::Mark&) { return false; });
     Spending spending(kUnknown);
     Costs costs;
     OnAFreshThread(

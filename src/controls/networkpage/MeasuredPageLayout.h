@@ -221,10 +221,13 @@ private:
     using Stop = std::function<bool(const Checkpoint& checkpoint)>;
 
     Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
+    // Lays the page out a short line at a time, its fonts looked for on this thread.
+    PageFontPass::Pass FontPass(const QByteArray& page, const std::atomic<bool>& cancelled,
+                                const PageFontPass::Stop& stop) const;
     // The fonts' first use, cold and then warm on this thread, until the
     // first use passes `most` or the spending its bound.
-    FirstUse FirstUseOn(const QByteArray& page, const std::atomic<bool>& cancelled, std::chrono::nanoseconds most,
-                        const std::function<bool()>& spent) const;
+    FirstUse FirstUseOn(const QByteArray& page, const std::atomic<bool>& cancelled,
+                        std::chrono::nanoseconds most, const std::function<bool()>& spent) const;
     // What the view's thread spends showing the page up to the checkpoint,
     // the page cut after `shown` characters (none when negative).
     std::chrono::nanoseconds ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
@@ -237,8 +240,8 @@ private:
     void MeasureInto(QByteArrayView received, const std::atomic<bool>& cancelled, Spending& spending,
                      Measured& measured) const;
     // The trials, cut after cut, on a thread that knows the page's fonts.
-    void Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse, const std::atomic<bool>& cancelled,
-                Spending& spending, Measured& measured) const;
+    void Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse,
+                const std::atomic<bool>& cancelled, Spending& spending, Measured& measured) const;
     // Where to cut a page that did not fit, in characters of text shown.
     struct Cut
     {

@@ -169,7 +169,8 @@ void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::Folder
     ensurePolished();
     MeasuredPageLayout layout(PageLayout());
     layout.SetStep(m_trialStep);
-    auto* thread = new MeasuringThread(std::move(layout), asUtf8(html)); // the application's, deleted when done
+    auto* thread =
+        new MeasuringThread(std::move(layout), asUtf8(html)); // the application's, deleted when done
     m_measuring = thread;
     m_awaited = thread;
     m_awaitedFile = page;
@@ -189,11 +190,12 @@ void HTMLViewerTVX::ShowMeasured(const MeasuredPageLayout::Measured& measured)
     m_lastMeasured = measured;
     m_lastMeasured.page.clear();
     if (measured.failure) {
-        platform::SystemLog::write(
-            QStringLiteral("A page from the network could not be measured (%1); %2")
-                .arg(foundation::exceptionMessage(measured.failure).value_or(QStringLiteral("an unknown error")),
-                     measured.page.isEmpty() ? QStringLiteral("it is not shown.")
-                                             : QStringLiteral("only its closing line is shown.")));
+        platform::SystemLog::write(QStringLiteral("A page from the network could not be measured (%1); %2")
+                                       .arg(foundation::exceptionMessage(measured.failure)
+                                                .value_or(QStringLiteral("an unknown error")),
+                                            measured.page.isEmpty()
+                                                ? QStringLiteral("it is not shown.")
+                                                : QStringLiteral("only its closing line is shown.")));
     }
     if (measured.page.isEmpty())
         return;

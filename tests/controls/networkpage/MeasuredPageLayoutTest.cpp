@@ -7,6 +7,8 @@
 #include "ThreadTime.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -288,6 +290,50 @@ TEST(MeasuredPageLayoutTest, ACancelledMeasurementEndsAtTheNextBlockWithNoPage)
     });
     EXPECT_TRUE(layout.PageToShow(paragraphs(100, 10).toUtf8(), cancelled).isEmpty());
     EXPECT_EQ(blocks, 3);
+}
+
+// A notice whose words each meet fonts no earlier word met: in scripts that
+// no installed font has, each in a size and style of its own.
+QByteArray pageSlowToMeasure()
+{
+    QFile file(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR "/../measured-pages/many-variants-no-font.html"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCancelledAndKeepsItsBound)
+{
+    // No step of a test's: the checks the program itself makes, between
+    // pieces of text and steps of layout, whatever the measurement is doing
+    // when it is cancelled (looking for fonts, sampling them, laying out).
+    const QByteArray page = pageSlowToMeasure();
+    ASSERT_FALSE(page.isEmpty());
+    const MeasuredPageLayout layout(noticeView());
+    for (const int cancelAfter : {30, 150, 300, 500, 700}) {
+        SCOPED_TRACE(cancelAfter);
+        const krax::test::HangWatchdog watchdog("cancelling a measurement", std::chrono::seconds(60));
+        std::atomic<bool> cancelled = false;
+        std::atomic<qint64> returnedAt = -1;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread measuring([&] {
+            const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+            returnedAt = clock.nsecsElapsed();
+            EXPECT_TRUE(measured.page.isEmpty() || !cancelled);
+        });
+        QThread::msleep(cancelAfter);
+        const qint64 cancelledAt = clock.nsecsElapsed();
+        cancelled = true;
+        measuring.join();
+        if (returnedAt < cancelledAt)
+            continue; // done before it was cancelled
+        EXPECT_LT((returnedAt - cancelledAt) / 1'000'000, 150 * MeasuredPageLayout::kSlowdown);
+    }
+    // Left to run, it keeps its bound: every thread's processor time, all
+    // its passes and trials, within the bound and one last trial.
+    const std::atomic<bool> cancelled = false;
+    const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+    EXPECT_FALSE(measured.page.isEmpty());
+    EXPECT_LT(measured.measuring, layout.Allowed().measuring + layout.Allowed().stretch);
 }
 
 } // namespace
