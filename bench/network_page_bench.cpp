@@ -34,16 +34,35 @@
 // (paint - 1st use) / layout; for the relayouts, the larger of narrower and
 // widened per layout.
 //
-// Each GUI column must stay within a quarter of a second for every page: the
-// program exits with 1 when one does not. At the end it prints the table, the
-// worst of each column beside the ordinary notice's own figure, and the
-// largest ratios over the pages whose layout takes 20 ms or more beside
-// Bounds::viewPerLayout. Further pages are given as arguments: files, or
-// folders whose every file is a page.
+// And what was shown: the page whole, or cut (its last line says how much of
+// it is not shown), and how many characters of text it showed.
 //
-//   build/bench/network_page_bench [benchmark options] [page or folder...]
+// The pages: the ordinary notice, every hostile page of the tests, the pages
+// whose measurement is hard (tests/e2e/measured-pages/), plain English pages
+// of 64 KB and 256 KB, then those given as arguments: files, or folders whose
+// every file is a page.
+//
+// The program exits with 1 when a page fails one of these, each said beside
+// its figures:
+//   TOO SLOW   a GUI column passes a quarter of a second, or the measuring
+//              passes Bounds::measuring and one last trial after it;
+//   CUT        the ordinary notice or a plain English page was cut, which
+//              the measurement can afford to show whole;
+//   UNSTABLE   its runs in one window did not show the same: some whole and
+//              some cut, or cut at places more than 10 % apart.
+// At the end it prints the table, the worst of each column beside its bound
+// and the ordinary notice's own figure, and the largest ratios over the pages
+// whose layout takes 20 ms or more beside Bounds::viewPerLayout.
+//
+// --busy=N keeps N processes spinning on the processors for the whole run
+// (ended with it, however it ends), to see the measurement under load: run
+// it at rest and with --busy=8.
+//
+//   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
 
 #include "HostilePages.h"
+#include "MeasuredPages.h"
+#include "RebuiltPageShape.h"
 #include "TempHome.h"
 #include "ThreadTime.h"
 #include "controls/networkpage/MeasuredPageLayout.h"
@@ -65,15 +84,20 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using krax::controls::HTMLViewerTVX;
@@ -94,11 +118,16 @@ constexpr QSize kWidened(1920, 1080);
 constexpr double kLayoutWorthARatio = 20;
 // Each page is shown so many times in each window; its figures are the worst.
 constexpr int kRunsPerPage = 3;
+// The runs of a page that was cut show the same when they cut it no further
+// apart than this share of the most characters shown.
+constexpr double kSameCut = 0.1;
 
 struct Page
 {
     std::string name;
     QByteArray bytes;
+    // A plain page that the measurement can afford to show whole.
+    bool mustBeWhole = false;
 };
 
 // A window that shows pages from the maker's server, as its view is given them.
@@ -139,28 +168,37 @@ enum Figure
     kFigureCount
 };
 
+// What a column is held to.
+enum class Budget
+{
+    None,
+    // One of the GUI thread's stretches, each within kBudgetMilliseconds.
+    Stretch,
+    // The measuring threads' time, within measuringBudget().
+    Measuring,
+};
+
 struct Column
 {
     const char* counter; // Google Benchmark's
     const char* heading; // the table's
     const char* unit;    // in the comparison at the end
-    // One of the GUI thread's stretches, each held within kBudgetMilliseconds.
-    bool budgeted;
+    Budget budget;
 };
 
 constexpr std::array<Column, kFigureCount> kColumns = {{
-    {"paint_ms", "paint", " ms", true},
-    {"narrower_ms", "narrower", " ms", true},
-    {"widened_ms", "widened", " ms", true},
-    {"scroll_ms", "scroll", " ms", true},
-    {"busiest_ms", "busiest", " ms", true},
-    {"wall_ms", "wall", " ms", false},
-    {"measuring_ms", "measuring", " ms", false},
-    {"trials", "trials", "", false},
-    {"first_use_ms", "1st use", " ms", false},
-    {"layout_ms", "layout", " ms", false},
-    {"paint_per_layout", "paint/lay", "", false},
-    {"relayout_per_layout", "relay/lay", "", false},
+    {"paint_ms", "paint", " ms", Budget::Stretch},
+    {"narrower_ms", "narrower", " ms", Budget::Stretch},
+    {"widened_ms", "widened", " ms", Budget::Stretch},
+    {"scroll_ms", "scroll", " ms", Budget::Stretch},
+    {"busiest_ms", "busiest", " ms", Budget::Stretch},
+    {"wall_ms", "wall", " ms", Budget::None},
+    {"measuring_ms", "measuring", " ms", Budget::Measuring},
+    {"trials", "trials", "", Budget::None},
+    {"first_use_ms", "1st use", " ms", Budget::None},
+    {"layout_ms", "layout", " ms", Budget::None},
+    {"paint_per_layout", "paint/lay", "", Budget::None},
+    {"relayout_per_layout", "relay/lay", "", Budget::None},
 }};
 
 using Figures = std::array<double, kFigureCount>;
@@ -180,13 +218,42 @@ double inMilliseconds(std::chrono::nanoseconds time)
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
-// The ordinary notice, every hostile page the tests know, then the pages the
-// command line names.
+// The most the threads that measure a page may spend on it: the bound, past
+// which the measurement makes one last trial of the page cut to what fitted.
+// That trial lays out no more than what fits in one stretch of the view's
+// thread, so a stretch is its allowance.
+double measuringBudget()
+{
+    const MeasuredPageLayout::Bounds bounds;
+    return inMilliseconds(bounds.measuring + bounds.stretch);
+}
+
+// The most a column may show, or infinity for a column held to nothing.
+double budgetOf(const Column& column)
+{
+    switch (column.budget) {
+    case Budget::Stretch:
+        return kBudgetMilliseconds;
+    case Budget::Measuring:
+        return measuringBudget();
+    case Budget::None:
+        break;
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+// The ordinary notice, every hostile page the tests know, the pages whose
+// measurement is hard, the plain English pages, then the pages the command
+// line names.
 std::vector<Page> pagesToShow(const QStringList& extra)
 {
-    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice)}};
+    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page)});
+    for (krax::test::MeasuredPage& hard : krax::test::hardMeasuredPages())
+        pages.push_back({std::move(hard.name), std::move(hard.page)});
+    for (krax::test::MeasuredPage& plain : krax::test::plainEnglishPages())
+        pages.push_back({std::move(plain.name), std::move(plain.page), true});
     for (const QString& given : extra) {
         const QFileInfo info(given);
         QStringList files{given};
@@ -300,6 +367,15 @@ QByteArray pageShown(const HTMLViewerTVX& view)
     return shown.open(QIODevice::ReadOnly) ? shown.readAll() : QByteArray();
 }
 
+// Whether a rebuilt page was cut: its last line then says how much of the
+// page is not shown.
+bool isCut(const QByteArray& rebuilt)
+{
+    const qsizetype lastParagraph = rebuilt.lastIndexOf("<p>");
+    return lastParagraph >= 0 && rebuilt.endsWith("</p></body></html>") &&
+           QByteArrayView(rebuilt).sliced(lastParagraph + 3).startsWith("The rest of this page");
+}
+
 // From the bytes to the first paint, then the page shown until laid out,
 // laid out again narrower and widened, and scrolled.
 void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
@@ -309,6 +385,12 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     Figures worst{};
     worst.fill(-std::numeric_limits<double>::infinity());
     std::array<double, 2> worstRatios = {kNoRatio, kNoRatio};
+    // What the runs showed: how many cut the page, and the fewest and most
+    // characters of text shown.
+    int runs = 0;
+    int cutRuns = 0;
+    int fewestShown = std::numeric_limits<int>::max();
+    int mostShown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
@@ -351,8 +433,13 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             break;
         }
         // What the page shown costs, measured whole, at the window's size.
-        const MeasuredPageLayout::Costs costs =
-            MeasuredPageLayout(view->PageLayout()).CostsOf(pageShown(*view));
+        const QByteArray shown = pageShown(*view);
+        const MeasuredPageLayout::Costs costs = MeasuredPageLayout(view->PageLayout()).CostsOf(shown);
+        const int characters = krax::test::scanRebuiltPage(shown).characters;
+        ++runs;
+        cutRuns += isCut(shown) ? 1 : 0;
+        fewestShown = std::min(fewestShown, characters);
+        mostShown = std::max(mostShown, characters);
         const MeasuredPageLayout::Measured& measured = view->LastMeasured();
 
         Figures figures{};
@@ -394,6 +481,11 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         state.counters[kColumns[figure].counter] = worst[figure];
     state.counters[kRatioCounters[0]] = worstRatios[0];
     state.counters[kRatioCounters[1]] = worstRatios[1];
+    state.counters["runs"] = runs;
+    state.counters["cut_runs"] = cutRuns;
+    state.counters["fewest_shown"] = runs > 0 ? fewestShown : 0;
+    state.counters["most_shown"] = mostShown;
+    state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
 }
 
 // The rebuilding alone.
@@ -431,7 +523,7 @@ public:
             if (!shown && !run.error_occurred)
                 continue;
             // "BM_ShowPage/<page>/<window>"
-            Row row{name.substr(name.find('/') + 1), {}, {}, {}};
+            Row row{name.substr(name.find('/') + 1), {}, {}, {}, {}};
             if (run.error_occurred) {
                 m_passed = false;
                 row.verdict = run.error_message;
@@ -441,13 +533,35 @@ public:
             std::string over;
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
                 row.figures[figure] = run.counters.at(kColumns[figure].counter).value;
-                if (kColumns[figure].budgeted && row.figures[figure] > kBudgetMilliseconds)
+                if (row.figures[figure] > budgetOf(kColumns[figure]))
                     over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
             }
             for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio)
                 row.ratiosWorth[ratio] = run.counters.at(kRatioCounters[ratio]).value;
-            m_passed = m_passed && over.empty();
-            row.verdict = over.empty() ? "ok" : "TOO SLOW: " + over;
+            const int runs = int(run.counters.at("runs").value);
+            const int cutRuns = int(run.counters.at("cut_runs").value);
+            const int fewest = int(run.counters.at("fewest_shown").value);
+            const int most = int(run.counters.at("most_shown").value);
+            const bool mustBeWhole = run.counters.at("must_be_whole").value != 0;
+            const bool unstable = (cutRuns > 0 && cutRuns < runs) ||
+                                  (cutRuns == runs && double(most - fewest) > kSameCut * double(most));
+            row.shown = cutRuns == 0      ? "whole"
+                        : cutRuns == runs ? "cut"
+                                          : std::to_string(cutRuns) + " of " + std::to_string(runs) + " cut";
+            row.shown += ", " + (fewest == most ? std::to_string(most)
+                                                : std::to_string(fewest) + "-" + std::to_string(most));
+            std::vector<std::string> faults;
+            if (!over.empty())
+                faults.push_back("TOO SLOW: " + over);
+            if (mustBeWhole && cutRuns > 0)
+                faults.push_back("CUT");
+            if (unstable)
+                faults.push_back("UNSTABLE");
+            for (const std::string& fault : faults)
+                row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
+            if (faults.empty())
+                row.verdict = "ok";
+            m_passed = m_passed && faults.empty();
             m_rows.push_back(std::move(row));
         }
     }
@@ -460,17 +574,25 @@ public:
         int width = 0;
         for (const Row& row : m_rows)
             width = std::max(width, int(row.name.size()));
-        std::printf("\nEach page in each window, the worst of %d runs, in ms but for trials and ratios; the "
-                    "GUI thread's paint, narrower, widened, scroll and busiest each at most %.0f ms:\n%-*s",
-                    kRunsPerPage, kBudgetMilliseconds, width, "");
+        const MeasuredPageLayout::Bounds bounds;
+        std::printf(
+            "\nEach page in each window, the worst of %d runs, in ms but for trials and ratios; the "
+            "GUI thread's paint, narrower, widened, scroll and busiest each at most %.0f ms; the "
+            "measuring at most %.0f ms (the bound of %.0f ms and one last trial of %.0f ms); what was "
+            "shown (whole or cut, and the characters of text shown):\n%-*s",
+            kRunsPerPage, kBudgetMilliseconds, measuringBudget(), inMilliseconds(bounds.measuring),
+            inMilliseconds(bounds.stretch), width, "");
+        int shownWidth = 0;
+        for (const Row& row : m_rows)
+            shownWidth = std::max(shownWidth, int(row.shown.size()));
         for (const Column& column : kColumns)
             std::printf(" %9s", column.heading);
-        std::printf("\n");
+        std::printf("  %-*s\n", shownWidth, "shown");
         for (const Row& row : m_rows) {
             std::printf("%-*s", width, row.name.c_str());
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
                 std::printf(figure >= PaintPerLayout ? " %9.2f" : " %9.1f", row.figures[figure]);
-            std::printf("  %s\n", row.verdict.c_str());
+            std::printf("  %-*s  %s\n", shownWidth, row.shown.c_str(), row.verdict.c_str());
         }
         for (const Row& row : m_failed)
             std::printf("%-*s  %s\n", width, row.name.c_str(), row.verdict.c_str());
@@ -486,8 +608,11 @@ public:
                 *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
                     return a.figures[figure] < b.figures[figure];
                 });
-            std::printf("  %-10s worst %.1f%s (%s); ordinary notice", column.heading, worst.figures[figure],
-                        column.unit, worst.name.c_str());
+            std::printf("  %-10s worst %.1f%s (%s);", column.heading, worst.figures[figure], column.unit,
+                        worst.name.c_str());
+            if (column.budget != Budget::None)
+                std::printf(" at most %.0f%s;", budgetOf(column), column.unit);
+            std::printf(" ordinary notice");
             const char* separator = "";
             for (const Row& row : m_rows) {
                 if (row.name.starts_with(std::string(kOrdinaryNoticeName) + "/")) {
@@ -499,7 +624,6 @@ public:
             std::printf("\n");
         }
 
-        const MeasuredPageLayout::Bounds bounds;
         std::printf("\nThe GUI thread's stretch per warm layout, at most, over the pages whose layout takes "
                     "%.0f ms or more:\n",
                     kLayoutWorthARatio);
@@ -520,6 +644,19 @@ public:
         std::printf("  Bounds::viewPerLayout is %.2f: a warm layout of at most %.1f ms within %.0f ms.\n",
                     bounds.viewPerLayout, inMilliseconds(bounds.MostLayout()),
                     inMilliseconds(bounds.stretch));
+
+        std::printf("\nThe pages that failed, by what failed:\n");
+        for (const char* fault : {"TOO SLOW", "CUT", "UNSTABLE"}) {
+            std::printf("  %-9s", fault);
+            const char* separator = " ";
+            for (const Row& row : m_rows) {
+                if (row.verdict.find(fault) != std::string::npos) {
+                    std::printf("%s%s", separator, row.name.c_str());
+                    separator = ", ";
+                }
+            }
+            std::printf("%s\n", *separator == ' ' ? " none" : "");
+        }
         std::fflush(stdout);
     }
 
@@ -530,6 +667,8 @@ private:
         Figures figures;
         // The ratios of the runs whose layout is worth one.
         std::array<double, 2> ratiosWorth;
+        // Whole or cut, and the characters of text shown.
+        std::string shown;
         std::string verdict;
     };
 
@@ -539,10 +678,90 @@ private:
     bool m_passed = true;
 };
 
+// Processes that keep processors busy while they live: children that spin,
+// killed when this ends, and by the system when the benchmark dies anyhow.
+class BusyProcesses
+{
+public:
+    explicit BusyProcesses(int count)
+    {
+        const pid_t parent = ::getpid();
+        for (int started = 0; started < count; ++started) {
+            const pid_t child = ::fork();
+            if (child < 0) {
+                std::perror("network_page_bench: fork");
+                break;
+            }
+            if (child == 0)
+                spin(parent);
+            m_children.push_back(child);
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (const pid_t child : m_children)
+            ::kill(child, SIGKILL);
+        for (const pid_t child : m_children)
+            ::waitpid(child, nullptr, 0);
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+    int Started() const { return int(m_children.size()); }
+
+private:
+    [[noreturn]] static void spin(pid_t parent)
+    {
+        // Killed with the benchmark, however it ends; it may have ended
+        // before this was asked.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
+        volatile unsigned long turns = 0;
+        for (;;)
+            turns = turns + 1;
+    }
+
+    std::vector<pid_t> m_children;
+};
+
+// Takes --busy=N out of the arguments: N, 0 when it is not given, -1 when
+// it is not a number of processes.
+int busyProcessesAsked(int& argc, char** argv)
+{
+    constexpr std::string_view kOption = "--busy=";
+    int busy = 0;
+    int kept = 1;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (!argument.starts_with(kOption)) {
+            argv[kept++] = argv[index];
+            continue;
+        }
+        const std::string_view value = argument.substr(kOption.size());
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), busy);
+        if (error != std::errc() || end != value.data() + value.size() || busy < 0 || busy > 1024)
+            return -1;
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return busy;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: each child is a copy of the one thread that forks it.
+    const int busy = busyProcessesAsked(argc, argv);
+    if (busy < 0) {
+        std::fprintf(stderr, "network_page_bench: --busy takes a number of processes\n");
+        return 1;
+    }
+    const BusyProcesses busyProcesses(busy);
+    if (busyProcesses.Started() < busy)
+        return 1;
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The view writes each page to a temporary file: those stay in a throw-away home.
     krax::test::TempHome home;

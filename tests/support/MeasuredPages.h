@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace krax::test {
+
+// A page from the maker's server, as it is received.
+struct MeasuredPage
+{
+    std::string name;
+    QByteArray page;
+};
+
+// The pages whose measurement is hard (tests/e2e/measured-pages/): small
+// notices of a few kilobytes, each of an ordinary form, whose measurement
+// has been slow, noisy or has cut them: words of scripts no installed font
+// has in headings, in nested tables and beside emoji, long lines of Han
+// ideographs, a heading whose script changes at every letter, whole notices
+// in scripts without a font, and Latin words joined by a mark that keeps the
+// layout slow. Each file says at its top what it is made of.
+inline std::vector<MeasuredPage> hardMeasuredPages()
+{
+    std::vector<MeasuredPage> pages;
+    const QDir folder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
+    for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            pages.push_back({name.toStdString(), file.readAll()});
+    }
+    return pages;
+}
+
+// A page of ordinary English of `bytes` bytes at most, short of them by less
+// than a sentence: a heading, then paragraphs of four to seven sentences
+// each, the sentences in an order that does not repeat from one paragraph to
+// the next. Always the same page for the same size.
+inline QByteArray plainEnglishPage(qsizetype bytes)
+{
+    static constexpr std::array<const char*, 24> kSentences = {
+        "The new level pack brings forty levels to the game, each with puzzles of its own.",
+        "Some of them are gentle, and some ask for patience and a steady hand.",
+        "The editor now opens a large level set in a few seconds instead of a minute.",
+        "When the computer stops while you save, your old file is left as it was.",
+        "Ten new enemies have been drawn for the pack, and each of them moves in its own way.",
+        "Some walk slowly along the walls, while others follow you across the whole board.",
+        "You can choose between two new level sizes when you make a new level.",
+        "Small levels suit a quick game on the train; large ones make a long journey.",
+        "Levels made with the previous version open in this one without any change.",
+        "Please keep a copy of your old levels before you save them with the new version.",
+        "The level design contest runs until the end of the month.",
+        "The three best levels will be added to the next pack, with the names of their makers.",
+        "If you meet a problem, send us a report from the Help menu.",
+        "The report holds only what it shows you, and nothing leaves your computer until you send it.",
+        "We read every message with care and try to answer within a few days.",
+        "Our thanks go to the players who tried the new levels first and told us where they were too hard.",
+        "The hidden coins are harder to find this time, but every one of them can be reached.",
+        "A level that cannot be finished is marked in the editor before you save it.",
+        "The help has been rewritten, and every window now has a page of its own.",
+        "You can print a level, or save a picture of it to share with your friends.",
+        "The game keeps your progress in each pack apart, so you can play them in any order.",
+        "Teleporters now show where they lead when you hold the pointer over them.",
+        "The sound of the doors has been made quieter, as many of you asked.",
+        "Thank you for playing, and for all the levels you have shared with us.",
+    };
+    constexpr qsizetype kCount = qsizetype(kSentences.size());
+    const QByteArray heading = "<h3>News from the KRAX team</h3>\n";
+    const QByteArray open = "<p>";
+    const QByteArray close = "</p>\n";
+    QByteArray page;
+    page.reserve(bytes);
+    if (heading.size() > bytes)
+        return page;
+    page += heading;
+    for (qsizetype paragraph = 0;; ++paragraph) {
+        // Sentences seven apart, seven being prime to their number, from a
+        // start five further on at each paragraph: no sentence twice in one
+        // paragraph, and no paragraph the same as the one before.
+        const qsizetype sentences = 4 + paragraph % 4;
+        const qsizetype first = (paragraph * 5) % kCount;
+        QByteArray text;
+        for (qsizetype sentence = 0; sentence < sentences; ++sentence) {
+            const QByteArray next = kSentences[std::size_t((first + sentence * 7) % kCount)];
+            const qsizetype withIt = page.size() + open.size() + text.size() + 1 + next.size() + close.size();
+            if (withIt > bytes)
+                break;
+            if (!text.isEmpty())
+                text += ' ';
+            text += next;
+        }
+        if (text.isEmpty())
+            return page;
+        page += open + text + close;
+    }
+}
+
+// Plain pages of ordinary English, far larger than a notice, that the
+// measurement is to find affordable and show whole.
+inline std::vector<MeasuredPage> plainEnglishPages()
+{
+    return {{"plain English, 64 KB", plainEnglishPage(64 * 1024)},
+            {"plain English, 256 KB", plainEnglishPage(256 * 1024)}};
+}
+
+} // namespace krax::test

@@ -1,0 +1,62 @@
+#include "MeasuredPages.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace krax::test {
+namespace {
+
+// The benchmark and the tests find the hard pages where the build says they
+// are, each of them described at its top; a wrong folder would leave them
+// out without a word.
+TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
+{
+    const std::vector<MeasuredPage> pages = hardMeasuredPages();
+    for (const char* family :
+         {"headings-no-font.html", "hebrew-latin-h1.html", "english-emoji-no-font-word.html",
+          "nested-table-no-font-headings.html", "han-pre.html", "han-h1.html", "bengali-1kb.html",
+          "khmer-2kb.html", "sinhala-2kb.html", "four-scripts-2kb.html", "tamil-4kb.html",
+          "latin-joined-by-alm.html"}) {
+        SCOPED_TRACE(family);
+        const auto found = std::find_if(pages.begin(), pages.end(),
+                                        [&](const MeasuredPage& page) { return page.name == family; });
+        ASSERT_NE(found, pages.end());
+    }
+    for (const MeasuredPage& page : pages) {
+        SCOPED_TRACE(page.name);
+        EXPECT_TRUE(page.page.startsWith("<!-- ") && page.page.contains(" -->\n"));
+    }
+}
+
+// The plain pages are as large as asked, short of it by less than a
+// sentence, and of paragraphs of whole sentences.
+TEST(MeasuredPagesTest, PlainEnglishPageIsOfTheSizeAskedInWholeSentences)
+{
+    constexpr qsizetype kLongestParagraphTail = 200; // a sentence and the tags around it
+    for (const qsizetype bytes :
+         {qsizetype(20), qsizetype(100), qsizetype(1000), qsizetype(64 * 1024), qsizetype(256 * 1024)}) {
+        SCOPED_TRACE(bytes);
+        const QByteArray page = plainEnglishPage(bytes);
+        EXPECT_LE(page.size(), bytes);
+        if (bytes >= kLongestParagraphTail) {
+            EXPECT_GT(page.size(), bytes - kLongestParagraphTail);
+        }
+        EXPECT_EQ(page, plainEnglishPage(bytes));
+        static const QRegularExpression paragraph(QStringLiteral("<p>[A-Z][^<]*\\.</p>\\n"));
+        const QString text = QString::fromUtf8(page);
+        const QString rest = QString(text).remove(paragraph);
+        EXPECT_TRUE(rest.isEmpty() || rest == QStringLiteral("<h3>News from the KRAX team</h3>\n"))
+            << rest.left(200).toStdString();
+    }
+    // A large page holds many paragraphs, no two after one another the same.
+    const QList<QByteArray> paragraphs = plainEnglishPage(64 * 1024).split('\n');
+    EXPECT_GT(paragraphs.size(), 100);
+    for (qsizetype index = 1; index < paragraphs.size(); ++index)
+        EXPECT_NE(paragraphs[index], paragraphs[index - 1]);
+}
+
+} // namespace
+} // namespace krax::test
