@@ -395,7 +395,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         state.PauseTiming();
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
         if (window.releaseNotes)
-            view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesStyle());
+            view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesViewStyle());
         PaintCounter counter;
         view->viewport()->installEventFilter(&counter);
         // The event loop runs, as the program's does, until the view shows

@@ -173,7 +173,7 @@ void TarvioUpdates::OfferUpdate(const QString& version, const QString& downloadU
         window->chkDoNotRemind()->setChecked(true);
     window->assigning_values = assigning;
     if (window->htmlReleaseNotes()->IsAvailable()) {
-        window->htmlReleaseNotes()->SetPageStyleSheet(ReleaseNotesStyle());
+        window->htmlReleaseNotes()->SetPageStyleSheet(ReleaseNotesViewStyle());
         window->htmlReleaseNotes()->LoadTemporaryPageTVX(ReleaseNotesPage(releaseNotes));
     }
     window->Show(true);
@@ -189,6 +189,11 @@ QString TarvioUpdates::ReleaseNotesPage(const QString& releaseNotes)
 QString TarvioUpdates::ReleaseNotesStyle()
 {
     return QStringLiteral("body {font-family:Verdana;font-size:11px;padding:0px;margin:10px;}");
+}
+
+QString TarvioUpdates::ReleaseNotesViewStyle()
+{
+    return QStringLiteral("body {font-size:11px;padding:0px;margin:10px;}");
 }
 
 } // namespace krax::update

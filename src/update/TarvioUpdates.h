@@ -38,9 +38,15 @@ public:
 
     // The release notes made a whole HTML page, in the style below.
     static QString ReleaseNotesPage(const QString& releaseNotes);
-    // The style sheet of the release notes; their view is given it too, as
-    // the view shows the page rebuilt without a style of its own.
+    // The style sheet of the release notes.
     static QString ReleaseNotesStyle();
+    // The style their view is given, as it shows the page rebuilt without a
+    // style of its own: the same, but in the program's own font family. The
+    // page's family is not installed here and is drawn in the same face; yet
+    // a family other than the program's makes the text engine look through
+    // every font twice for each script that no font has, once for each
+    // family, which doubles what such a page costs the view.
+    static QString ReleaseNotesViewStyle();
 
 private:
     void Event_Connected();

@@ -269,6 +269,8 @@ TEST_F(PagesFromTheServerTest, OrdinaryPagesLookAsTheyWouldUntouched)
         HTMLViewerTVX untouched(view.parentWidget());
         untouched.setFrameStyle(view.frameStyle());
         untouched.setGeometry(view.geometry());
+        // With the scroll bar that a view of pages from the network keeps.
+        untouched.setVerticalScrollBarPolicy(view.verticalScrollBarPolicy());
         untouched.LoadTemporaryPageTVX(asSent.at(i));
         untouched.show();
         EXPECT_EQ(view.toPlainText(), untouched.toPlainText());

@@ -16,9 +16,12 @@
 #include "update/MakerRequests.h"
 #include "update/wndUpdateAvailable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QTcpServer>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <limits>
 
@@ -184,6 +187,12 @@ TEST_F(TarvioUpdatesTest, TheOfferedVersionFillsTheWindowWithItsReleaseNotesAndD
     EXPECT_FALSE(window.chkDoNotRemind()->isChecked());
     ASSERT_TRUE(krax::test::waitForPage(*window.htmlReleaseNotes()));
     EXPECT_EQ(window.htmlReleaseNotes()->toPlainText().trimmed(), "Faster drawing.");
+    // In the program's own font family: any other would have the text engine
+    // look through every font twice for each script that no font has.
+    const QTextCharFormat shown =
+        window.htmlReleaseNotes()->document()->begin().begin().fragment().charFormat();
+    EXPECT_EQ(shown.font().family(), QApplication::font().family());
+    EXPECT_EQ(shown.font().pixelSize(), 11);
     EXPECT_EQ(window.lblThixVersionName()->text(),
               "This Version: " + krax::platform::AppIdentity::shortVersion());
     EXPECT_EQ(window.lblMessage()->text(),

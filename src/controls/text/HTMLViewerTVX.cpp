@@ -73,6 +73,10 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // bar comes and goes.
         setLineWrapMode(QTextEdit::FixedPixelWidth);
         setLineWrapColumnOrWidth(WrapWidth());
+        // Its scroll bar stays: one that went as a window is widened would
+        // have the view lay the page out again three times over at the new
+        // size, where it lays it out once with the bar in place.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());

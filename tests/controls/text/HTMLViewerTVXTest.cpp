@@ -780,9 +780,11 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
         // The size may change more than once as a layout goes on, its width never.
         for (const qreal width : std::as_const(widths))
             EXPECT_EQ(width, widths.first());
-        // The page is laid out as it was measured, and the view shows all of its width.
-        EXPECT_EQ(widths.first(), view.PageLayout().textWidth);
-        EXPECT_LE(widths.first(), view.viewport()->width());
+        // The page is laid out at the width of the view beside its scroll
+        // bar, as it was measured, and the view shows all of its width.
+        EXPECT_EQ(widths.first(), view.viewport()->width());
+        EXPECT_EQ(view.PageLayout().textWidth, view.viewport()->width());
+        EXPECT_TRUE(view.verticalScrollBar()->isVisible());
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
     }
 }
