@@ -24,6 +24,14 @@ inline QList<controls::MeasuringThread*> measuringThreads()
     return QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(Qt::FindDirectChildrenOnly);
 }
 
+// Waits until no page is measured any more, without running the event loop:
+// what the measurements sent is still on its way.
+inline void waitForMeasurementsWithoutEvents()
+{
+    for (controls::MeasuringThread* thread : measuringThreads())
+        thread->wait();
+}
+
 // Waits until no page is measured any more, whether or not a view waits
 // for it, and lets the threads that measured go.
 inline void waitForMeasurements()

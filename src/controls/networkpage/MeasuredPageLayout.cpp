@@ -345,7 +345,7 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // trials; the trials run on the thread of the last one.
     FirstUse firstUse;
     bool searched = false;
-    for (int sample = 0; !searched; ++sample) {
+    for (int sample = 0; !searched && sample < std::max(m_bounds.firstUseSamples, 1); ++sample) {
         if (cancelled.load(std::memory_order_relaxed))
             return;
         OnAFreshThread(

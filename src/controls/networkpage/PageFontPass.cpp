@@ -4,11 +4,45 @@
 #include "controls/networkpage/ThreadClock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 namespace krax::controls {
+namespace {
+
+constexpr int kCanvasSize = 64;
+
+// Whether the block holds a character in a format and a script that no
+// block before it held (which `seen` keeps): only such a block can meet a
+// font, or a glyph of one, for the first time. Characters common to scripts
+// (spaces, punctuation) take the script of the letters before them, as the
+// layout shapes them with those.
+bool meetsAnythingNew(const QTextBlock& block, QSet<quint64>& seen)
+{
+    bool anew = false;
+    QChar::Script script = QChar::Script_Common;
+    for (QTextBlock::iterator fragments = block.begin(); !fragments.atEnd(); ++fragments) {
+        const QTextFragment fragment = fragments.fragment();
+        const quint64 format = quint64(std::max(fragment.charFormatIndex(), 0));
+        for (const char32_t c : fragment.text().toUcs4()) {
+            const QChar::Script own = QChar::script(c);
+            if (own != QChar::Script_Common && own != QChar::Script_Inherited)
+                script = own;
+            const quint64 key = (format << 32) | (quint64(script) << 21) | quint64(c & 0x1FFFFF);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                anew = true;
+            }
+        }
+    }
+    return anew;
+}
+
+} // namespace
 
 void PageFontPass::Prepare(QTextDocument& document, const QString& page)
 {
@@ -28,7 +62,29 @@ PageFontPass::Pass PageFontPass::Run(const QTextDocument& document, qreal lineWi
     const std::chrono::nanoseconds start = ThreadClock::Now();
     Pass pass;
     qsizetype characters = 0;
+    // Each line is drawn too, into a picture of the kind a window is painted
+    // in: the first paint of a glyph draws its shape into the font's cache,
+    // which for a page of many distinct letters (ideographs, say) costs as
+    // much as their layout.
+    QImage canvas(kCanvasSize, kCanvasSize, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    QSet<quint64> seen;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // A block of nothing new costs its layout alone, which the trials
+        // measure: a long page of one script is not laid out twice over.
+        if (!meetsAnythingNew(block, seen)) {
+            characters += PageTextCharacters::ShownIn(text);
+            if (blockDone) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return pass;
+                blockDone(block);
+            }
+            pass.marks.push_back({characters, ThreadClock::Now() - start, true});
+            if (stop(pass.marks.back()))
+                return pass;
+            continue;
+        }
         // Line by line, each short: a line costs the fonts its text meets
         // first, and the shaping of its own text.
         // A word longer than a line is broken too, as the view breaks one.
@@ -36,7 +92,6 @@ PageFontPass::Pass PageFontPass::Run(const QTextDocument& document, qreal lineWi
         QTextOption option = document.defaultTextOption();
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        const QString text = block.text();
         layout.beginLayout();
         for (;;) {
             if (cancelled.load(std::memory_order_relaxed)) {
@@ -47,6 +102,7 @@ PageFontPass::Pass PageFontPass::Run(const QTextDocument& document, qreal lineWi
             if (!line.isValid())
                 break;
             line.setLineWidth(lineWidth);
+            line.draw(&painter, QPointF(0, -line.y()));
             characters +=
                 PageTextCharacters::ShownIn(QStringView(text).mid(line.textStart(), line.textLength()));
             pass.marks.push_back({characters, ThreadClock::Now() - start});

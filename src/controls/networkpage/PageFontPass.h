@@ -48,8 +48,8 @@ public:
     // aside), so that Run lays it out as the view's document would.
     static void Prepare(QTextDocument& document, const QString& page);
 
-    // Lays the document's blocks out, line after line of `lineWidth`, until
-    // `stop` says so, the flag is set, or the text ends.
+    // Lays the document's blocks out, line after line of `lineWidth`, and
+    // draws each line, until `stop` says so, the flag is set, or the text ends.
     static Pass Run(const QTextDocument& document, qreal lineWidth, const std::atomic<bool>& cancelled,
                     const Stop& stop, const BlockDone& blockDone = {});
 };

@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "RecordingUrlOpener.h"
+#include "RefusedThreadStarts.h"
 #include "ScriptedModalSeam.h"
 #include "ShownPage.h"
 #include "StandardErrorCapture.h"
@@ -749,6 +750,55 @@ TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWait
     EXPECT_TRUE(shared.waitForDone(30'000));
     EXPECT_TRUE(measuring);
     EXPECT_TRUE(view.PagePending());
+}
+
+TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadsThatWouldMeasureIt)
+{
+    // Under a limit on tasks: the thread that measures the page, or the
+    // threads new to its fonts on which its trials run, are refused.
+    const QString page = numberedParagraphs(6, 20);
+    using AskedBy = krax::test::RefusedThreadStarts::AskedBy;
+    const struct
+    {
+        const char* name;
+        AskedBy refusedWhenAskedBy;
+    } cases[] = {
+        {"the measuring thread refused", AskedBy::ThisThread},
+        {"the trial threads refused", AskedBy::OtherThreads},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const krax::test::HangWatchdog watchdog(each.name, std::chrono::seconds(60));
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view.resize(kNoticeViewSize);
+        {
+            const krax::test::RefusedThreadStarts refused(each.refusedWhenAskedBy);
+            view.LoadTemporaryPageTVX(page);
+            ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(20)));
+            EXPECT_GT(refused.refused(), 0);
+        }
+        const auto [text, cut] = shownText(view);
+        EXPECT_FALSE(cut);
+        EXPECT_EQ(text, plainTextOf(page));
+    }
+}
+
+TEST_F(HTMLViewerTVXTest, APageMeasuredAlreadyIsDroppedWhenAnotherIsGivenBeforeItArrives)
+{
+    const krax::test::HangWatchdog watchdog("A page measured and replaced", std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    int shown = 0;
+    QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>"));
+    // Measured, and its page on its way to the view: the event loop has not
+    // run since.
+    krax::test::waitForMeasurementsWithoutEvents();
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    krax::test::waitForMeasurements();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
