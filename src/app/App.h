@@ -124,10 +124,12 @@ public:
     // reserve holds it with room to spare.
     static constexpr qint64 kMemoryReserve = qint64(64) << 20;
     // The most windows open at once while the process's memory cannot be
-    // weighed (no readable /proc): what fits under the tightest address-space
-    // limit the program starts with. Measured under Xvfb with the check left
-    // out: start-up needs 150 to 160 MiB; under those limits the start-up
-    // window and two level sets ran on, a third window ended the program.
+    // weighed (no readable /proc, a cgroup limit that does not read as one):
+    // what fits under the tightest address-space limit the program starts
+    // with. Measured under Xvfb with the check left out: start-up needs 150
+    // to 160 MiB; under those limits the start-up window and two level sets
+    // ran on, a third window ended the program. The user is told that the
+    // memory could not be weighed, not that it ran short.
     static constexpr qsizetype kWindowsWithoutReadings = 3;
     // What memory a message box must find to be shown, once the program is
     // short of it. Short of that, Qt runs out while it shows the box, and a
@@ -173,11 +175,29 @@ private:
     [[noreturn]] static void ReportCrashAndExit(const QString& kind, std::exception_ptr error);
     [[noreturn]] static void OnTerminate();
 
+    // Whether memory remains for one more editor window, and why not.
+    enum class WindowRoom
+    {
+        Enough,
+        // The memory left is short of what the window needs.
+        TooLittle,
+        // A figure the memory left rests on could not be read, and
+        // kWindowsWithoutReadings windows are open already.
+        NotKnown,
+    };
+    // The files of one opening that were not opened, and why the opening
+    // stopped: TooLittle also where memory ran out as a window was made.
+    struct DocumentsLeft
+    {
+        qsizetype count = 0;
+        WindowRoom cause = WindowRoom::Enough;
+    };
+
     // Opens the files in order through OpenDocument. When memory runs out
-    // while one of them is opened, or too little remains to open it in a
-    // window, no later one is tried: answers how many were not opened, 0 when
-    // every one was.
-    qsizetype OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
+    // while one of them is opened, or no room is known to remain for it in a
+    // window, no later one is tried: answers how many were not opened and
+    // why, a count of 0 when every one was.
+    DocumentsLeft OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
     // Whether the process has memory left for one more editor window. A
     // window takes its largest block, its backing store, only when it is
     // first painted, and the windows of one launch are all made before any
@@ -186,7 +206,7 @@ private:
     // allowance for each not yet painted, and the reserve. A bound with no
     // known limit leaves room. While a figure the bounds rest on cannot be
     // read, no more than kWindowsWithoutReadings windows are open.
-    static bool MemoryRemainsForAWindow();
+    static WindowRoom RoomForAWindow();
     // Whether the process has memory left to show a message box: each bound
     // that is known holds kMessageMemory.
     static bool MemoryRemainsForAMessage();
@@ -200,8 +220,8 @@ private:
     void EndStartupForWantOfMemory();
     // Tells the user, when any file was not opened, how many were not and
     // why, with the count of each cause: beyond the limit of one launch, or
-    // for want of memory.
-    static void TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory);
+    // for want of memory, or because the memory left could not be weighed.
+    static void TellDocumentsNotOpened(qsizetype beyondLimit, const DocumentsLeft& left);
     // Whether the user can close a window and the program go on: more than
     // one window is shown. Closing the only one quits the program, so for
     // memory it is no advice.
