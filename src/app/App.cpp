@@ -291,6 +291,20 @@ void App::AppInitFailed(const QString& message)
     foundation::GlobalMethods::ForceQuit();
 }
 
+void App::EndUnlessMemoryRemainsToStart()
+{
+    bool room = false;
+    try {
+        room = leaves(platform::MemoryHeadroom::Current(), kStartMemory);
+    } catch (const std::bad_alloc&) {
+        // Not even the figures could be read: there is no room.
+    }
+    if (room)
+        return;
+    logWithoutThrowing(kLocal_NoMemoryToStart);
+    platform::ExitNow(1);
+}
+
 void App::EndStartupForWantOfMemory()
 {
     m_endingForWantOfMemory = true;

@@ -141,6 +141,25 @@ public:
     // box's size leaves room to spare.
     static constexpr qint64 kMessageMemory = qint64(8) << 20;
 
+    // What the making of the application object needs of the address
+    // space and of memory, beyond what the process maps before it: Qt's
+    // platform plugin with the libraries it loads, the threads Qt starts (the
+    // display's event reader, the D-Bus connection, each with a stack of 8
+    // MiB), and the pool's first thread. Measured under Xvfb, VmSize read
+    // before and after: the application object added 28.8 MiB, the pool's
+    // thread 1 MiB. Short of that, Qt aborted for want of its platform
+    // plugin, libX11 died of a fault setting up its locale, or a thread Qt
+    // waits for was refused. The allowance holds a further thread a desktop
+    // session may add (an input method's connection) and room to spare.
+    static constexpr qint64 kStartMemory = qint64(40) << 20;
+    // Called before the application object is made, so that no launch ends
+    // in a fault or an abort inside it: where a bound of the headroom that
+    // is known is short of kStartMemory, the program cannot be launched.
+    // Without an application object no message box can be shown: the
+    // system log has the message (and standard error its mirror), and the
+    // process ends with status 1.
+    static void EndUnlessMemoryRemainsToStart();
+
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
     // start with "-", and every one after "--", made absolute against the
