@@ -28,6 +28,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkerGuard.h"
 #include "windows/WindowTVX.h"
 
 #include <QAction>
@@ -629,6 +630,13 @@ bool App::notify(QObject* receiver, QEvent* event)
             AttachMenuBarOnShow(*receiver, *event);
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // A worker's event fails on its own: the user's windows, on the GUI
+        // thread, are not its to end.
+        if (QThread::currentThread() != thread()) {
+            platform::WorkerGuard::LogEscaped(QThread::currentThread()->objectName(),
+                                              std::current_exception());
+            return false;
+        }
         UnhandledException(std::current_exception());
     }
     return true;

@@ -22,10 +22,13 @@ class MenuRouter;
 // depend on a window and enables their items at every menu update. Its Open
 // event runs the start-up sequence; documents that the desktop asks it to
 // open before start-up has ended are held back and opened afterwards, in the
-// order in which they arrived. An exception that escapes an event handler,
-// or any other unhandled error, goes to the crash reporter and the process
-// ends with status 1; memory that ran out (std::bad_alloc) is no fault to
-// report, and the user is told instead why the program ends, with status 1.
+// order in which they arrived. An exception that escapes an event handler
+// of the GUI thread, or any other unhandled error, goes to the crash reporter
+// and the process ends with status 1; memory that ran out (std::bad_alloc)
+// is no fault to report, and the user is told instead why the program ends,
+// with status 1. One that escapes an event handler of a worker thread is
+// logged, and the program goes on without that event's task. No window is
+// ever shown off the GUI thread: there, the log alone tells.
 //
 // The menu bar lives in the windows on this desktop, so a program without a
 // shown window could not be reached: once start-up has ended, the program
@@ -183,7 +186,9 @@ public:
     // crash reporter first, then ends the process with status 1.
     static void InstallTerminateHandler();
 
-    // Sends every exception that escapes an event handler to UnhandledException.
+    // Sends every exception that escapes an event handler of the GUI thread
+    // to UnhandledException. One of a worker thread's is logged, and the
+    // event counts as not handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
 signals:
