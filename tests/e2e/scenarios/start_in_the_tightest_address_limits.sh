@@ -3,10 +3,11 @@
 # file and one without either end with status 1, having said on standard
 # error (the system log's mirror) that there is not enough memory, or run:
 # never a signal. Left to itself, the program had Qt abort for want of its
-# platform plugin at 84 to 91 MiB, and at 98 MiB died of SIGSEGV in libX11's
-# locale set-up or ended with status 1 having said nothing. Below about 83
-# MiB the system's loader refuses the program (status 127) before any of its
-# code runs.
+# platform plugin at 84 to 91 MiB; above that it ended as a thread Qt waits
+# for was refused, or, on another machine, died at 98 MiB of SIGSEGV in
+# libX11's locale set-up, or ended with status 1 having said nothing. Below
+# about 83 MiB the system's loader refuses the program (status 127) before any
+# of its code runs.
 # Quiet run time: 5 s
 e2e_level_set_copies 1
 reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
