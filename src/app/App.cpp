@@ -28,6 +28,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowRegistry.h"
+#include "platform/WorkerGuard.h"
 #include "windows/WindowTVX.h"
 
 #include <QAction>
@@ -75,6 +76,15 @@ const QString kLocal_NoMemoryForDocuments = QStringLiteral("There was not enough
 const QString kLocal_NoMemoryForOneDocument = QStringLiteral("There was not enough memory to open it.");
 const QString kLocal_NoMemoryForSomeDocuments =
     QStringLiteral("There was not enough memory to open %1 of them.");
+const QString kLocal_MemoryNotKnownForDocuments =
+    QStringLiteral("%1 could not find out how much memory it may use, so it keeps no more than %2 windows "
+                   "open, and did not open them.");
+const QString kLocal_MemoryNotKnownForOneDocument =
+    QStringLiteral("%1 could not find out how much memory it may use, so it keeps no more than %2 windows "
+                   "open, and did not open it.");
+const QString kLocal_MemoryNotKnownForSomeDocuments =
+    QStringLiteral("%1 could not find out how much memory it may use, so it keeps no more than %2 windows "
+                   "open, and did not open %3 of them.");
 const QString kLocal_CloseSomeWindows = QStringLiteral("Please close some windows and try again.");
 const QString kLocal_FreeSomeMemory = QStringLiteral("Please free some memory and try again.");
 const QString kLocal_TooManyDocuments = QStringLiteral("%1 opens at most %2 files at a time.");
@@ -223,7 +233,7 @@ void App::Open()
 
     // The open panel of the locate dialog is the largest of start-up's
     // windows; Qt, short of memory while it makes one, ends with a fault.
-    if (!MemoryRemainsForAWindow()) {
+    if (RoomForAWindow() != WindowRoom::Enough) {
         EndStartupForWantOfMemory();
         return;
     }
@@ -258,7 +268,7 @@ void App::Open()
 
     // The first editor window is weighed as every later one is. The program
     // cannot go on without it: with no window it could not be reached.
-    if (!MemoryRemainsForAWindow()) {
+    if (RoomForAWindow() != WindowRoom::Enough) {
         EndStartupForWantOfMemory();
         return;
     }
@@ -280,6 +290,20 @@ void App::AppInitFailed(const QString& message)
         showMessage(message);
     }
     foundation::GlobalMethods::ForceQuit();
+}
+
+void App::EndUnlessMemoryRemainsToStart()
+{
+    bool room = false;
+    try {
+        room = leaves(platform::MemoryHeadroom::Current(), kStartMemory);
+    } catch (const std::bad_alloc&) {
+        // Not even the figures could be read: there is no room.
+    }
+    if (room)
+        return;
+    logWithoutThrowing(kLocal_NoMemoryToStart);
+    platform::ExitNow(1);
 }
 
 void App::EndStartupForWantOfMemory()
@@ -333,8 +357,7 @@ void App::EventLoadedPrefs()
             held.append(*entry);
     }
     const qsizetype beyondLimit = std::exchange(Startup::DocumentsNotHeld(), 0);
-    const qsizetype outOfMemory = OpenDocumentsWhileMemoryLasts(held);
-    TellDocumentsNotOpened(beyondLimit, outOfMemory);
+    TellDocumentsNotOpened(beyondLimit, OpenDocumentsWhileMemoryLasts(held));
 }
 
 void App::OpenLaunchDocuments(const QStringList& absolutePaths)
@@ -345,40 +368,43 @@ void App::OpenLaunchDocuments(const QStringList& absolutePaths)
     files.reserve(taken);
     for (qsizetype index = 0; index < taken; ++index)
         files.append(FolderItem(absolutePaths.at(index)));
-    const qsizetype outOfMemory = OpenDocumentsWhileMemoryLasts(files);
-    if (!Startup::ApplicationStartupHandled() && outOfMemory == 0) {
+    const DocumentsLeft left = OpenDocumentsWhileMemoryLasts(files);
+    if (!Startup::ApplicationStartupHandled() && left.count == 0) {
         // Held back: the user hears of the rest once the held ones are open.
         Startup::DocumentsNotHeld() += beyondLimit;
         return;
     }
-    TellDocumentsNotOpened(beyondLimit, outOfMemory);
+    TellDocumentsNotOpened(beyondLimit, left);
 }
 
-qsizetype App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
+App::DocumentsLeft App::OpenDocumentsWhileMemoryLasts(const QList<FolderItem>& files)
 {
     for (qsizetype index = 0; index < files.size(); ++index) {
         // A document held back during start-up takes no window yet; it is
         // weighed when start-up opens it.
-        if (Startup::ApplicationStartupHandled() && !MemoryRemainsForAWindow())
-            return files.size() - index;
+        if (Startup::ApplicationStartupHandled()) {
+            const WindowRoom room = RoomForAWindow();
+            if (room != WindowRoom::Enough)
+                return {files.size() - index, room};
+        }
         try {
             OpenDocument(files.at(index));
         } catch (const std::bad_alloc&) {
             // The window being made for this one is gone again; the memory it
             // held is left for the message and for the windows already open.
-            return files.size() - index;
+            return {files.size() - index, WindowRoom::TooLittle};
         }
     }
-    return 0;
+    return {};
 }
 
-bool App::MemoryRemainsForAWindow()
+App::WindowRoom App::RoomForAWindow()
 {
     const platform::MemoryHeadroom::Headroom headroom = platform::MemoryHeadroom::Current();
     if (!headroom.complete && WindowRegistry::instance().count() >= kWindowsWithoutReadings)
-        return false;
+        return WindowRoom::NotKnown;
     if (!headroom.addressSpace && !headroom.memory)
-        return true;
+        return WindowRoom::Enough;
     // The window to come is taken to be as large as the largest one shown,
     // or as the screen while none is.
     qint64 nextStore = 0;
@@ -397,7 +423,7 @@ bool App::MemoryRemainsForAWindow()
         anyShown = true;
     }
     needed += nextStore + kWindowMemoryAllowance;
-    return leaves(headroom, needed);
+    return leaves(headroom, needed) ? WindowRoom::Enough : WindowRoom::TooLittle;
 }
 
 bool App::MemoryRemainsForAMessage()
@@ -417,27 +443,38 @@ void App::TellMemoryRanShort(const QString& message)
     }
 }
 
-void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
+void App::TellDocumentsNotOpened(qsizetype beyondLimit, const DocumentsLeft& left)
 {
-    const qsizetype notOpened = beyondLimit + outOfMemory;
+    const qsizetype notOpened = beyondLimit + left.count;
     if (notOpened == 0)
         return;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString program = platform::AppIdentity::programName();
     const QString heading = notOpened == 1 ? kLocal_OneDocumentNotOpened
                                            : kLocal_DocumentsNotOpened.arg(english.toString(notOpened));
     // Each cause with its own count, the memory first: it stopped the
     // opening of files that came before those beyond the limit.
     QStringList causes;
-    if (outOfMemory > 0) {
-        const QString shortage = outOfMemory < notOpened
-                                     ? kLocal_NoMemoryForSomeDocuments.arg(english.toString(outOfMemory))
-                                 : outOfMemory == 1 ? kLocal_NoMemoryForOneDocument
-                                                    : kLocal_NoMemoryForDocuments;
+    if (left.count > 0 && left.cause == WindowRoom::NotKnown) {
+        // Nothing says memory is short: closing a window makes room under
+        // the cap, and freeing memory would change nothing.
+        const QString windows = english.toString(kWindowsWithoutReadings);
+        const QString unknown =
+            left.count < notOpened
+                ? kLocal_MemoryNotKnownForSomeDocuments.arg(program, windows, english.toString(left.count))
+            : left.count == 1 ? kLocal_MemoryNotKnownForOneDocument.arg(program, windows)
+                              : kLocal_MemoryNotKnownForDocuments.arg(program, windows);
+        causes.append(ClosingAWindowLeavesOthers() ? unknown + QLatin1Char(' ') + kLocal_CloseSomeWindows
+                                                   : unknown);
+    } else if (left.count > 0) {
+        const QString shortage = left.count < notOpened
+                                     ? kLocal_NoMemoryForSomeDocuments.arg(english.toString(left.count))
+                                 : left.count == 1 ? kLocal_NoMemoryForOneDocument
+                                                   : kLocal_NoMemoryForDocuments;
         causes.append(shortage + QLatin1Char(' ') +
                       (ClosingAWindowLeavesOthers() ? kLocal_CloseSomeWindows : kLocal_FreeSomeMemory));
     }
     if (beyondLimit > 0) {
-        const QString program = platform::AppIdentity::programName();
         const QString limit = english.toString(kMaxDocumentsPerLaunch);
         const QString beyond =
             beyondLimit == notOpened ? kLocal_TooManyDocuments.arg(program, limit)
@@ -449,9 +486,9 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory)
     }
     bool logged = false;
     try {
-        // Memory running short is the machine's state, not the user's doing:
-        // the log keeps it for a later bug report.
-        if (outOfMemory > 0) {
+        // Memory running short, or not to be weighed, is the machine's
+        // state, not the user's doing: the log keeps it for a later bug report.
+        if (left.count > 0) {
             platform::SystemLog::write(heading + QLatin1Char(' ') + causes.join(QLatin1Char(' ')));
             logged = true;
         }
@@ -593,6 +630,13 @@ bool App::notify(QObject* receiver, QEvent* event)
             AttachMenuBarOnShow(*receiver, *event);
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // A worker's event fails on its own: the user's windows, on the GUI
+        // thread, are not its to end.
+        if (QThread::currentThread() != thread()) {
+            platform::WorkerGuard::LogEscaped(QThread::currentThread()->objectName(),
+                                              std::current_exception());
+            return false;
+        }
         UnhandledException(std::current_exception());
     }
     return true;

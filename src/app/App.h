@@ -22,10 +22,13 @@ class MenuRouter;
 // depend on a window and enables their items at every menu update. Its Open
 // event runs the start-up sequence; documents that the desktop asks it to
 // open before start-up has ended are held back and opened afterwards, in the
-// order in which they arrived. An exception that escapes an event handler,
-// or any other unhandled error, goes to the crash reporter and the process
-// ends with status 1; memory that ran out (std::bad_alloc) is no fault to
-// report, and the user is told instead why the program ends, with status 1.
+// order in which they arrived. An exception that escapes an event handler
+// of the GUI thread, or any other unhandled error, goes to the crash reporter
+// and the process ends with status 1; memory that ran out (std::bad_alloc)
+// is no fault to report, and the user is told instead why the program ends,
+// with status 1. One that escapes an event handler of a worker thread is
+// logged, and the program goes on without that event's task. No window is
+// ever shown off the GUI thread: there, the log alone tells.
 //
 // The menu bar lives in the windows on this desktop, so a program without a
 // shown window could not be reached: once start-up has ended, the program
@@ -124,10 +127,12 @@ public:
     // reserve holds it with room to spare.
     static constexpr qint64 kMemoryReserve = qint64(64) << 20;
     // The most windows open at once while the process's memory cannot be
-    // weighed (no readable /proc): what fits under the tightest address-space
-    // limit the program starts with. Measured under Xvfb with the check left
-    // out: start-up needs 150 to 160 MiB; under those limits the start-up
-    // window and two level sets ran on, a third window ended the program.
+    // weighed (no readable /proc, a cgroup limit that does not read as one):
+    // what fits under the tightest address-space limit the program starts
+    // with. Measured under Xvfb with the check left out: start-up needs 150
+    // to 160 MiB; under those limits the start-up window and two level sets
+    // ran on, a third window ended the program. The user is told that the
+    // memory could not be weighed, not that it ran short.
     static constexpr qsizetype kWindowsWithoutReadings = 3;
     // What memory a message box must find to be shown, once the program is
     // short of it. Short of that, Qt runs out while it shows the box, and a
@@ -138,6 +143,25 @@ public:
     // had 3 MiB; with 1 or 2 MiB the process ended in a fault. Twice the
     // box's size leaves room to spare.
     static constexpr qint64 kMessageMemory = qint64(8) << 20;
+
+    // What the making of the application object needs of the address
+    // space and of memory, beyond what the process maps before it: Qt's
+    // platform plugin with the libraries it loads, the threads Qt starts (the
+    // display's event reader, the D-Bus connection, each with a stack of 8
+    // MiB), and the pool's first thread. Measured under Xvfb, VmSize read
+    // before and after: the application object added 28.8 MiB, the pool's
+    // thread 1 MiB. Short of that, Qt aborted for want of its platform
+    // plugin, libX11 died of a fault setting up its locale, or a thread Qt
+    // waits for was refused. The allowance holds a further thread a desktop
+    // session may add (an input method's connection) and room to spare.
+    static constexpr qint64 kStartMemory = qint64(40) << 20;
+    // Called before the application object is made, so that no launch ends
+    // in a fault or an abort inside it: where a bound of the headroom that
+    // is known is short of kStartMemory, the program cannot be launched.
+    // Without an application object no message box can be shown: the
+    // system log has the message (and standard error its mirror), and the
+    // process ends with status 1.
+    static void EndUnlessMemoryRemainsToStart();
 
     // The documents named on a command line (the arguments QApplication
     // leaves, the program's own name first): every argument that does not
@@ -162,7 +186,9 @@ public:
     // crash reporter first, then ends the process with status 1.
     static void InstallTerminateHandler();
 
-    // Sends every exception that escapes an event handler to UnhandledException.
+    // Sends every exception that escapes an event handler of the GUI thread
+    // to UnhandledException. One of a worker thread's is logged, and the
+    // event counts as not handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
 signals:
@@ -173,11 +199,29 @@ private:
     [[noreturn]] static void ReportCrashAndExit(const QString& kind, std::exception_ptr error);
     [[noreturn]] static void OnTerminate();
 
+    // Whether memory remains for one more editor window, and why not.
+    enum class WindowRoom
+    {
+        Enough,
+        // The memory left is short of what the window needs.
+        TooLittle,
+        // A figure the memory left rests on could not be read, and
+        // kWindowsWithoutReadings windows are open already.
+        NotKnown,
+    };
+    // The files of one opening that were not opened, and why the opening
+    // stopped: TooLittle also where memory ran out as a window was made.
+    struct DocumentsLeft
+    {
+        qsizetype count = 0;
+        WindowRoom cause = WindowRoom::Enough;
+    };
+
     // Opens the files in order through OpenDocument. When memory runs out
-    // while one of them is opened, or too little remains to open it in a
-    // window, no later one is tried: answers how many were not opened, 0 when
-    // every one was.
-    qsizetype OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
+    // while one of them is opened, or no room is known to remain for it in a
+    // window, no later one is tried: answers how many were not opened and
+    // why, a count of 0 when every one was.
+    DocumentsLeft OpenDocumentsWhileMemoryLasts(const QList<platform::FolderItem>& files);
     // Whether the process has memory left for one more editor window. A
     // window takes its largest block, its backing store, only when it is
     // first painted, and the windows of one launch are all made before any
@@ -186,7 +230,7 @@ private:
     // allowance for each not yet painted, and the reserve. A bound with no
     // known limit leaves room. While a figure the bounds rest on cannot be
     // read, no more than kWindowsWithoutReadings windows are open.
-    static bool MemoryRemainsForAWindow();
+    static WindowRoom RoomForAWindow();
     // Whether the process has memory left to show a message box: each bound
     // that is known holds kMessageMemory.
     static bool MemoryRemainsForAMessage();
@@ -200,8 +244,8 @@ private:
     void EndStartupForWantOfMemory();
     // Tells the user, when any file was not opened, how many were not and
     // why, with the count of each cause: beyond the limit of one launch, or
-    // for want of memory.
-    static void TellDocumentsNotOpened(qsizetype beyondLimit, qsizetype outOfMemory);
+    // for want of memory, or because the memory left could not be weighed.
+    static void TellDocumentsNotOpened(qsizetype beyondLimit, const DocumentsLeft& left);
     // Whether the user can close a window and the program go on: more than
     // one window is shown. Closing the only one quits the program, so for
     // memory it is no advice.

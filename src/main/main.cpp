@@ -54,6 +54,10 @@ int main(int argc, char* argv[])
     // An error that ends the process still reaches the crash reporter.
     App::InstallTerminateHandler();
 
+    // Qt, short of memory while it makes the application object, aborts or
+    // dies of a fault; before it, the program can still say why it ends.
+    App::EndUnlessMemoryRemainsToStart();
+
     // The application-icon canvases draw the program's own icon picture. The
     // source outlives the application object, and with it every window.
     krax::app::ProgramIconSource iconSource;

@@ -2,6 +2,7 @@
 
 #include "platform/PoolThreads.h"
 #include "platform/ThreadCreation.h"
+#include "platform/WorkerGuard.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -29,9 +30,13 @@ bool StartPool()
 
 std::unique_ptr<QThread> GrowPool()
 {
+    // Memory running out while threads are added leaves the pool with those
+    // it holds: painting is slower, and the program goes on.
     std::unique_ptr<QThread> thread(QThread::create([] {
-        PoolThreads::AddAndKeep(*QThreadPool::globalInstance(), QThread::idealThreadCount(),
-                                kRoomForOtherThreads);
+        WorkerGuard::Run(u"PoolThreads", [] {
+            PoolThreads::AddAndKeep(*QThreadPool::globalInstance(), QThread::idealThreadCount(),
+                                    kRoomForOtherThreads);
+        });
     }));
     thread->setObjectName(QStringLiteral("PoolThreads"));
     thread->start();

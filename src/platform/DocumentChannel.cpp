@@ -4,6 +4,7 @@
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
 #include "platform/ThreadCreation.h"
+#include "platform/WorkerGuard.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -76,7 +77,9 @@ DocumentChannel::~DocumentChannel()
     // now finds nobody and runs on its own.
     DocumentListener* listener = m_listener;
     QMetaObject::invokeMethod(
-        listener, [listener] { listener->close(); }, Qt::BlockingQueuedConnection);
+        listener,
+        [listener] { WorkerGuard::Run(DocumentListener::kThreadName, [listener] { listener->close(); }); },
+        Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
 }
@@ -119,7 +122,7 @@ bool DocumentChannel::Listen()
     }
 
     auto thread = std::make_unique<QThread>();
-    thread->setObjectName(QStringLiteral("DocumentChannel"));
+    thread->setObjectName(QString::fromUtf16(DocumentListener::kThreadName));
     auto listener = std::make_unique<DocumentListener>();
     listener->moveToThread(thread.get());
     // Connected before the first launch can arrive.
@@ -134,8 +137,13 @@ bool DocumentChannel::Listen()
         return false;
     DocumentListener* serving = listener.release();
     bool listening = false;
+    // A listener that fails to start listening does not listen.
     QMetaObject::invokeMethod(
-        serving, [serving, &name, &listening] { listening = serving->listen(name); },
+        serving,
+        [serving, &name, &listening] {
+            WorkerGuard::Run(DocumentListener::kThreadName,
+                             [serving, &name, &listening] { listening = serving->listen(name); });
+        },
         Qt::BlockingQueuedConnection);
     if (!listening) {
         thread->quit();

@@ -1,6 +1,7 @@
 #include "platform/DocumentListener.h"
 
 #include "platform/DocumentChannelMessage.h"
+#include "platform/WorkerGuard.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -26,6 +27,17 @@ constexpr int kRetryMs = 200;
 // launch among a crowd of silent clients is read before they push it out.
 constexpr int kAcceptsPerRound = DocumentListener::kMaxConnections / 2;
 
+// Each handler of the listener runs from its thread's event loop, which no
+// exception may reach: one that escapes is logged, and `recover` puts the
+// listener back in order. A handler that fails takes only its own launch
+// with it.
+template <typename Handler, typename Recover>
+void runHandler(Handler handler, Recover recover)
+{
+    if (!WorkerGuard::Run(DocumentListener::kThreadName, handler))
+        WorkerGuard::Run(DocumentListener::kThreadName, recover);
+}
+
 bool peerIsOurUser(int descriptor)
 {
     ucred credentials = {};
@@ -45,9 +57,11 @@ DocumentListener::DocumentListener(QObject* parent)
 {
     m_expiryTimer.setSingleShot(true);
     m_expiryTimer.setTimerType(Qt::CoarseTimer);
-    connect(&m_expiryTimer, &QTimer::timeout, this, &DocumentListener::endExpired);
+    connect(&m_expiryTimer, &QTimer::timeout, this,
+            [this] { runHandler([this] { endExpired(); }, [this] { scheduleExpiry(); }); });
     m_retryTimer.setSingleShot(true);
-    connect(&m_retryTimer, &QTimer::timeout, this, &DocumentListener::resumeAccepting);
+    connect(&m_retryTimer, &QTimer::timeout, this,
+            [this] { runHandler([this] { resumeAccepting(); }, [this] { pauseAccepting(); }); });
 }
 
 DocumentListener::~DocumentListener()
@@ -73,7 +87,10 @@ bool DocumentListener::listen(const QString& name)
     if (flags < 0 || ::fcntl(listening, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
     m_notifier = std::make_unique<QSocketNotifier>(server->socketDescriptor(), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &DocumentListener::acceptConnections);
+    // Taking connections again a moment later, rather than at once, keeps a
+    // failing handler from running over and over.
+    connect(m_notifier.get(), &QSocketNotifier::activated, this,
+            [this] { runHandler([this] { acceptConnections(); }, [this] { pauseAccepting(); }); });
     m_server = std::move(server);
     keepSpareDescriptor();
     return true;
@@ -153,8 +170,13 @@ void DocumentListener::adopt(int descriptor)
     m_connections.push_back({socket, QDeadlineTimer(kIdleTimeoutMs, Qt::CoarseTimer)});
     if (m_connections.size() == 1)
         scheduleExpiry();
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { end(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(*socket); });
+    connect(socket, &QLocalSocket::disconnected, this,
+            [this, socket] { runHandler([this, socket] { end(socket); }, [] {}); });
+    // A launch whose message fails to be handled is ended: unanswered, it
+    // runs on its own.
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        runHandler([this, socket] { readMessage(*socket); }, [this, socket] { end(socket); });
+    });
     if (socket->bytesAvailable() > 0)
         readMessage(*socket);
 }

@@ -19,7 +19,8 @@ namespace krax::platform {
 // and hands its list on. It holds a bounded number of connections for a
 // few seconds each, so that clients which connect and stay silent cannot
 // use up the program's descriptors, and it keeps listening when the
-// program has run out of them.
+// program has run out of them. A handler of its that fails (memory running
+// out) is logged and takes only its own connection with it.
 class DocumentListener : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     static constexpr int kMaxConnections = 32;
     // How long a connection has to deliver its message.
     static constexpr int kIdleTimeoutMs = 3000;
+    // The name of the thread it serves on, which its log lines give.
+    static constexpr char16_t kThreadName[] = u"DocumentChannel";
 
     explicit DocumentListener(QObject* parent = nullptr);
     ~DocumentListener() override;

@@ -2,6 +2,7 @@
 
 #include "platform/ThreadCreation.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -66,9 +67,21 @@ int AddAndKeep(QThreadPool& pool, int count, int room)
         const auto released = std::make_shared<QSemaphore>();
         const int failures = ThreadCreation::FailuresOnThisThread();
         pool.setMaxThreadCount(held + 1);
-        for (int index = 0; index <= held; ++index)
-            pool.start([released] { released->acquire(); });
-        released->release(held + 1);
+        {
+            // Should a task not be handed over (no memory for it), those
+            // handed over already are let go all the same, or they would
+            // hold the pool's threads for ever; the limit goes back to the
+            // threads known to run.
+            bool handedOver = false;
+            const auto releaseAll = qScopeGuard([&] {
+                released->release(held + 1);
+                if (!handedOver)
+                    pool.setMaxThreadCount(held);
+            });
+            for (int index = 0; index <= held; ++index)
+                pool.start([released] { released->acquire(); });
+            handedOver = true;
+        }
         // A thread refused after all stays counted in the limit, as busy.
         if (ThreadCreation::FailuresOnThisThread() != failures)
             break;

@@ -30,7 +30,8 @@ bool StartFirst(QThreadPool& pool, qsizetype stackSize);
 // before the pool counts on the thread, and the threads others make later
 // still find room; the first such failure ends the adding. Waits for
 // threads to start and end: for a thread other than the GUI's. Answers how
-// many threads the pool holds.
+// many threads the pool holds. Should memory run out meanwhile
+// (std::bad_alloc, passed on), every task handed to the pool still ends.
 int AddAndKeep(QThreadPool& pool, int count, int room);
 
 // Whether `count` threads with stacks of `stackSize` bytes can be made at

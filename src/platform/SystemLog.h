@@ -9,4 +9,8 @@ namespace krax::platform::SystemLog {
 
 void write(const QString& line);
 
+// Writes a line given as UTF-8 text, building nothing on the heap: for a
+// program that has no memory left to build a line with.
+void writeFixed(const char* line) noexcept;
+
 } // namespace krax::platform::SystemLog

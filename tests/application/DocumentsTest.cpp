@@ -7,6 +7,9 @@
 
 #include <QBackingStore>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -360,10 +363,46 @@ TEST_F(DocumentsTest, TheWindowsOfALaunchCountTheMemoryTheyWillTakeWhenPainted)
     }
 }
 
-// Where the process's memory cannot be weighed (no /proc to read), a launch
-// opens no more windows than fit under the tightest limit the program starts
-// with, counting those open already; the rest are not opened, as when memory
-// runs short. Once the figures can be read again, the next launch opens.
+// A proc file system of the test's own in a temporary folder, as a machine
+// with 22 GiB available, no address-space limit and a memory cgroup whose
+// limit file holds `limit`; with no limit text, the file cannot be opened.
+class ProcWithCgroupLimit
+{
+public:
+    explicit ProcWithCgroupLimit(const std::optional<QByteArray>& limit)
+    {
+        write("proc/self/status", "Name:\tkrax-daror-edit\nVmSize:\t  300000 kB\nThreads:\t5\n");
+        write("proc/meminfo", "MemTotal:       32000000 kB\nMemAvailable:   23068672 kB\n");
+        write("proc/self/cgroup", "0::/app\n");
+        // The table writes a blank in a path as an octal escape.
+        write("proc/self/mountinfo", "35 24 0:30 / " + m_root.path().toUtf8().replace(" ", "\\040") +
+                                         "/cgroup rw,nosuid shared:9 - cgroup2 cgroup2 rw,nsdelegate\n");
+        write("cgroup/app/memory.current", "104857600\n");
+        // A folder where the file belongs: there, and not readable as a file.
+        write(limit ? QStringLiteral("cgroup/app/memory.max") : QStringLiteral("cgroup/app/memory.max/x"),
+              limit.value_or(QByteArray()));
+    }
+    MemoryHeadroom::Sources sources() const { return {m_root.path() + QStringLiteral("/proc")}; }
+
+private:
+    void write(const QString& path, const QByteArray& text) const
+    {
+        const QString full = m_root.path() + u'/' + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
+    QTemporaryDir m_root;
+};
+
+// Where the process's memory cannot be weighed (no /proc to read, a cgroup
+// limit that does not read as one), a launch opens no more windows than fit
+// under the tightest limit the program starts with, counting those open
+// already. The rest are not opened, and the user is told why: the program
+// could not find out how much memory it may use, not that memory ran short.
+// Once the figures can be read again, the next launch opens.
 TEST_F(DocumentsTest, WhereMemoryCannotBeWeighedOnlyTheWindowsKnownToFitOpen)
 {
     endStartUp();
@@ -376,29 +415,82 @@ TEST_F(DocumentsTest, WhereMemoryCannotBeWeighedOnlyTheWindowsKnownToFitOpen)
     };
     const qsizetype fit = App::kWindowsWithoutReadings - krax::platform::WindowRegistry::instance().count();
     ASSERT_GT(fit, 0);
-    const QStringList paths = launchOf(homePath(), int(fit) + 3);
-    for (const bool anyFigure : {false, true}) {
-        SCOPED_TRACE(anyFigure ? "some figures read" : "nothing read");
-        services.calls.clear();
-        messages.clear();
-        made.clear();
+    const QString unknown = "KRAX Daror Editor could not find out how much memory it may use, so it keeps no "
+                            "more than 3 windows open, and did not open ";
+    const QString closeSome = " Please close some windows and try again.";
+    const struct
+    {
+        const char* what;
+        MemoryHeadroom::Probe probe;
+    } readings[] = {
+        {"nothing read",
+         [] {
+             return MemoryHeadroom::Headroom{std::nullopt, std::nullopt, false};
+         }},
         // A figure that was read still counts, and here it leaves plenty.
-        MemoryHeadroom::install([anyFigure] {
-            return MemoryHeadroom::Headroom{anyFigure ? std::optional<qint64>(kPlenty) : std::nullopt,
-                                            std::nullopt, false};
-        });
+        {"some figures read",
+         [] {
+             return MemoryHeadroom::Headroom{kPlenty, std::nullopt, false};
+         }},
+        {"an empty cgroup limit file",
+         [proc = std::make_shared<ProcWithCgroupLimit>("")] {
+             return MemoryHeadroom::FromReadings(MemoryHeadroom::Read(proc->sources()));
+         }},
+        {"a cgroup limit file of garbage",
+         [proc = std::make_shared<ProcWithCgroupLimit>("\x01\xfe lots\n")] {
+             return MemoryHeadroom::FromReadings(MemoryHeadroom::Read(proc->sources()));
+         }},
+        {"an unreadable cgroup limit file",
+         [proc = std::make_shared<ProcWithCgroupLimit>(std::nullopt)] {
+             return MemoryHeadroom::FromReadings(MemoryHeadroom::Read(proc->sources()));
+         }},
+    };
+    const struct
+    {
+        qsizetype count;
+        QString message;
+    } launches[] = {
+        {fit + 7, "7 files were not opened.\n\n" + unknown + "them." + closeSome},
+        {fit + 1, "1 file was not opened.\n\n" + unknown + "it." + closeSome},
+        {250,
+         QString::number(250 - fit) + " files were not opened.\n\n" + unknown + QString::number(200 - fit) +
+             " of them." + closeSome +
+             "\n\nKRAX Daror Editor opens at most 200 files at a time, and 50 of them were beyond it. Please "
+             "open the others in smaller groups."},
+    };
+    for (const auto& reading : readings) {
+        SCOPED_TRACE(reading.what);
+        MemoryHeadroom::install(reading.probe);
+        ASSERT_FALSE(MemoryHeadroom::Current().complete);
+        ASSERT_NE(MemoryHeadroom::Current().memory, 0) << "no shortage to blame";
+        for (const auto& launch : launches) {
+            SCOPED_TRACE(launch.count);
+            services.calls.clear();
+            messages.clear();
+            made.clear();
+            const QStringList paths = launchOf(homePath(), int(launch.count));
 
-        EXPECT_FALSE(quitsWhile([&] { application().DocumentsArrived(paths); }));
+            bool quit = false;
+            const QByteArray logged = krax::test::captureStandardError(
+                [&] { quit = quitsWhile([&] { application().DocumentsArrived(paths); }); });
 
-        EXPECT_EQ(services.calls, windowsFor(paths.first(fit)));
-        EXPECT_EQ(messages, QStringList{"3 files were not opened.\n\n" + kNoMemory});
+            EXPECT_FALSE(quit);
+            EXPECT_EQ(services.calls, windowsFor(paths.first(fit)));
+            EXPECT_EQ(messages, QStringList{launch.message});
+            // The log keeps it too, for a later bug report.
+            EXPECT_TRUE(logged.contains("krax-daror-editor: " +
+                                        QString(launch.message).replace("\n\n", " ").toUtf8()))
+                << logged.constData();
+        }
     }
 
     MemoryHeadroom::install([] { return MemoryHeadroom::Headroom{kPlenty, kPlenty, true}; });
+    made.clear();
     services.calls.clear();
     messages.clear();
-    application().DocumentsArrived({paths.last()});
-    EXPECT_EQ(services.calls, windowsFor({paths.last()}));
+    const QStringList paths = launchOf(homePath(), 1);
+    application().DocumentsArrived(paths);
+    EXPECT_EQ(services.calls, windowsFor(paths));
     EXPECT_TRUE(messages.isEmpty());
     services.whileMakingWindow = nullptr;
 }

@@ -14,8 +14,11 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 using krax::app::DarorEditingServices;
@@ -246,6 +249,59 @@ TEST_F(StartupDriverTest, TooLittleMemoryForAStartUpWindowEndsTheProgramWithStat
         EXPECT_TRUE(log.contains("krax-daror-editor: " + QString(noMemory).replace("\n\n", " ")))
             << log.toStdString();
         EXPECT_FALSE(krax::app::Startup::ApplicationStartupHandled());
+    }
+}
+
+// Before the application object is made, the program ends where a bound of
+// the headroom that is known is short of what making it takes, rather than
+// abort or die of a fault inside Qt: the message goes to the system log and
+// its mirror on standard error, no box is shown (there is no application
+// object to show one), and the status is 1. Where the headroom holds it, or
+// no bound is known, the program goes on.
+TEST_F(StartupDriverTest, TooLittleMemoryToMakeTheApplicationObjectEndsTheProgramBeforeIt)
+{
+    using krax::app::App;
+    using Headroom = krax::platform::MemoryHeadroom::Headroom;
+    const std::string logged = "krax-daror-editor: KRAX Daror Editor cannot be launched as there is not "
+                               "enough memory. Please free some memory and try again.";
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const struct
+    {
+        const char* what;
+        Headroom headroom;
+        bool ends;
+    } cases[] = {
+        {"room in both bounds", {App::kStartMemory, App::kStartMemory}, false},
+        {"no bound known", {std::nullopt, std::nullopt, false}, false},
+        {"the address space short", {App::kStartMemory - 1, std::nullopt}, true},
+        {"the memory short", {std::nullopt, App::kStartMemory - 1}, true},
+        // Measured under Xvfb, the application object and the pool's first
+        // thread took 29.8 MiB of address space.
+        {"less than the application object was measured to take", {29 * kMiB, std::nullopt}, true},
+        {"nothing left", {0, 0}, true},
+    };
+    const auto restore = qScopeGuard([] { krax::platform::MemoryHeadroom::install({}); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        krax::platform::MemoryHeadroom::install([&c] { return c.headroom; });
+        if (!c.ends) {
+            const QByteArray log =
+                krax::test::captureStandardError([] { App::EndUnlessMemoryRemainsToStart(); });
+            EXPECT_TRUE(log.isEmpty()) << log.constData();
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                onMessage = [this] {
+                    std::fprintf(stderr, "shown: %s\n", qPrintable(messages.last()));
+                    std::fflush(stderr);
+                };
+                App::EndUnlessMemoryRemainsToStart();
+                std::fprintf(stderr, "the program went on\n");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1),
+            ::testing::AllOf(::testing::HasSubstr(logged), ::testing::Not(::testing::HasSubstr("shown:"))));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ProcessFigures.h"
 #include "PumpUntil.h"
 #include "ScopedVariable.h"
+#include "StandardErrorCapture.h"
 #include "WithoutRootPowers.h"
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannelMessage.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -462,6 +466,59 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
     ASSERT_TRUE(arrivals(spy, 1));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/next/good/launch")});
+}
+
+// A handler of the listener that fails, here as the list it hands on runs
+// out of memory on the listener's thread, takes only its own launch with it:
+// the failure is logged, the thread serves on, and the next launch is
+// answered and arrives.
+TEST(DocumentChannelTest, AHandlerThatRunsOutOfMemoryTakesOnlyItsOwnLaunch)
+{
+    using krax::platform::DocumentListener;
+    QThread thread;
+    auto* listener = new DocumentListener;
+    listener->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, listener, &QObject::deleteLater);
+    std::atomic<int> handedOn = 0;
+    QObject::connect(
+        listener, &DocumentListener::documentsArrived, listener,
+        [&handedOn](const QStringList&) {
+            if (handedOn++ == 0)
+                throw std::bad_alloc();
+        },
+        Qt::DirectConnection);
+    QObject receiver;
+    QList<QStringList> received;
+    QObject::connect(listener, &DocumentListener::documentsArrived, &receiver,
+                     [&received](const QStringList& paths) { received.append(paths); });
+    thread.start();
+    const auto stop = qScopeGuard([&] {
+        QMetaObject::invokeMethod(
+            listener, [listener] { listener->close(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    });
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        listener, [&] { listening = listener->listen(DocumentChannel::ServerName()); },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
+
+    const QByteArray log = krax::test::captureStandardError([&] {
+        EXPECT_TRUE(forwardWhileServing({QStringLiteral("/lost/to/the/shortage")}))
+            << "answered before it was handed on";
+        ASSERT_TRUE(pumpUntil([&] { return handedOn.load() == 1; }));
+        // Once the thread takes this, it has done with the launch.
+        QMetaObject::invokeMethod(
+            listener, [] {}, Qt::BlockingQueuedConnection);
+    });
+    EXPECT_EQ(log.toStdString(),
+              "krax-daror-editor: A task of the worker thread \"DocumentChannel\" was given "
+              "up, as it ran out of memory; the program goes on.\n");
+
+    ASSERT_TRUE(forwardWhileServing({QStringLiteral("/next/launch")}));
+    ASSERT_TRUE(pumpUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/next/launch")}});
 }
 
 TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)

@@ -16,8 +16,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace PoolThreads = krax::platform::PoolThreads;
 
@@ -154,15 +156,36 @@ TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
 
 // Start-up waits for no thread: the pool's first thread is made, and counts
 // as made, while it is still held at its start, before it has run at all.
-// Let go, it runs the pool's tasks.
+// StartFirst is given a few seconds to return and the thread is held far
+// longer, so that a StartFirst that waits for its thread to run, however long
+// it would wait, fails here. Let go, the thread runs the pool's tasks.
 TEST(PoolThreadsTest, TheFirstThreadIsMadeWithoutWaitingForItToRun)
 {
+    constexpr int kReturnMilliseconds = 5000;
+    constexpr int kHoldMilliseconds = 60000;
+    static_assert(kHoldMilliseconds >= 10 * kReturnMilliseconds);
     QThreadPool pool;
-    krax::test::HeldThreadStarts held{std::chrono::milliseconds(kWatchdogMilliseconds)};
-    const bool started = PoolThreads::StartFirst(pool, kMiB);
+    // StartFirst runs on a thread of the test's own, made before the hold so
+    // that the hold passes it by, while this one times it.
+    QSemaphore ready;
+    QSemaphore go;
+    QSemaphore returned;
+    bool started = false;
+    std::thread caller([&] {
+        ready.release();
+        go.acquire();
+        started = PoolThreads::StartFirst(pool, kMiB);
+        returned.release();
+    });
+    ready.acquire();
+    krax::test::HeldThreadStarts held{std::chrono::milliseconds(kHoldMilliseconds)};
+    go.release();
+    const bool returnedWhileHeld = returned.tryAcquire(1, kReturnMilliseconds);
     held.release();
+    caller.join();
+    EXPECT_TRUE(returnedWhileHeld) << "StartFirst waited for its thread to run";
     EXPECT_TRUE(started);
-    EXPECT_FALSE(held.outwaited()) << "StartFirst waited for its thread to run";
+    EXPECT_FALSE(held.outwaited());
 
     const auto done = std::make_shared<QSemaphore>();
     pool.start([done] { done->release(); });

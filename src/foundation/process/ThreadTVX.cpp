@@ -1,5 +1,7 @@
 #include "foundation/process/ThreadTVX.h"
 
+#include "platform/WorkerGuard.h"
+
 #include <QMutexLocker>
 
 #include <chrono>
@@ -207,12 +209,20 @@ void ThreadTVX::run()
         const QMutexLocker lock(&m_mutex);
         m_fresh = false;
     }
-    try {
-        work();
-    } catch (const Stopped&) {
-        return;
-    }
-    lockedWrite(m_mutex, m_workFinished, true);
+    // A work() that fails ends the worker as a kill does, unfinished; the
+    // log says why, under the worker's name or else its class's.
+    const QString name = objectName();
+    bool stopped = false;
+    const bool worked = platform::WorkerGuard::Run(
+        name.isEmpty() ? QAnyStringView(metaObject()->className()) : QAnyStringView(name), [this, &stopped] {
+            try {
+                work();
+            } catch (const Stopped&) {
+                stopped = true;
+            }
+        });
+    if (worked && !stopped)
+        lockedWrite(m_mutex, m_workFinished, true);
 }
 
 bool ThreadTVX::onWorkerThread() const

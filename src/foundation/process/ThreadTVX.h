@@ -75,7 +75,9 @@ public:
     bool suspendReasonFinished() const;
     // True from construction until the thread starts running.
     bool isFresh() const;
-    // True once work() has returned; a killed worker never gets there.
+    // True once work() has returned; a killed worker never gets there, nor
+    // one whose work() failed: an exception that escapes it is logged, and
+    // the worker ends as a killed one does, the program going on.
     bool workFinished() const;
     State state() const;
     // Whether KillTVX has been called on the running worker.

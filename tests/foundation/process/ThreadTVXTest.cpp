@@ -1,6 +1,7 @@
 #include "foundation/process/ThreadTVX.h"
 
 #include "ProcessTestSupport.h"
+#include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "foundation/process/NSTaskTVX.h"
 
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 using krax::foundation::NSTaskTVX;
 using krax::foundation::ThreadTVX;
@@ -273,6 +276,47 @@ TEST(ThreadTVXTest, KillEndsASuspendedOrRunningWorker)
         EXPECT_FALSE(passedOn) << c.name;
         EXPECT_FALSE(worker.workFinished()) << c.name;
         EXPECT_EQ(worker.state(), State::NotRunning) << c.name;
+    }
+}
+
+// An exception that escapes work(), memory running out among them, ends the
+// worker as a kill does, unfinished, and is logged under the worker's name;
+// it never reaches std::terminate, and the program goes on.
+TEST(ThreadTVXTest, AWorkerWhoseWorkFailsEndsUnfinishedAndTheFailureIsLogged)
+{
+    const struct
+    {
+        const char* what;
+        QString name;
+        std::function<void()> failure;
+        const char* logged;
+    } cases[] = {
+        {"memory ran out", "SystemReport", [] { throw std::bad_alloc(); },
+         "krax-daror-editor: A task of the worker thread \"SystemReport\" was given up, as it ran out of "
+         "memory; "
+         "the program goes on.\n"},
+        {"an error, in a worker without a name of its own", QString(),
+         [] { throw std::runtime_error("no uname"); },
+         "krax-daror-editor: A task of the worker thread \"krax::foundation::ThreadTVX\" was given up, as it "
+         "failed: no "
+         "uname; the program goes on.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> passedOn{false};
+        ScriptedWorker worker([&](ScriptedWorker&) {
+            c.failure();
+            passedOn = true;
+        });
+        worker.setObjectName(c.name);
+        const QByteArray log = krax::test::captureStandardError([&] {
+            worker.start();
+            ASSERT_TRUE(join(worker));
+        });
+        EXPECT_FALSE(passedOn);
+        EXPECT_FALSE(worker.workFinished());
+        EXPECT_EQ(worker.state(), State::NotRunning);
+        EXPECT_EQ(log.toStdString(), c.logged);
     }
 }
 

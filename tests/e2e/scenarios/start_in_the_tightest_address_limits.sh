@@ -1,0 +1,56 @@
+# Under every address-space limit from 84 MiB, in steps of 1 MiB, to a
+# little beyond what the application object needs, a launch with a level-set
+# file and one without either end with status 1, having said on standard
+# error (the system log's mirror) that there is not enough memory, or run:
+# never a signal. Left to itself, the program had Qt abort for want of its
+# platform plugin at 84 to 91 MiB; above that it ended as a thread Qt waits
+# for was refused, or, on another machine, died at 98 MiB of SIGSEGV in
+# libX11's locale set-up, or ended with status 1 having said nothing. Below
+# about 83 MiB the system's loader refuses the program (status 127) before any
+# of its code runs.
+# Quiet run time: 5 s
+e2e_level_set_copies 1
+reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
+said_pattern='^krax-daror-editor: KRAX Daror Editor (cannot be launched as there is not enough memory|ran out of memory and must quit)'
+declare -A outcomes
+for limit in $(seq 84 127); do
+    for with in none file; do
+        args=()
+        [ "$with" = file ] && args=("${E2E_SETS[@]}")
+        log="$E2E_ARTIFACTS/editor-$limit-$with.log"
+        (ulimit -v $((limit * 1024)) && exec "$E2E_EDITOR" "${args[@]}") >"$log" 2>&1 &
+        pid=$!
+        # A refused launch ends within a fraction of a second; one that runs
+        # shows a window (a message box, the locate dialog) and waits.
+        for _ in $(seq 1 500); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null || true
+            outcome="runs"
+        else
+            wait "$pid" && status=0 || status=$?
+            if [ "$status" -gt 128 ]; then
+                sed 's/^/  | /' "$log" >&2
+                e2e_fail "under $limit MiB ($with) the program died of signal $((status - 128))"
+            elif [ "$status" -eq 127 ] && grep -q 'error while loading shared libraries' "$log"; then
+                outcome="refused by the loader"
+            elif [ "$status" -eq 1 ] && grep -E -q "$said_pattern" "$log"; then
+                outcome="status 1, told"
+            else
+                sed 's/^/  | /' "$log" >&2
+                e2e_fail "under $limit MiB ($with) the program ended with status $status without saying why"
+            fi
+        fi
+        if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
+            e2e_fail "under $limit MiB ($with) a crash file was written: $(ls "$reports")"
+        fi
+        outcomes[$outcome]="${outcomes[$outcome]:-}${outcomes[$outcome]:+ }$limit/$with"
+    done
+done
+for outcome in "${!outcomes[@]}"; do
+    e2e_log "$outcome: ${outcomes[$outcome]}"
+done
+[ -n "${outcomes["status 1, told"]:-}" ] || e2e_fail "no launch was told that memory is short"
