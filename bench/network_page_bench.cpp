@@ -28,11 +28,12 @@
 // thread new to its fonts)
 //   1st use    the first use of its fonts;
 //   layout     one layout, its fonts warm;
-// and the GUI thread's stretch per such layout, which the measurement's
+// and the GUI thread's stretch beyond the painting of a screen
+// (Bounds::viewPaint) per such layout, which the measurement's
 // Bounds::viewPerLayout must cover, each of a run with the page it showed:
 // for the first paint, what it took beyond the fonts' first use,
-// (paint - 1st use) / layout; for the relayouts, the larger of narrower and
-// widened per layout.
+// (paint - 1st use - viewPaint) / layout; for the relayouts, the larger of
+// narrower and widened, less viewPaint, per layout.
 //
 // And what was shown: the page whole, or cut (its last line says how much of
 // it is not shown), and how many characters of text it showed.
@@ -464,8 +465,9 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         figures[FirstUse] = inMilliseconds(costs.firstUse);
         figures[Layout] = inMilliseconds(costs.layout);
         const double layout = std::max(figures[Layout], 0.001);
-        figures[PaintPerLayout] = (firstPaint - figures[FirstUse]) / layout;
-        figures[RelayoutPerLayout] = std::max(figures[Narrower], figures[Widened]) / layout;
+        const double screen = inMilliseconds(MeasuredPageLayout::Bounds().viewPaint);
+        figures[PaintPerLayout] = (firstPaint - figures[FirstUse] - screen) / layout;
+        figures[RelayoutPerLayout] = (std::max(figures[Narrower], figures[Widened]) - screen) / layout;
         for (std::size_t figure = 0; figure < worst.size(); ++figure)
             worst[figure] = std::max(worst[figure], figures[figure]);
         if (figures[Layout] >= kLayoutWorthARatio) {
@@ -634,16 +636,18 @@ public:
                     (!largest || row.ratiosWorth[ratio] > largest->ratiosWorth[ratio]))
                     largest = &row;
             }
-            const char* what = ratio == 0 ? "first paint, (paint - 1st use) / layout"
-                                          : "relayouts, max(narrower, widened) / layout";
+            const char* what = ratio == 0 ? "first paint, (paint - 1st use - screen) / layout"
+                                          : "relayouts, (max(narrower, widened) - screen) / layout";
             if (largest)
-                std::printf("  %-44s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
+                std::printf("  %-52s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
             else
-                std::printf("  %-44s no such page\n", what);
+                std::printf("  %-52s no such page\n", what);
         }
-        std::printf("  Bounds::viewPerLayout is %.2f: a warm layout of at most %.1f ms within %.0f ms.\n",
-                    bounds.viewPerLayout, inMilliseconds(bounds.MostLayout()),
-                    inMilliseconds(bounds.stretch));
+        std::printf(
+            "  Bounds::viewPerLayout is %.2f and the screen (Bounds::viewPaint) %.0f ms: a warm layout of "
+            "at most %.1f ms within %.0f ms.\n",
+            bounds.viewPerLayout, inMilliseconds(bounds.viewPaint), inMilliseconds(bounds.MostLayout()),
+            inMilliseconds(bounds.stretch));
 
         std::printf("\nThe pages that failed, by what failed:\n");
         for (const char* fault : {"TOO SLOW", "CUT", "UNSTABLE"}) {

@@ -13,6 +13,14 @@ inline std::chrono::nanoseconds threadTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The processor time the whole process has spent, on every thread.
+inline std::chrono::nanoseconds processTime()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Keeps the calling thread busy for so much of its processor time: work
 // that costs that much, whatever else the machine does.
 inline void spendThreadTime(std::chrono::nanoseconds time)

@@ -182,7 +182,8 @@ nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpo
     const nanoseconds first = firstUse.UpTo(characters);
     if (first >= kUnknown)
         return kUnknown;
-    return first + nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count())));
+    return first + nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) +
+           m_bounds.viewPaint;
 }
 
 bool MeasuredPageLayout::OnAFreshThread(const std::function<void(bool fresh)>& work, Spending& spending)

@@ -43,7 +43,8 @@ namespace krax::controls {
 // taken on more than one new thread, and the least of them counts. On the
 // last of those threads, the fonts now warm, the page is laid out as the
 // view lays it out, in trials, each stopped where the view's cost passes its
-// bound: the first use up to there and viewPerLayout such layouts.
+// bound: the first use up to there, viewPerLayout such layouts and the
+// painting of a screen.
 //
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
@@ -84,15 +85,20 @@ public:
         // The most one stretch of the view's thread may take while it shows
         // a page: its first paint, or a relayout at a new size.
         std::chrono::nanoseconds stretch = std::chrono::milliseconds(250) * kSlowdown;
-        // What the view's thread spends in such a stretch, in layouts of the
-        // page with warm fonts on the measuring thread (Costs::layout: its
-        // reading in and its layout): it reads the page from its file,
-        // parses and lays it out, and paints it; at a new size it lays it
-        // out again at that width, up to a screen's (1920 px), and paints the
-        // whole screen. Found with bench/network_page_bench, which prints
-        // that ratio for the first paint and for relayouts, the largest over
-        // the pages whose layout takes 20 ms or more.
-        double viewPerLayout = 5;
+        // What the view's thread spends in such a stretch beyond the first
+        // use of the page's fonts: so many layouts of the page with warm
+        // fonts on the measuring thread (Costs::layout: its reading in and
+        // its layout), and the painting of a screen of it, whatever the
+        // page's length. It reads the page from its file, parses and lays it
+        // out, and paints what is seen; at a new size it lays it out again
+        // at that width, up to a screen's (1920 px), and paints the whole
+        // screen, which for text of many changes of direction takes up to
+        // 50 ms. Found with bench/network_page_bench, which prints the
+        // stretch less viewPaint per layout, for the first paint and for
+        // relayouts, the largest over the pages whose layout takes 20 ms or
+        // more: up to 2.5.
+        double viewPerLayout = 3;
+        std::chrono::nanoseconds viewPaint = std::chrono::milliseconds(50) * kSlowdown;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.
@@ -104,7 +110,7 @@ public:
         // The most one layout of a page may take once its fonts are warm.
         std::chrono::nanoseconds MostLayout() const
         {
-            return std::chrono::nanoseconds(qint64(double(stretch.count()) / viewPerLayout));
+            return std::chrono::nanoseconds(qint64(double((stretch - viewPaint).count()) / viewPerLayout));
         }
     };
 

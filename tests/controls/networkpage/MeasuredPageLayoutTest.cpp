@@ -46,6 +46,7 @@ MeasuredPageLayout::Bounds once(std::chrono::nanoseconds stretch)
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = stretch;
     bounds.viewPerLayout = 1;
+    bounds.viewPaint = 0ns;
     bounds.measuring = 60s;
     return bounds;
 }
@@ -100,15 +101,23 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
 {
     const QByteArray page = paragraphs(20, 50).toUtf8();
     const std::atomic<bool> cancelled = false;
+    // Each block of each pass and trial costs a little, on whichever thread
+    // makes it.
+    MeasuredPageLayout layout(noticeView(), once(10s));
+    layout.SetStep([](const QTextBlock&) { krax::test::spendThreadTime(2ms); });
+    const std::chrono::nanoseconds processBefore = krax::test::processTime();
     // Far off, even for the first use of the fonts under a sanitizer.
-    const MeasuredPageLayout::Measured measured =
-        MeasuredPageLayout(noticeView(), once(10s)).Measure(page, cancelled);
+    const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+    const std::chrono::nanoseconds process = krax::test::processTime() - processBefore;
     EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
     // Its fonts looked for once, then sampled on each new thread (new, then
     // warm), and laid out once; every pass counted.
     EXPECT_EQ(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
-    EXPECT_GT(measured.costs.layout, 0ns);
-    EXPECT_GE(measured.measuring, measured.costs.layout);
+    EXPECT_GE(measured.costs.layout, 20 * 2ms);
+    // What measuring took is all the process did meanwhile, on every thread
+    // that measured, not only the one that asked (which waits for the others).
+    EXPECT_GE(measured.measuring, process * 8 / 10);
+    EXPECT_LE(measured.measuring, process);
 }
 
 TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneMeasured)
@@ -165,6 +174,7 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
     bounds.viewPerLayout = 4;
+    bounds.viewPaint = 0ns;
     const struct
     {
         const char* name;
@@ -199,6 +209,24 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
             EXPECT_GE(measured.costs.firstUse, each.firstUse * 9 / 10);
             EXPECT_LT(measured.costs.layout, each.firstUse / 2);
         }
+    }
+}
+
+TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItAFontsFirstUseCountsBesideTheLayoutAndThePaint)
+{
+    // A first use that fits the stretch by itself, measured whole, but not
+    // beside the painting of a screen.
+    const QString notice = paragraphs(6, 30) + QStringLiteral("<p>Thanks: zebra</p>");
+    for (const auto& [firstUse, whole] : {std::pair{100ms, true}, std::pair{220ms, false}}) {
+        SCOPED_TRACE(firstUse.count());
+        const krax::test::HangWatchdog watchdog("a first use beside the paint", std::chrono::seconds(60));
+        MeasuredPageLayout layout(noticeView());
+        layout.SetStep(FirstUseOf{QStringLiteral("zebra"), firstUse * MeasuredPageLayout::kSlowdown});
+        const std::atomic<bool> cancelled = false;
+        const krax::test::RebuiltPageShape shape =
+            scanRebuiltPage(layout.PageToShow(notice.toUtf8(), cancelled));
+        EXPECT_EQ(shape.text.contains(QStringLiteral("zebra")), whole);
+        EXPECT_EQ(shape.notShownKB == 0, whole);
     }
 }
 
@@ -329,11 +357,46 @@ TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCanc
         EXPECT_LT((returnedAt - cancelledAt) / 1'000'000, 150 * MeasuredPageLayout::kSlowdown);
     }
     // Left to run, it keeps its bound: every thread's processor time, all
-    // its passes and trials, within the bound and one last trial.
+    // its passes and trials, within the bound and one last trial. The page's
+    // layout is next to nothing, the first use of its fonts far past the
+    // stretch: it is cut where what it costs the view's thread, that first
+    // use among it, fits.
     const std::atomic<bool> cancelled = false;
     const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
-    EXPECT_FALSE(measured.page.isEmpty());
     EXPECT_LT(measured.measuring, layout.Allowed().measuring + layout.Allowed().stretch);
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+    EXPECT_GT(shape.notShownKB, 0);
+    EXPECT_GT(shape.characters, 0) << "cut to its closing line alone";
+    const MeasuredPageLayout::Bounds& bounds = layout.Allowed();
+    EXPECT_LE(
+        measured.costs.firstUse +
+            std::chrono::nanoseconds(qint64(bounds.viewPerLayout * double(measured.costs.layout.count()))) +
+            bounds.viewPaint,
+        bounds.stretch);
+}
+
+TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItEachLayoutIsPaidAsOftenAsTheViewPaysItBesideAScreensPaint)
+{
+    // Twenty paragraphs whose layout costs 10 ms each, with fonts new or
+    // warm: laid out once and painted, within the stretch; laid out as
+    // often as the view lays it out, beside the painting of a screen, only
+    // the first few.
+    const std::chrono::milliseconds eachBlock = 10ms * MeasuredPageLayout::kSlowdown;
+    MeasuredPageLayout layout(noticeView());
+    layout.SetStep([&](const QTextBlock& block) {
+        if (!block.text().startsWith(QStringLiteral("The rest of this page")))
+            krax::test::spendThreadTime(eachBlock);
+    });
+    const krax::test::HangWatchdog watchdog("a page paid as often as the view pays it",
+                                            std::chrono::seconds(60));
+    const std::atomic<bool> cancelled = false;
+    const QByteArray page = paragraphs(20, 5).toUtf8();
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(layout.PageToShow(page, cancelled));
+    EXPECT_GT(shape.notShownKB, 0);
+    // (250 ms - 50 ms) / 3 of 10 ms each, less the one that overran.
+    const qsizetype paragraphsShown = shape.text.count(QStringLiteral("word")) / 5;
+    EXPECT_GE(paragraphsShown, 4);
+    EXPECT_LE(paragraphsShown, 6);
 }
 
 } // namespace
