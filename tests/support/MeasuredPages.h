@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,8 @@
 
 namespace krax::test {
 
-// A page from the maker's server, as it is received.
-struct MeasuredPage
-{
-    std::string name;
-    QByteArray page;
-};
+// A page whose measurement is hard.
+using MeasuredPage = NamedPage;
 
 // The pages whose measurement is hard (tests/e2e/measured-pages/): small
 // notices of a few kilobytes, each of an ordinary form, whose measurement
@@ -27,14 +25,7 @@ struct MeasuredPage
 // layout slow. Each file says at its top what it is made of.
 inline std::vector<MeasuredPage> hardMeasuredPages()
 {
-    std::vector<MeasuredPage> pages;
-    const QDir folder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
-    for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            pages.push_back({name.toStdString(), file.readAll()});
-    }
-    return pages;
+    return pagesInFolder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
 }
 
 // A page of ordinary English of `bytes` bytes at most, short of them by less

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QString>
+#include "PageFolder.h"
 
-#include <string>
 #include <vector>
 
 namespace krax::test {
 
 // An ordinary notice of the maker's, of one script.
-struct OrdinaryNotice
-{
-    std::string name;
-    QByteArray page;
-};
+using OrdinaryNotice = NamedPage;
 
 // The notices the end-to-end tests show (tests/e2e/notices/): notices of one
 // to three kilobytes in scripts of many kinds, those the machine has a font
@@ -23,14 +16,7 @@ struct OrdinaryNotice
 // whose last word alone is of such a script.
 inline std::vector<OrdinaryNotice> ordinaryNoticesInManyScripts()
 {
-    std::vector<OrdinaryNotice> notices;
-    const QDir folder(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR));
-    for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            notices.push_back({name.toStdString(), file.readAll()});
-    }
-    return notices;
+    return pagesInFolder(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR));
 }
 
 } // namespace krax::test

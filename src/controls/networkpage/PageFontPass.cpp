@@ -75,43 +75,35 @@ PageFontPass::Pass PageFontPass::Run(const QTextDocument& document, qreal lineWi
         // measure: a long page of one script is not laid out twice over.
         if (!meetsAnythingNew(block, seen)) {
             characters += PageTextCharacters::ShownIn(text);
-            if (blockDone) {
-                if (cancelled.load(std::memory_order_relaxed))
+        } else {
+            // Line by line, each short: a line costs the fonts its text
+            // meets first, and the shaping of its own text. A word longer
+            // than a line is broken too, as the view breaks one.
+            QTextLayout& layout = *block.layout();
+            QTextOption option = document.defaultTextOption();
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                if (cancelled.load(std::memory_order_relaxed)) {
+                    layout.endLayout();
                     return pass;
-                blockDone(block);
+                }
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(lineWidth);
+                line.draw(&painter, QPointF(0, -line.y()));
+                characters +=
+                    PageTextCharacters::ShownIn(QStringView(text).mid(line.textStart(), line.textLength()));
+                pass.marks.push_back({characters, ThreadClock::Now() - start});
+                if (stop(pass.marks.back())) {
+                    layout.endLayout();
+                    return pass;
+                }
             }
-            pass.marks.push_back({characters, ThreadClock::Now() - start, true});
-            if (stop(pass.marks.back()))
-                return pass;
-            continue;
+            layout.endLayout();
         }
-        // Line by line, each short: a line costs the fonts its text meets
-        // first, and the shaping of its own text.
-        // A word longer than a line is broken too, as the view breaks one.
-        QTextLayout& layout = *block.layout();
-        QTextOption option = document.defaultTextOption();
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            if (cancelled.load(std::memory_order_relaxed)) {
-                layout.endLayout();
-                return pass;
-            }
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(lineWidth);
-            line.draw(&painter, QPointF(0, -line.y()));
-            characters +=
-                PageTextCharacters::ShownIn(QStringView(text).mid(line.textStart(), line.textLength()));
-            pass.marks.push_back({characters, ThreadClock::Now() - start});
-            if (stop(pass.marks.back())) {
-                layout.endLayout();
-                return pass;
-            }
-        }
-        layout.endLayout();
         if (blockDone) {
             if (cancelled.load(std::memory_order_relaxed))
                 return pass;

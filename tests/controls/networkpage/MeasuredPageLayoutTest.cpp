@@ -1,6 +1,7 @@
 #include "controls/networkpage/MeasuredPageLayout.h"
 
 #include "HangWatchdog.h"
+#include "MeasuredPages.h"
 #include "OrdinaryNotices.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
@@ -8,7 +9,6 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -324,8 +324,11 @@ TEST(MeasuredPageLayoutTest, ACancelledMeasurementEndsAtTheNextBlockWithNoPage)
 // no installed font has, each in a size and style of its own.
 QByteArray pageSlowToMeasure()
 {
-    QFile file(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR "/../measured-pages/many-variants-no-font.html"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const krax::test::MeasuredPage& page : krax::test::hardMeasuredPages()) {
+        if (page.name == "many-variants-no-font.html")
+            return page.page;
+    }
+    return {};
 }
 
 TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCancelledAndKeepsItsBound)
