@@ -230,6 +230,39 @@ TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItAFontsFirstUseCountsBesideTheLa
     }
 }
 
+TEST(MeasuredPageLayoutTest, AnErrorWhileMeasuringGivesThePageAsItsClosingLineAloneAndLeavesNoThread)
+{
+    // Memory running out under a tight address space, wherever it happens:
+    // as the page's fonts are looked for on the thread that measures, or
+    // as a trial lays it out on a thread of its own.
+    const QByteArray page = paragraphs(4, 20).toUtf8();
+    const struct
+    {
+        const char* name;
+        int throwAtVisit; // the block visited so many times (each pass or trial visits every block)
+    } cases[] = {
+        {"looking for the fonts", 1},
+        {"on a trial thread", 4 * 2 + 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        MeasuredPageLayout layout(noticeView(), once(10s));
+        std::atomic<int> visits = 0;
+        layout.SetStep([&](const QTextBlock&) {
+            if (++visits == each.throwAtVisit)
+                throw std::bad_alloc();
+        });
+        const std::atomic<bool> cancelled = false;
+        const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+        ASSERT_TRUE(measured.failure);
+        EXPECT_THROW(std::rethrow_exception(measured.failure), std::bad_alloc);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.characters, 0);
+        EXPECT_GT(shape.notShownKB, 0);
+    }
+}
+
 TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
 {
     // Measured as the program measures them, each first on a thread new to

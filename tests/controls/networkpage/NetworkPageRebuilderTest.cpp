@@ -579,6 +579,38 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersEndsThePageThereAsASpentBudgetDoe
     EXPECT_EQ(shape.notShownKB, 0);
 }
 
+TEST(NetworkPageRebuilderTest, ACutInCharactersCountsCodePointsAndNeverPartsACluster)
+{
+    // Cut after so many characters shown, in code points whatever their
+    // plane; a cut that falls inside a cluster keeps the cluster whole.
+    const struct
+    {
+        const char* name;
+        QString page;
+        qsizetype cut;
+        QString shown;
+    } cases[] = {
+        {"letters outside the basic plane",
+         QStringLiteral("<p>\U0001F600\U0001F600\U0001F600 \U0001F600\U0001F600</p>"), 4,
+         QStringLiteral("\U0001F600\U0001F600\U0001F600 \U0001F600")},
+        {"a vowel sign after its consonant", QStringLiteral("<p>\u0915\u093F\u0924\u093E\u092C</p>"), 1,
+         QStringLiteral("\u0915\u093F")},
+        {"emoji joined by a zero-width joiner", QStringLiteral("<p>\U0001F469\u200D\U0001F4BB and more</p>"),
+         1, QStringLiteral("\U0001F469\u200D\U0001F4BB")},
+        {"a letter with its marks", QStringLiteral("<p>a\u0301\u0302b</p>"), 1,
+         QStringLiteral("a\u0301\u0302")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        NetworkPageRebuilder::Limits limits;
+        limits.shownCharacters = each.cut;
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page.toStdString(), limits));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(normalisedText(shape.text), each.shown);
+        EXPECT_GT(shape.notShownKB, 0);
+    }
+}
+
 TEST(NetworkPageRebuilderTest, APageCutInTheTextItEndsWithSaysSo)
 {
     // The parser hands text on in pieces and has read a piece whole when the

@@ -783,6 +783,28 @@ TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadsThatWo
     }
 }
 
+TEST_F(HTMLViewerTVXTest, APageWhoseMeasurementRunsOutOfMemoryShowsItsClosingLineAndTheProgramGoesOn)
+{
+    const krax::test::HangWatchdog watchdog("A measurement that fails", std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    // On a thread that measures the page, memory runs out.
+    view.SetTrialLayoutStep([](const QTextBlock&) { throw std::bad_alloc(); });
+    const QByteArray logged = krax::test::captureStandardError([&] {
+        view.LoadTemporaryPageTVX(numberedParagraphs(4, 10));
+        ASSERT_TRUE(krax::test::waitForPage(view));
+    });
+    const auto [text, cut] = shownText(view);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(text, QString());
+    EXPECT_TRUE(logged.contains("could not be measured")) << logged.toStdString();
+    // The view goes on showing what it is given.
+    view.SetTrialLayoutStep({});
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Next</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Next"));
+}
+
 TEST_F(HTMLViewerTVXTest, APageMeasuredAlreadyIsDroppedWhenAnotherIsGivenBeforeItArrives)
 {
     const krax::test::HangWatchdog watchdog("A page measured and replaced", std::chrono::seconds(60));
