@@ -24,9 +24,11 @@ void LogEscaped(QAnyStringView worker, const std::exception_ptr& error) noexcept
 
 // Runs `body`: true when it returned, false when an exception escaped it,
 // which LogEscaped then logged. A cancellation of the thread, which the C
-// library carries out as an exception, unwinds on through it.
+// library carries out as an exception, unwinds on through it. (That
+// exception has no object of its own to bind the handler's reference to,
+// which the undefined-behaviour sanitizer would take for a fault.)
 template <typename Body>
-bool Run(QAnyStringView worker, Body&& body)
+__attribute__((no_sanitize("null"))) bool Run(QAnyStringView worker, Body&& body)
 {
     try {
         std::forward<Body>(body)();

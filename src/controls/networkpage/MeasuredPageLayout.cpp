@@ -23,6 +23,14 @@ using std::chrono::nanoseconds;
 // What cannot be known: past every bound, and still safe to add to.
 constexpr nanoseconds kUnknown = nanoseconds(std::numeric_limits<qint64>::max() / 4);
 
+// The characters of the page measured whole that a page laid out up to so
+// many characters shows, cut after `shown` of them (none when negative): the
+// closing line after the cut is no text of the page.
+qsizetype Shown(qsizetype characters, qsizetype shown)
+{
+    return shown >= 0 ? std::min(characters, shown) : characters;
+}
+
 } // namespace
 
 class MeasuredPageLayout::Spending
@@ -178,8 +186,7 @@ nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpo
     // The text of a page cut short is that of the page the first use was
     // measured on up to the cut; the closing line after it, in the page's
     // plain font, meets no font of its own.
-    const qsizetype characters = shown >= 0 ? std::min(checkpoint.characters, shown) : checkpoint.characters;
-    const nanoseconds first = firstUse.UpTo(characters);
+    const nanoseconds first = firstUse.UpTo(Shown(checkpoint.characters, shown));
     if (first >= kUnknown)
         return kUnknown;
     return first + nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) +
@@ -300,9 +307,8 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         if (trial.whole || limits.shownCharacters == 0) {
             measured.page = page;
             if (!trial.checkpoints.empty())
-                measured.costs = {
-                    ViewCost(firstUse, {trial.checkpoints.back().characters, {}}, limits.shownCharacters),
-                    trial.checkpoints.back().time};
+                measured.costs = {firstUse.UpTo(Shown(trial.checkpoints.back().characters, limits.shownCharacters)),
+                                  trial.checkpoints.back().time};
             return;
         }
         const Cut next = CutAfter(trial, firstUse, limits.shownCharacters);

@@ -401,7 +401,12 @@ TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCanc
     const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
     EXPECT_LT(measured.measuring, layout.Allowed().measuring + layout.Allowed().stretch);
     const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
-    EXPECT_GT(shape.notShownKB, 0);
+    // The sanitizer build allows ten times the time for what it slows ten
+    // times, but the font search runs in libraries it does not slow: there
+    // the whole page may fit.
+    if (MeasuredPageLayout::kSlowdown == 1) {
+        EXPECT_GT(shape.notShownKB, 0);
+    }
     EXPECT_GT(shape.characters, 0) << "cut to its closing line alone";
     const MeasuredPageLayout::Bounds& bounds = layout.Allowed();
     EXPECT_LE(
