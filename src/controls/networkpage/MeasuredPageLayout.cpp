@@ -87,18 +87,30 @@ nanoseconds MeasuredPageLayout::FirstUse::UpTo(qsizetype characters) const
     return whole && !marks.empty() ? marks.back().time : whole ? nanoseconds(0) : kUnknown;
 }
 
-MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Least(const FirstUse& one, const FirstUse& other)
+MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Middle(const std::vector<FirstUse>& samples)
 {
-    // Both samples shaped the same pieces in the same order, as far as each went.
-    const FirstUse& longer = one.marks.size() >= other.marks.size() ? one : other;
-    const FirstUse& shorter = &longer == &one ? other : one;
-    FirstUse least = longer;
-    for (std::size_t index = 0; index < shorter.marks.size(); ++index)
-        least.marks[index].time = std::min(least.marks[index].time, shorter.marks[index].time);
-    // Cumulative: never less than at an earlier piece.
-    for (std::size_t index = 1; index < least.marks.size(); ++index)
-        least.marks[index].time = std::max(least.marks[index].time, least.marks[index - 1].time);
-    return least;
+    // Every sample laid out the same lines in the same order, as far as each
+    // went: up to each, the middle of the samples that reached it (of two,
+    // the larger).
+    FirstUse middle;
+    for (const FirstUse& sample : samples) {
+        if (sample.marks.size() > middle.marks.size() || (sample.whole && !middle.whole))
+            middle = sample;
+    }
+    std::vector<nanoseconds> reached;
+    for (std::size_t index = 0; index < middle.marks.size(); ++index) {
+        reached.clear();
+        for (const FirstUse& sample : samples) {
+            if (index < sample.marks.size())
+                reached.push_back(sample.marks[index].time);
+        }
+        std::sort(reached.begin(), reached.end());
+        middle.marks[index].time = reached[reached.size() / 2];
+        // Cumulative: never less than at an earlier line.
+        if (index > 0)
+            middle.marks[index].time = std::max(middle.marks[index].time, middle.marks[index - 1].time);
+    }
+    return middle;
 }
 
 MeasuredPageLayout::Trial
@@ -189,8 +201,8 @@ nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpo
     const nanoseconds first = firstUse.UpTo(Shown(checkpoint.characters, shown));
     if (first >= kUnknown)
         return kUnknown;
-    return first + nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) +
-           m_bounds.viewPaint;
+    return nanoseconds(qint64(m_bounds.firstUseMargin * double(first.count()))) +
+           nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) + m_bounds.viewPaint;
 }
 
 bool MeasuredPageLayout::OnAFreshThread(const std::function<void(bool fresh)>& work, Spending& spending)
@@ -232,8 +244,9 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
 {
     // The trial stopped at the first step past the bound (or where its
     // spending ran out). What fitted before it, and of the step that overran
-    // as much as the time left before it seems to allow, with room to spare:
-    // a block's layout grows faster than its text.
+    // as much as seems to fit: the first use as measured line by line, and
+    // the step's layout as if it grew twice as fast as its text, with room
+    // to spare (a block's layout grows faster than its text).
     Cut cut;
     nanoseconds costBefore(0);
     qsizetype before = 0;
@@ -245,8 +258,6 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
             before = checkpoint.characters;
             continue;
         }
-        // Within the step, the first use as measured piece by piece, and the
-        // layout in proportion to the text.
         qsizetype fits = before;
         const qsizetype span = checkpoint.characters - before;
         const Checkpoint* previous = &checkpoint == &trial.checkpoints.front() ? nullptr : &checkpoint - 1;
@@ -256,7 +267,8 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
                 continue;
             if (mark.characters > checkpoint.characters)
                 break;
-            const double share = span > 0 ? double(mark.characters - before) / double(span) : 1;
+            const double share =
+                span > 0 ? std::min(1.0, 2 * double(mark.characters - before) / double(span)) : 1;
             const Checkpoint within{
                 mark.characters,
                 timeBefore + nanoseconds(qint64(share * double((checkpoint.time - timeBefore).count())))};
@@ -264,7 +276,7 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
                 break;
             fits = mark.characters;
         }
-        cut.guess = cut.fitted + (fits - cut.fitted) / 2;
+        cut.guess = fits;
         return cut;
     }
     cut.guess = cut.fitted;
@@ -282,7 +294,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
     if (!firstUse.whole) {
         limits.shownCharacters = 0;
         for (const PageFontPass::Mark& mark : firstUse.marks) {
-            if (mark.time > m_bounds.stretch)
+            if (ViewCost(firstUse, {mark.characters, nanoseconds(0)}, -1) > m_bounds.stretch)
                 break;
             limits.shownCharacters = mark.characters;
         }
@@ -307,8 +319,9 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         if (trial.whole || limits.shownCharacters == 0) {
             measured.page = page;
             if (!trial.checkpoints.empty())
-                measured.costs = {firstUse.UpTo(Shown(trial.checkpoints.back().characters, limits.shownCharacters)),
-                                  trial.checkpoints.back().time};
+                measured.costs = {
+                    firstUse.UpTo(Shown(trial.checkpoints.back().characters, limits.shownCharacters)),
+                    trial.checkpoints.back().time};
             return;
         }
         const Cut next = CutAfter(trial, firstUse, limits.shownCharacters);
@@ -350,23 +363,27 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     }
     // A further sample is taken while the spending leaves room for it and the
     // trials; the trials run on the thread of the last one.
-    FirstUse firstUse;
+    std::vector<FirstUse> samples;
     bool searched = false;
     for (int sample = 0; !searched && sample < std::max(m_bounds.firstUseSamples, 1); ++sample) {
         if (cancelled.load(std::memory_order_relaxed))
             return;
+        const nanoseconds before = spending.Spent();
         OnAFreshThread(
             [&](bool fresh) {
                 // A thread the system refused leaves this one, which knows
                 // the fonts: the pass that found them is the sample then,
                 // their search and shaping counted whole.
-                FirstUse one = fresh ? FirstUseOn(page, cancelled, m_bounds.stretch, spent) : found;
+                FirstUse one =
+                    fresh ? FirstUseOn(page, cancelled, m_bounds.stretch - m_bounds.viewPaint, spent) : found;
                 measured.trials += fresh ? 2 : 0;
-                firstUse = sample == 0 ? std::move(one) : FirstUse::Least(firstUse, one);
+                samples.push_back(std::move(one));
+                // Room for one more such sample, and for the trials after.
+                const nanoseconds took = spending.Spent() - before;
                 searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
-                           spending.Spent() * 3 > m_bounds.measuring;
+                           spending.Spent() + took + m_bounds.stretch > m_bounds.measuring;
                 if (searched && !cancelled.load(std::memory_order_relaxed))
-                    Search(received, page, firstUse, cancelled, spending, measured);
+                    Search(received, page, FirstUse::Middle(samples), cancelled, spending, measured);
             },
             spending);
     }

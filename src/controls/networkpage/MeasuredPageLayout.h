@@ -40,7 +40,8 @@ namespace krax::controls {
 // shaped twice: with their fonts new, then warm; the difference, piece by
 // piece, is what the first use of the page's fonts up to there costs the
 // view's thread. One such sample can be far off on a busy machine, so it is
-// taken on more than one new thread, and the least of them counts. On the
+// taken on up to three new threads, and the middle of them counts, with a
+// margin. On the
 // last of those threads, the fonts now warm, the page is laid out as the
 // view lays it out, in trials, each stopped where the view's cost passes its
 // bound: the first use up to there, viewPerLayout such layouts and the
@@ -96,16 +97,19 @@ public:
         // 50 ms. Found with bench/network_page_bench, which prints the
         // stretch less viewPaint per layout, for the first paint and for
         // relayouts, the largest over the pages whose layout takes 20 ms or
-        // more: up to 2.5.
-        double viewPerLayout = 3;
+        // more: up to 2.1.
+        double viewPerLayout = 2.5;
         std::chrono::nanoseconds viewPaint = std::chrono::milliseconds(50) * kSlowdown;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.
         std::chrono::nanoseconds measuring = std::chrono::milliseconds(1200) * kSlowdown;
         // The threads new to every font on which the first use of the
-        // page's fonts is measured; the least of their samples counts.
-        int firstUseSamples = 2;
+        // page's fonts is measured; the middle of their samples counts, so
+        // many times over: one sample of it, such as the view's thread pays,
+        // is up to a fifth more than the middle of three on a busy machine.
+        int firstUseSamples = 3;
+        double firstUseMargin = 1.2;
 
         // The most one layout of a page may take once its fonts are warm.
         std::chrono::nanoseconds MostLayout() const
@@ -216,8 +220,8 @@ private:
 
         // Up to the end of the piece that holds that many characters.
         std::chrono::nanoseconds UpTo(qsizetype characters) const;
-        // The least, piece by piece, of two samples of the same page.
-        static FirstUse Least(const FirstUse& one, const FirstUse& other);
+        // The middle, line by line, of samples of the same page.
+        static FirstUse Middle(const std::vector<FirstUse>& samples);
     };
 
     // The processor time spent on one page, by the threads that measure it

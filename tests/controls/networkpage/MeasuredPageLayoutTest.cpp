@@ -47,6 +47,7 @@ MeasuredPageLayout::Bounds once(std::chrono::nanoseconds stretch)
     bounds.stretch = stretch;
     bounds.viewPerLayout = 1;
     bounds.viewPaint = 0ns;
+    bounds.firstUseMargin = 1;
     bounds.measuring = 60s;
     return bounds;
 }
@@ -175,6 +176,7 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
     bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
     bounds.viewPerLayout = 4;
     bounds.viewPaint = 0ns;
+    bounds.firstUseMargin = 1;
     const struct
     {
         const char* name;
@@ -434,10 +436,10 @@ TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItEachLayoutIsPaidAsOftenAsTheVie
     const QByteArray page = paragraphs(20, 5).toUtf8();
     const krax::test::RebuiltPageShape shape = scanRebuiltPage(layout.PageToShow(page, cancelled));
     EXPECT_GT(shape.notShownKB, 0);
-    // (250 ms - 50 ms) / 3 of 10 ms each, less the one that overran.
+    // (250 ms - 50 ms) / 2.5 of 10 ms each, less the one that overran.
     const qsizetype paragraphsShown = shape.text.count(QStringLiteral("word")) / 5;
-    EXPECT_GE(paragraphsShown, 4);
-    EXPECT_LE(paragraphsShown, 6);
+    EXPECT_GE(paragraphsShown, 5);
+    EXPECT_LE(paragraphsShown, 7);
 }
 
 } // namespace
