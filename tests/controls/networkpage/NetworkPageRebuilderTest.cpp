@@ -1,6 +1,7 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include "HangWatchdog.h"
+#include "MeasuredPages.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "StandardErrorCapture.h"
@@ -608,6 +609,20 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersCountsCodePointsAndNeverPartsAClu
         EXPECT_EQ(shape.fault, QString());
         EXPECT_EQ(normalisedText(shape.text), each.shown);
         EXPECT_GT(shape.notShownKB, 0);
+    }
+}
+
+TEST(NetworkPageRebuilderTest, PlainPagesOfUpToAQuarterOfAMegabyteAreRebuiltWhole)
+{
+    // Laid out in tens of milliseconds: whether they are shown whole is the
+    // measurement's to say, not a cap's.
+    for (const qsizetype kilobytes : {64, 256}) {
+        SCOPED_TRACE(kilobytes);
+        const QByteArray page = krax::test::plainEnglishPage(kilobytes * 1024);
+        const krax::test::RebuiltPageShape shape =
+            scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.notShownKB, 0);
     }
 }
 
