@@ -50,7 +50,9 @@
 //   CUT        the ordinary notice or a plain English page was cut, which
 //              the measurement can afford to show whole;
 //   UNSTABLE   its runs in one window did not show the same: some whole and
-//              some cut, or cut at places more than 10 % apart.
+//              some cut, or cut at places more than 10 % apart. A hostile
+//              page, cut where its layout runs out of time, is only said to
+//              vary: where that falls moves with what the machine is doing.
 // At the end it prints the table, the worst of each column beside its bound
 // and the ordinary notice's own figure, and the largest ratios over the pages
 // whose layout takes 20 ms or more beside Bounds::viewPerLayout.
@@ -129,6 +131,9 @@ struct Page
     QByteArray bytes;
     // A plain page that the measurement can afford to show whole.
     bool mustBeWhole = false;
+    // A hostile page, made to hold the view for ever: it is cut where its
+    // layout runs out of time, which moves with what the machine is doing.
+    bool cutByTime = false;
 };
 
 // A window that shows pages from the maker's server, as its view is given them.
@@ -250,7 +255,7 @@ std::vector<Page> pagesToShow(const QStringList& extra)
 {
     std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
-        pages.push_back({hostile.name, std::move(hostile.page)});
+        pages.push_back({hostile.name, std::move(hostile.page), false, true});
     for (krax::test::MeasuredPage& hard : krax::test::hardMeasuredPages())
         pages.push_back({std::move(hard.name), std::move(hard.page)});
     for (krax::test::MeasuredPage& plain : krax::test::plainEnglishPages())
@@ -488,6 +493,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     state.counters["fewest_shown"] = runs > 0 ? fewestShown : 0;
     state.counters["most_shown"] = mostShown;
     state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
+    state.counters["cut_by_time"] = page.cutByTime ? 1 : 0;
 }
 
 // The rebuilding alone.
@@ -557,8 +563,10 @@ public:
                 faults.push_back("TOO SLOW: " + over);
             if (mustBeWhole && cutRuns > 0)
                 faults.push_back("CUT");
-            if (unstable)
+            if (unstable && run.counters.at("cut_by_time").value == 0)
                 faults.push_back("UNSTABLE");
+            else if (unstable)
+                row.shown += " (varies)";
             for (const std::string& fault : faults)
                 row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
             if (faults.empty())
