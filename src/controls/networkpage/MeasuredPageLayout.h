@@ -97,8 +97,8 @@ public:
         // 50 ms. Found with bench/network_page_bench, which prints the
         // stretch less viewPaint per layout, for the first paint and for
         // relayouts, the largest over the pages whose layout takes 20 ms or
-        // more: up to 2.1.
-        double viewPerLayout = 2.5;
+        // more: up to 2.6, for a widening.
+        double viewPerLayout = 2.75;
         std::chrono::nanoseconds viewPaint = std::chrono::milliseconds(50) * kSlowdown;
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its

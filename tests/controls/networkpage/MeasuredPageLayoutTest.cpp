@@ -436,7 +436,7 @@ TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItEachLayoutIsPaidAsOftenAsTheVie
     const QByteArray page = paragraphs(20, 5).toUtf8();
     const krax::test::RebuiltPageShape shape = scanRebuiltPage(layout.PageToShow(page, cancelled));
     EXPECT_GT(shape.notShownKB, 0);
-    // (250 ms - 50 ms) / 2.5 of 10 ms each, less the one that overran.
+    // (250 ms - 50 ms) / 2.75 of 10 ms each, less the one that overran.
     const qsizetype paragraphsShown = shape.text.count(QStringLiteral("word")) / 5;
     EXPECT_GE(paragraphsShown, 5);
     EXPECT_LE(paragraphsShown, 7);
