@@ -87,30 +87,26 @@ nanoseconds MeasuredPageLayout::FirstUse::UpTo(qsizetype characters) const
     return whole && !marks.empty() ? marks.back().time : whole ? nanoseconds(0) : kUnknown;
 }
 
-MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Middle(const std::vector<FirstUse>& samples)
+MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Least(const std::vector<FirstUse>& samples)
 {
     // Every sample laid out the same lines in the same order, as far as each
-    // went: up to each, the middle of the samples that reached it (of two,
-    // the larger).
-    FirstUse middle;
+    // went: up to each, the least of the samples that reached it. A sample
+    // is only ever made longer by what else the machine does.
+    FirstUse least;
     for (const FirstUse& sample : samples) {
-        if (sample.marks.size() > middle.marks.size() || (sample.whole && !middle.whole))
-            middle = sample;
+        if (sample.marks.size() > least.marks.size() || (sample.whole && !least.whole))
+            least = sample;
     }
-    std::vector<nanoseconds> reached;
-    for (std::size_t index = 0; index < middle.marks.size(); ++index) {
-        reached.clear();
+    for (std::size_t index = 0; index < least.marks.size(); ++index) {
         for (const FirstUse& sample : samples) {
             if (index < sample.marks.size())
-                reached.push_back(sample.marks[index].time);
+                least.marks[index].time = std::min(least.marks[index].time, sample.marks[index].time);
         }
-        std::sort(reached.begin(), reached.end());
-        middle.marks[index].time = reached[reached.size() / 2];
         // Cumulative: never less than at an earlier line.
         if (index > 0)
-            middle.marks[index].time = std::max(middle.marks[index].time, middle.marks[index - 1].time);
+            least.marks[index].time = std::max(least.marks[index].time, least.marks[index - 1].time);
     }
-    return middle;
+    return least;
 }
 
 MeasuredPageLayout::Trial
@@ -351,11 +347,12 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     const auto spent = [&] { return spending.Over(); };
     // The fonts the page needs, found for the whole program here, so that
     // what the samples measure is what any later thread pays. As far as
-    // the first use of one stretch: a page cut before.
+    // the first use that one stretch leaves beside a screen's paint: a page
+    // is cut before.
     FirstUse found;
     {
         const PageFontPass::Pass pass = FontPass(page, cancelled, [&](const PageFontPass::Mark& mark) {
-            return mark.time > m_bounds.stretch || spent();
+            return mark.time > m_bounds.stretch - m_bounds.viewPaint || spent();
         });
         ++measured.trials;
         found.marks = pass.marks;
@@ -383,7 +380,7 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
                            spending.Spent() + took + m_bounds.stretch > m_bounds.measuring;
                 if (searched && !cancelled.load(std::memory_order_relaxed))
-                    Search(received, page, FirstUse::Middle(samples), cancelled, spending, measured);
+                    Search(received, page, FirstUse::Least(samples), cancelled, spending, measured);
             },
             spending);
     }

@@ -40,7 +40,7 @@ namespace krax::controls {
 // shaped twice: with their fonts new, then warm; the difference, piece by
 // piece, is what the first use of the page's fonts up to there costs the
 // view's thread. One such sample can be far off on a busy machine, so it is
-// taken on up to three new threads, and the middle of them counts, with a
+// taken on up to three new threads, and the least of them counts, with a
 // margin. On the
 // last of those threads, the fonts now warm, the page is laid out as the
 // view lays it out, in trials, each stopped where the view's cost passes its
@@ -105,11 +105,12 @@ public:
         // last trial found to fit, and else to its closing line alone.
         std::chrono::nanoseconds measuring = std::chrono::milliseconds(1200) * kSlowdown;
         // The threads new to every font on which the first use of the
-        // page's fonts is measured; the middle of their samples counts, so
-        // many times over: one sample of it, such as the view's thread pays,
-        // is up to a fifth more than the middle of three on a busy machine.
+        // page's fonts is measured. The least of their samples varies least
+        // from one measurement to the next, and counts so many times over:
+        // one sample, such as the view's thread pays, came to up to 1.45
+        // times the least of three, most of them within 1.3.
         int firstUseSamples = 3;
-        double firstUseMargin = 1.2;
+        double firstUseMargin = 1.3;
 
         // The most one layout of a page may take once its fonts are warm.
         std::chrono::nanoseconds MostLayout() const
@@ -220,8 +221,8 @@ private:
 
         // Up to the end of the piece that holds that many characters.
         std::chrono::nanoseconds UpTo(qsizetype characters) const;
-        // The middle, line by line, of samples of the same page.
-        static FirstUse Middle(const std::vector<FirstUse>& samples);
+        // The least, line by line, of samples of the same page.
+        static FirstUse Least(const std::vector<FirstUse>& samples);
     };
 
     // The processor time spent on one page, by the threads that measure it
