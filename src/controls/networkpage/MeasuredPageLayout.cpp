@@ -303,13 +303,29 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // each stops within a stretch's layout of it, and the first finds
         // where the page stops fitting however long its fonts took.
         const bool first = measured.trials == trialsBefore;
-        const Trial trial = LayOut(page, cancelled, [&](const Checkpoint& checkpoint) {
+        const auto stop = [&](const Checkpoint& checkpoint) {
             return ViewCost(firstUse, checkpoint, limits.shownCharacters) > m_bounds.stretch ||
                    (!first && !lastTry && spending.Over());
-        });
+        };
+        Trial trial = LayOut(page, cancelled, stop);
         ++measured.trials;
         if (cancelled.load(std::memory_order_relaxed))
             return;
+        // A page that missed by little is laid out once more, and the trial
+        // that went further counts: one layout's time can be a fifth more
+        // than another's, and a page near the bound would be whole in one
+        // measurement and cut in the next.
+        if (!trial.whole && !trial.checkpoints.empty() && !spending.Over() &&
+            ViewCost(firstUse, trial.checkpoints.back(), limits.shownCharacters) <=
+                m_bounds.stretch * 5 / 4) {
+            Trial again = LayOut(page, cancelled, stop);
+            ++measured.trials;
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            if (again.whole || (!again.checkpoints.empty() &&
+                                again.checkpoints.back().characters > trial.checkpoints.back().characters))
+                trial = std::move(again);
+        }
         // A page cut to no text at all is its closing line alone: the least
         // that can be shown.
         if (trial.whole || limits.shownCharacters == 0) {
