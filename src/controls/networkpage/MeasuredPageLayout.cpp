@@ -361,22 +361,14 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
 {
     const QByteArray page = NetworkPageRebuilder::Rebuild(received, NetworkPageRebuilder::Limits());
     const auto spent = [&] { return spending.Over(); };
-    // The fonts the page needs, found for the whole program here, so that
-    // what the samples measure is what any later thread pays. As far as
-    // the first use that one stretch leaves beside a screen's paint: a page
-    // is cut before.
-    FirstUse found;
-    {
-        const PageFontPass::Pass pass = FontPass(page, cancelled, [&](const PageFontPass::Mark& mark) {
-            return mark.time > m_bounds.stretch - m_bounds.viewPaint || spent();
-        });
-        ++measured.trials;
-        found.marks = pass.marks;
-        found.whole = pass.whole;
-    }
-    // A further sample is taken while the spending leaves room for it and the
-    // trials; the trials run on the thread of the last one.
+    // On threads new to every font, one after another, the first use of the
+    // page's fonts is sampled while the spending leaves room for one more
+    // sample and for the trials; the trials run on the thread of the last.
+    // The first of them also pays the part of a font's search that is paid
+    // once for the whole program, which the view does not pay: the least of
+    // the samples leaves it out.
     std::vector<FirstUse> samples;
+    bool sampledHere = false;
     bool searched = false;
     for (int sample = 0; !searched && sample < std::max(m_bounds.firstUseSamples, 1); ++sample) {
         if (cancelled.load(std::memory_order_relaxed))
@@ -384,13 +376,16 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
         const nanoseconds before = spending.Spent();
         OnAFreshThread(
             [&](bool fresh) {
-                // A thread the system refused leaves this one, which knows
-                // the fonts: the pass that found them is the sample then,
-                // their search and shaping counted whole.
-                FirstUse one =
-                    fresh ? FirstUseOn(page, cancelled, m_bounds.stretch - m_bounds.viewPaint, spent) : found;
-                measured.trials += fresh ? 2 : 0;
-                samples.push_back(std::move(one));
+                // A thread the system refused leaves this one, which is new
+                // to the page's fonts until it has sampled them (or is the
+                // view's own thread, where the measuring thread was refused:
+                // what it pays is what the view pays).
+                if (fresh || !sampledHere) {
+                    samples.push_back(
+                        FirstUseOn(page, cancelled, m_bounds.stretch - m_bounds.viewPaint, spent));
+                    measured.trials += 2;
+                    sampledHere = sampledHere || !fresh;
+                }
                 // Room for one more such sample, and for the trials after.
                 const nanoseconds took = spending.Spent() - before;
                 searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
@@ -430,6 +425,7 @@ MeasuredPageLayout::Measured MeasuredPageLayout::Measure(QByteArrayView received
 MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) const
 {
     const std::atomic<bool> cancelled = false;
+    // The part of the fonts' search that is paid once for the program, paid.
     FontPass(page, cancelled, [](const PageFontPass::Mark&) { return false; });
     Spending spending(kUnknown);
     Costs costs;

@@ -34,14 +34,13 @@ namespace krax::controls {
 //
 // Part of a font's first use is paid once for the whole program, by the
 // first thread that looks for it; the view, which shows the page after it
-// was measured, never pays that part. So the page's fonts are first looked
-// for on the measuring thread itself, a piece of text at a time
-// (PageFontPass). Then, on a thread new to every font, the same pieces are
-// shaped twice: with their fonts new, then warm; the difference, piece by
-// piece, is what the first use of the page's fonts up to there costs the
-// view's thread. One such sample can be far off on a busy machine, so it is
-// taken on up to three new threads, and the least of them counts, with a
-// margin. On the
+// was measured, never pays that part. So the page's fonts are looked for,
+// on a thread new to every font, a short line of text at a time
+// (PageFontPass): with their fonts new, then warm; the difference, line by
+// line, is what the first use of the page's fonts up to there costs. One
+// such sample can be far off on a busy machine, so it is taken on up to
+// four new threads one after another, and the least of them counts, with a
+// margin: it leaves out, too, the part the first thread alone paid. On the
 // last of those threads, the fonts now warm, the page is laid out as the
 // view lays it out, in trials, each stopped where the view's cost passes its
 // bound: the first use up to there, viewPerLayout such layouts and the
@@ -58,8 +57,8 @@ namespace krax::controls {
 // characters shown, in code points (PageTextCharacters::IsShown).
 //
 // The whole search is bounded: its threads' processor time (Bounds::measuring)
-// is checked after every piece and every step, and so is the flag that
-// cancels it. Past the bound, the page is tried once more, cut where its last
+// is checked after every line of the font passes and every step of the
+// trials, and so is the flag that cancels it. Past the bound, the page is tried once more, cut where its last
 // trial still fitted (or after its first block), and else only its closing
 // line is answered. An error on the way (memory running out, say) ends the
 // measurement: the page is answered as its closing line alone, or not at
@@ -108,8 +107,10 @@ public:
         // page's fonts is measured. The least of their samples varies least
         // from one measurement to the next, and counts so many times over:
         // one sample, such as the view's thread pays, came to up to 1.45
-        // times the least of three, most of them within 1.3.
-        int firstUseSamples = 3;
+        // times the least of three, most of them within 1.3. The first
+        // sample pays besides the part of a font's search that is paid once
+        // for the program: the least leaves it out.
+        int firstUseSamples = 4;
         double firstUseMargin = 1.3;
 
         // The most one layout of a page may take once its fonts are warm.

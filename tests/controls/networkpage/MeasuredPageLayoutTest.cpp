@@ -111,9 +111,9 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
     const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
     const std::chrono::nanoseconds process = krax::test::processTime() - processBefore;
     EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
-    // Its fonts looked for once, then sampled on each new thread (new, then
-    // warm), and laid out once; every pass counted.
-    EXPECT_EQ(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
+    // Its fonts sampled on each new thread (new, then warm), and laid out
+    // once; every pass counted.
+    EXPECT_EQ(measured.trials, 1 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
     EXPECT_GE(measured.costs.layout, 20 * 2ms);
     // What measuring took is all the process did meanwhile, on every thread
     // that measured, not only the one that asked (which waits for the others).
@@ -235,16 +235,17 @@ TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItAFontsFirstUseCountsBesideTheLa
 TEST(MeasuredPageLayoutTest, AnErrorWhileMeasuringGivesThePageAsItsClosingLineAloneAndLeavesNoThread)
 {
     // Memory running out under a tight address space, wherever it happens:
-    // as the page's fonts are looked for on the thread that measures, or
-    // as a trial lays it out on a thread of its own.
+    // as the page's fonts are looked for on a thread new to them, or as a
+    // trial lays it out.
     const QByteArray page = paragraphs(4, 20).toUtf8();
+    const int samples = MeasuredPageLayout::Bounds().firstUseSamples;
     const struct
     {
         const char* name;
         int throwAtVisit; // the block visited so many times (each pass or trial visits every block)
     } cases[] = {
         {"looking for the fonts", 1},
-        {"on a trial thread", 4 * 2 + 2},
+        {"in a trial", 4 * 2 * samples + 2},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -283,7 +284,7 @@ TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
         EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)))
             << "first use of its fonts " << duration_cast<milliseconds>(measured.costs.firstUse).count()
             << " ms, layout " << duration_cast<milliseconds>(measured.costs.layout).count() << " ms";
-        EXPECT_EQ(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
+        EXPECT_EQ(measured.trials, 1 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
     }
 }
 
