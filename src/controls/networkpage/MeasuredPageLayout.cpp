@@ -73,6 +73,9 @@ MeasuredPageLayout::MeasuredPageLayout(View view)
 
 nanoseconds MeasuredPageLayout::FirstUse::UpTo(qsizetype characters) const
 {
+    // No text, no font met: pictures or empty blocks before the first line.
+    if (characters <= 0)
+        return nanoseconds(0);
     const auto piece = std::lower_bound(
         marks.begin(), marks.end(), characters,
         [](const PageFontPass::Mark& mark, qsizetype upTo) { return mark.characters < upTo; });

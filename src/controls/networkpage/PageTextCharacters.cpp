@@ -57,7 +57,12 @@ qsizetype PageTextCharacters::ShownIn(QStringView text)
 
 bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
 {
-    if (previous == 0x200D && !QChar::isSpace(character)) // a joiner joins what follows it too
+    // A joiner joins what follows it too, and so does a sign that stands
+    // before a number (Arabic, Syriac, Kaithi): it prepends itself to it.
+    const bool prepends = (previous >= 0x0600 && previous <= 0x0605) || previous == 0x06DD ||
+                          previous == 0x070F || previous == 0x08E2 || previous == 0x110BD ||
+                          previous == 0x110CD;
+    if ((previous == 0x200D || prepends) && !QChar::isSpace(character))
         return true;
     switch (QChar::category(character)) {
     case QChar::Mark_NonSpacing:
@@ -70,9 +75,7 @@ bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
     return QChar::combiningClass(character) != 0 || character == 0x200C || character == 0x200D ||
            (character >= 0xE0020 && character <= 0xE007F) || (character >= 0x1F3FB && character <= 0x1F3FF) ||
            (character >= 0x1100 && character <= 0x11FF) || (character >= 0xA960 && character <= 0xA97F) ||
-           (character >= 0xD7B0 && character <= 0xD7FF) || (character >= 0xFF9E && character <= 0xFF9F) ||
-           (character >= 0x0600 && character <= 0x0605) || character == 0x06DD || character == 0x070F ||
-           character == 0x08E2 || character == 0x110BD || character == 0x110CD;
+           (character >= 0xD7B0 && character <= 0xD7FF) || (character >= 0xFF9E && character <= 0xFF9F);
 }
 
 } // namespace krax::controls

@@ -31,7 +31,7 @@ public:
     // Whether the character joins the one before it in one cluster, which
     // the layout shapes as a whole: combining marks, joiners, variation
     // selectors, tags, skin tones, conjoining Hangul letters, and whatever
-    // follows a joiner.
+    // follows a joiner or a sign that prepends itself to a number.
     static bool JoinsPrevious(char32_t character, char32_t previous);
 
     // Whether the character is one of the page's text as it is shown, and

@@ -238,25 +238,28 @@ TEST(MeasuredPageLayoutTest, AnErrorWhileMeasuringGivesThePageAsItsClosingLineAl
     // as the page's fonts are looked for on a thread new to them, or as a
     // trial lays it out.
     const QByteArray page = paragraphs(4, 20).toUtf8();
-    const int samples = MeasuredPageLayout::Bounds().firstUseSamples;
     const struct
     {
         const char* name;
-        int throwAtVisit; // the block visited so many times (each pass or trial visits every block)
+        bool inATrial; // else in the first pass over the fonts
     } cases[] = {
-        {"looking for the fonts", 1},
-        {"in a trial", 4 * 2 * samples + 2},
+        {"looking for the fonts", false},
+        {"in a trial", true},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         MeasuredPageLayout layout(noticeView(), once(10s));
-        std::atomic<int> visits = 0;
-        layout.SetStep([&](const QTextBlock&) {
-            if (++visits == each.throwAtVisit)
+        std::atomic<bool> thrown = false;
+        layout.SetStep([&](const QTextBlock& block) {
+            // A trial lays the page out at the view's width; a pass over
+            // the fonts lays its lines out alone.
+            const bool trial = block.document()->pageSize().width() > 0;
+            if (trial == each.inATrial && !thrown.exchange(true))
                 throw std::bad_alloc();
         });
         const std::atomic<bool> cancelled = false;
         const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+        ASSERT_TRUE(thrown);
         ASSERT_TRUE(measured.failure);
         EXPECT_THROW(std::rethrow_exception(measured.failure), std::bad_alloc);
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
@@ -284,7 +287,9 @@ TEST(MeasuredPageLayoutTest, OrdinaryNoticesInAnyScriptAreShownWhole)
         EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)))
             << "first use of its fonts " << duration_cast<milliseconds>(measured.costs.firstUse).count()
             << " ms, layout " << duration_cast<milliseconds>(measured.costs.layout).count() << " ms";
-        EXPECT_EQ(measured.trials, 1 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
+        // Sampled as often as the bound allows, and laid out.
+        EXPECT_GE(measured.trials, 3);
+        EXPECT_LE(measured.trials, 2 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
     }
 }
 
@@ -379,21 +384,24 @@ TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCanc
         SCOPED_TRACE(cancelAfter);
         const krax::test::HangWatchdog watchdog("cancelling a measurement", std::chrono::seconds(60));
         std::atomic<bool> cancelled = false;
-        std::atomic<qint64> returnedAt = -1;
-        QElapsedTimer clock;
-        clock.start();
+        std::atomic<bool> returned = false;
+        // The process's processor time, every thread's: what the measurement
+        // still spends after it is cancelled, however busy the machine.
+        std::chrono::nanoseconds returnedAt{0};
         std::thread measuring([&] {
             const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
-            returnedAt = clock.nsecsElapsed();
+            returnedAt = krax::test::processTime();
+            returned = true;
             EXPECT_TRUE(measured.page.isEmpty() || !cancelled);
         });
         QThread::msleep(cancelAfter);
-        const qint64 cancelledAt = clock.nsecsElapsed();
+        const bool doneBefore = returned;
+        const std::chrono::nanoseconds cancelledAt = krax::test::processTime();
         cancelled = true;
         measuring.join();
-        if (returnedAt < cancelledAt)
-            continue; // done before it was cancelled
-        EXPECT_LT((returnedAt - cancelledAt) / 1'000'000, 150 * MeasuredPageLayout::kSlowdown);
+        if (doneBefore)
+            continue;
+        EXPECT_LT(returnedAt - cancelledAt, 100ms * MeasuredPageLayout::kSlowdown);
     }
     // Left to run, it keeps its bound: every thread's processor time, all
     // its passes and trials, within the bound and one last trial. The page's

@@ -600,6 +600,8 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersCountsCodePointsAndNeverPartsAClu
          1, QStringLiteral("\U0001F469\u200D\U0001F4BB")},
         {"a letter with its marks", QStringLiteral("<p>a\u0301\u0302b</p>"), 1,
          QStringLiteral("a\u0301\u0302")},
+        {"a number sign before its number", QStringLiteral("<p>\u060012 more</p>"), 1,
+         QStringLiteral("\u06001")},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
