@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace krax::controls {
@@ -26,7 +27,7 @@ constexpr nanoseconds kUnknown = nanoseconds(std::numeric_limits<qint64>::max() 
 // The characters of the page measured whole that a page laid out up to so
 // many characters shows, cut after `shown` of them (none when negative): the
 // closing line after the cut is no text of the page.
-qsizetype Shown(qsizetype characters, qsizetype shown)
+qsizetype shownOf(qsizetype characters, qsizetype shown)
 {
     return shown >= 0 ? std::min(characters, shown) : characters;
 }
@@ -43,7 +44,7 @@ public:
 
     // On the thread that works now.
     nanoseconds Spent() const { return m_before + (ThreadClock::Now() - m_since); }
-    bool Over(nanoseconds allowance = nanoseconds(0)) const { return Spent() >= m_bound + allowance; }
+    bool Over() const { return Spent() >= m_bound; }
 
     // The thread that works now stops, and another begins.
     void Pause() { m_before += ThreadClock::Now() - m_since; }
@@ -168,13 +169,14 @@ MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& pa
         FontPass(page, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; });
     FirstUse firstUse;
     firstUse.whole = fontsNew.whole && fontsWarm.marks.size() >= marks;
-    nanoseconds least(0);
+    // Cumulative: never less than at an earlier line.
+    nanoseconds soFar(0);
     for (std::size_t index = 0; index < marks; ++index) {
         const PageFontPass::Mark& cold = fontsNew.marks[index];
         const nanoseconds warm =
             index < fontsWarm.marks.size() ? fontsWarm.marks[index].time : nanoseconds(0);
-        least = std::max(least, cold.time - warm);
-        firstUse.marks.push_back({cold.characters, least});
+        soFar = std::max(soFar, cold.time - warm);
+        firstUse.marks.push_back({cold.characters, soFar});
         if (firstUse.firstBlock == 0 && cold.blockEnd && cold.characters > 0)
             firstUse.firstBlock = cold.characters;
     }
@@ -197,11 +199,20 @@ nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpo
     // The text of a page cut short is that of the page the first use was
     // measured on up to the cut; the closing line after it, in the page's
     // plain font, meets no font of its own.
-    const nanoseconds first = firstUse.UpTo(Shown(checkpoint.characters, shown));
+    const nanoseconds first = firstUse.UpTo(shownOf(checkpoint.characters, shown));
     if (first >= kUnknown)
         return kUnknown;
     return nanoseconds(qint64(m_bounds.firstUseMargin * double(first.count()))) +
            nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) + m_bounds.viewPaint;
+}
+
+MeasuredPageLayout::Costs MeasuredPageLayout::CostsAtTheEnd(const Trial& trial, const FirstUse& firstUse,
+                                                            qsizetype shown)
+{
+    if (trial.checkpoints.empty())
+        return {};
+    const Checkpoint& end = trial.checkpoints.back();
+    return {firstUse.UpTo(shownOf(end.characters, shown)), end.time};
 }
 
 bool MeasuredPageLayout::OnAFreshThread(const std::function<void(bool fresh)>& work, Spending& spending)
@@ -247,16 +258,12 @@ MeasuredPageLayout::Cut MeasuredPageLayout::CutAfter(const Trial& trial, const F
     // the step's layout as if it grew twice as fast as its text, with room
     // to spare (a block's layout grows faster than its text).
     Cut cut;
-    nanoseconds costBefore(0);
-    qsizetype before = 0;
     for (const Checkpoint& checkpoint : trial.checkpoints) {
-        const nanoseconds cost = ViewCost(firstUse, checkpoint, shown);
-        if (cost <= m_bounds.stretch) {
+        if (ViewCost(firstUse, checkpoint, shown) <= m_bounds.stretch) {
             cut.fitted = checkpoint.characters;
-            costBefore = cost;
-            before = checkpoint.characters;
             continue;
         }
+        const qsizetype before = cut.fitted;
         qsizetype fits = before;
         const qsizetype span = checkpoint.characters - before;
         const Checkpoint* previous = &checkpoint == &trial.checkpoints.front() ? nullptr : &checkpoint - 1;
@@ -333,10 +340,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // that can be shown.
         if (trial.whole || limits.shownCharacters == 0) {
             measured.page = page;
-            if (!trial.checkpoints.empty())
-                measured.costs = {
-                    firstUse.UpTo(Shown(trial.checkpoints.back().characters, limits.shownCharacters)),
-                    trial.checkpoints.back().time};
+            measured.costs = CostsAtTheEnd(trial, firstUse, limits.shownCharacters);
             return;
         }
         const Cut next = CutAfter(trial, firstUse, limits.shownCharacters);
@@ -435,9 +439,8 @@ MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) co
     OnAFreshThread(
         [&](bool) {
             const FirstUse firstUse = FirstUseOn(page, cancelled, kUnknown, [] { return false; });
-            const Trial trial = LayOut(page, cancelled, [](const Checkpoint&) { return false; });
-            if (!trial.checkpoints.empty())
-                costs = {firstUse.UpTo(trial.checkpoints.back().characters), trial.checkpoints.back().time};
+            costs =
+                CostsAtTheEnd(LayOut(page, cancelled, [](const Checkpoint&) { return false; }), firstUse, -1);
         },
         spending);
     return costs;

@@ -254,6 +254,9 @@ private:
     // The trials, cut after cut, on a thread that knows the page's fonts.
     void Search(QByteArrayView received, QByteArray page, const FirstUse& firstUse,
                 const std::atomic<bool>& cancelled, Spending& spending, Measured& measured) const;
+    // What the page a trial laid out costs, by its last checkpoint, the page
+    // cut after `shown` characters (none when negative).
+    static Costs CostsAtTheEnd(const Trial& trial, const FirstUse& firstUse, qsizetype shown);
     // Where to cut a page that did not fit, in characters of text shown.
     struct Cut
     {

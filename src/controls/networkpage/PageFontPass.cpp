@@ -28,7 +28,7 @@ bool meetsAnythingNew(const QTextBlock& block, QSet<quint64>& seen)
     for (QTextBlock::iterator fragments = block.begin(); !fragments.atEnd(); ++fragments) {
         const QTextFragment fragment = fragments.fragment();
         const quint64 format = quint64(std::max(fragment.charFormatIndex(), 0));
-        for (const char32_t c : fragment.text().toUcs4()) {
+        PageTextCharacters::EachCodePoint(fragment.text(), [&](char32_t c) {
             const QChar::Script own = QChar::script(c);
             if (own != QChar::Script_Common && own != QChar::Script_Inherited)
                 script = own;
@@ -37,7 +37,7 @@ bool meetsAnythingNew(const QTextBlock& block, QSet<quint64>& seen)
                 seen.insert(key);
                 anew = true;
             }
-        }
+        });
     }
     return anew;
 }

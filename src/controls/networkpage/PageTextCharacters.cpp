@@ -44,14 +44,7 @@ void PageTextCharacters::Append(QByteArray& out, char32_t character)
 qsizetype PageTextCharacters::ShownIn(QStringView text)
 {
     qsizetype shown = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        char32_t c = text[at].unicode();
-        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[at], text[at + 1]);
-            ++at;
-        }
-        shown += IsShown(c) ? 1 : 0;
-    }
+    EachCodePoint(text, [&shown](char32_t c) { shown += IsShown(c) ? 1 : 0; });
     return shown;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QChar>
 #include <QStringView>
 
 #include <string_view>
@@ -46,6 +47,19 @@ public:
     }
     // The characters of the text that are shown (IsShown).
     static qsizetype ShownIn(QStringView text);
+    // Calls `each` with every character of the text, a surrogate pair as one.
+    template <typename Each>
+    static void EachCodePoint(QStringView text, Each&& each)
+    {
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            char32_t c = text[at].unicode();
+            if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+                ++at;
+            }
+            each(c);
+        }
+    }
 
     // Line and paragraph separators: line breaks of their own.
     static bool IsSeparator(char32_t character) { return character == 0x2028 || character == 0x2029; }

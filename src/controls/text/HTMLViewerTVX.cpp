@@ -68,14 +68,12 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // A word wider than the view breaks where it must, as browsers break a
         // long address: the page's own text is never changed to make it break.
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        // Laid out at one width for each size of the view (WrapWidth), the
-        // page is laid out once when the view is resized, however its scroll
-        // bar comes and goes.
-        setLineWrapMode(QTextEdit::FixedPixelWidth);
-        setLineWrapColumnOrWidth(WrapWidth());
-        // Its scroll bar stays: one that went as a window is widened would
+        // Laid out at one width for each size of the view (WrapWidth), beside
+        // a scroll bar that stays: one that went as a window is widened would
         // have the view lay the page out again three times over at the new
         // size, where it lays it out once with the bar in place.
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(WrapWidth());
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.

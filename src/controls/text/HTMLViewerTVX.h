@@ -140,7 +140,7 @@ private:
     // the one awaited.
     void ShowMeasured(const MeasuredPageLayout::Measured& measured);
     // The width a page from the network is laid out at: that of the view
-    // with its vertical scroll bar, whether the bar is shown or not.
+    // beside its vertical scroll bar, known before the view is first shown.
     int WrapWidth() const;
     // Gives up the page being measured: its result is dropped.
     void CancelMeasurement();
