@@ -33,7 +33,9 @@
 // Bounds::viewPerLayout must cover, each of a run with the page it showed:
 // for the first paint, what it took beyond the fonts' first use,
 // (paint - 1st use - viewPaint) / layout; for the relayouts, the larger of
-// narrower and widened, less viewPaint, per layout.
+// narrower and widened, less viewPaint, per layout; and the larger of the
+// two for a page answered because it widens as plain text does, which
+// Bounds::viewPerOrdinaryLayout must cover.
 //
 // And what was shown: the page whole, or cut (its last line says how much of
 // it is not shown), and how many characters of text it showed.
@@ -51,8 +53,10 @@
 //              the measurement can afford to show whole;
 //   UNSTABLE   its runs in one window did not show the same: some whole and
 //              some cut, or cut at places more than 10 % apart. A hostile
-//              page, cut where its layout runs out of time, is only said to
-//              vary: where that falls moves with what the machine is doing.
+//              page, cut where its layout runs out of time, and a page made
+//              to hold its measurement (its file says "Slow to measure"),
+//              cut where its fonts' first use does, are only said to vary:
+//              where that falls moves with what the machine is doing.
 // At the end it prints the table, the worst of each column beside its bound
 // and the ordinary notice's own figure, and the largest ratios over the pages
 // whose layout takes 20 ms or more beside Bounds::viewPerLayout.
@@ -131,8 +135,9 @@ struct Page
     QByteArray bytes;
     // A plain page that the measurement can afford to show whole.
     bool mustBeWhole = false;
-    // A hostile page, made to hold the view for ever: it is cut where its
-    // layout runs out of time, which moves with what the machine is doing.
+    // A hostile page, made to hold the view for ever, or one made to hold
+    // its measurement: it is cut where its layout, or its fonts' first use,
+    // runs out of time, which moves with what the machine is doing.
     bool cutByTime = false;
 };
 
@@ -211,7 +216,8 @@ using Figures = std::array<double, kFigureCount>;
 
 // The ratios of the runs whose layout takes kLayoutWorthARatio or more, the
 // first paint's and the relayouts'; kNoRatio when none does.
-constexpr std::array<const char*, 2> kRatioCounters = {"paint_per_layout_worth", "relayout_per_layout_worth"};
+constexpr std::array<const char*, 3> kRatioCounters = {"paint_per_layout_worth", "relayout_per_layout_worth",
+                                                       "plain_text_per_layout"};
 constexpr double kNoRatio = -std::numeric_limits<double>::infinity();
 
 double threadMilliseconds()
@@ -256,8 +262,10 @@ std::vector<Page> pagesToShow(const QStringList& extra)
     std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page), false, true});
-    for (krax::test::MeasuredPage& hard : krax::test::hardMeasuredPages())
-        pages.push_back({std::move(hard.name), std::move(hard.page)});
+    for (krax::test::MeasuredPage& hard : krax::test::hardMeasuredPages()) {
+        const bool madeToHold = krax::test::madeToHoldItsMeasurement(hard);
+        pages.push_back({std::move(hard.name), std::move(hard.page), false, madeToHold});
+    }
     for (krax::test::MeasuredPage& plain : krax::test::plainEnglishPages())
         pages.push_back({std::move(plain.name), std::move(plain.page), true});
     for (const QString& given : extra) {
@@ -390,7 +398,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     // whose page is worth one.
     Figures worst{};
     worst.fill(-std::numeric_limits<double>::infinity());
-    std::array<double, 2> worstRatios = {kNoRatio, kNoRatio};
+    std::array<double, 3> worstRatios = {kNoRatio, kNoRatio, kNoRatio};
     // What the runs showed: how many cut the page, and the fewest and most
     // characters of text shown.
     int runs = 0;
@@ -479,6 +487,8 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             worstRatios[0] = std::max(worstRatios[0], figures[PaintPerLayout]);
             worstRatios[1] = std::max(worstRatios[1], figures[RelayoutPerLayout]);
         }
+        if (measured.widensAsPlainText)
+            worstRatios[2] = std::max({worstRatios[2], figures[PaintPerLayout], figures[RelayoutPerLayout]});
 
         view.reset();
         QCoreApplication::processEvents();
@@ -486,8 +496,8 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     }
     for (std::size_t figure = 0; figure < worst.size(); ++figure)
         state.counters[kColumns[figure].counter] = worst[figure];
-    state.counters[kRatioCounters[0]] = worstRatios[0];
-    state.counters[kRatioCounters[1]] = worstRatios[1];
+    for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio)
+        state.counters[kRatioCounters[ratio]] = worstRatios[ratio];
     state.counters["runs"] = runs;
     state.counters["cut_runs"] = cutRuns;
     state.counters["fewest_shown"] = runs > 0 ? fewestShown : 0;
@@ -644,8 +654,9 @@ public:
                     (!largest || row.ratiosWorth[ratio] > largest->ratiosWorth[ratio]))
                     largest = &row;
             }
-            const char* what = ratio == 0 ? "first paint, (paint - 1st use - screen) / layout"
-                                          : "relayouts, (max(narrower, widened) - screen) / layout";
+            const char* what = ratio == 0   ? "first paint, (paint - 1st use - screen) / layout"
+                               : ratio == 1 ? "relayouts, (max(narrower, widened) - screen) / layout"
+                                            : "either, of pages shown as widening as plain text";
             if (largest)
                 std::printf("  %-52s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
             else
@@ -653,9 +664,11 @@ public:
         }
         std::printf(
             "  Bounds::viewPerLayout is %.2f and the screen (Bounds::viewPaint) %.0f ms: a warm layout of "
-            "at most %.1f ms within %.0f ms.\n",
+            "at most %.1f ms within %.0f ms;\n"
+            "  Bounds::viewPerOrdinaryLayout %.2f for a page measured to widen in %.2f of its layouts or "
+            "less.\n",
             bounds.viewPerLayout, inMilliseconds(bounds.viewPaint), inMilliseconds(bounds.MostLayout()),
-            inMilliseconds(bounds.stretch));
+            inMilliseconds(bounds.stretch), bounds.viewPerOrdinaryLayout, bounds.ordinaryWidening);
 
         std::printf("\nThe pages that failed, by what failed:\n");
         for (const char* fault : {"TOO SLOW", "CUT", "UNSTABLE"}) {
@@ -678,7 +691,7 @@ private:
         std::string name; // "<page>/<window>"
         Figures figures;
         // The ratios of the runs whose layout is worth one.
-        std::array<double, 2> ratiosWorth;
+        std::array<double, 3> ratiosWorth;
         // Whole or cut, and the characters of text shown.
         std::string shown;
         std::string verdict;

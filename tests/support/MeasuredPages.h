@@ -28,6 +28,15 @@ inline std::vector<MeasuredPage> hardMeasuredPages()
     return pagesInFolder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
 }
 
+// Whether the page is made to hold its measurement, as its file says at its
+// top ("Slow to measure"): word after word meets the fonts anew, each at a
+// cost of its own, so that it is cut where their first use runs out of time,
+// which moves with what the machine is doing.
+inline bool madeToHoldItsMeasurement(const MeasuredPage& page)
+{
+    return page.page.startsWith("<!-- Slow to measure: ");
+}
+
 // A page of ordinary English of `bytes` bytes at most, short of them by less
 // than a sentence: a heading, then paragraphs of four to seven sentences
 // each, the sentences in an order that does not repeat from one paragraph to

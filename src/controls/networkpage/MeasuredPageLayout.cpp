@@ -6,6 +6,8 @@
 #include "controls/networkpage/ThreadClock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
@@ -113,25 +115,18 @@ MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUse::Least(const std::vect
     return least;
 }
 
-MeasuredPageLayout::Trial
-MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const
+bool MeasuredPageLayout::EachBlockLaidOut(
+    QTextDocument& document, const std::atomic<bool>& cancelled,
+    const std::function<bool(const QTextBlock& block, bool stepEnds)>& each) const
 {
-    const nanoseconds start = ThreadClock::Now();
-    Trial trial;
-    QTextDocument document;
-    m_view.SetUp(document);
-    document.setHtml(QString::fromUtf8(page));
-
     // The document lays out blocks in steps of its own, each of a block or
     // more in one go (a table as a whole; the first step as it takes the
-    // page, which counts with it): the clock is read after each step, and
-    // after each block where a step of the caller's makes the blocks of a
-    // step differ. Its fonts are warm: a step costs its layout alone.
+    // page): the caller may read the clock after each step, and after each
+    // block where a step of the caller's makes the blocks of a step differ.
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    qsizetype characters = 0;
     for (QTextBlock block = document.begin(); block.isValid();) {
         if (cancelled.load(std::memory_order_relaxed))
-            return trial;
+            return false;
         layout.blockBoundingRect(block);
         QTextBlock end = block.next();
         while (end.isValid() && end.layout()->lineCount() > 0)
@@ -139,19 +134,75 @@ MeasuredPageLayout::LayOut(const QByteArray& page, const std::atomic<bool>& canc
         for (; block != end; block = block.next()) {
             if (m_step) {
                 if (cancelled.load(std::memory_order_relaxed))
-                    return trial;
+                    return false;
                 m_step(block);
             }
-            characters += PageTextCharacters::ShownIn(block.text());
-            if (!m_step && block.next() != end)
-                continue;
-            trial.checkpoints.push_back({characters, ThreadClock::Now() - start});
-            if (stop(trial.checkpoints.back()))
-                return trial;
+            if (!each(block, block.next() == end))
+                return false;
         }
     }
-    trial.whole = !cancelled.load(std::memory_order_relaxed);
+    return !cancelled.load(std::memory_order_relaxed);
+}
+
+MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page,
+                                                     const std::atomic<bool>& cancelled, const Stop& stop,
+                                                     const Widen& widen) const
+{
+    const nanoseconds start = ThreadClock::Now();
+    Trial trial;
+    QTextDocument document;
+    m_view.SetUp(document);
+    document.setHtml(QString::fromUtf8(page));
+
+    // Its fonts are warm: a step costs its layout alone (the first step
+    // counts reading the page in with it).
+    qsizetype characters = 0;
+    bool stoppedAtTheEnd = false;
+    trial.whole = EachBlockLaidOut(document, cancelled, [&](const QTextBlock& block, bool stepEnds) {
+        characters += PageTextCharacters::ShownIn(block.text());
+        if (!m_step && !stepEnds)
+            return true;
+        trial.checkpoints.push_back({characters, ThreadClock::Now() - start});
+        if (!stop(trial.checkpoints.back()))
+            return true;
+        stoppedAtTheEnd = !block.next().isValid();
+        return false;
+    });
+    if (stoppedAtTheEnd && widen && widen(trial)) {
+        const nanoseconds laidOut = trial.checkpoints.back().time;
+        trial.widened = Widened(document, cancelled,
+                                nanoseconds(qint64(m_bounds.ordinaryWidening * double(laidOut.count()))));
+    }
     return trial;
+}
+
+std::optional<nanoseconds> MeasuredPageLayout::Widened(QTextDocument& document,
+                                                       const std::atomic<bool>& cancelled,
+                                                       nanoseconds most) const
+{
+    // As the view's thread does when its window is widened: the page laid
+    // out again, step by step as a trial is, and the screen painted.
+    const nanoseconds start = ThreadClock::Now();
+    document.setTextWidth(m_bounds.widestView.width());
+    const auto within = [&] { return ThreadClock::Now() - start <= most; };
+    if (!EachBlockLaidOut(document, cancelled, [&](const QTextBlock&, bool) { return within(); }) ||
+        !within())
+        return std::nullopt;
+    QImage screen(m_bounds.widestView, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    document.drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(m_bounds.widestView)));
+    painter.end();
+    return ThreadClock::Now() - start;
+}
+
+bool MeasuredPageLayout::FitsWideningAsPlainText(const Trial& trial, const FirstUse& firstUse,
+                                                 qsizetype shown) const
+{
+    if (trial.whole || !trial.widened || trial.checkpoints.empty())
+        return false;
+    const Checkpoint& end = trial.checkpoints.back();
+    return double(trial.widened->count()) <= m_bounds.ordinaryWidening * double(end.time.count()) &&
+           ViewCost(firstUse, end, shown, m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
 }
 
 MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& page,
@@ -194,7 +245,7 @@ PageFontPass::Pass MeasuredPageLayout::FontPass(const QByteArray& page, const st
 }
 
 nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
-                                         qsizetype shown) const
+                                         qsizetype shown, double perLayout) const
 {
     // The text of a page cut short is that of the page the first use was
     // measured on up to the cut; the closing line after it, in the page's
@@ -203,7 +254,7 @@ nanoseconds MeasuredPageLayout::ViewCost(const FirstUse& firstUse, const Checkpo
     if (first >= kUnknown)
         return kUnknown;
     return nanoseconds(qint64(m_bounds.firstUseMargin * double(first.count()))) +
-           nanoseconds(qint64(m_bounds.viewPerLayout * double(checkpoint.time.count()))) + m_bounds.viewPaint;
+           nanoseconds(qint64(perLayout * double(checkpoint.time.count()))) + m_bounds.viewPaint;
 }
 
 MeasuredPageLayout::Costs MeasuredPageLayout::CostsAtTheEnd(const Trial& trial, const FirstUse& firstUse,
@@ -317,7 +368,16 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
             return ViewCost(firstUse, checkpoint, limits.shownCharacters) > m_bounds.stretch ||
                    (!first && !lastTry && spending.Over());
         };
-        Trial trial = LayOut(page, cancelled, stop);
+        // A trial that did not fit, laid out to the page's end, that would
+        // fit widening as plain text does, is widened to see whether it does.
+        const auto widen = [&](const Trial& laidOut) {
+            return !spending.Over() && ViewCost(firstUse, laidOut.checkpoints.back(), limits.shownCharacters,
+                                                m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
+        };
+        const auto fits = [&](const Trial& laidOut) {
+            return laidOut.whole || FitsWideningAsPlainText(laidOut, firstUse, limits.shownCharacters);
+        };
+        Trial trial = LayOut(page, cancelled, stop, widen);
         ++measured.trials;
         if (cancelled.load(std::memory_order_relaxed))
             return;
@@ -325,21 +385,22 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // that went further counts: one layout's time can be a fifth more
         // than another's, and a page near the bound would be whole in one
         // measurement and cut in the next.
-        if (!trial.whole && !trial.checkpoints.empty() && !spending.Over() &&
+        if (!fits(trial) && !trial.checkpoints.empty() && !spending.Over() &&
             ViewCost(firstUse, trial.checkpoints.back(), limits.shownCharacters) <=
                 m_bounds.stretch * 5 / 4) {
-            Trial again = LayOut(page, cancelled, stop);
+            Trial again = LayOut(page, cancelled, stop, widen);
             ++measured.trials;
             if (cancelled.load(std::memory_order_relaxed))
                 return;
-            if (again.whole || (!again.checkpoints.empty() &&
+            if (fits(again) || (!again.checkpoints.empty() &&
                                 again.checkpoints.back().characters > trial.checkpoints.back().characters))
                 trial = std::move(again);
         }
         // A page cut to no text at all is its closing line alone: the least
         // that can be shown.
-        if (trial.whole || limits.shownCharacters == 0) {
+        if (fits(trial) || limits.shownCharacters == 0) {
             measured.page = page;
+            measured.widensAsPlainText = !trial.whole && fits(trial);
             measured.costs = CostsAtTheEnd(trial, firstUse, limits.shownCharacters);
             return;
         }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QTextOption>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTextBlock;
@@ -44,7 +46,9 @@ namespace krax::controls {
 // last of those threads, the fonts now warm, the page is laid out as the
 // view lays it out, in trials, each stopped where the view's cost passes its
 // bound: the first use up to there, viewPerLayout such layouts and the
-// painting of a screen.
+// painting of a screen. A page laid out to its end that would fit were it
+// to widen as plain text does is widened there too, and where it widens so,
+// it is paid the fewer layouts that such text costs.
 //
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is
@@ -99,6 +103,19 @@ public:
         // more: up to 2.6, for a widening.
         double viewPerLayout = 2.75;
         std::chrono::nanoseconds viewPaint = std::chrono::milliseconds(50) * kSlowdown;
+        // Text whose every line breaks, of one direction or few changes of
+        // it (a long paragraph of words, say), widens for little more than
+        // it lays out: at a new size the view's thread spends up to 1.25 of
+        // its layouts beside the screen's paint (the bench again), where one
+        // long line, or many changes of direction, costs twice as much to
+        // widen as to lay out. So a page that fits only if it is such text
+        // is laid out once more at the widest (widestView, a screen of it
+        // painted) on the measuring thread; where that takes no more than
+        // ordinaryWidening of its layout, viewPerOrdinaryLayout of its
+        // layouts are paid for it instead of viewPerLayout.
+        double viewPerOrdinaryLayout = 1.6;
+        double ordinaryWidening = 1.25;
+        QSize widestView{1920, 1080};
         // The most the threads that measure one page may spend on it, trial
         // after trial. Past it the page is tried once more, cut to what its
         // last trial found to fit, and else to its closing line alone.
@@ -158,6 +175,9 @@ public:
         // page, from what was received to the answer.
         int trials = 0;
         std::chrono::nanoseconds measuring{0};
+        // The page answered fitted only widening as plain text does, which
+        // it was measured to do.
+        bool widensAsPlainText = false;
         // The error that ended the measurement, if one did: the page is then
         // its closing line alone, or empty where not even that could be made.
         std::exception_ptr failure;
@@ -209,6 +229,10 @@ private:
     {
         std::vector<Checkpoint> checkpoints;
         bool whole = false;
+        // Laid out to its end, it was laid out again at the widest and a
+        // screen of it painted, in so long, or stopped once that took longer
+        // than it may for text that widens as plain text does.
+        std::optional<std::chrono::nanoseconds> widened;
     };
 
     // What the first use of a page's fonts costs, up to each piece of its
@@ -231,8 +255,23 @@ private:
     class Spending;
 
     using Stop = std::function<bool(const Checkpoint& checkpoint)>;
+    // Asked of a trial stopped after the page's last block: whether to widen it.
+    using Widen = std::function<bool(const Trial& trial)>;
 
-    Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop) const;
+    // Lays the document out as its layout steps, `each` told after each
+    // block whether it ended a step; false once `each` says so or the flag
+    // is set, before the end.
+    bool EachBlockLaidOut(QTextDocument& document, const std::atomic<bool>& cancelled,
+                          const std::function<bool(const QTextBlock& block, bool stepEnds)>& each) const;
+    Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop,
+                 const Widen& widen = {}) const;
+    // The document laid out again at the widest and a screen of it painted,
+    // unless the layout passes `most`, or the flag is set.
+    std::optional<std::chrono::nanoseconds>
+    Widened(QTextDocument& document, const std::atomic<bool>& cancelled, std::chrono::nanoseconds most) const;
+    // Whether a trial that did not fit the view's cost would, widening as
+    // plain text does, as it was measured to.
+    bool FitsWideningAsPlainText(const Trial& trial, const FirstUse& firstUse, qsizetype shown) const;
     // Lays the page out a short line at a time, its fonts looked for on this thread.
     PageFontPass::Pass FontPass(const QByteArray& page, const std::atomic<bool>& cancelled,
                                 const PageFontPass::Stop& stop) const;
@@ -243,7 +282,13 @@ private:
     // What the view's thread spends showing the page up to the checkpoint,
     // the page cut after `shown` characters (none when negative).
     std::chrono::nanoseconds ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,
-                                      qsizetype shown) const;
+                                      qsizetype shown) const
+    {
+        return ViewCost(firstUse, checkpoint, shown, m_bounds.viewPerLayout);
+    }
+    // The same, the view paying so many layouts.
+    std::chrono::nanoseconds ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint, qsizetype shown,
+                                      double perLayout) const;
     // Does the work on a thread new to every font, or here where the system
     // refuses one; its processor time is spent. An error it throws is thrown
     // here. Answers whether it ran on a new thread.

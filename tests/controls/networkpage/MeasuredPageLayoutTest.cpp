@@ -175,6 +175,8 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
     MeasuredPageLayout::Bounds bounds;
     bounds.stretch = 250ms * MeasuredPageLayout::kSlowdown;
     bounds.viewPerLayout = 4;
+    // However the page widens.
+    bounds.viewPerOrdinaryLayout = 4;
     bounds.viewPaint = 0ns;
     bounds.firstUseMargin = 1;
     const struct
@@ -210,6 +212,42 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
             // The difference of two passes, each with its own noise.
             EXPECT_GE(measured.costs.firstUse, each.firstUse * 9 / 10);
             EXPECT_LT(measured.costs.layout, each.firstUse / 2);
+        }
+    }
+}
+
+TEST(MeasuredPageLayoutTest, APageThatFitsOnlyWideningAsPlainTextIsWidenedAndShownWholeWhereItDoes)
+{
+    // Four paragraphs of 20 ms each to lay out, as the program bounds them:
+    // 2.75 layouts beside a screen's paint pass 250 ms, 1.6 of them do not,
+    // and the trial is stopped after the last paragraph.
+    // Widened at the same cost per block, the page widens as plain text
+    // does and is shown whole; at twice the cost, as one long line or many
+    // changes of direction would, it is cut.
+    const std::chrono::milliseconds eachBlock = 20ms * MeasuredPageLayout::kSlowdown;
+    const QByteArray page = paragraphs(4, 30).toUtf8();
+    for (const auto& [wideningCosts, whole] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(wideningCosts);
+        const krax::test::HangWatchdog watchdog("a page widened", std::chrono::seconds(60));
+        MeasuredPageLayout layout(noticeView());
+        std::atomic<int> widened = 0;
+        layout.SetStep([&](const QTextBlock& block) {
+            const bool wide = block.document()->textWidth() >= layout.Allowed().widestView.width();
+            widened += wide ? 1 : 0;
+            krax::test::spendThreadTime(eachBlock * (wide ? wideningCosts : 1));
+        });
+        const std::atomic<bool> cancelled = false;
+        const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
+        EXPECT_GT(widened, 0);
+        EXPECT_EQ(shape.notShownKB == 0, whole);
+        EXPECT_EQ(shape.text.count(QStringLiteral("word")) == 4 * 30, whole);
+        if (whole) {
+            const MeasuredPageLayout::Bounds& bounds = layout.Allowed();
+            EXPECT_GT(std::chrono::nanoseconds(
+                          qint64(bounds.viewPerLayout * double(measured.costs.layout.count()))) +
+                          bounds.viewPaint,
+                      bounds.stretch);
         }
     }
 }
