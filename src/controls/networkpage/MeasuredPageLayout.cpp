@@ -168,7 +168,7 @@ MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page,
         stoppedAtTheEnd = !block.next().isValid();
         return false;
     });
-    if (stoppedAtTheEnd && widen && widen(trial)) {
+    if ((trial.whole || stoppedAtTheEnd) && !trial.checkpoints.empty() && widen && widen(trial)) {
         const nanoseconds laidOut = trial.checkpoints.back().time;
         trial.widened = Widened(document, cancelled,
                                 nanoseconds(qint64(m_bounds.ordinaryWidening * double(laidOut.count()))));
@@ -198,7 +198,7 @@ std::optional<nanoseconds> MeasuredPageLayout::Widened(QTextDocument& document,
 bool MeasuredPageLayout::FitsWideningAsPlainText(const Trial& trial, const FirstUse& firstUse,
                                                  qsizetype shown) const
 {
-    if (trial.whole || !trial.widened || trial.checkpoints.empty())
+    if (!trial.widened || trial.checkpoints.empty())
         return false;
     const Checkpoint& end = trial.checkpoints.back();
     return double(trial.widened->count()) <= m_bounds.ordinaryWidening * double(end.time.count()) &&
@@ -364,18 +364,26 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // each stops within a stretch's layout of it, and the first finds
         // where the page stops fitting however long its fonts took.
         const bool first = measured.trials == trialsBefore;
+        // Each is laid out as far as the page could fit were it text that
+        // widens as plain text does; laid out to its end, a page that fits
+        // only as such text is widened to see whether it is.
+        const double fewestLayouts = std::min(m_bounds.viewPerLayout, m_bounds.viewPerOrdinaryLayout);
         const auto stop = [&](const Checkpoint& checkpoint) {
-            return ViewCost(firstUse, checkpoint, limits.shownCharacters) > m_bounds.stretch ||
+            return ViewCost(firstUse, checkpoint, limits.shownCharacters, fewestLayouts) > m_bounds.stretch ||
                    (!first && !lastTry && spending.Over());
         };
-        // A trial that did not fit, laid out to the page's end, that would
-        // fit widening as plain text does, is widened to see whether it does.
+        const auto fitsAnyway = [&](const Trial& laidOut) {
+            return laidOut.whole &&
+                   (laidOut.checkpoints.empty() || ViewCost(firstUse, laidOut.checkpoints.back(),
+                                                            limits.shownCharacters) <= m_bounds.stretch);
+        };
         const auto widen = [&](const Trial& laidOut) {
-            return !spending.Over() && ViewCost(firstUse, laidOut.checkpoints.back(), limits.shownCharacters,
-                                                m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
+            return !fitsAnyway(laidOut) && !spending.Over() &&
+                   ViewCost(firstUse, laidOut.checkpoints.back(), limits.shownCharacters,
+                            m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
         };
         const auto fits = [&](const Trial& laidOut) {
-            return laidOut.whole || FitsWideningAsPlainText(laidOut, firstUse, limits.shownCharacters);
+            return fitsAnyway(laidOut) || FitsWideningAsPlainText(laidOut, firstUse, limits.shownCharacters);
         };
         Trial trial = LayOut(page, cancelled, stop, widen);
         ++measured.trials;
@@ -400,7 +408,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // that can be shown.
         if (fits(trial) || limits.shownCharacters == 0) {
             measured.page = page;
-            measured.widensAsPlainText = !trial.whole && fits(trial);
+            measured.widensAsPlainText = !fitsAnyway(trial) && fits(trial);
             measured.costs = CostsAtTheEnd(trial, firstUse, limits.shownCharacters);
             return;
         }

@@ -44,11 +44,12 @@ namespace krax::controls {
 // four new threads one after another, and the least of them counts, with a
 // margin: it leaves out, too, the part the first thread alone paid. On the
 // last of those threads, the fonts now warm, the page is laid out as the
-// view lays it out, in trials, each stopped where the view's cost passes its
-// bound: the first use up to there, viewPerLayout such layouts and the
-// painting of a screen. A page laid out to its end that would fit were it
-// to widen as plain text does is widened there too, and where it widens so,
-// it is paid the fewer layouts that such text costs.
+// view lays it out, in trials. The view's cost up to a point of a trial is
+// the first use up to there, viewPerLayout such layouts and the painting of
+// a screen; a trial is laid out as far as the page could fit were it text
+// that widens as plain text does, which is paid fewer layouts. Laid out to
+// its end, a page that fits only as such text is widened there too, to see
+// whether it is.
 //
 // The rebuilder's caps are a cheap first cut, by a model of what the layout
 // costs; this is what holds, whatever the page's shape: the page answered is

@@ -218,14 +218,14 @@ TEST(MeasuredPageLayoutTest, AFontsFirstUseIsChargedOnceAndEachLayoutAsOftenAsTh
 
 TEST(MeasuredPageLayoutTest, APageThatFitsOnlyWideningAsPlainTextIsWidenedAndShownWholeWhereItDoes)
 {
-    // Four paragraphs of 20 ms each to lay out, as the program bounds them:
-    // 2.75 layouts beside a screen's paint pass 250 ms, 1.6 of them do not,
-    // and the trial is stopped after the last paragraph.
+    // Five paragraphs of 20 ms each to lay out, as the program bounds them:
+    // 2.75 layouts beside a screen's paint pass 250 ms from the fourth
+    // paragraph on, 1.6 layouts of the whole page do not.
     // Widened at the same cost per block, the page widens as plain text
     // does and is shown whole; at twice the cost, as one long line or many
     // changes of direction would, it is cut.
     const std::chrono::milliseconds eachBlock = 20ms * MeasuredPageLayout::kSlowdown;
-    const QByteArray page = paragraphs(4, 30).toUtf8();
+    const QByteArray page = paragraphs(5, 30).toUtf8();
     for (const auto& [wideningCosts, whole] : {std::pair{1, true}, std::pair{2, false}}) {
         SCOPED_TRACE(wideningCosts);
         const krax::test::HangWatchdog watchdog("a page widened", std::chrono::seconds(60));
@@ -241,7 +241,7 @@ TEST(MeasuredPageLayoutTest, APageThatFitsOnlyWideningAsPlainTextIsWidenedAndSho
         const krax::test::RebuiltPageShape shape = scanRebuiltPage(measured.page);
         EXPECT_GT(widened, 0);
         EXPECT_EQ(shape.notShownKB == 0, whole);
-        EXPECT_EQ(shape.text.count(QStringLiteral("word")) == 4 * 30, whole);
+        EXPECT_EQ(shape.text.count(QStringLiteral("word")) == 5 * 30, whole);
         if (whole) {
             const MeasuredPageLayout::Bounds& bounds = layout.Allowed();
             EXPECT_GT(std::chrono::nanoseconds(
