@@ -462,12 +462,20 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                     measured.trials += 2;
                     sampledHere = sampledHere || !fresh;
                 }
-                // Room for one more such sample, and for the trials after.
+                // Room for one more such sample, and for the trials after;
+                // and a first use that could still decide what is shown. One
+                // that, measured whole, comes with its margin to a tenth of
+                // what the view may spend beyond a screen's paint, would be a
+                // small share of it however far off: the time is the trials'.
                 const nanoseconds took = spending.Spent() - before;
-                searched = !fresh || sample + 1 >= m_bounds.firstUseSamples ||
+                const FirstUse least = FirstUse::Least(samples);
+                const bool slight = least.whole && !least.marks.empty() &&
+                                    m_bounds.firstUseMargin * double(least.marks.back().time.count()) <=
+                                        double((m_bounds.stretch - m_bounds.viewPaint).count()) / 10;
+                searched = !fresh || slight || sample + 1 >= m_bounds.firstUseSamples ||
                            spending.Spent() + took + m_bounds.stretch > m_bounds.measuring;
                 if (searched && !cancelled.load(std::memory_order_relaxed))
-                    Search(received, page, FirstUse::Least(samples), cancelled, spending, measured);
+                    Search(received, page, least, cancelled, spending, measured);
             },
             spending);
     }

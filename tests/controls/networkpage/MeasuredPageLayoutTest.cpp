@@ -102,23 +102,41 @@ TEST(MeasuredPageLayoutTest, APageThatLaysOutInTimeIsShownAsRebuilt)
 {
     const QByteArray page = paragraphs(20, 50).toUtf8();
     const std::atomic<bool> cancelled = false;
-    // Each block of each pass and trial costs a little, on whichever thread
-    // makes it.
-    MeasuredPageLayout layout(noticeView(), once(10s));
-    layout.SetStep([](const QTextBlock&) { krax::test::spendThreadTime(2ms); });
-    const std::chrono::nanoseconds processBefore = krax::test::processTime();
-    // Far off, even for the first use of the fonts under a sanitizer.
-    const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
-    const std::chrono::nanoseconds process = krax::test::processTime() - processBefore;
-    EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
-    // Its fonts sampled on each new thread (new, then warm), and laid out
-    // once; every pass counted.
-    EXPECT_EQ(measured.trials, 1 + 2 * MeasuredPageLayout::Bounds().firstUseSamples);
-    EXPECT_GE(measured.costs.layout, 20 * 2ms);
-    // What measuring took is all the process did meanwhile, on every thread
-    // that measured, not only the one that asked (which waits for the others).
-    EXPECT_GE(measured.measuring, process * 8 / 10);
-    EXPECT_LE(measured.measuring, process);
+    // A first use that could decide what is shown is sampled on each new
+    // thread; one too slight to, only once, and the time goes to the trials.
+    const struct
+    {
+        std::chrono::milliseconds firstUse;
+        int samples;
+    } cases[] = {
+        {150ms * MeasuredPageLayout::kSlowdown, MeasuredPageLayout::Bounds().firstUseSamples},
+        {0ms, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.firstUse.count());
+        // Far off, even for the first use of the fonts under a sanitizer.
+        MeasuredPageLayout layout(noticeView(), once(1s * MeasuredPageLayout::kSlowdown));
+        // Each block of each pass and trial costs a little, on whichever
+        // thread makes it, and the first that holds a word, once a thread.
+        const FirstUseOf firstUse{QStringLiteral("word"), each.firstUse};
+        layout.SetStep([&](const QTextBlock& block) {
+            firstUse(block);
+            krax::test::spendThreadTime(2ms);
+        });
+        const std::chrono::nanoseconds processBefore = krax::test::processTime();
+        const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
+        const std::chrono::nanoseconds process = krax::test::processTime() - processBefore;
+        EXPECT_EQ(measured.page, NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+        // Its fonts sampled on each new thread (new, then warm), and laid
+        // out once; every pass counted.
+        EXPECT_EQ(measured.trials, 1 + 2 * each.samples);
+        EXPECT_GE(measured.costs.layout, 20 * 2ms);
+        // What measuring took is all the process did meanwhile, on every
+        // thread that measured, not only the one that asked (which waits
+        // for the others).
+        EXPECT_GE(measured.measuring, process * 8 / 10);
+        EXPECT_LE(measured.measuring, process);
+    }
 }
 
 TEST(MeasuredPageLayoutTest, APageIsCutToWhatLaidOutInTimeAndTheCutPageIsTheOneMeasured)
