@@ -207,14 +207,16 @@ bool MeasuredPageLayout::FitsWideningAsPlainText(const Trial& trial, const First
 
 MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& page,
                                                             const std::atomic<bool>& cancelled,
-                                                            nanoseconds most,
+                                                            nanoseconds most, std::size_t marksAtMost,
                                                             const std::function<bool()>& spent) const
 {
     // Past `most` of first use and shaping, the first use is past it too.
-    const PageFontPass::Pass fontsNew = FontPass(
-        page, cancelled, [&](const PageFontPass::Mark& mark) { return mark.time > most || spent(); });
-    const std::size_t marks = fontsNew.marks.size();
     std::size_t made = 0;
+    const PageFontPass::Pass fontsNew = FontPass(page, cancelled, [&](const PageFontPass::Mark& mark) {
+        return mark.time > most || ++made >= marksAtMost || spent();
+    });
+    const std::size_t marks = fontsNew.marks.size();
+    made = 0;
     // In a document of its own: the first one's blocks keep what they shaped.
     const PageFontPass::Pass fontsWarm =
         FontPass(page, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; });
@@ -443,6 +445,22 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // The first of them also pays the part of a font's search that is paid
     // once for the whole program, which the view does not pay: the least of
     // the samples leaves it out.
+    // A sample runs until its fonts' first use and their shaping pass half
+    // as much again as the view may spend beyond a screen's paint: a long
+    // page of one script shapes for long, and its first use is slight. Once
+    // the least of the samples passes what the view may spend, the next ones
+    // stop there: the cut falls before it.
+    const nanoseconds beyondTheScreen = m_bounds.stretch - m_bounds.viewPaint;
+    const nanoseconds most = beyondTheScreen * 3 / 2;
+    const auto marksAtMost = [&](const std::vector<FirstUse>& sampled) {
+        const FirstUse least = FirstUse::Least(sampled);
+        for (std::size_t index = 0; index < least.marks.size(); ++index) {
+            if (m_bounds.firstUseMargin * double(least.marks[index].time.count()) >
+                double(beyondTheScreen.count()))
+                return index + 1;
+        }
+        return std::numeric_limits<std::size_t>::max();
+    };
     std::vector<FirstUse> samples;
     bool sampledHere = false;
     bool searched = false;
@@ -457,8 +475,7 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 // view's own thread, where the measuring thread was refused:
                 // what it pays is what the view pays).
                 if (fresh || !sampledHere) {
-                    samples.push_back(
-                        FirstUseOn(page, cancelled, m_bounds.stretch - m_bounds.viewPaint, spent));
+                    samples.push_back(FirstUseOn(page, cancelled, most, marksAtMost(samples), spent));
                     measured.trials += 2;
                     sampledHere = sampledHere || !fresh;
                 }
@@ -468,12 +485,18 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 // what the view may spend beyond a screen's paint, would be a
                 // small share of it however far off: the time is the trials'.
                 const nanoseconds took = spending.Spent() - before;
-                const FirstUse least = FirstUse::Least(samples);
+                FirstUse least = FirstUse::Least(samples);
                 const bool slight = least.whole && !least.marks.empty() &&
                                     m_bounds.firstUseMargin * double(least.marks.back().time.count()) <=
-                                        double((m_bounds.stretch - m_bounds.viewPaint).count()) / 10;
+                                        double(beyondTheScreen.count()) / 10;
                 searched = !fresh || slight || sample + 1 >= m_bounds.firstUseSamples ||
                            spending.Spent() + took + m_bounds.stretch > m_bounds.measuring;
+                // The trials run on this thread, whose fonts are warm only
+                // as far as its own sample went.
+                if (least.marks.size() > samples.back().marks.size()) {
+                    least.marks.resize(samples.back().marks.size());
+                    least.whole = false;
+                }
                 if (searched && !cancelled.load(std::memory_order_relaxed))
                     Search(received, page, least, cancelled, spending, measured);
             },
@@ -515,7 +538,8 @@ MeasuredPageLayout::Costs MeasuredPageLayout::CostsOf(const QByteArray& page) co
     Costs costs;
     OnAFreshThread(
         [&](bool) {
-            const FirstUse firstUse = FirstUseOn(page, cancelled, kUnknown, [] { return false; });
+            const FirstUse firstUse = FirstUseOn(
+                page, cancelled, kUnknown, std::numeric_limits<std::size_t>::max(), [] { return false; });
             costs =
                 CostsAtTheEnd(LayOut(page, cancelled, [](const Checkpoint&) { return false; }), firstUse, -1);
         },

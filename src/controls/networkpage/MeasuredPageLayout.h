@@ -277,9 +277,11 @@ private:
     PageFontPass::Pass FontPass(const QByteArray& page, const std::atomic<bool>& cancelled,
                                 const PageFontPass::Stop& stop) const;
     // The fonts' first use, cold and then warm on this thread, until the
-    // first use passes `most` or the spending its bound.
+    // first use and shaping pass `most`, the lines `marksAtMost`, or the
+    // spending its bound.
     FirstUse FirstUseOn(const QByteArray& page, const std::atomic<bool>& cancelled,
-                        std::chrono::nanoseconds most, const std::function<bool()>& spent) const;
+                        std::chrono::nanoseconds most, std::size_t marksAtMost,
+                        const std::function<bool()>& spent) const;
     // What the view's thread spends showing the page up to the checkpoint,
     // the page cut after `shown` characters (none when negative).
     std::chrono::nanoseconds ViewCost(const FirstUse& firstUse, const Checkpoint& checkpoint,

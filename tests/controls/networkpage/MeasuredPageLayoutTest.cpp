@@ -270,6 +270,54 @@ TEST(MeasuredPageLayoutTest, APageThatFitsOnlyWideningAsPlainTextIsWidenedAndSho
     }
 }
 
+TEST(MeasuredPageLayoutTest, TrialsLayOutNoFurtherThanTheFontsTheirThreadMet)
+{
+    // A row of ten cells, each with a word of its own whose first use on a
+    // thread costs 25 ms: 250 ms in all, which the first sample measures
+    // whole, past the 154 ms the view may spend on it. The later samples go
+    // no further than the view could, and the trials on the last one's
+    // thread no further than it went: a table is laid out in one step, and
+    // a font met for the first time inside it could not be stopped.
+    const QStringList words = {QStringLiteral("alpha"), QStringLiteral("bravo"), QStringLiteral("charlie"),
+                               QStringLiteral("delta"), QStringLiteral("echo"),  QStringLiteral("foxtrot"),
+                               QStringLiteral("golf"),  QStringLiteral("hotel"), QStringLiteral("india"),
+                               QStringLiteral("juliet")};
+    QString notice = QStringLiteral("<table><tr>");
+    for (const QString& word : words)
+        notice += QStringLiteral("<td>Levels ") + word + QStringLiteral("</td>");
+    notice += QStringLiteral("</tr></table>");
+    const std::chrono::milliseconds eachFirstUse = 25ms * MeasuredPageLayout::kSlowdown;
+    const krax::test::HangWatchdog watchdog("trials on a thread that met the fonts",
+                                            std::chrono::seconds(60));
+    MeasuredPageLayout layout(noticeView());
+    std::atomic<int> firstUsesInTrials = 0;
+    layout.SetStep([&](const QTextBlock& block) {
+        static thread_local QStringList met;
+        // The passes over the fonts lay out documents of no page height, a
+        // block at a time; a trial, the blocks of a step at once, and meets
+        // the fonts of them all as it lays out the first.
+        const bool trial = block.document()->pageSize().height() != 0;
+        for (QTextBlock laidOut = block;
+             laidOut.isValid() && (laidOut == block || (trial && laidOut.layout()->lineCount() > 0));
+             laidOut = laidOut.next()) {
+            for (const QString& word : words) {
+                if (!laidOut.text().contains(word) || met.contains(word))
+                    continue;
+                met.append(word);
+                krax::test::spendThreadTime(eachFirstUse);
+                if (trial)
+                    ++firstUsesInTrials;
+            }
+        }
+    });
+    const std::atomic<bool> cancelled = false;
+    const krax::test::RebuiltPageShape shape = scanRebuiltPage(layout.PageToShow(notice.toUtf8(), cancelled));
+    EXPECT_EQ(firstUsesInTrials, 0);
+    EXPECT_GT(shape.notShownKB, 0);
+    EXPECT_TRUE(shape.text.contains(words.front()));
+    EXPECT_FALSE(shape.text.contains(words.back()));
+}
+
 TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItAFontsFirstUseCountsBesideTheLayoutAndThePaint)
 {
     // A first use that fits the stretch by itself, measured whole, but not
