@@ -448,15 +448,17 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // A sample runs until its fonts' first use and their shaping pass half
     // as much again as the view may spend beyond a screen's paint: a long
     // page of one script shapes for long, and its first use is slight. Once
-    // the least of the samples passes what the view may spend, the next ones
-    // stop there: the cut falls before it.
+    // the least of the samples passes what the view may spend by a quarter,
+    // the next ones stop there: the cut falls before it, and the lines it
+    // may fall after are sampled by them all unless the first sample (which
+    // pays what is paid once for the program, too) was a quarter over.
     const nanoseconds beyondTheScreen = m_bounds.stretch - m_bounds.viewPaint;
     const nanoseconds most = beyondTheScreen * 3 / 2;
     const auto marksAtMost = [&](const std::vector<FirstUse>& sampled) {
         const FirstUse least = FirstUse::Least(sampled);
         for (std::size_t index = 0; index < least.marks.size(); ++index) {
             if (m_bounds.firstUseMargin * double(least.marks[index].time.count()) >
-                double(beyondTheScreen.count()))
+                double(beyondTheScreen.count()) * 5 / 4)
                 return index + 1;
         }
         return std::numeric_limits<std::size_t>::max();

@@ -274,10 +274,10 @@ TEST(MeasuredPageLayoutTest, TrialsLayOutNoFurtherThanTheFontsTheirThreadMet)
 {
     // A row of ten cells, each with a word of its own whose first use on a
     // thread costs 25 ms: 250 ms in all, which the first sample measures
-    // whole, past the 154 ms the view may spend on it. The later samples go
-    // no further than the view could, and the trials on the last one's
-    // thread no further than it went: a table is laid out in one step, and
-    // a font met for the first time inside it could not be stopped.
+    // whole, past the 154 ms the view may spend on it. The later samples stop
+    // a little past what the view could afford, and the trials on the last
+    // one's thread go no further than it went: a table is laid out in one
+    // step, and a font met for the first time inside it could not be stopped.
     const QStringList words = {QStringLiteral("alpha"), QStringLiteral("bravo"), QStringLiteral("charlie"),
                                QStringLiteral("delta"), QStringLiteral("echo"),  QStringLiteral("foxtrot"),
                                QStringLiteral("golf"),  QStringLiteral("hotel"), QStringLiteral("india"),
