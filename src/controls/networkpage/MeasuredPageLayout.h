@@ -106,7 +106,7 @@ public:
         std::chrono::nanoseconds viewPaint = std::chrono::milliseconds(50) * kSlowdown;
         // Text whose every line breaks, of one direction or few changes of
         // it (a long paragraph of words, say), widens for little more than
-        // it lays out: at a new size the view's thread spends up to 1.25 of
+        // it lays out: at a new size the view's thread spends up to 1.45 of
         // its layouts beside the screen's paint (the bench again), where one
         // long line, or many changes of direction, costs twice as much to
         // widen as to lay out. So a page that fits only if it is such text
