@@ -214,11 +214,26 @@ constexpr std::array<Column, kFigureCount> kColumns = {{
 
 using Figures = std::array<double, kFigureCount>;
 
-// The ratios of the runs whose layout takes kLayoutWorthARatio or more, the
-// first paint's and the relayouts'; kNoRatio when none does.
-constexpr std::array<const char*, 3> kRatioCounters = {"paint_per_layout_worth", "relayout_per_layout_worth",
-                                                       "plain_text_per_layout"};
+// The worst ratios of a page's runs, each beside what the measurement
+// assumes: the first paint's and the relayouts' of the runs whose layout
+// takes kLayoutWorthARatio or more, and the larger of the two of the runs
+// whose page was answered because it widens as plain text does; kNoRatio
+// when no run has one.
+struct Ratio
+{
+    const char* counter;
+    const char* what; // in the summary at the end
+};
+constexpr std::array<Ratio, 3> kRatios = {{
+    {"paint_per_layout_worth", "first paint, (paint - 1st use - screen) / layout"},
+    {"relayout_per_layout_worth", "relayouts, (max(narrower, widened) - screen) / layout"},
+    {"plain_text_per_layout", "either, of pages shown as widening as plain text"},
+}};
+using Ratios = std::array<double, kRatios.size()>;
 constexpr double kNoRatio = -std::numeric_limits<double>::infinity();
+
+// What fails a page, as the table says it beside its figures.
+constexpr std::array<const char*, 3> kFaults = {"TOO SLOW", "CUT", "UNSTABLE"};
 
 double threadMilliseconds()
 {
@@ -381,15 +396,6 @@ QByteArray pageShown(const HTMLViewerTVX& view)
     return shown.open(QIODevice::ReadOnly) ? shown.readAll() : QByteArray();
 }
 
-// Whether a rebuilt page was cut: its last line then says how much of the
-// page is not shown.
-bool isCut(const QByteArray& rebuilt)
-{
-    const qsizetype lastParagraph = rebuilt.lastIndexOf("<p>");
-    return lastParagraph >= 0 && rebuilt.endsWith("</p></body></html>") &&
-           QByteArrayView(rebuilt).sliced(lastParagraph + 3).startsWith("The rest of this page");
-}
-
 // From the bytes to the first paint, then the page shown until laid out,
 // laid out again narrower and widened, and scrolled.
 void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
@@ -398,7 +404,8 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     // whose page is worth one.
     Figures worst{};
     worst.fill(-std::numeric_limits<double>::infinity());
-    std::array<double, 3> worstRatios = {kNoRatio, kNoRatio, kNoRatio};
+    Ratios worstRatios;
+    worstRatios.fill(kNoRatio);
     // What the runs showed: how many cut the page, and the fewest and most
     // characters of text shown.
     int runs = 0;
@@ -449,9 +456,11 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         // What the page shown costs, measured whole, at the window's size.
         const QByteArray shown = pageShown(*view);
         const MeasuredPageLayout::Costs costs = MeasuredPageLayout(view->PageLayout()).CostsOf(shown);
-        const int characters = krax::test::scanRebuiltPage(shown).characters;
+        // Cut, its last line says how much of the page is not shown.
+        const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(shown);
+        const int characters = shape.characters;
         ++runs;
-        cutRuns += isCut(shown) ? 1 : 0;
+        cutRuns += shape.notShownKB > 0 ? 1 : 0;
         fewestShown = std::min(fewestShown, characters);
         mostShown = std::max(mostShown, characters);
         const MeasuredPageLayout::Measured& measured = view->LastMeasured();
@@ -496,8 +505,8 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     }
     for (std::size_t figure = 0; figure < worst.size(); ++figure)
         state.counters[kColumns[figure].counter] = worst[figure];
-    for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio)
-        state.counters[kRatioCounters[ratio]] = worstRatios[ratio];
+    for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio)
+        state.counters[kRatios[ratio].counter] = worstRatios[ratio];
     state.counters["runs"] = runs;
     state.counters["cut_runs"] = cutRuns;
     state.counters["fewest_shown"] = runs > 0 ? fewestShown : 0;
@@ -554,8 +563,8 @@ public:
                 if (row.figures[figure] > budgetOf(kColumns[figure]))
                     over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
             }
-            for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio)
-                row.ratiosWorth[ratio] = run.counters.at(kRatioCounters[ratio]).value;
+            for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio)
+                row.ratiosWorth[ratio] = run.counters.at(kRatios[ratio].counter).value;
             const int runs = int(run.counters.at("runs").value);
             const int cutRuns = int(run.counters.at("cut_runs").value);
             const int fewest = int(run.counters.at("fewest_shown").value);
@@ -570,11 +579,11 @@ public:
                                                 : std::to_string(fewest) + "-" + std::to_string(most));
             std::vector<std::string> faults;
             if (!over.empty())
-                faults.push_back("TOO SLOW: " + over);
+                faults.push_back(std::string(kFaults[0]) + ": " + over);
             if (mustBeWhole && cutRuns > 0)
-                faults.push_back("CUT");
+                faults.push_back(kFaults[1]);
             if (unstable && run.counters.at("cut_by_time").value == 0)
-                faults.push_back("UNSTABLE");
+                faults.push_back(kFaults[2]);
             else if (unstable)
                 row.shown += " (varies)";
             for (const std::string& fault : faults)
@@ -645,18 +654,16 @@ public:
         }
 
         std::printf("\nThe GUI thread's stretch per warm layout, at most, over the pages whose layout takes "
-                    "%.0f ms or more:\n",
+                    "%.0f ms or more, and over those shown as widening as plain text:\n",
                     kLayoutWorthARatio);
-        for (std::size_t ratio = 0; ratio < kRatioCounters.size(); ++ratio) {
+        for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio) {
             const Row* largest = nullptr;
             for (const Row& row : m_rows) {
                 if (row.ratiosWorth[ratio] != kNoRatio &&
                     (!largest || row.ratiosWorth[ratio] > largest->ratiosWorth[ratio]))
                     largest = &row;
             }
-            const char* what = ratio == 0   ? "first paint, (paint - 1st use - screen) / layout"
-                               : ratio == 1 ? "relayouts, (max(narrower, widened) - screen) / layout"
-                                            : "either, of pages shown as widening as plain text";
+            const char* what = kRatios[ratio].what;
             if (largest)
                 std::printf("  %-52s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
             else
@@ -671,7 +678,7 @@ public:
             inMilliseconds(bounds.stretch), bounds.viewPerOrdinaryLayout, bounds.ordinaryWidening);
 
         std::printf("\nThe pages that failed, by what failed:\n");
-        for (const char* fault : {"TOO SLOW", "CUT", "UNSTABLE"}) {
+        for (const char* fault : kFaults) {
             std::printf("  %-9s", fault);
             const char* separator = " ";
             for (const Row& row : m_rows) {
@@ -690,8 +697,8 @@ private:
     {
         std::string name; // "<page>/<window>"
         Figures figures;
-        // The ratios of the runs whose layout is worth one.
-        std::array<double, 3> ratiosWorth;
+        // The worst ratios of its runs (kRatios).
+        Ratios ratiosWorth;
         // Whole or cut, and the characters of text shown.
         std::string shown;
         std::string verdict;

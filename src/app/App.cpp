@@ -454,23 +454,28 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, const DocumentsLeft& lef
                                            : kLocal_DocumentsNotOpened.arg(english.toString(notOpened));
     // Each cause with its own count, the memory first: it stopped the
     // opening of files that came before those beyond the limit.
+    // Which of a memory cause's messages: for some of the files not opened,
+    // for the one, or for them all.
+    const auto byShare = [notOpened](qsizetype count, const QString& some, const QString& one,
+                                     const QString& all) {
+        return count < notOpened ? some : count == 1 ? one : all;
+    };
     QStringList causes;
     if (left.count > 0 && left.cause == WindowRoom::NotKnown) {
         // Nothing says memory is short: closing a window makes room under
         // the cap, and freeing memory would change nothing.
         const QString windows = english.toString(kWindowsWithoutReadings);
         const QString unknown =
-            left.count < notOpened
-                ? kLocal_MemoryNotKnownForSomeDocuments.arg(program, windows, english.toString(left.count))
-            : left.count == 1 ? kLocal_MemoryNotKnownForOneDocument.arg(program, windows)
-                              : kLocal_MemoryNotKnownForDocuments.arg(program, windows);
+            byShare(left.count,
+                    kLocal_MemoryNotKnownForSomeDocuments.arg(program, windows, english.toString(left.count)),
+                    kLocal_MemoryNotKnownForOneDocument.arg(program, windows),
+                    kLocal_MemoryNotKnownForDocuments.arg(program, windows));
         causes.append(ClosingAWindowLeavesOthers() ? unknown + QLatin1Char(' ') + kLocal_CloseSomeWindows
                                                    : unknown);
     } else if (left.count > 0) {
-        const QString shortage = left.count < notOpened
-                                     ? kLocal_NoMemoryForSomeDocuments.arg(english.toString(left.count))
-                                 : left.count == 1 ? kLocal_NoMemoryForOneDocument
-                                                   : kLocal_NoMemoryForDocuments;
+        const QString shortage =
+            byShare(left.count, kLocal_NoMemoryForSomeDocuments.arg(english.toString(left.count)),
+                    kLocal_NoMemoryForOneDocument, kLocal_NoMemoryForDocuments);
         causes.append(shortage + QLatin1Char(' ') +
                       (ClosingAWindowLeavesOthers() ? kLocal_CloseSomeWindows : kLocal_FreeSomeMemory));
     }

@@ -174,11 +174,12 @@ void DocumentListener::adopt(int descriptor)
             [this, socket] { runHandler([this, socket] { end(socket); }, [] {}); });
     // A launch whose message fails to be handled is ended: unanswered, it
     // runs on its own.
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    const auto read = [this, socket] {
         runHandler([this, socket] { readMessage(*socket); }, [this, socket] { end(socket); });
-    });
+    };
+    connect(socket, &QLocalSocket::readyRead, this, read);
     if (socket->bytesAvailable() > 0)
-        readMessage(*socket);
+        read();
 }
 
 void DocumentListener::readMessage(QLocalSocket& socket)

@@ -65,6 +65,9 @@ QString errorHeadline(qint32 code)
                : QStringLiteral("The connection closed before the whole answer arrived (Code %1)").arg(code);
 }
 
+// The release notes' size and margins, in their page's style and their view's alike.
+constexpr char kReleaseNotesBody[] = "font-size:11px;padding:0px;margin:10px;";
+
 } // namespace
 
 TarvioUpdates::TarvioUpdates(QObject* parent)
@@ -188,12 +191,12 @@ QString TarvioUpdates::ReleaseNotesPage(const QString& releaseNotes)
 
 QString TarvioUpdates::ReleaseNotesStyle()
 {
-    return QStringLiteral("body {font-family:Verdana;font-size:11px;padding:0px;margin:10px;}");
+    return QStringLiteral("body {font-family:Verdana;") + QLatin1String(kReleaseNotesBody) + u'}';
 }
 
 QString TarvioUpdates::ReleaseNotesViewStyle()
 {
-    return QStringLiteral("body {font-size:11px;padding:0px;margin:10px;}");
+    return QStringLiteral("body {") + QLatin1String(kReleaseNotesBody) + u'}';
 }
 
 } // namespace krax::update

@@ -1,4 +1,5 @@
 #include "ApplicationTest.h"
+#include "FakeSystemFiles.h"
 #include "PumpUntil.h"
 #include "QtPrinters.h"
 #include "StandardErrorCapture.h"
@@ -7,9 +8,6 @@
 
 #include <QBackingStore>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -366,7 +364,7 @@ TEST_F(DocumentsTest, TheWindowsOfALaunchCountTheMemoryTheyWillTakeWhenPainted)
 // A proc file system of the test's own in a temporary folder, as a machine
 // with 22 GiB available, no address-space limit and a memory cgroup whose
 // limit file holds `limit`; with no limit text, the file cannot be opened.
-class ProcWithCgroupLimit
+class ProcWithCgroupLimit : public krax::test::FakeSystemFiles
 {
 public:
     explicit ProcWithCgroupLimit(const std::optional<QByteArray>& limit)
@@ -375,26 +373,13 @@ public:
         write("proc/meminfo", "MemTotal:       32000000 kB\nMemAvailable:   23068672 kB\n");
         write("proc/self/cgroup", "0::/app\n");
         // The table writes a blank in a path as an octal escape.
-        write("proc/self/mountinfo", "35 24 0:30 / " + m_root.path().toUtf8().replace(" ", "\\040") +
+        write("proc/self/mountinfo", "35 24 0:30 / " + root().toUtf8().replace(" ", "\\040") +
                                          "/cgroup rw,nosuid shared:9 - cgroup2 cgroup2 rw,nsdelegate\n");
         write("cgroup/app/memory.current", "104857600\n");
         // A folder where the file belongs: there, and not readable as a file.
         write(limit ? QStringLiteral("cgroup/app/memory.max") : QStringLiteral("cgroup/app/memory.max/x"),
               limit.value_or(QByteArray()));
     }
-    MemoryHeadroom::Sources sources() const { return {m_root.path() + QStringLiteral("/proc")}; }
-
-private:
-    void write(const QString& path, const QByteArray& text) const
-    {
-        const QString full = m_root.path() + u'/' + path;
-        QDir().mkpath(QFileInfo(full).path());
-        QFile file(full);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(text);
-    }
-
-    QTemporaryDir m_root;
 };
 
 // Where the process's memory cannot be weighed (no /proc to read, a cgroup

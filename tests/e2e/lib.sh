@@ -61,12 +61,8 @@ e2e_home_for_another_user()
     home=$(mktemp -d "${TMPDIR:-/tmp}/krax-e2e-user.XXXXXX")
     trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; rm -rf "'"$home"'"' EXIT
     chmod 755 "$home"
-    export HOME=$home
-    export XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_STATE_HOME=$home/.local/state
-    export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/.runtime
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
-        "$home/Applications"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    e2e_use_home "$home"
+    mkdir -p "$home/Applications"
     cp -a "$E2E_GAME" "$home/Applications/"
     E2E_GAME=$home/Applications/$(basename "$E2E_GAME")
 }
@@ -270,6 +266,18 @@ e2e_private_copy()
     E2E_RESOURCES=$HOME/prefix/share/krax-daror-editor
 }
 
+# Makes $1 the scenario's home, with the folders the program keeps its
+# settings, data, cache and runtime files in, the last private as the
+# desktop makes it.
+e2e_use_home()
+{
+    export HOME=$1
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_STATE_HOME=$HOME/.local/state
+    export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
 # The program's preferences file in the scenario's home.
 e2e_preferences_file() { echo "$XDG_CONFIG_HOME/com.tarvio.KRAXDarorEditor.plist"; }
 
@@ -287,6 +295,23 @@ e2e_mark_setup_completed()
 </dict>
 </plist>
 PLIST
+}
+
+# Turns the update check at launch off in the preferences that
+# e2e_mark_setup_completed wrote.
+e2e_no_update_check_at_startup()
+{
+    sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
+}
+
+# Prints the program's notice window, if it is shown: its window whose title
+# is the program's name alone (a search by name does not find it).
+e2e_notice_window()
+{
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "KRAX Daror Editor" ] && echo "$id" && return
+    done
 }
 
 # Prints the Boolean stored under the key $1 in the preferences file: true,

@@ -1,10 +1,7 @@
 #include "platform/MemoryHeadroom.h"
 
 #include "ByteSizes.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "FakeSystemFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -38,25 +35,7 @@ QByteArray bytes(qint64 count)
     return QByteArray::number(count) + '\n';
 }
 
-// A proc file system and cgroup mounts of the test's own, in a temporary
-// folder: the files a test names, with "@" in their text standing for the
-// folder.
-class FakeSystem
-{
-public:
-    void write(const QString& path, const QByteArray& text) const
-    {
-        const QString full = m_root.path() + u'/' + path;
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(full).path()));
-        QFile file(full);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(text).replace('@', m_root.path().toUtf8()));
-    }
-    MemoryHeadroom::Sources sources() const { return {m_root.path() + QStringLiteral("/proc")}; }
-
-private:
-    QTemporaryDir m_root;
-};
+using FakeSystem = krax::test::FakeSystemFiles;
 
 // Mount-table lines for a cgroup version 2 mount and a version 1 memory one,
 // "@" standing for the test's folder.

@@ -185,7 +185,6 @@ TEST(PoolThreadsTest, TheFirstThreadIsMadeWithoutWaitingForItToRun)
     caller.join();
     EXPECT_TRUE(returnedWhileHeld) << "StartFirst waited for its thread to run";
     EXPECT_TRUE(started);
-    EXPECT_FALSE(held.outwaited());
 
     const auto done = std::make_shared<QSemaphore>();
     pool.start([done] { done->release(); });

@@ -3,12 +3,9 @@
 #include "PageFolder.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <array>
-#include <string>
 #include <vector>
 
 namespace krax::test {

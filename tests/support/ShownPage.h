@@ -36,8 +36,7 @@ inline void waitForMeasurementsWithoutEvents()
 // for it, and lets the threads that measured go.
 inline void waitForMeasurements()
 {
-    for (controls::MeasuringThread* thread : measuringThreads())
-        thread->wait();
+    waitForMeasurementsWithoutEvents();
     QCoreApplication::processEvents();
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "controls/networkpage/ThreadClock.h"
+
 #include <chrono>
 #include <ctime>
 
 namespace krax::test {
 
-// The processor time the calling thread has spent.
+// The processor time the calling thread has spent, by the clock the
+// measurement of pages reads.
 inline std::chrono::nanoseconds threadTime()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    return krax::controls::ThreadClock::Now();
 }
 
 // The processor time the whole process has spent, on every thread.

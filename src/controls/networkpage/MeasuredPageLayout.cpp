@@ -170,15 +170,14 @@ MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page,
     });
     if ((trial.whole || stoppedAtTheEnd) && !trial.checkpoints.empty() && widen && widen(trial)) {
         const nanoseconds laidOut = trial.checkpoints.back().time;
-        trial.widened = Widened(document, cancelled,
-                                nanoseconds(qint64(m_bounds.ordinaryWidening * double(laidOut.count()))));
+        trial.widensAsPlainText = WidensWithin(
+            document, cancelled, nanoseconds(qint64(m_bounds.ordinaryWidening * double(laidOut.count()))));
     }
     return trial;
 }
 
-std::optional<nanoseconds> MeasuredPageLayout::Widened(QTextDocument& document,
-                                                       const std::atomic<bool>& cancelled,
-                                                       nanoseconds most) const
+bool MeasuredPageLayout::WidensWithin(QTextDocument& document, const std::atomic<bool>& cancelled,
+                                      nanoseconds most) const
 {
     // As the view's thread does when its window is widened: the page laid
     // out again, step by step as a trial is, and the screen painted.
@@ -187,22 +186,12 @@ std::optional<nanoseconds> MeasuredPageLayout::Widened(QTextDocument& document,
     const auto within = [&] { return ThreadClock::Now() - start <= most; };
     if (!EachBlockLaidOut(document, cancelled, [&](const QTextBlock&, bool) { return within(); }) ||
         !within())
-        return std::nullopt;
+        return false;
     QImage screen(m_bounds.widestView, QImage::Format_RGB32);
     QPainter painter(&screen);
     document.drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(m_bounds.widestView)));
     painter.end();
-    return ThreadClock::Now() - start;
-}
-
-bool MeasuredPageLayout::FitsWideningAsPlainText(const Trial& trial, const FirstUse& firstUse,
-                                                 qsizetype shown) const
-{
-    if (!trial.widened || trial.checkpoints.empty())
-        return false;
-    const Checkpoint& end = trial.checkpoints.back();
-    return double(trial.widened->count()) <= m_bounds.ordinaryWidening * double(end.time.count()) &&
-           ViewCost(firstUse, end, shown, m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
+    return within();
 }
 
 MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& page,
@@ -368,7 +357,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         const bool first = measured.trials == trialsBefore;
         // Each is laid out as far as the page could fit were it text that
         // widens as plain text does; laid out to its end, a page that fits
-        // only as such text is widened to see whether it is.
+        // only as such text is widened to see whether it is (and then fits).
         const double fewestLayouts = std::min(m_bounds.viewPerLayout, m_bounds.viewPerOrdinaryLayout);
         const auto stop = [&](const Checkpoint& checkpoint) {
             return ViewCost(firstUse, checkpoint, limits.shownCharacters, fewestLayouts) > m_bounds.stretch ||
@@ -385,7 +374,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
                             m_bounds.viewPerOrdinaryLayout) <= m_bounds.stretch;
         };
         const auto fits = [&](const Trial& laidOut) {
-            return fitsAnyway(laidOut) || FitsWideningAsPlainText(laidOut, firstUse, limits.shownCharacters);
+            return fitsAnyway(laidOut) || laidOut.widensAsPlainText;
         };
         Trial trial = LayOut(page, cancelled, stop, widen);
         ++measured.trials;
@@ -410,7 +399,7 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
         // that can be shown.
         if (fits(trial) || limits.shownCharacters == 0) {
             measured.page = page;
-            measured.widensAsPlainText = !fitsAnyway(trial) && fits(trial);
+            measured.widensAsPlainText = !fitsAnyway(trial) && trial.widensAsPlainText;
             measured.costs = CostsAtTheEnd(trial, firstUse, limits.shownCharacters);
             return;
         }
@@ -445,6 +434,7 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // The first of them also pays the part of a font's search that is paid
     // once for the whole program, which the view does not pay: the least of
     // the samples leaves it out.
+    //
     // A sample runs until its fonts' first use and their shaping pass half
     // as much again as the view may spend beyond a screen's paint: a long
     // page of one script shapes for long, and its first use is slight. Once
@@ -454,8 +444,9 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
     // pays what is paid once for the program, too) was a quarter over.
     const nanoseconds beyondTheScreen = m_bounds.stretch - m_bounds.viewPaint;
     const nanoseconds most = beyondTheScreen * 3 / 2;
-    const auto marksAtMost = [&](const std::vector<FirstUse>& sampled) {
-        const FirstUse least = FirstUse::Least(sampled);
+    std::vector<FirstUse> samples;
+    FirstUse least;
+    const auto marksAtMost = [&] {
         for (std::size_t index = 0; index < least.marks.size(); ++index) {
             if (m_bounds.firstUseMargin * double(least.marks[index].time.count()) >
                 double(beyondTheScreen.count()) * 5 / 4)
@@ -463,7 +454,6 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
         }
         return std::numeric_limits<std::size_t>::max();
     };
-    std::vector<FirstUse> samples;
     bool sampledHere = false;
     bool searched = false;
     for (int sample = 0; !searched && sample < std::max(m_bounds.firstUseSamples, 1); ++sample) {
@@ -477,7 +467,8 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 // view's own thread, where the measuring thread was refused:
                 // what it pays is what the view pays).
                 if (fresh || !sampledHere) {
-                    samples.push_back(FirstUseOn(page, cancelled, most, marksAtMost(samples), spent));
+                    samples.push_back(FirstUseOn(page, cancelled, most, marksAtMost(), spent));
+                    least = FirstUse::Least(samples);
                     measured.trials += 2;
                     sampledHere = sampledHere || !fresh;
                 }
@@ -487,20 +478,21 @@ void MeasuredPageLayout::MeasureInto(QByteArrayView received, const std::atomic<
                 // what the view may spend beyond a screen's paint, would be a
                 // small share of it however far off: the time is the trials'.
                 const nanoseconds took = spending.Spent() - before;
-                FirstUse least = FirstUse::Least(samples);
                 const bool slight = least.whole && !least.marks.empty() &&
                                     m_bounds.firstUseMargin * double(least.marks.back().time.count()) <=
                                         double(beyondTheScreen.count()) / 10;
                 searched = !fresh || slight || sample + 1 >= m_bounds.firstUseSamples ||
                            spending.Spent() + took + m_bounds.stretch > m_bounds.measuring;
+                if (!searched || cancelled.load(std::memory_order_relaxed))
+                    return;
                 // The trials run on this thread, whose fonts are warm only
                 // as far as its own sample went.
-                if (least.marks.size() > samples.back().marks.size()) {
-                    least.marks.resize(samples.back().marks.size());
-                    least.whole = false;
+                FirstUse warmHere = least;
+                if (warmHere.marks.size() > samples.back().marks.size()) {
+                    warmHere.marks.resize(samples.back().marks.size());
+                    warmHere.whole = false;
                 }
-                if (searched && !cancelled.load(std::memory_order_relaxed))
-                    Search(received, page, least, cancelled, spending, measured);
+                Search(received, page, warmHere, cancelled, spending, measured);
             },
             spending);
     }

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class QTextBlock;
@@ -231,9 +230,9 @@ private:
         std::vector<Checkpoint> checkpoints;
         bool whole = false;
         // Laid out to its end, it was laid out again at the widest and a
-        // screen of it painted, in so long, or stopped once that took longer
-        // than it may for text that widens as plain text does.
-        std::optional<std::chrono::nanoseconds> widened;
+        // screen of it painted, in no more than ordinaryWidening of its
+        // layout: it widens as plain text does.
+        bool widensAsPlainText = false;
     };
 
     // What the first use of a page's fonts costs, up to each piece of its
@@ -266,13 +265,11 @@ private:
                           const std::function<bool(const QTextBlock& block, bool stepEnds)>& each) const;
     Trial LayOut(const QByteArray& page, const std::atomic<bool>& cancelled, const Stop& stop,
                  const Widen& widen = {}) const;
-    // The document laid out again at the widest and a screen of it painted,
-    // unless the layout passes `most`, or the flag is set.
-    std::optional<std::chrono::nanoseconds>
-    Widened(QTextDocument& document, const std::atomic<bool>& cancelled, std::chrono::nanoseconds most) const;
-    // Whether a trial that did not fit the view's cost would, widening as
-    // plain text does, as it was measured to.
-    bool FitsWideningAsPlainText(const Trial& trial, const FirstUse& firstUse, qsizetype shown) const;
+    // Whether the document, laid out again at the widest and a screen of it
+    // painted, takes no more than `most` (stopped once it does, or once the
+    // flag is set).
+    bool WidensWithin(QTextDocument& document, const std::atomic<bool>& cancelled,
+                      std::chrono::nanoseconds most) const;
     // Lays the page out a short line at a time, its fonts looked for on this thread.
     PageFontPass::Pass FontPass(const QByteArray& page, const std::atomic<bool>& cancelled,
                                 const PageFontPass::Stop& stop) const;

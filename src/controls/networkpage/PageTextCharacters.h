@@ -43,7 +43,7 @@ public:
     // plane.
     static constexpr bool IsShown(char32_t c)
     {
-        return !IsSpace(c) && c != 0x2028 && c != 0x2029 && c != 0xFFFC && c != 0xFDD0 && c != 0xFDD1;
+        return !IsSpace(c) && !IsSeparator(c) && c != 0xFFFC && c != 0xFDD0 && c != 0xFDD1;
     }
     // The characters of the text that are shown (IsShown).
     static qsizetype ShownIn(QStringView text);
@@ -62,7 +62,10 @@ public:
     }
 
     // Line and paragraph separators: line breaks of their own.
-    static bool IsSeparator(char32_t character) { return character == 0x2028 || character == 0x2029; }
+    static constexpr bool IsSeparator(char32_t character)
+    {
+        return character == 0x2028 || character == 0x2029;
+    }
 
     // HTML's white space, which runs of are one space in the layout.
     static constexpr bool IsSpace(char32_t c)

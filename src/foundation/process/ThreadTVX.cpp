@@ -212,16 +212,16 @@ void ThreadTVX::run()
     // A work() that fails ends the worker as a kill does, unfinished; the
     // log says why, under the worker's name or else its class's.
     const QString name = objectName();
-    bool stopped = false;
-    const bool worked = platform::WorkerGuard::Run(
-        name.isEmpty() ? QAnyStringView(metaObject()->className()) : QAnyStringView(name), [this, &stopped] {
+    bool finished = false;
+    platform::WorkerGuard::Run(
+        name.isEmpty() ? QAnyStringView(metaObject()->className()) : QAnyStringView(name), [this, &finished] {
             try {
                 work();
+                finished = true;
             } catch (const Stopped&) {
-                stopped = true;
             }
         });
-    if (worked && !stopped)
+    if (finished)
         lockedWrite(m_mutex, m_workFinished, true);
 }
 

@@ -8,7 +8,6 @@
 #include "ThreadTime.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -336,7 +335,7 @@ TEST(MeasuredPageLayoutTest, AsTheProgramBoundsItAFontsFirstUseCountsBesideTheLa
     }
 }
 
-TEST(MeasuredPageLayoutTest, AnErrorWhileMeasuringGivesThePageAsItsClosingLineAloneAndLeavesNoThread)
+TEST(MeasuredPageLayoutTest, AnErrorWhileMeasuringGivesThePageAsItsClosingLineAlone)
 {
     // Memory running out under a tight address space, wherever it happens:
     // as the page's fonts are looked for on a thread new to them, or as a
@@ -492,11 +491,12 @@ TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCanc
         // The process's processor time, every thread's: what the measurement
         // still spends after it is cancelled, however busy the machine.
         std::chrono::nanoseconds returnedAt{0};
+        bool answered = false;
         std::thread measuring([&] {
             const MeasuredPageLayout::Measured measured = layout.Measure(page, cancelled);
             returnedAt = krax::test::processTime();
             returned = true;
-            EXPECT_TRUE(measured.page.isEmpty() || !cancelled);
+            answered = !measured.page.isEmpty();
         });
         QThread::msleep(cancelAfter);
         const bool doneBefore = returned;
@@ -506,6 +506,9 @@ TEST(MeasuredPageLayoutTest, AMeasurementAsTheProgramRunsItEndsSoonAfterItIsCanc
         if (doneBefore)
             continue;
         EXPECT_LT(returnedAt - cancelledAt, 100ms * MeasuredPageLayout::kSlowdown);
+        // Cancelled while it ran, it answers no page, unless it was done the
+        // moment the flag was set.
+        EXPECT_TRUE(!answered || returnedAt - cancelledAt < 1ms);
     }
     // Left to run, it keeps its bound: every thread's processor time, all
     // its passes and trials, within the bound and one last trial. The page's

@@ -41,34 +41,25 @@ cpu_ms()
 }
 
 # Whether the program has ended (an ended child not yet waited for is a zombie).
-program_ended()
-{
-    local stat
-    stat=$(cat "/proc/$E2E_PID/stat" 2>/dev/null) || return 0
-    stat=${stat##*) }
-    [ "${stat%% *}" = Z ]
-}
+program_ended() { ! cpu_ms >/dev/null; }
 
 # Launches the program with the home $1, new, and the artifacts folder $2,
 # and waits for the notice window: sets `notice` to it, and `appeared` to the
 # time it was found (now_ms).
 launch_to_notice()
 {
-    export HOME=$1 E2E_ARTIFACTS=$2
-    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_STATE_HOME=$HOME/.local/state
-    export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
-        "$E2E_ARTIFACTS"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    export E2E_ARTIFACTS=$2
+    e2e_use_home "$1"
+    mkdir -p "$E2E_ARTIFACTS"
     e2e_mark_setup_completed
-    sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
+    e2e_no_update_check_at_startup
     e2e_start_app
     e2e_locate_game
     e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 30 >/dev/null || exit 1
     # It appears at once, its page once it is measured.
     notice=""
     for _ in $(seq 300); do
-        notice=$(notice_window)
+        notice=$(e2e_notice_window)
         [ -n "$notice" ] && break
         e2e_app_running || e2e_fail "the program ended while waiting for the notice window"
         sleep 0.1
@@ -77,23 +68,13 @@ launch_to_notice()
     appeared=$(now_ms)
 }
 
-# The notice window, if it is shown: the window of the program whose title is
-# the program's name alone (a search by name does not find it).
-notice_window()
-{
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "KRAX Daror Editor" ] && echo "$id" && return
-    done
-}
-
 # --- The notice closed while its page is measured.
 launch_to_notice "$HOME" "$artifacts/close"
 # Escape presses "Remind Me Later", which closes the window.
 e2e_keys "$notice" Escape
 closed=""
 for _ in $(seq 100); do
-    if [ -z "$(notice_window)" ]; then
+    if [ -z "$(e2e_notice_window)" ]; then
         closed=$(now_ms)
         break
     fi

@@ -115,16 +115,12 @@ PY
 # lane only when the program does not get as far as a notice shown.
 show_notice()
 {
-    local home=$1 name=$2 E2E_ARTIFACTS=$3 notice="" id copied waited began=$SECONDS
+    local home=$1 name=$2 E2E_ARTIFACTS=$3 notice="" copied waited began=$SECONDS
     mkdir -p "$E2E_ARTIFACTS"
-    export HOME=$home
-    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_STATE_HOME=$HOME/.local/state
-    export XDG_CACHE_HOME=$HOME/.cache XDG_RUNTIME_DIR=$HOME/.runtime
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    e2e_use_home "$home"
     export KRAX_EDITOR_SERVER_URL=$server/$name
     e2e_mark_setup_completed
-    sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
+    e2e_no_update_check_at_startup
 
     e2e_start_app
     # A launch beside others on a busy machine may take longer than the
@@ -134,9 +130,7 @@ show_notice()
     e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 60 >/dev/null
     # The notice window bears the program's name alone.
     e2e_wait_for_window_count 2 60
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "KRAX Daror Editor" ] && notice=$id
-    done
+    notice=$(e2e_notice_window)
     [ -n "$notice" ] || e2e_fail "no notice window"
     # The page is shown once it is measured: until then its view copies no
     # text. A click puts the focus in the view; the pointer leaves the place

@@ -23,7 +23,7 @@ e2e_serve_folder "$HOME/site" "$requests"
 
 # First-run setup has been completed before; the update check at launch is off.
 e2e_mark_setup_completed
-sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
+e2e_no_update_check_at_startup
 [ "$(e2e_preference CheckUpdatesAtStartup)" = false ] || e2e_fail "the launch check was not switched off"
 e2e_start_app
 e2e_locate_game

@@ -19,7 +19,7 @@ TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
          {"headings-no-font.html", "hebrew-latin-h1.html", "english-emoji-no-font-word.html",
           "nested-table-no-font-headings.html", "han-pre.html", "han-h1.html", "bengali-1kb.html",
           "khmer-2kb.html", "sinhala-2kb.html", "four-scripts-2kb.html", "tamil-4kb.html",
-          "latin-joined-by-alm.html"}) {
+          "latin-joined-by-alm.html", "many-variants-no-font.html"}) {
         SCOPED_TRACE(family);
         const auto found = std::find_if(pages.begin(), pages.end(),
                                         [&](const MeasuredPage& page) { return page.name == family; });
