@@ -13,7 +13,7 @@ SHELL := /bin/bash
 PACKAGES := g++ cmake ninja-build pkg-config \
 	qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-svg-dev \
 	qt6-image-formats-plugins qt6-qpa-plugins libgl-dev fonts-dejavu-core \
-	libplist-dev libpugixml-dev libsqlite3-dev libxml2-dev zlib1g-dev \
+	libplist-dev libpugixml-dev libfontconfig-dev libsqlite3-dev libxml2-dev zlib1g-dev \
 	googletest libgtest-dev libgmock-dev libbenchmark-dev \
 	xvfb xauth xdotool imagemagick desktop-file-utils \
 	clang libclang-rt-14-dev python3

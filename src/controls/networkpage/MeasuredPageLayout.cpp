@@ -1,6 +1,7 @@
 #include "controls/networkpage/MeasuredPageLayout.h"
 
 #include "controls/networkpage/BlankPictures.h"
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ThreadClock.h"
@@ -152,7 +153,8 @@ MeasuredPageLayout::Trial MeasuredPageLayout::LayOut(const QByteArray& page,
     Trial trial;
     QTextDocument document;
     m_view.SetUp(document);
-    document.setHtml(QString::fromUtf8(page));
+    const QString html = QString::fromUtf8(page);
+    FontlessText::ReadIn(document, [&] { document.setHtml(html); });
 
     // Its fonts are warm: a step costs its layout alone (the first step
     // counts reading the page in with it).

@@ -27,11 +27,11 @@ namespace krax::controls {
 //
 // What showing a page costs that thread is of two kinds, measured apart. The
 // first use of the fonts the page needs (the search for a font that has a
-// script's letters, which for a script no installed font has runs through
-// every font, and the loading of each font found) is paid once by a thread,
-// by the first page that meets them. Its layout (reading the page in and
-// laying it out) is paid each time the view lays it out: for its first
-// paint, and again for each size the window is given.
+// script's letters, and the loading of each font found; text that no
+// installed font has is drawn without the search, FontlessText) is paid
+// once by a thread, by the first page that meets them. Its layout (reading
+// the page in and laying it out) is paid each time the view lays it out:
+// for its first paint, and again for each size the window is given.
 //
 // Part of a font's first use is paid once for the whole program, by the
 // first thread that looks for it; the view, which shows the page after it

@@ -1,5 +1,6 @@
 #include "controls/networkpage/PageFontPass.h"
 
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ThreadClock.h"
 
@@ -52,7 +53,7 @@ void PageFontPass::Prepare(QTextDocument& document, const QString& page)
     // formats for them differently from a layout without a document).
     document.setPageSize(QSizeF(0, 0));
     document.documentLayout();
-    document.setHtml(page);
+    FontlessText::ReadIn(document, [&] { document.setHtml(page); });
 }
 
 PageFontPass::Pass PageFontPass::Run(const QTextDocument& document, qreal lineWidth,

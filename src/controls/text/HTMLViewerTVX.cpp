@@ -1,6 +1,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include "controls/networkpage/BlankPictures.h"
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/MeasuringThread.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
@@ -247,6 +248,20 @@ void HTMLViewerTVX::resizeEvent(QResizeEvent* event)
     if (m_origin == PageOrigin::Network && lineWrapColumnOrWidth() != WrapWidth())
         setLineWrapColumnOrWidth(WrapWidth());
     QTextBrowser::resizeEvent(event);
+}
+
+void HTMLViewerTVX::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    // A move within the page reads nothing in.
+    if (!source().isEmpty() &&
+        name.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment)) {
+        QTextBrowser::doSetSource(name, type);
+        return;
+    }
+    FontlessText::ReadIn(*document(), [&] { QTextBrowser::doSetSource(name, type); });
+    // Found once the page is laid out.
+    if (name.hasFragment())
+        scrollToAnchor(name.fragment());
 }
 
 void HTMLViewerTVX::Show(const platform::FolderItem& file)

@@ -125,6 +125,10 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Every page the view reads in, however it comes (shown, reloaded, from
+    // the history), has the text no installed font has marked before it is
+    // first laid out (FontlessText).
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
     // rich copy writes an office document that reads the pictures of the
     // selection itself, from the files that the page names.

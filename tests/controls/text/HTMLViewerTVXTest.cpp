@@ -912,6 +912,38 @@ TEST_F(HTMLViewerTVXTest, AnOrdinaryPageShowsItsTextAsABrowserWould)
     EXPECT_TRUE(plain.contains(QStringLiteral("Company logo"))) << plain.toStdString();
 }
 
+TEST_F(HTMLViewerTVXTest, TextNoFontHasIsDrawnWithoutLookingThroughEveryFontForIt)
+{
+    // A private use character: no font of a desktop has it.
+    const QString none = QString::fromUcs4(U"\U0010FFFD");
+    const QByteArray page = (QStringLiteral("<h2>News ") + none + QStringLiteral("</h2><p>Hello ") + none +
+                             none + QStringLiteral(" world</p>"))
+                                .toUtf8();
+    const auto drawnAlone = [](const HTMLViewerTVX& view, const QString& text) {
+        QTextCursor found = view.document()->find(text, 0, QTextDocument::FindCaseSensitively);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        found.setPosition(found.selectionEnd());
+        return bool(found.charFormat().fontStyleStrategy() & QFont::NoFontMerging);
+    };
+    HTMLViewerTVX notice(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showAsNotice(notice, page);
+    HTMLViewerTVX own;
+    own.resize(kNoticeViewSize);
+    own.show();
+    own.LoadTemporaryPageTVX(Text(page));
+    ASSERT_EQ(own.Origin(), HTMLViewerTVX::PageOrigin::Program);
+    for (const HTMLViewerTVX* view : {&notice, &own}) {
+        SCOPED_TRACE(view == &own ? "the program's own page" : "a page from the network");
+        EXPECT_TRUE(drawnAlone(*view, none + none));
+        EXPECT_TRUE(drawnAlone(*view, QStringLiteral("News ") + none));
+        EXPECT_FALSE(drawnAlone(*view, QStringLiteral("Hello")));
+        EXPECT_FALSE(drawnAlone(*view, QStringLiteral("world")));
+        // Laid out at the view's own width, as it was before the page came.
+        EXPECT_GT(view->document()->textWidth(), 0);
+        EXPECT_GT(view->document()->documentLayout()->documentSize().height(), 0);
+    }
+}
+
 TEST_F(HTMLViewerTVXTest, ManyBreakOpportunitiesLeaveWhatFollowsThemItsStructure)
 {
     const auto pages = krax::test::hostilePages();

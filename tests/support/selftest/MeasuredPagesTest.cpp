@@ -28,11 +28,9 @@ TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
     for (const MeasuredPage& page : pages) {
         SCOPED_TRACE(page.name);
         EXPECT_TRUE(page.page.startsWith("<!-- ") && page.page.contains(" -->\n"));
-        // Only the pages of words in headings, each meeting the fonts anew,
-        // are made to hold their measurement; the notices of an ordinary
-        // form are not.
-        EXPECT_EQ(madeToHoldItsMeasurement(page),
-                  page.name == "headings-no-font.html" || page.name == "many-variants-no-font.html");
+        // Only the page of words each in a font of its own is made to hold
+        // its measurement; the notices of an ordinary form are not.
+        EXPECT_EQ(madeToHoldItsMeasurement(page), page.name == "many-variants-no-font.html");
     }
 }
 

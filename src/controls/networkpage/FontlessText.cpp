@@ -1,0 +1,112 @@
+#include "controls/networkpage/FontlessText.h"
+
+#include "controls/networkpage/PageTextCharacters.h"
+#include "platform/InstalledFonts.h"
+
+#include <QFontInfo>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <optional>
+
+namespace krax::controls {
+namespace {
+
+// Whether a character is drawn with a glyph, and no installed font has one.
+// Controls, white space and format characters (joiners and the like) are
+// left as they are; a joiner within a run stays in it (below).
+bool unfonted(char32_t character)
+{
+    if (character < 0x80)
+        return false;
+    switch (QChar::category(character)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return !platform::InstalledFonts::AnyHas(character);
+    }
+}
+
+// The family that draws the document's text where no font has it: the one
+// its own font comes from, if that one draws a box for a glyph it lacks
+// (some fonts draw nothing there).
+std::optional<QString> boxFamily(const QTextDocument& document)
+{
+    const QString family = QFontInfo(document.defaultFont()).family();
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid() || raw.pathForGlyph(0).isEmpty())
+        return std::nullopt;
+    return family;
+}
+
+void mark(QTextDocument& document, const QString& family)
+{
+    QTextCharFormat alone;
+    alone.setFontStyleStrategy(QFont::NoFontMerging);
+    alone.setFontFamilies(QStringList{family});
+    // How text is drawn is no edit of the page: nothing to undo, nothing
+    // to save.
+    const bool modified = document.isModified();
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    bool editing = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        qsizetype runStart = -1;
+        char32_t previous = 0;
+        const auto endRun = [&](qsizetype end) {
+            if (runStart < 0)
+                return;
+            if (!editing) {
+                cursor.beginEditBlock();
+                editing = true;
+            }
+            cursor.setPosition(block.position() + int(runStart));
+            cursor.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(alone);
+            runStart = -1;
+        };
+        qsizetype at = 0;
+        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+            if (unfonted(c)) {
+                if (runStart < 0)
+                    runStart = at;
+            } else if (runStart >= 0 && !PageTextCharacters::JoinsPrevious(c, previous)) {
+                // A mark or a joiner stays with the letter it belongs to.
+                endRun(at);
+            }
+            previous = c;
+            at += c > 0xFFFF ? 2 : 1;
+        });
+        endRun(text.size());
+    }
+    if (editing)
+        cursor.endEditBlock();
+    document.setModified(modified);
+    document.setUndoRedoEnabled(undoable);
+}
+
+} // namespace
+
+void FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read)
+{
+    // A document with no page size lays nothing out, whatever changes.
+    const QSizeF size = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
+    read();
+    if (const std::optional<QString> family = boxFamily(document))
+        mark(document, *family);
+    document.setPageSize(size);
+}
+
+} // namespace krax::controls
