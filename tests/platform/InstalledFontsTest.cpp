@@ -6,7 +6,7 @@ using krax::platform::InstalledFonts;
 
 TEST(InstalledFontsTest, TellsTheCharactersSomeFontHasFromThoseNoneHas)
 {
-    // The program's own font, which it installs, has Latin letters.
+    // The font the program's set-up installs (DejaVu) has Latin letters.
     for (const char32_t had : {U'A', U'z', U'\u00e9', U'\u20ac'})
         EXPECT_TRUE(InstalledFonts::AnyHas(had)) << std::hex << unsigned(had);
     // No desktop font has private use characters of the last plane, nor a

@@ -17,7 +17,7 @@ namespace {
 
 // Whether a character is drawn with a glyph, and no installed font has one.
 // Controls, white space and format characters (joiners and the like) are
-// left as they are; a joiner within a run stays in it (below).
+// left as they are, but for those within a run (attaches).
 bool unfonted(char32_t character)
 {
     if (character < 0x80)
@@ -31,6 +31,22 @@ bool unfonted(char32_t character)
         return false;
     default:
         return !platform::InstalledFonts::AnyHas(character);
+    }
+}
+
+// Whether a character has no glyph of its own to look for, or takes its
+// place on the one before it: a mark or a joiner after text that no font has
+// stays in its run. A letter after a joiner that a font has ends it.
+bool attaches(char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -63,7 +79,6 @@ void mark(QTextDocument& document, const QString& family)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         qsizetype runStart = -1;
-        char32_t previous = 0;
         const auto endRun = [&](qsizetype end) {
             if (runStart < 0)
                 return;
@@ -81,11 +96,9 @@ void mark(QTextDocument& document, const QString& family)
             if (unfonted(c)) {
                 if (runStart < 0)
                     runStart = at;
-            } else if (runStart >= 0 && !PageTextCharacters::JoinsPrevious(c, previous)) {
-                // A mark or a joiner stays with the letter it belongs to.
+            } else if (runStart >= 0 && !attaches(c)) {
                 endRun(at);
             }
-            previous = c;
             at += c > 0xFFFF ? 2 : 1;
         });
         endRun(text.size());

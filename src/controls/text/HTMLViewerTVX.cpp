@@ -252,16 +252,29 @@ void HTMLViewerTVX::resizeEvent(QResizeEvent* event)
 
 void HTMLViewerTVX::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
-    // A move within the page reads nothing in.
-    if (!source().isEmpty() &&
-        name.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment)) {
-        QTextBrowser::doSetSource(name, type);
-        return;
-    }
-    FontlessText::ReadIn(*document(), [&] { QTextBrowser::doSetSource(name, type); });
-    // Found once the page is laid out.
-    if (name.hasFragment())
-        scrollToAnchor(name.fragment());
+    // A move within the page reads nothing in, but is laid out again all the
+    // same: a reload, which does read the page in, names the page it shows.
+    ReadIn([&] { QTextBrowser::doSetSource(name, type); });
+}
+
+void HTMLViewerTVX::backward()
+{
+    if (isBackwardAvailable())
+        ReadIn([this] { QTextBrowser::backward(); });
+}
+
+void HTMLViewerTVX::forward()
+{
+    if (isForwardAvailable())
+        ReadIn([this] { QTextBrowser::forward(); });
+}
+
+void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
+{
+    FontlessText::ReadIn(*document(), read);
+    // The place the page was opened at is found once it is laid out.
+    if (source().hasFragment())
+        scrollToAnchor(source().fragment());
 }
 
 void HTMLViewerTVX::Show(const platform::FolderItem& file)

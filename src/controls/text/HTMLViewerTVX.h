@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -118,6 +119,13 @@ public:
     // nothing else.
     QVariant loadResource(int type, const QUrl& name) override;
 
+    // Every page the view reads in, however it comes (shown, reloaded, from
+    // the history), has the text no installed font has marked before it is
+    // first laid out (FontlessText). Going back and forth reads the page in
+    // without doSetSource.
+    void backward() override;
+    void forward() override;
+
 signals:
     // A page given to the view is shown.
     void PageShown();
@@ -125,9 +133,6 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Every page the view reads in, however it comes (shown, reloaded, from
-    // the history), has the text no installed font has marked before it is
-    // first laid out (FontlessText).
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
     // rich copy writes an office document that reads the pictures of the
@@ -135,6 +140,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Has QTextBrowser read a page in (`read`), its text that no installed
+    // font has marked before it is laid out (FontlessText).
+    void ReadIn(const std::function<void()>& read);
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.
     std::optional<platform::FolderItem> NewPageFile();

@@ -4,9 +4,13 @@
 #include "platform/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,25 +97,40 @@ bool inkedAt(const QImage& image, const QTextDocument& document, const QTextBloc
     return false;
 }
 
+// An installed font whose glyph for what it lacks has no shape, if any.
+std::optional<QFont> fontDrawingNoBox()
+{
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.isValid() && QFontInfo(font).family() == family && raw.pathForGlyph(0).isEmpty())
+            return QFont(family);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
 {
     ASSERT_FALSE(krax::platform::InstalledFonts::AnyHas(kNoFont.toUcs4().front()));
     // A combining acute accent (which the program's own font has) and a
-    // zero-width joiner stay with the run they are in.
+    // zero-width joiner stay with the run they are in; a letter after a
+    // joiner, which a font has, does not.
     const QString joined = kNoFont + QChar(0x0301) + QChar(0x200D) + kNoFont;
     QTextDocument document;
     readIn(document, pageWith(QStringLiteral("<p>Hello ") + joined + QStringLiteral(" world</p>") +
                               QStringLiteral("<table><tr><td><h3>") + kNoFont +
-                              QStringLiteral("</h3></td><td>caf\u00e9</td></tr></table>")));
+                              QStringLiteral("</h3></td><td>caf\u00e9 ") + kNoFont + QChar(0x200D) +
+                              QStringLiteral("b</td></tr></table>")));
 
     const std::vector<std::pair<QString, bool>> runs = runsOf(document);
-    const std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Hello "), false},
-                                                            {joined, true},
-                                                            {QStringLiteral(" world"), false},
-                                                            {kNoFont, true},
-                                                            {QStringLiteral("caf\u00e9"), false}};
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QStringLiteral("Hello "), false},     {joined, true},
+        {QStringLiteral(" world"), false},     {kNoFont, true},
+        {QStringLiteral("caf\u00e9 "), false}, {kNoFont + QChar(0x200D), true},
+        {QStringLiteral("b"), false}};
     ASSERT_EQ(runs.size(), expected.size());
     for (std::size_t run = 0; run < runs.size(); ++run) {
         EXPECT_EQ(runs[run].first.toStdString(), expected[run].first.toStdString()) << run;
@@ -137,12 +157,22 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
             pages.push_back(QString::fromUtf8(page.page));
     }
     ASSERT_EQ(pages.size(), 3u);
-    // In the program's font, and in the generic family a desktop names; each
-    // on a thread of its own, which meets every font anew, as the view's
+    // In the program's font, in the generic family a desktop names, and in a
+    // font that draws nothing for a glyph it lacks, where nothing is marked;
+    // each on a thread of its own, which meets every font anew, as the view's
     // measurement does (which font draws the missing glyphs of a script can
     // hang on the fonts a thread has met).
-    for (const QFont& font : {QGuiApplication::font(), QFont(QStringLiteral("Sans Serif"))}) {
+    std::vector<QFont> fonts = {QGuiApplication::font(), QFont(QStringLiteral("Sans Serif"))};
+    const std::optional<QFont> blankBox = fontDrawingNoBox();
+    if (blankBox)
+        fonts.push_back(*blankBox);
+    for (const QFont& font : fonts) {
+        const bool drawsABox = !blankBox || font != *blankBox;
         for (const QString& page : pages) {
+            // Unmarked, text no font has is looked for through every font:
+            // one page shows that.
+            if (!drawsABox && page != pages.front())
+                continue;
             SCOPED_TRACE(font.family().toStdString() + ": " + page.left(60).toStdString());
             std::vector<std::string> blank;
             int marked = 0;
@@ -165,7 +195,7 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
                     }
                 }
             }).join();
-            EXPECT_GT(marked, 0);
+            EXPECT_EQ(marked > 0, drawsABox) << marked;
             EXPECT_TRUE(blank.empty()) << blank.size() << " drawn blank, the first " << blank.front();
         }
     }

@@ -916,31 +916,51 @@ TEST_F(HTMLViewerTVXTest, TextNoFontHasIsDrawnWithoutLookingThroughEveryFontForI
 {
     // A private use character: no font of a desktop has it.
     const QString none = QString::fromUcs4(U"\U0010FFFD");
-    const QByteArray page = (QStringLiteral("<h2>News ") + none + QStringLiteral("</h2><p>Hello ") + none +
-                             none + QStringLiteral(" world</p>"))
-                                .toUtf8();
+    const auto pageNamed = [&](const QString& name) {
+        return (QStringLiteral("<h2>") + name + QStringLiteral(" ") + none +
+                QStringLiteral("</h2><p>Hello ") + none + none + QStringLiteral(" world</p>"))
+            .toUtf8();
+    };
     const auto drawnAlone = [](const HTMLViewerTVX& view, const QString& text) {
         QTextCursor found = view.document()->find(text, 0, QTextDocument::FindCaseSensitively);
         EXPECT_FALSE(found.isNull()) << text.toStdString();
         found.setPosition(found.selectionEnd());
         return bool(found.charFormat().fontStyleStrategy() & QFont::NoFontMerging);
     };
-    HTMLViewerTVX notice(nullptr, HTMLViewerTVX::PageOrigin::Network);
-    showAsNotice(notice, page);
-    HTMLViewerTVX own;
-    own.resize(kNoticeViewSize);
-    own.show();
-    own.LoadTemporaryPageTVX(Text(page));
-    ASSERT_EQ(own.Origin(), HTMLViewerTVX::PageOrigin::Program);
-    for (const HTMLViewerTVX* view : {&notice, &own}) {
-        SCOPED_TRACE(view == &own ? "the program's own page" : "a page from the network");
-        EXPECT_TRUE(drawnAlone(*view, none + none));
-        EXPECT_TRUE(drawnAlone(*view, QStringLiteral("News ") + none));
-        EXPECT_FALSE(drawnAlone(*view, QStringLiteral("Hello")));
-        EXPECT_FALSE(drawnAlone(*view, QStringLiteral("world")));
-        // Laid out at the view's own width, as it was before the page came.
-        EXPECT_GT(view->document()->textWidth(), 0);
-        EXPECT_GT(view->document()->documentLayout()->documentSize().height(), 0);
+
+    for (const HTMLViewerTVX::PageOrigin origin :
+         {HTMLViewerTVX::PageOrigin::Network, HTMLViewerTVX::PageOrigin::Program}) {
+        SCOPED_TRACE(origin == HTMLViewerTVX::PageOrigin::Network ? "a page from the network"
+                                                                  : "the program's own page");
+        HTMLViewerTVX view(nullptr, origin);
+        // Marked after the page was laid out, its text would have been looked
+        // for through every font first: each change to the document (reading
+        // the page in, marking it) comes before its first line.
+        int linesAtAChange = 0;
+        QObject::connect(view.document(), &QTextDocument::contentsChange, &view, [&] {
+            linesAtAChange = std::max(linesAtAChange, view.document()->begin().layout()->lineCount());
+        });
+        const auto expectShownMarked = [&](const QString& name) {
+            EXPECT_TRUE(drawnAlone(view, name + QStringLiteral(" ") + none)) << name.toStdString();
+            EXPECT_TRUE(drawnAlone(view, none + none));
+            EXPECT_FALSE(drawnAlone(view, QStringLiteral("Hello")));
+            EXPECT_FALSE(drawnAlone(view, QStringLiteral("world")));
+            EXPECT_EQ(linesAtAChange, 0) << name.toStdString();
+            // Laid out, at the view's width.
+            EXPECT_GT(view.document()->begin().layout()->lineCount(), 0);
+            EXPECT_GT(view.document()->textWidth(), 0);
+        };
+        for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+            showAsNotice(view, pageNamed(name));
+            expectShownMarked(name);
+        }
+        // However a page is read in again: from the history, or reloaded.
+        view.backward();
+        expectShownMarked(QStringLiteral("First"));
+        view.forward();
+        expectShownMarked(QStringLiteral("Second"));
+        view.reload();
+        expectShownMarked(QStringLiteral("Second"));
     }
 }
 
