@@ -11,6 +11,8 @@
 #include <QTextDocument>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace krax::controls {
 namespace {
@@ -64,7 +66,35 @@ std::optional<QString> boxFamily(const QTextDocument& document)
     return family;
 }
 
-void mark(QTextDocument& document, const QString& family)
+// The runs of the document's text that no installed font has, as
+// [start, end) positions in the document.
+std::vector<std::pair<int, int>> unfontedRuns(const QTextDocument& document)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        int runStart = -1;
+        int at = 0;
+        const auto endRun = [&] {
+            if (runStart >= 0)
+                runs.emplace_back(block.position() + runStart, block.position() + at);
+            runStart = -1;
+        };
+        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+            if (unfonted(c)) {
+                if (runStart < 0)
+                    runStart = at;
+            } else if (!attaches(c)) {
+                endRun();
+            }
+            at += c > 0xFFFF ? 2 : 1;
+        });
+        endRun();
+    }
+    return runs;
+}
+
+void mark(QTextDocument& document, const std::vector<std::pair<int, int>>& runs, const QString& family)
 {
     QTextCharFormat alone;
     alone.setFontStyleStrategy(QFont::NoFontMerging);
@@ -75,36 +105,13 @@ void mark(QTextDocument& document, const QString& family)
     const bool undoable = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
-    bool editing = false;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        qsizetype runStart = -1;
-        const auto endRun = [&](qsizetype end) {
-            if (runStart < 0)
-                return;
-            if (!editing) {
-                cursor.beginEditBlock();
-                editing = true;
-            }
-            cursor.setPosition(block.position() + int(runStart));
-            cursor.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(alone);
-            runStart = -1;
-        };
-        qsizetype at = 0;
-        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
-            if (unfonted(c)) {
-                if (runStart < 0)
-                    runStart = at;
-            } else if (runStart >= 0 && !attaches(c)) {
-                endRun(at);
-            }
-            at += c > 0xFFFF ? 2 : 1;
-        });
-        endRun(text.size());
+    cursor.beginEditBlock();
+    for (const auto& [start, end] : runs) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(alone);
     }
-    if (editing)
-        cursor.endEditBlock();
+    cursor.endEditBlock();
     document.setModified(modified);
     document.setUndoRedoEnabled(undoable);
 }
@@ -117,8 +124,12 @@ void FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& 
     const QSizeF size = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
     read();
-    if (const std::optional<QString> family = boxFamily(document))
-        mark(document, *family);
+    // Most pages have no such text: the font is asked for only when one does.
+    const std::vector<std::pair<int, int>> runs = unfontedRuns(document);
+    if (!runs.empty()) {
+        if (const std::optional<QString> family = boxFamily(document))
+            mark(document, runs, *family);
+    }
     document.setPageSize(size);
 }
 
