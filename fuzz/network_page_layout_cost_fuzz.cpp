@@ -16,6 +16,7 @@
 
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "network_page_fuzz_support.h"
@@ -68,14 +69,14 @@ MeasuredPageLayout::View noticeView()
     return view;
 }
 
-// Lays the page out whole, in one go, in a document set up as the view's:
-// apart from the measurement's steps and clock, which it checks.
+// Lays the page out whole, in one go, in a document set up and read in as the
+// view's: apart from the measurement's steps and clock, which it checks.
 std::chrono::nanoseconds layOut(const QByteArray& page, const MeasuredPageLayout::View& view)
 {
     const std::chrono::nanoseconds start = krax::test::threadTime();
     QTextDocument document;
     view.SetUp(document);
-    document.setHtml(QString::fromUtf8(page));
+    krax::controls::FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(page)); });
     document.documentLayout()->documentSize();
     return krax::test::threadTime() - start;
 }
