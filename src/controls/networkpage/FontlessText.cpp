@@ -87,7 +87,7 @@ std::vector<std::pair<int, int>> unfontedRuns(const QTextDocument& document)
             } else if (!attaches(c)) {
                 endRun();
             }
-            at += c > 0xFFFF ? 2 : 1;
+            at += QChar::requiresSurrogates(c) ? 2 : 1;
         });
         endRun();
     }

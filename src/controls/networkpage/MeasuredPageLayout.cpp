@@ -202,15 +202,15 @@ MeasuredPageLayout::FirstUse MeasuredPageLayout::FirstUseOn(const QByteArray& pa
                                                             const std::function<bool()>& spent) const
 {
     // Past `most` of first use and shaping, the first use is past it too.
-    std::size_t made = 0;
+    std::size_t madeNew = 0;
     const PageFontPass::Pass fontsNew = FontPass(page, cancelled, [&](const PageFontPass::Mark& mark) {
-        return mark.time > most || ++made >= marksAtMost || spent();
+        return mark.time > most || ++madeNew >= marksAtMost || spent();
     });
     const std::size_t marks = fontsNew.marks.size();
-    made = 0;
+    std::size_t madeWarm = 0;
     // In a document of its own: the first one's blocks keep what they shaped.
     const PageFontPass::Pass fontsWarm =
-        FontPass(page, cancelled, [&](const PageFontPass::Mark&) { return ++made >= marks; });
+        FontPass(page, cancelled, [&](const PageFontPass::Mark&) { return ++madeWarm >= marks; });
     FirstUse firstUse;
     firstUse.whole = fontsNew.whole && fontsWarm.marks.size() >= marks;
     // Cumulative: never less than at an earlier line.
@@ -352,15 +352,15 @@ void MeasuredPageLayout::Search(QByteArrayView received, QByteArray page, const 
     }
     const int trialsBefore = measured.trials;
     bool lastTry = false;
+    // Each trial is laid out as far as the page could fit were it text that
+    // widens as plain text does; laid out to its end, a page that fits only
+    // as such text is widened to see whether it is (and then fits).
+    const double fewestLayouts = std::min(m_bounds.viewPerLayout, m_bounds.viewPerOrdinaryLayout);
     for (;;) {
         // The first trial and the last are bounded by the view's cost alone:
         // each stops within a stretch's layout of it, and the first finds
         // where the page stops fitting however long its fonts took.
         const bool first = measured.trials == trialsBefore;
-        // Each is laid out as far as the page could fit were it text that
-        // widens as plain text does; laid out to its end, a page that fits
-        // only as such text is widened to see whether it is (and then fits).
-        const double fewestLayouts = std::min(m_bounds.viewPerLayout, m_bounds.viewPerOrdinaryLayout);
         const auto stop = [&](const Checkpoint& checkpoint) {
             return ViewCost(firstUse, checkpoint, limits.shownCharacters, fewestLayouts) > m_bounds.stretch ||
                    (!first && !lastTry && spending.Over());
