@@ -100,10 +100,11 @@ fuzz-build: $(FUZZ_DIR)/build.ninja
 # with the start of each of the tests' hostile pages: the first fails on a
 # rebuilt page of the wrong form or that does not keep the page's text, and
 # tries many short inputs (the parser spends most on the faults it finds, and
-# a long page can be little else); the second measures pages of up to 16 KB
-# as the notice window does, fails where the measured page is no start of the
-# rebuilt one, where its layout takes over four deadlines of the thread's CPU
-# or the whole over a second, and runs for FUZZ_COST_SECONDS.
+# a long page can be little else); the second rebuilds pages of up to 16 KB
+# and lays the rebuilt page out and paints its first screen as the notice
+# window does, fails where that takes the thread's CPU over the interface's
+# bound for a stretch (or rebuilding and all over a second), both made good
+# for the slower build, and runs for FUZZ_COST_SECONDS.
 FUZZ_COST_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) / 4 + 1 )))
 # ASan fills each new block and holds freed ones back long: under libxml2's
 # many small blocks for each page that costs the page targets most of their

@@ -1,78 +1,67 @@
-// What showing a page from the maker's server costs, in the view that shows
-// it, as each window that holds one gives it its size and the page (the web
-// notice; the release notes of an available update, within the program's
-// page and style), on the offscreen platform. Each page is shown three
-// times in each window, and each figure is the worst of the three: the first
-// meets the page's fonts new to the GUI thread, as far as it has let them go
-// since the page before. Per page and window:
+// What showing a page from the maker's server costs the GUI thread, in the
+// view that shows it, and what of the page the view shows, as each window
+// that holds one gives it its size and the page (the web notice; the release
+// notes of an available update, within the program's page and style), on the
+// offscreen platform. The caps that decide where a page is cut
+// (LayoutBudget) are set by what this shows: no stretch of the GUI thread
+// past a quarter of a second, and every ordinary page shown whole.
 //
-// the GUI thread's processor time (other work on the machine does not count)
+// Each page is shown three times in each window, and each figure is the
+// worst of the three: the first meets the page's fonts new to the GUI
+// thread, as far as it has let them go since the page before. Per page and
+// window, in ms of the GUI thread's processor time (other work on the machine
+// does not count):
 //   paint      from the answer's bytes to the view's first paint: the page
-//              handed to the thread that measures it, the event loop while
-//              it is measured, then the measured page written, read back and
-//              laid out as far as it is seen, then painted;
-//   narrower   the view made 60 px narrower and laid out again;
+//              handed to the thread that rebuilds it, the event loop while
+//              it is rebuilt, then the rebuilt page written, read back with
+//              its text that no installed font has marked, laid out as far
+//              as it is seen, and painted;
+//   narrower   the view made 60 px narrower, laid out again and painted;
 //   widened    the view widened to 1920x1080 (a window maximised on a common
-//              screen) and laid out again;
+//              screen), laid out again and painted;
 //   scroll     the page scrolled to its end and painted there, the larger of
 //              that at the narrower size and at 1920x1080;
 //   busiest    the longest of these, and of each turn of the event loop after
 //              the first paint until the text engine has laid out the whole
 //              page in the steps it takes of its own accord;
-// what the measurement took (the view's LastMeasured and PageShown)
-//   wall       the wall time from the page given to the view to its PageShown;
-//   measuring  the processor time of the threads that measured the page,
-//              its rebuild included;
-//   trials     the trial layouts it made;
-// what the page shown costs (MeasuredPageLayout::CostsOf: laid out whole on a
-// thread new to its fonts)
-//   1st use    the first use of its fonts;
-//   layout     one layout, its fonts warm;
-// and the GUI thread's stretch beyond the painting of a screen
-// (Bounds::viewPaint) per such layout, which the measurement's
-// Bounds::viewPerLayout must cover, each of a run with the page it showed:
-// for the first paint, what it took beyond the fonts' first use,
-// (paint - 1st use - viewPaint) / layout; for the relayouts, the larger of
-// narrower and widened, less viewPaint, per layout; and the larger of the
-// two for a page answered because it widens as plain text does, which
-// Bounds::viewPerOrdinaryLayout must cover.
-//
-// And what was shown: the page whole, or cut (its last line says how much of
-// it is not shown), and how many characters of text it showed.
+// and what was shown:
+//   shown      whole, or cut (its last line says how much of it is not
+//              shown) and the characters of text shown.
 //
 // The pages: the ordinary notice, every hostile page of the tests, the pages
-// whose measurement is hard (tests/e2e/measured-pages/), plain English pages
-// of 64 KB and 256 KB, then those given as arguments: files, or folders whose
-// every file is a page.
+// of tests/e2e/measured-pages/, the notices of tests/e2e/notices/, plain
+// English pages of 64 KB and 256 KB, then those given as arguments: files,
+// or folders whose every file is a page. All but the hostile pages and those
+// given as arguments must be shown whole.
 //
 // The program exits with 1 when a page fails one of these, each said beside
-// its figures:
-//   TOO SLOW   a GUI column passes a quarter of a second, or the measuring
-//              passes Bounds::measuring and one last trial after it;
-//   CUT        the ordinary notice or a plain English page was cut, which
-//              the measurement can afford to show whole;
-//   UNSTABLE   its runs in one window did not show the same: some whole and
-//              some cut, or cut at places more than 10 % apart. A hostile
-//              page, cut where its layout runs out of time, and a page made
-//              to hold its measurement (its file says "Slow to measure"),
-//              cut where its fonts' first use does, are only said to vary:
-//              where that falls moves with what the machine is doing.
-// At the end it prints the table, the worst of each column beside its bound
-// and the ordinary notice's own figure, and the largest ratios over the pages
-// whose layout takes 20 ms or more beside Bounds::viewPerLayout.
+// its figures and listed by fault at the end:
+//   TOO SLOW   a GUI column passes a quarter of a second;
+//   CUT        a page that must be whole was cut;
+//   UNSTABLE   its runs in one window did not show the same: the page written
+//              for the view, byte for byte, the text the view holds, or the
+//              height it lays that out to at the window's width differ in
+//              any way. What a view shows follows from the page's bytes and
+//              the installed fonts alone, so there is no tolerance. The two
+//              windows may show a page differently (their pages and widths
+//              differ): that is no fault.
+// The table ends with the worst of each column beside the bound and the
+// ordinary notice's own figures. The rebuild alone of each page is timed too
+// (BM_Rebuild), on the benchmark's thread.
 //
 // --busy=N keeps N processes spinning on the processors for the whole run
-// (ended with it, however it ends), to see the measurement under load: run
-// it at rest and with --busy=8.
+// (ended with it, however it ends): run it at rest and with --busy=8, to see
+// that load changes nothing of what is shown, and how little it moves the
+// GUI thread's figures.
 //
 //   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
 
 #include "HostilePages.h"
 #include "MeasuredPages.h"
+#include "OrdinaryNotices.h"
 #include "RebuiltPageShape.h"
 #include "TempHome.h"
 #include "ThreadTime.h"
-#include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "update/TarvioUpdates.h"
@@ -108,37 +97,26 @@
 #include <vector>
 
 using krax::controls::HTMLViewerTVX;
-using krax::controls::MeasuredPageLayout;
 using krax::controls::NetworkPageRebuilder;
 using krax::update::TarvioUpdates;
 
 namespace {
 
 constexpr double kBudgetMilliseconds = 250;
-// A page still being laid out after this long has failed anyway; the
-// benchmark stops waiting for it.
+// A page still being rebuilt or laid out after this long has failed anyway;
+// the benchmark stops waiting for it.
 constexpr qint64 kLayoutWatchdogMilliseconds = 120'000;
 // A window maximised on a common screen.
 constexpr QSize kWidened(1920, 1080);
-// The ratio that matters is that of pages near the measurement's bound: the
-// fixed costs of a small page make its own large.
-constexpr double kLayoutWorthARatio = 20;
 // Each page is shown so many times in each window; its figures are the worst.
 constexpr int kRunsPerPage = 3;
-// The runs of a page that was cut show the same when they cut it no further
-// apart than this share of the most characters shown.
-constexpr double kSameCut = 0.1;
 
 struct Page
 {
     std::string name;
     QByteArray bytes;
-    // A plain page that the measurement can afford to show whole.
+    // An ordinary page, which the caps must leave whole.
     bool mustBeWhole = false;
-    // A hostile page, made to hold the view for ever, or one made to hold
-    // its measurement: it is cut where its layout, or its fonts' first use,
-    // runs out of time, which moves with what the machine is doing.
-    bool cutByTime = false;
 };
 
 // A window that shows pages from the maker's server, as its view is given them.
@@ -161,7 +139,8 @@ const char kOrdinaryNotice[] =
     "<table border=\"1\"><tr><th>Version</th><th>Date</th></tr><tr><td>2.1</td><td>May</td></tr>"
     "<tr><td>2.0</td><td>March</td></tr></table></body></html>";
 
-// The figures of one page in one window, in the table's order.
+// The figures of one page in one window, in the table's order: each a
+// stretch of the GUI thread, within kBudgetMilliseconds.
 enum Figure
 {
     Paint,
@@ -169,120 +148,64 @@ enum Figure
     Widened,
     Scroll,
     Busiest,
-    Wall,
-    Measuring,
-    Trials,
-    FirstUse,
-    Layout,
-    PaintPerLayout,
-    RelayoutPerLayout,
     kFigureCount
-};
-
-// What a column is held to.
-enum class Budget
-{
-    None,
-    // One of the GUI thread's stretches, each within kBudgetMilliseconds.
-    Stretch,
-    // The measuring threads' time, within measuringBudget().
-    Measuring,
 };
 
 struct Column
 {
     const char* counter; // Google Benchmark's
     const char* heading; // the table's
-    const char* unit;    // in the comparison at the end
-    Budget budget;
 };
 
 constexpr std::array<Column, kFigureCount> kColumns = {{
-    {"paint_ms", "paint", " ms", Budget::Stretch},
-    {"narrower_ms", "narrower", " ms", Budget::Stretch},
-    {"widened_ms", "widened", " ms", Budget::Stretch},
-    {"scroll_ms", "scroll", " ms", Budget::Stretch},
-    {"busiest_ms", "busiest", " ms", Budget::Stretch},
-    {"wall_ms", "wall", " ms", Budget::None},
-    {"measuring_ms", "measuring", " ms", Budget::Measuring},
-    {"trials", "trials", "", Budget::None},
-    {"first_use_ms", "1st use", " ms", Budget::None},
-    {"layout_ms", "layout", " ms", Budget::None},
-    {"paint_per_layout", "paint/lay", "", Budget::None},
-    {"relayout_per_layout", "relay/lay", "", Budget::None},
+    {"paint_ms", "paint"},
+    {"narrower_ms", "narrower"},
+    {"widened_ms", "widened"},
+    {"scroll_ms", "scroll"},
+    {"busiest_ms", "busiest"},
 }};
 
 using Figures = std::array<double, kFigureCount>;
 
-// The worst ratios of a page's runs, each beside what the measurement
-// assumes: the first paint's and the relayouts' of the runs whose layout
-// takes kLayoutWorthARatio or more, and the larger of the two of the runs
-// whose page was answered because it widens as plain text does; kNoRatio
-// when no run has one.
-struct Ratio
-{
-    const char* counter;
-    const char* what; // in the summary at the end
-};
-constexpr std::array<Ratio, 3> kRatios = {{
-    {"paint_per_layout_worth", "first paint, (paint - 1st use - screen) / layout"},
-    {"relayout_per_layout_worth", "relayouts, (max(narrower, widened) - screen) / layout"},
-    {"plain_text_per_layout", "either, of pages shown as widening as plain text"},
-}};
-using Ratios = std::array<double, kRatios.size()>;
-constexpr double kNoRatio = -std::numeric_limits<double>::infinity();
-
 // What fails a page, as the table says it beside its figures.
 constexpr std::array<const char*, 3> kFaults = {"TOO SLOW", "CUT", "UNSTABLE"};
+
+// What of a shown page may differ between runs, each a counter that tells
+// whether it did.
+struct Difference
+{
+    const char* counter;
+    const char* what; // in the verdict
+};
+constexpr std::array<Difference, 3> kDifferences = {{
+    {"differing_page", "the page written"},
+    {"differing_text", "the text"},
+    {"differing_height", "the height"},
+}};
 
 double threadMilliseconds()
 {
     return std::chrono::duration<double, std::milli>(krax::test::threadTime()).count();
 }
 
-double inMilliseconds(std::chrono::nanoseconds time)
+// Every page of a folder's (pagesInFolder), as the bench names and holds them.
+void appendFolder(std::vector<Page>& pages, std::vector<krax::test::NamedPage> folder, bool mustBeWhole)
 {
-    return std::chrono::duration<double, std::milli>(time).count();
-}
-
-// The most the threads that measure a page may spend on it: the bound, past
-// which the measurement makes one last trial of the page cut to what fitted.
-// That trial lays out no more than what fits in one stretch of the view's
-// thread, so a stretch is its allowance.
-double measuringBudget()
-{
-    const MeasuredPageLayout::Bounds bounds;
-    return inMilliseconds(bounds.measuring + bounds.stretch);
-}
-
-// The most a column may show, or infinity for a column held to nothing.
-double budgetOf(const Column& column)
-{
-    switch (column.budget) {
-    case Budget::Stretch:
-        return kBudgetMilliseconds;
-    case Budget::Measuring:
-        return measuringBudget();
-    case Budget::None:
-        break;
-    }
-    return std::numeric_limits<double>::infinity();
+    for (krax::test::NamedPage& page : folder)
+        pages.push_back({std::move(page.name), std::move(page.page), mustBeWhole});
 }
 
 // The ordinary notice, every hostile page the tests know, the pages whose
-// measurement is hard, the plain English pages, then the pages the command
-// line names.
+// layout has been hard, the notices in many scripts, the plain English
+// pages, then the pages the command line names.
 std::vector<Page> pagesToShow(const QStringList& extra)
 {
     std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
-        pages.push_back({hostile.name, std::move(hostile.page), false, true});
-    for (krax::test::MeasuredPage& hard : krax::test::hardMeasuredPages()) {
-        const bool madeToHold = krax::test::madeToHoldItsMeasurement(hard);
-        pages.push_back({std::move(hard.name), std::move(hard.page), false, madeToHold});
-    }
-    for (krax::test::MeasuredPage& plain : krax::test::plainEnglishPages())
-        pages.push_back({std::move(plain.name), std::move(plain.page), true});
+        pages.push_back({hostile.name, std::move(hostile.page), false});
+    appendFolder(pages, krax::test::hardMeasuredPages(), true);
+    appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
+    appendFolder(pages, krax::test::plainEnglishPages(), true);
     for (const QString& given : extra) {
         const QFileInfo info(given);
         QStringList files{given};
@@ -392,22 +315,33 @@ double scrollToTheEnd(HTMLViewerTVX& view, const PaintCounter& counter)
 // The page the view shows, as it wrote it.
 QByteArray pageShown(const HTMLViewerTVX& view)
 {
-    QFile shown(view.TemporaryPages().last().path());
+    const QList<krax::platform::FolderItem> pages = view.TemporaryPages();
+    if (pages.isEmpty())
+        return {};
+    QFile shown(pages.last().path());
     return shown.open(QIODevice::ReadOnly) ? shown.readAll() : QByteArray();
 }
+
+// What a view showed of a page, compared whole from one run to the next.
+struct Shown
+{
+    QByteArray page;
+    QString text;
+    qreal height = 0; // laid out at the window's width
+
+    bool operator==(const Shown&) const = default;
+};
 
 // From the bytes to the first paint, then the page shown until laid out,
 // laid out again narrower and widened, and scrolled.
 void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
 {
-    // The worst of the runs, each figure apart; and the ratios of the runs
-    // whose page is worth one.
+    // The worst of the runs, each figure apart.
     Figures worst{};
     worst.fill(-std::numeric_limits<double>::infinity());
-    Ratios worstRatios;
-    worstRatios.fill(kNoRatio);
-    // What the runs showed: how many cut the page, and the fewest and most
-    // characters of text shown.
+    // What the runs showed: each different show once, how many cut the
+    // page, and the fewest and most characters of text shown.
+    std::vector<Shown> different;
     int runs = 0;
     int cutRuns = 0;
     int fewestShown = std::numeric_limits<int>::max();
@@ -421,12 +355,11 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         view->viewport()->installEventFilter(&counter);
         // The event loop runs, as the program's does, until the view shows
         // the page it is given (which it may do before it answers, should
-        // the system refuse the measuring thread).
-        QElapsedTimer clock;
-        qint64 untilShown = -1;
+        // the system refuse the rebuilding thread).
+        bool shown = false;
         QEventLoop waiting;
         QObject::connect(view.get(), &HTMLViewerTVX::PageShown, &waiting, [&] {
-            untilShown = clock.nsecsElapsed();
+            shown = true;
             waiting.quit();
         });
         QTimer::singleShot(kLayoutWatchdogMilliseconds, &waiting, &QEventLoop::quit);
@@ -435,17 +368,17 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         const double start = threadMilliseconds();
         // The text of the answer, as its reader hands it on.
         const QString text = QString::fromUtf8(page.bytes);
-        clock.start();
         view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
-        // The wait's last turn takes the page over, writes, reads and lays it out.
-        if (untilShown < 0)
+        // The wait's last turn takes the rebuilt page over, writes, reads
+        // and lays it out.
+        if (!shown)
             waiting.exec();
         view->viewport()->repaint();
         const double painted = threadMilliseconds();
 
         state.PauseTiming();
-        if (untilShown < 0 || counter.paints == 0) {
-            state.SkipWithError("the view was not given its page, or not painted");
+        if (!shown || view->PagePending() || counter.paints == 0) {
+            state.SkipWithError("the view did not show its page, or did not paint it");
             break;
         }
         const double later = longestTurnUntilLaidOut(*view);
@@ -453,17 +386,15 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             state.SkipWithError("the page was still being laid out when the watchdog ran out");
             break;
         }
-        // What the page shown costs, measured whole, at the window's size.
-        const QByteArray shown = pageShown(*view);
-        const MeasuredPageLayout::Costs costs = MeasuredPageLayout(view->PageLayout()).CostsOf(shown);
+        Shown showing{pageShown(*view), view->document()->toPlainText(), view->document()->size().height()};
         // Cut, its last line says how much of the page is not shown.
-        const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(shown);
-        const int characters = shape.characters;
+        const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(showing.page);
         ++runs;
         cutRuns += shape.notShownKB > 0 ? 1 : 0;
-        fewestShown = std::min(fewestShown, characters);
-        mostShown = std::max(mostShown, characters);
-        const MeasuredPageLayout::Measured& measured = view->LastMeasured();
+        fewestShown = std::min(fewestShown, shape.characters);
+        mostShown = std::max(mostShown, shape.characters);
+        if (std::find(different.begin(), different.end(), showing) == different.end())
+            different.push_back(std::move(showing));
 
         Figures figures{};
         figures[Paint] = painted - start;
@@ -479,25 +410,10 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         QCoreApplication::processEvents();
         figures[Scroll] = std::max(scrolledNarrower, scrollToTheEnd(*view, counter));
         // The first paint's stretch and the steps of layout after it.
-        const double firstPaint = std::max(figures[Paint], later);
-        figures[Busiest] = std::max({firstPaint, figures[Narrower], figures[Widened], figures[Scroll]});
-        figures[Wall] = double(untilShown) / 1e6;
-        figures[Measuring] = inMilliseconds(measured.measuring);
-        figures[Trials] = measured.trials;
-        figures[FirstUse] = inMilliseconds(costs.firstUse);
-        figures[Layout] = inMilliseconds(costs.layout);
-        const double layout = std::max(figures[Layout], 0.001);
-        const double screen = inMilliseconds(MeasuredPageLayout::Bounds().viewPaint);
-        figures[PaintPerLayout] = (firstPaint - figures[FirstUse] - screen) / layout;
-        figures[RelayoutPerLayout] = (std::max(figures[Narrower], figures[Widened]) - screen) / layout;
+        figures[Busiest] =
+            std::max({figures[Paint], later, figures[Narrower], figures[Widened], figures[Scroll]});
         for (std::size_t figure = 0; figure < worst.size(); ++figure)
             worst[figure] = std::max(worst[figure], figures[figure]);
-        if (figures[Layout] >= kLayoutWorthARatio) {
-            worstRatios[0] = std::max(worstRatios[0], figures[PaintPerLayout]);
-            worstRatios[1] = std::max(worstRatios[1], figures[RelayoutPerLayout]);
-        }
-        if (measured.widensAsPlainText)
-            worstRatios[2] = std::max({worstRatios[2], figures[PaintPerLayout], figures[RelayoutPerLayout]});
 
         view.reset();
         QCoreApplication::processEvents();
@@ -505,14 +421,19 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     }
     for (std::size_t figure = 0; figure < worst.size(); ++figure)
         state.counters[kColumns[figure].counter] = worst[figure];
-    for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio)
-        state.counters[kRatios[ratio].counter] = worstRatios[ratio];
     state.counters["runs"] = runs;
     state.counters["cut_runs"] = cutRuns;
     state.counters["fewest_shown"] = runs > 0 ? fewestShown : 0;
     state.counters["most_shown"] = mostShown;
+    state.counters["different_shown"] = double(different.size());
+    const auto differ = [&](auto part) {
+        return std::any_of(different.begin(), different.end(),
+                           [&](const Shown& shown) { return part(shown) != part(different.front()); });
+    };
+    state.counters[kDifferences[0].counter] = differ([](const Shown& shown) { return shown.page; });
+    state.counters[kDifferences[1].counter] = differ([](const Shown& shown) { return shown.text; });
+    state.counters[kDifferences[2].counter] = differ([](const Shown& shown) { return shown.height; });
     state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
-    state.counters["cut_by_time"] = page.cutByTime ? 1 : 0;
 }
 
 // The rebuilding alone.
@@ -529,7 +450,7 @@ void BM_Rebuild(benchmark::State& state, const Page& page)
 }
 
 // The console's report, and at its end each shown page's figures against the
-// budget; remembers whether every page kept it.
+// budget and what it showed; remembers whether every page passed.
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -550,42 +471,46 @@ public:
             if (!shown && !run.error_occurred)
                 continue;
             // "BM_ShowPage/<page>/<window>"
-            Row row{name.substr(name.find('/') + 1), {}, {}, {}, {}};
+            Row row{name.substr(name.find('/') + 1), {}, {}, {}};
             if (run.error_occurred) {
                 m_passed = false;
                 row.verdict = run.error_message;
                 m_failed.push_back(std::move(row));
                 continue;
             }
+            const auto counter = [&run](const char* name) { return run.counters.at(name).value; };
             std::string over;
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
-                row.figures[figure] = run.counters.at(kColumns[figure].counter).value;
-                if (row.figures[figure] > budgetOf(kColumns[figure]))
+                row.figures[figure] = counter(kColumns[figure].counter);
+                if (row.figures[figure] > kBudgetMilliseconds)
                     over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
             }
-            for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio)
-                row.ratiosWorth[ratio] = run.counters.at(kRatios[ratio].counter).value;
-            const int runs = int(run.counters.at("runs").value);
-            const int cutRuns = int(run.counters.at("cut_runs").value);
-            const int fewest = int(run.counters.at("fewest_shown").value);
-            const int most = int(run.counters.at("most_shown").value);
-            const bool mustBeWhole = run.counters.at("must_be_whole").value != 0;
-            const bool unstable = (cutRuns > 0 && cutRuns < runs) ||
-                                  (cutRuns == runs && double(most - fewest) > kSameCut * double(most));
-            row.shown = cutRuns == 0      ? "whole"
-                        : cutRuns == runs ? "cut"
-                                          : std::to_string(cutRuns) + " of " + std::to_string(runs) + " cut";
-            row.shown += ", " + (fewest == most ? std::to_string(most)
-                                                : std::to_string(fewest) + "-" + std::to_string(most));
+            const int runCount = int(counter("runs"));
+            const int cutRuns = int(counter("cut_runs"));
+            const int fewest = int(counter("fewest_shown"));
+            const int most = int(counter("most_shown"));
+            const int different = int(counter("different_shown"));
+            row.shown = cutRuns == 0 ? "whole"
+                        : cutRuns == runCount
+                            ? "cut"
+                            : std::to_string(cutRuns) + " of " + std::to_string(runCount) + " cut";
+            if (cutRuns > 0 || fewest != most)
+                row.shown += ", " + (fewest == most ? std::to_string(most)
+                                                    : std::to_string(fewest) + "-" + std::to_string(most));
             std::vector<std::string> faults;
             if (!over.empty())
                 faults.push_back(std::string(kFaults[0]) + ": " + over);
-            if (mustBeWhole && cutRuns > 0)
+            if (counter("must_be_whole") != 0 && cutRuns > 0)
                 faults.push_back(kFaults[1]);
-            if (unstable && run.counters.at("cut_by_time").value == 0)
-                faults.push_back(kFaults[2]);
-            else if (unstable)
-                row.shown += " (varies)";
+            if (different > 1) {
+                std::string parts;
+                for (const Difference& difference : kDifferences) {
+                    if (counter(difference.counter) != 0)
+                        parts += std::string(parts.empty() ? "" : ", ") + difference.what;
+                }
+                faults.push_back(std::string(kFaults[2]) + ": " + std::to_string(different) +
+                                 " different in " + std::to_string(runCount) + " runs (" + parts + ")");
+            }
             for (const std::string& fault : faults)
                 row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
             if (faults.empty())
@@ -603,79 +528,46 @@ public:
         int width = 0;
         for (const Row& row : m_rows)
             width = std::max(width, int(row.name.size()));
-        const MeasuredPageLayout::Bounds bounds;
-        std::printf(
-            "\nEach page in each window, the worst of %d runs, in ms but for trials and ratios; the "
-            "GUI thread's paint, narrower, widened, scroll and busiest each at most %.0f ms; the "
-            "measuring at most %.0f ms (the bound of %.0f ms and one last trial of %.0f ms); what was "
-            "shown (whole or cut, and the characters of text shown):\n%-*s",
-            kRunsPerPage, kBudgetMilliseconds, measuringBudget(), inMilliseconds(bounds.measuring),
-            inMilliseconds(bounds.stretch), width, "");
-        int shownWidth = 0;
+        int shownWidth = int(std::string_view("shown").size());
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
+        std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each at most "
+                    "%.0f ms; what was shown (whole, or cut and the characters of text shown):\n%-*s",
+                    kRunsPerPage, kBudgetMilliseconds, width, "");
         for (const Column& column : kColumns)
             std::printf(" %9s", column.heading);
         std::printf("  %-*s\n", shownWidth, "shown");
         for (const Row& row : m_rows) {
             std::printf("%-*s", width, row.name.c_str());
-            for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
-                std::printf(figure >= PaintPerLayout ? " %9.2f" : " %9.1f", row.figures[figure]);
+            for (const double figure : row.figures)
+                std::printf(" %9.1f", figure);
             std::printf("  %-*s  %s\n", shownWidth, row.shown.c_str(), row.verdict.c_str());
         }
         for (const Row& row : m_failed)
             std::printf("%-*s  %s\n", width, row.name.c_str(), row.verdict.c_str());
-        if (m_rows.empty()) {
-            std::fflush(stdout);
-            return;
-        }
 
-        std::printf("\nThe worst of each column, and the ordinary notice's own figure:\n");
-        for (std::size_t figure = 0; figure < PaintPerLayout; ++figure) {
-            const Column& column = kColumns[figure];
-            const Row& worst =
-                *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
-                    return a.figures[figure] < b.figures[figure];
-                });
-            std::printf("  %-10s worst %.1f%s (%s);", column.heading, worst.figures[figure], column.unit,
-                        worst.name.c_str());
-            if (column.budget != Budget::None)
-                std::printf(" at most %.0f%s;", budgetOf(column), column.unit);
-            std::printf(" ordinary notice");
-            const char* separator = "";
-            for (const Row& row : m_rows) {
-                if (row.name.starts_with(std::string(kOrdinaryNoticeName) + "/")) {
-                    std::printf("%s %.1f%s (%s)", separator, row.figures[figure], column.unit,
-                                row.name.c_str() + sizeof kOrdinaryNoticeName);
-                    separator = ",";
+        if (!m_rows.empty()) {
+            std::printf(
+                "\nThe worst of each column, at most %.0f ms, and the ordinary notice's own figure:\n",
+                kBudgetMilliseconds);
+            for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
+                const Row& worst =
+                    *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
+                        return a.figures[figure] < b.figures[figure];
+                    });
+                std::printf("  %-10s worst %.1f ms (%s); ordinary notice", kColumns[figure].heading,
+                            worst.figures[figure], worst.name.c_str());
+                const char* separator = "";
+                for (const Row& row : m_rows) {
+                    if (row.name.starts_with(std::string(kOrdinaryNoticeName) + "/")) {
+                        std::printf("%s %.1f ms (%s)", separator, row.figures[figure],
+                                    row.name.c_str() + sizeof kOrdinaryNoticeName);
+                        separator = ",";
+                    }
                 }
+                std::printf("\n");
             }
-            std::printf("\n");
         }
-
-        std::printf("\nThe GUI thread's stretch per warm layout, at most, over the pages whose layout takes "
-                    "%.0f ms or more, and over those shown as widening as plain text:\n",
-                    kLayoutWorthARatio);
-        for (std::size_t ratio = 0; ratio < kRatios.size(); ++ratio) {
-            const Row* largest = nullptr;
-            for (const Row& row : m_rows) {
-                if (row.ratiosWorth[ratio] != kNoRatio &&
-                    (!largest || row.ratiosWorth[ratio] > largest->ratiosWorth[ratio]))
-                    largest = &row;
-            }
-            const char* what = kRatios[ratio].what;
-            if (largest)
-                std::printf("  %-52s %.2f (%s)\n", what, largest->ratiosWorth[ratio], largest->name.c_str());
-            else
-                std::printf("  %-52s no such page\n", what);
-        }
-        std::printf(
-            "  Bounds::viewPerLayout is %.2f and the screen (Bounds::viewPaint) %.0f ms: a warm layout of "
-            "at most %.1f ms within %.0f ms;\n"
-            "  Bounds::viewPerOrdinaryLayout %.2f for a page measured to widen in %.2f of its layouts or "
-            "less.\n",
-            bounds.viewPerLayout, inMilliseconds(bounds.viewPaint), inMilliseconds(bounds.MostLayout()),
-            inMilliseconds(bounds.stretch), bounds.viewPerOrdinaryLayout, bounds.ordinaryWidening);
 
         std::printf("\nThe pages that failed, by what failed:\n");
         for (const char* fault : kFaults) {
@@ -689,6 +581,15 @@ public:
             }
             std::printf("%s\n", *separator == ' ' ? " none" : "");
         }
+        if (!m_failed.empty()) {
+            std::printf("  %-9s", "NO FIGURES");
+            const char* separator = " ";
+            for (const Row& row : m_failed) {
+                std::printf("%s%s", separator, row.name.c_str());
+                separator = ", ";
+            }
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
 
@@ -697,8 +598,6 @@ private:
     {
         std::string name; // "<page>/<window>"
         Figures figures;
-        // The worst ratios of its runs (kRatios).
-        Ratios ratiosWorth;
         // Whole or cut, and the characters of text shown.
         std::string shown;
         std::string verdict;
@@ -816,9 +715,8 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
                                          BM_ShowPage, page, window)
                 ->Unit(benchmark::kMillisecond)
-                // A set number of runs: the wait for the measurement is most
-                // of a run's time, and each also waits, untimed, for a view,
-                // the layouts that follow and the page's costs.
+                // A set number of runs: each also waits, untimed, for a view
+                // and for the layouts that follow its first paint.
                 ->Iterations(kRunsPerPage);
         }
     }

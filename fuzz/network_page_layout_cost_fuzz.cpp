@@ -1,33 +1,37 @@
-// Feeds arbitrary bytes to the measured layout of pages from the network,
-// as the notice window's view hands it a page, and holds its answer to what
-// the view counts on: a page of the rebuilt form; its text the rebuilt
-// page's, or a start of it that ends with the line saying the rest is not
-// shown; and a layout that, done again here as the view does it, stays
-// within a few deadlines of this thread's CPU. Rebuilding (as often as the
-// measurement cuts) and that layout together must take this thread well
-// under a second of its CPU.
+// Feeds arbitrary bytes to the rebuilder of pages from the network, as the
+// notice window's view hands it a page, and holds the rebuilt page to what
+// the view counts on: the rebuilt form, within its caps, the same page each
+// time; and a layout and first paint that, done here as the view does them,
+// stay within the GUI thread's bound for a stretch. The caps count what the
+// layout is given, and nothing else decides where a page is cut: a page
+// within them whose layout overruns the bound is the fault this target is
+// for. Rebuilding and that layout together must take well under a second.
+// Both bounds are the program's, in its release build, made good for this
+// slower one (kFuzzBuildSlowdown).
 //
 // The thread's own CPU time is what counts, so that a loaded machine does
 // not fail the run; and Qt is warmed up before the first input (an
-// application, the first fonts, a first layout), so that its set-up is not
-// charged to whichever input comes first. The measurement's trials run on
-// threads of their own, as they do in the program. Whatever fault is seen is
-// printed before the run stops.
+// application, the fonts of many scripts, a first layout and paint), so
+// that its set-up is not charged to whichever input comes first. Whatever
+// fault is seen is printed before the run stops.
 
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
 #include "controls/networkpage/FontlessText.h"
-#include "controls/networkpage/MeasuredPageLayout.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/NetworkViewLayout.h"
 #include "network_page_fuzz_support.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArrayView>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QSize>
 #include <QString>
 #include <QTextDocument>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +39,8 @@
 
 namespace {
 
-using krax::controls::MeasuredPageLayout;
 using krax::controls::NetworkPageRebuilder;
+using krax::controls::NetworkViewLayout;
 using namespace std::chrono_literals;
 
 [[noreturn]] void fault(const char* what, const QString& detail)
@@ -44,59 +48,98 @@ using namespace std::chrono_literals;
     krax::fuzz::fault("network_page_layout_cost_fuzz", what, detail);
 }
 
-// The width of the notice window's view.
-constexpr int kViewWidth = 522;
-constexpr std::chrono::nanoseconds kMostForAnInput = 1s;
-// The measured page's layout here, in the most one layout of it may take
-// with its fonts warm (the deadline). The trial that found it to
-// fit ran under the same sanitizers, so that what they cost is in both; and
-// it paid besides for the first use of the fonts on a thread new to them,
-// which this warm thread does not. What the bound leaves room for is the
-// noise of one layout's CPU time against another's: the sanitizer's
-// allocator mapping and unmapping now and then, page faults, the caches of a
-// busy machine. Here the layout of a measured page took up to 1.3 times what
-// a trial of it did and 1.1 deadlines; the rebuilt pages that the measurement
-// cuts cost up to 11 deadlines, half of them past 4.
-constexpr int kMostDeadlines = 4;
-const std::chrono::nanoseconds kDeadline = MeasuredPageLayout::Bounds().MostLayout();
+// The notice window's view; its first paint is of this much of the page.
+constexpr QSize kViewSize(522, 341);
 
-MeasuredPageLayout::View noticeView()
+// How much longer a layout and first paint take in this build than in the
+// program's release build. Everything compiled here carries
+// AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's coverage
+// counters (KRAX_FUZZ, at the release build's -O2), and every block Qt
+// allocates goes through the sanitizer's allocator; Qt's own layout and
+// painting, most of the work, are not instrumented. So the slowdown depends
+// on the page's shape: least for long runs of text that Qt shapes by
+// itself, most for text whose script, direction or font changes often, and
+// for tables whose cells hold such text, where the layout allocates a
+// little for each of many runs, again for each pass over a table. Found by
+// laying out and painting the same rebuilt pages (the hostile seeds, the
+// whole hostile pages, an ordinary notice, the pages the runs found
+// slowest) in both builds, the best of a few layouts of each in each build,
+// as the retry below takes the best of three: those shapes slow down by
+// three times or a little more where their layout takes tens of
+// milliseconds or more; this is that, with a margin for the shapes not
+// tried. Small pages show more, in fixed costs far from the bound. A larger
+// factor would hide the overruns of the shapes that slow down least; a
+// smaller one would fail pages that keep the bound in the program.
+constexpr double kFuzzBuildSlowdown = 3.5;
+
+template <typename Duration>
+constexpr std::chrono::nanoseconds inThisBuild(Duration inTheProgram)
 {
-    MeasuredPageLayout::View view;
-    view.textWidth = kViewWidth;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(inTheProgram * kFuzzBuildSlowdown);
+}
+
+// The GUI thread's bound for any one stretch, at rest in the program's
+// release build; here, for the whole layout and first paint of a page.
+constexpr std::chrono::milliseconds kStretchInTheProgram = 250ms;
+constexpr std::chrono::nanoseconds kStretch = inThisBuild(kStretchInTheProgram);
+// Rebuilding an input and laying the rebuilt page out and painting it, well
+// under a second in the program. The rebuilder is this project's code
+// through and through, and slows down here more than the layout does; but
+// for the inputs the runs try it takes a small share of this.
+constexpr std::chrono::nanoseconds kMostForAnInput = inThisBuild(1s);
+
+NetworkViewLayout noticeView()
+{
+    NetworkViewLayout view;
+    view.textWidth = kViewSize.width();
     view.font = QGuiApplication::font();
     view.textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return view;
 }
 
 // Lays the page out whole, in one go, in a document set up and read in as the
-// view's: apart from the measurement's steps and clock, which it checks.
-std::chrono::nanoseconds layOut(const QByteArray& page, const MeasuredPageLayout::View& view)
+// view's, and paints its first screen as the view's first paint does; answers
+// what that cost this thread. The view lays a page out in steps, each a
+// stretch of its own: the whole of them together bounds each one.
+std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
 {
     const std::chrono::nanoseconds start = krax::test::threadTime();
     QTextDocument document;
-    view.SetUp(document);
+    noticeView().SetUp(document);
     krax::controls::FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(page)); });
-    document.documentLayout()->documentSize();
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    layout.documentSize();
+    QImage screen(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(QPointF(0, 0), kViewSize);
+        context.palette = QGuiApplication::palette();
+        painter.setClipRect(context.clip);
+        layout.draw(&painter, context);
+    }
     return krax::test::threadTime() - start;
 }
 
-void checkText(const QByteArray& shown, const QByteArray& rebuilt)
+// The rebuilt page is the page shown: of the rebuilt form, within its caps,
+// and the same for the same input, as the caps count and time nothing.
+void checkShape(const QByteArray& shown, const QByteArray& again)
 {
     const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(shown);
     if (!shape.fault.isEmpty())
-        fault("the measured page is not of the rebuilt form", shape.fault);
+        fault("the rebuilt page is not of the rebuilt form", shape.fault);
     if (const QString exceeded = shape.capExceeded(); !exceeded.isEmpty())
-        fault("the measured page is beyond a cap", exceeded);
-    if (shown == rebuilt)
-        return;
-    if (shape.notShownKB == 0)
-        fault("a cut page does not say so", QString::fromUtf8(shown.right(200)));
-    const QString text = krax::test::normalisedText(shape.text);
-    const QString whole = krax::test::normalisedText(krax::test::scanRebuiltPage(rebuilt).text);
-    if (!krax::test::isShownInOrder(text, whole, true))
-        fault("a cut page's text is no start of the rebuilt page's",
-              QStringLiteral("shown \"%1\" of \"%2\"").arg(text, whole));
+        fault("the rebuilt page is beyond a cap", exceeded);
+    if (shown != again)
+        fault("the same input was rebuilt into another page",
+              QStringLiteral("\"%1\" then \"%2\"")
+                  .arg(QString::fromUtf8(shown.right(200)), QString::fromUtf8(again.right(200))));
+}
+
+qint64 inMilliseconds(std::chrono::nanoseconds time)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
 } // namespace
@@ -110,33 +153,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "network_page_layout_cost_fuzz";
     static char* argv[] = {name, nullptr};
     static const auto application = std::make_unique<QGuiApplication>(argc, argv);
-    layOut(NetworkPageRebuilder::Rebuild(QByteArrayView("<h1>Warm</h1><p>up <b>the</b> <i>fonts</i></p>")),
-           noticeView());
+    // Text of many scripts, too: the tables of what the installed fonts have,
+    // which the rebuilder and the view read once for the program's run, are
+    // built here rather than on the first input beyond ASCII, and so is what
+    // Qt keeps of each script's fonts: neither is then charged to an input,
+    // nor taken for its leak (fontconfig's own tables are never freed).
+    const QString warm = QStringLiteral("<h1>Warm</h1><p>up <b>the</b> <i>fonts</i></p><p>%1</p>")
+                             .arg(krax::test::hostile::manyScriptsText());
+    layOutAndPaint(NetworkPageRebuilder::Rebuild(QByteArrayView(warm.toUtf8())));
     return 0;
 }
 
 namespace {
 
-// One measurement of an input, and what it cost this thread.
-struct Measured
+// One rebuild and layout of an input, and what it cost this thread.
+struct Shown
 {
-    QByteArray shown;
+    QByteArray page;
     std::chrono::nanoseconds layout{};
     std::chrono::nanoseconds whole{};
 
-    bool overBounds() const { return layout > kMostDeadlines * kDeadline || whole > kMostForAnInput; }
+    bool overBounds() const { return layout > kStretch || whole > kMostForAnInput; }
 };
 
-Measured measure(QByteArrayView input)
+Shown show(QByteArrayView input)
 {
-    static const MeasuredPageLayout measured(noticeView());
-    static const std::atomic<bool> cancelled = false;
     const std::chrono::nanoseconds start = krax::test::threadTime();
-    Measured result;
-    result.shown = measured.PageToShow(input, cancelled);
-    result.layout = layOut(result.shown, noticeView());
-    result.whole = krax::test::threadTime() - start;
-    return result;
+    Shown shown;
+    shown.page = NetworkPageRebuilder::Rebuild(input);
+    shown.layout = layOutAndPaint(shown.page);
+    shown.whole = krax::test::threadTime() - start;
+    return shown;
 }
 
 } // namespace
@@ -144,23 +191,28 @@ Measured measure(QByteArrayView input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView input(data, qsizetype(size));
+    // Its shape before its cost: a page beyond a cap is the rebuilder's
+    // fault, whatever its layout costs.
+    Shown shown = show(input);
+    checkShape(shown.page, NetworkPageRebuilder::Rebuild(input));
     // A thread's CPU time still varies with what else the machine runs (its
-    // caches, the sanitizer's allocator, page faults): seen once past four
-    // deadlines where the same page took one alone. What is slow is slow
-    // every time, so an input is over its bounds only when three
-    // measurements of it are.
-    Measured measured = measure(input);
-    for (int retry = 0; retry < 2 && measured.overBounds(); ++retry)
-        measured = measure(input);
-    if (measured.layout > kMostDeadlines * kDeadline)
-        fault("the measured page is too slow to lay out",
-              QStringLiteral("%1 ms of CPU, the deadline being %2 ms")
-                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(measured.layout).count())
-                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(kDeadline).count()));
-    if (measured.whole > kMostForAnInput)
-        fault("too slow",
-              QStringLiteral("%1 ms of CPU to rebuild and lay out")
-                  .arg(std::chrono::duration_cast<std::chrono::milliseconds>(measured.whole).count()));
-    checkText(measured.shown, NetworkPageRebuilder::Rebuild(input));
+    // caches, the sanitizer's allocator, page faults). What is slow is slow
+    // every time, so an input is over its bounds only when three layouts of
+    // it are. A machine kept busy for minutes (several sanitized runs side
+    // by side) can stretch all three: a page found then is to be tried
+    // again alone before it is taken for slow.
+    for (int retry = 0; retry < 2 && shown.overBounds(); ++retry)
+        shown = show(input);
+    if (shown.layout > kStretch)
+        fault("the rebuilt page is too slow to lay out and paint",
+              QStringLiteral("%1 ms of CPU, the bound being %2 ms (%3 ms in the program, %4 times that here)")
+                  .arg(inMilliseconds(shown.layout))
+                  .arg(inMilliseconds(kStretch))
+                  .arg(kStretchInTheProgram.count())
+                  .arg(kFuzzBuildSlowdown));
+    if (shown.whole > kMostForAnInput)
+        fault("too slow", QStringLiteral("%1 ms of CPU to rebuild, lay out and paint, of at most %2 ms")
+                              .arg(inMilliseconds(shown.whole))
+                              .arg(inMilliseconds(kMostForAnInput)));
     return 0;
 }

@@ -74,6 +74,11 @@ void check(QByteArrayView input, const Expected& expected, const NetworkPageRebu
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     krax::fuzz::writeHostileSeeds();
+    // The budget looks each character up among the installed fonts, read
+    // once for the run: read here, they are charged to no input (whose
+    // allocations would otherwise be taken for its leaks).
+    NetworkPageRebuilder::Rebuild(
+        QByteArrayView(("<p>" + krax::test::hostile::manyScriptsText() + "</p>").toUtf8()));
     return 0;
 }
 

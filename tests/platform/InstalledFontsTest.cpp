@@ -1,6 +1,13 @@
 #include "platform/InstalledFonts.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QRawFont>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 using krax::platform::InstalledFonts;
 
@@ -13,4 +20,28 @@ TEST(InstalledFontsTest, TellsTheCharactersSomeFontHasFromThoseNoneHas)
     // character that is not one.
     for (const char32_t none : {U'\U0010FFFD', U'\U000F0001', char32_t(0xFFFF)})
         EXPECT_FALSE(InstalledFonts::AnyHas(none)) << std::hex << unsigned(none);
+}
+
+TEST(InstalledFontsTest, NamesAFamilyWithTheCharacterWhereSomeFontHasIt)
+{
+    ASSERT_TRUE(InstalledFonts::FamilyWith(U'A').has_value());
+    // Latin letters, which DejaVu has, an ideographic full stop and a Han
+    // ideograph, which a desktop's font for Han has where there is one,
+    // and characters no font has.
+    for (const char32_t character :
+         {U'A', U'\u00e9', U'\u3002', U'\u4e2d', U'\U0010FFFD', U'\U000F0001', char32_t(0xFFFF)}) {
+        SCOPED_TRACE(std::to_string(unsigned(character)));
+        const std::optional<QString> family = InstalledFonts::FamilyWith(character);
+        ASSERT_EQ(family.has_value(), InstalledFonts::AnyHas(character));
+        if (!family)
+            continue;
+        // The text engine knows the family by that name and finds the
+        // character in it.
+        QFont font(*family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        EXPECT_EQ(QFontInfo(font).family(), *family);
+        EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(character)) << family->toStdString();
+        // Asked again, the same.
+        EXPECT_EQ(InstalledFonts::FamilyWith(character), family);
+    }
 }

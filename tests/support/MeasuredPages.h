@@ -10,12 +10,12 @@
 
 namespace krax::test {
 
-// A page whose measurement is hard.
+// A page whose layout is hard.
 using MeasuredPage = NamedPage;
 
-// The pages whose measurement is hard (tests/e2e/measured-pages/): small
-// notices of a few kilobytes, each of an ordinary form, whose measurement
-// has been slow, noisy or has cut them: words of scripts no installed font
+// The pages whose layout is hard (tests/e2e/measured-pages/): small notices
+// of a few kilobytes, each of an ordinary form, that have been slow to show
+// or have been cut: words of scripts no installed font
 // has in headings, in nested tables and beside emoji, long lines of Han
 // ideographs, a heading whose script changes at every letter, whole notices
 // in scripts without a font, and Latin words joined by a mark that keeps the
@@ -23,15 +23,6 @@ using MeasuredPage = NamedPage;
 inline std::vector<MeasuredPage> hardMeasuredPages()
 {
     return pagesInFolder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
-}
-
-// Whether the page is made to hold its measurement, as its file says at its
-// top ("Slow to measure"): word after word meets the fonts anew, each at a
-// cost of its own, so that it is cut where their first use runs out of time,
-// which moves with what the machine is doing.
-inline bool madeToHoldItsMeasurement(const MeasuredPage& page)
-{
-    return page.page.startsWith("<!-- Slow to measure: ");
 }
 
 // A page of ordinary English of `bytes` bytes at most, short of them by less
@@ -97,8 +88,8 @@ inline QByteArray plainEnglishPage(qsizetype bytes)
     }
 }
 
-// Plain pages of ordinary English, far larger than a notice, that the
-// measurement is to find affordable and show whole.
+// Plain pages of ordinary English, far larger than a notice, that are shown
+// whole.
 inline std::vector<MeasuredPage> plainEnglishPages()
 {
     return {{"plain English, 64 KB", plainEnglishPage(64 * 1024)},

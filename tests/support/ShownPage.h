@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PumpUntil.h"
-#include "controls/networkpage/MeasuringThread.h"
+#include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/HTMLViewerTVX.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,7 @@
 namespace krax::test {
 
 // Runs the event loop until the page last given to the view is shown (a page
-// from the network is measured on another thread first); false when it still
+// from the network is rebuilt on another thread first); false when it still
 // is not after the limit, which only keeps a broken build from hanging.
 inline bool waitForPage(const controls::HTMLViewerTVX& view,
                         std::chrono::milliseconds limit = std::chrono::seconds(60))
@@ -17,26 +17,27 @@ inline bool waitForPage(const controls::HTMLViewerTVX& view,
     return pumpUntil([&view] { return !view.PagePending(); }, limit);
 }
 
-// The threads that measure pages for views, or measured them and are not
+// The threads that rebuild pages for views, or rebuilt them and are not
 // deleted yet.
-inline QList<controls::MeasuringThread*> measuringThreads()
+inline QList<controls::RebuildingThread*> rebuildingThreads()
 {
-    return QCoreApplication::instance()->findChildren<controls::MeasuringThread*>(Qt::FindDirectChildrenOnly);
+    return QCoreApplication::instance()->findChildren<controls::RebuildingThread*>(
+        Qt::FindDirectChildrenOnly);
 }
 
-// Waits until no page is measured any more, without running the event loop:
-// what the measurements sent is still on its way.
-inline void waitForMeasurementsWithoutEvents()
+// Waits until no page is rebuilt any more, without running the event loop:
+// what the rebuilds sent is still on its way.
+inline void waitForRebuildsWithoutEvents()
 {
-    for (controls::MeasuringThread* thread : measuringThreads())
+    for (controls::RebuildingThread* thread : rebuildingThreads())
         thread->wait();
 }
 
-// Waits until no page is measured any more, whether or not a view waits
-// for it, and lets the threads that measured go.
-inline void waitForMeasurements()
+// Waits until no page is rebuilt any more, whether or not a view waits for
+// it, and lets the threads that rebuilt go.
+inline void waitForRebuilds()
 {
-    waitForMeasurementsWithoutEvents();
+    waitForRebuildsWithoutEvents();
     QCoreApplication::processEvents();
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "controls/networkpage/ThreadClock.h"
-
 #include <chrono>
 #include <ctime>
 
 namespace krax::test {
 
-// The processor time the calling thread has spent, by the clock the
-// measurement of pages reads.
+// The processor time the calling thread has spent.
 inline std::chrono::nanoseconds threadTime()
 {
-    return krax::controls::ThreadClock::Now();
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 // The processor time the whole process has spent, on every thread.

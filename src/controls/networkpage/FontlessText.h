@@ -16,15 +16,23 @@ namespace krax::controls {
 // milliseconds that way, and a page of them seconds, and all it finds is a
 // box for each missing glyph, from one font or another. Text marked here is
 // drawn without the search, as the box the document's own font draws for a
-// glyph it lacks; where that font draws no box, nothing is marked.
+// glyph it lacks; where that font draws no box, nothing is marked. The
+// engine looks its fonts up by script, and lays out the spaces, digits and
+// punctuation around a word under the word's script: those are marked with
+// it, drawn from the document's font too, or from one that has them.
 class FontlessText
 {
 public:
     // Has the document read its page (`read`) with nothing laid out, marks
-    // every run of its characters that no installed font has to be drawn
-    // from the document's own font alone, then gives it back its page size,
-    // with which it lays out what it would have laid out as it read the page.
+    // every run of its characters that no installed font has, with what the
+    // engine lays out under their script, to be drawn from one font alone,
+    // then gives it back its page size, with which it lays out what it would
+    // have laid out as it read the page.
     static void ReadIn(QTextDocument& document, const std::function<void()>& read);
+
+    // Whether the character is drawn with a glyph and no installed font has
+    // one: such text is marked.
+    static bool NoFontHas(char32_t character);
 };
 
 } // namespace krax::controls

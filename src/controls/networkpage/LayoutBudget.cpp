@@ -2,6 +2,8 @@
 
 #include "controls/networkpage/PageTextCharacters.h"
 
+#include <algorithm>
+
 namespace krax::controls {
 
 using PageAllowList::Family;
@@ -36,9 +38,25 @@ bool LayoutBudget::MayOpen(const PageAllowList::Element& element) const
     return true;
 }
 
-bool LayoutBudget::MayOpenCell(int elements, bool newTable, int area) const
+bool LayoutBudget::MayOpenCell(bool newTable, bool newRow, int area) const
 {
-    return Fits(elements, newTable ? 1 : 0) && !m_tablesClosed && m_cellArea + area <= kMostCellArea;
+    const int elements = 1 + (newTable ? 1 : 0) + (newRow ? 1 : 0);
+    if (!Fits(elements, newTable ? 1 : 0) || m_tablesClosed || m_cellArea + area > kMostCellArea)
+        return false;
+    const Grid grid = newTable || m_grids.empty() ? Grid() : m_grids.back();
+    const int rows = grid.rows + (newTable || newRow ? 1 : 0);
+    const int lastRow = (newTable || newRow ? 0 : grid.lastRow) + area;
+    return qint64(rows) * std::max(grid.widest, lastRow) <= kMostGridCells;
+}
+
+void LayoutBudget::CellOpened(int area)
+{
+    m_cellArea += area;
+    if (m_grids.empty())
+        return;
+    Grid& grid = m_grids.back();
+    grid.lastRow += area;
+    grid.widest = std::max(grid.widest, grid.lastRow);
 }
 
 bool LayoutBudget::EndAtTheShownLimit()
@@ -84,16 +102,48 @@ LayoutBudget::Taken LayoutBudget::TakePreformattedLine()
     return Taken::Written;
 }
 
+quint64 LayoutBudget::Style() const
+{
+    return quint64(m_heading) | quint64(m_bold > 0) << 3 | quint64(m_italic > 0) << 4 |
+           quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
+}
+
+qsizetype LayoutBudget::CostOf(char32_t character)
+{
+    const bool space = PageTextCharacters::IsSpace(character);
+    qsizetype units = 1 + m_wordLength / kLongWord;
+    if (m_runs.Starts(character)) {
+        const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
+                               : m_heading == 1 || m_heading == 2      ? kHeadingRunWalk
+                                                                       : kRunWalk;
+        units += kRunCost + m_wordLength / line;
+    }
+    if (InPreformatted()) {
+        units += m_lineLength / kLongLine;
+        m_lineLength = character == '\n' ? 0 : m_lineLength + 1;
+    }
+    m_wordLength = space ? 0 : m_wordLength + 1;
+    // A table lays what it holds out again for each table around it.
+    units <<= std::max(m_tables - 1, 0);
+    // A glyph is met once, however often it is laid out.
+    if (!space && m_glyphs.insert(Style() << 21 | character).second)
+        units += kGlyphCost;
+    return units;
+}
+
 LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character, bool joins)
 {
     m_joinedInARow = joins ? m_joinedInARow + 1 : 0;
     if (m_joinedInARow > kMostJoinedInARow)
         return Taken::LeftOut;
-    const bool space = PageTextCharacters::IsSpace(character);
-    m_wordLength = space ? 0 : m_wordLength + 1;
     if (!joins && EndAtTheShownLimit())
         return Taken::Ended;
-    if (!Take(1 + m_wordLength / kLongWord))
+    const qsizetype units = CostOf(character);
+    // A character that joins the one before it is taken whatever is left:
+    // a cut never parts a cluster, and the clusters are short.
+    if (joins && !m_spent)
+        m_units += units;
+    else if (!Take(units))
         return Taken::Ended;
     m_characters += PageTextCharacters::IsShown(character) ? 1 : 0;
     CountTableContent(1);
@@ -104,6 +154,44 @@ void LayoutBudget::CountTableContent(qsizetype more)
 {
     if (m_tables > 0)
         m_tableContent += more << (m_tables - 1);
+}
+
+namespace {
+
+// How an element changes the font of what it holds.
+struct FontChange
+{
+    bool bold = false;
+    bool italic = false;
+    bool monospaced = false;
+    bool smaller = false;
+    int heading = 0;
+};
+
+FontChange fontChangeOf(const PageAllowList::Element& element)
+{
+    const std::string_view name = element.name;
+    FontChange change;
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
+        change.heading = name[1] - '0';
+    change.bold = change.heading > 0 || name == "b" || name == "strong" || name == "th";
+    change.italic = name == "i" || name == "em";
+    change.monospaced = name == "code" || name == "tt" || name == "pre";
+    change.smaller = name == "small" || name == "sub" || name == "sup";
+    return change;
+}
+
+} // namespace
+
+void LayoutBudget::ChangeFont(const PageAllowList::Element& element, int by)
+{
+    const FontChange change = fontChangeOf(element);
+    m_bold += change.bold ? by : 0;
+    m_italic += change.italic ? by : 0;
+    m_monospaced += change.monospaced ? by : 0;
+    m_smaller += change.smaller ? by : 0;
+    if (change.heading > 0)
+        m_heading = by > 0 ? change.heading : 0;
 }
 
 void LayoutBudget::Opened(const PageAllowList::Element& element)
@@ -118,18 +206,28 @@ void LayoutBudget::Opened(const PageAllowList::Element& element)
         return;
     ++m_depth;
     m_tables += element.family == Family::Table ? 1 : 0;
+    if (element.family == Family::Table)
+        m_grids.emplace_back();
+    if (element.family == Family::Row && !m_grids.empty()) {
+        ++m_grids.back().rows;
+        m_grids.back().lastRow = 0;
+    }
     m_lists += element.family == Family::List ? 1 : 0;
     m_quotes += element.family == Family::Quote ? 1 : 0;
     m_preformatted += element.family == Family::Preformatted ? 1 : 0;
+    ChangeFont(element, 1);
 }
 
 void LayoutBudget::Closed(const PageAllowList::Element& element)
 {
     --m_depth;
     m_tables -= element.family == Family::Table ? 1 : 0;
+    if (element.family == Family::Table && !m_grids.empty())
+        m_grids.pop_back();
     m_lists -= element.family == Family::List ? 1 : 0;
     m_quotes -= element.family == Family::Quote ? 1 : 0;
     m_preformatted -= element.family == Family::Preformatted ? 1 : 0;
+    ChangeFont(element, -1);
     if (element.block)
         WordEnded();
 }

@@ -2,8 +2,12 @@
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/TextRuns.h"
 
 #include <QtGlobal>
+
+#include <unordered_set>
+#include <vector>
 
 namespace krax::controls {
 
@@ -11,9 +15,14 @@ namespace krax::controls {
 // beside what has been spent of each so far: the caller's Limits, and those
 // for what the layout's time grows with faster than the page.
 //
-// Beyond the shapes, the layout's work itself is bounded: each character
-// written costs a unit, and each element and each line break so many more.
-// Once the units are spent the page ends there.
+// Beyond the shapes, the layout's work itself is bounded, by counting what
+// the view's thread spends its time on as it shows the page: each character
+// written costs a unit, and each element, line break, run of text
+// (TextRuns) and glyph met for the first time so many more, more again in a
+// long word or a long preformatted line. Once the units are spent the page
+// ends there. Nothing but the page's text and the fonts installed decide
+// where: the same page is cut at the same place on any machine, under any
+// load.
 //
 // The writer asks one question for each thing it is about to write. Those
 // named Take... spend what they allow (and end the page when the units run
@@ -29,6 +38,9 @@ public:
     static constexpr int kMostPictures = 200;
     // The grid that the cells of tables span, counted by the area they span.
     static constexpr int kMostCellArea = 500;
+    // The grid of a table, its rows by its widest row: the layout fills each
+    // row out to the widest with cells of its own, and lays them all out.
+    static constexpr int kMostGridCells = 2000;
     // What tables hold, by its bytes of text, with so many for each element
     // or line, doubled for each table around it beyond the first. Once that,
     // or the lines, reach their cap, the tables, or the preformatted text,
@@ -44,13 +56,44 @@ public:
     // marks, joiners, ...): the layout shapes a cluster as a whole. Beyond
     // these in a row, they are left out.
     static constexpr int kMostJoinedInARow = 4;
-    // The units of layout work a page may take: a unit for each character,
-    // kBreakCost for each element and each line break. The layout's time
-    // grows with the square of a word's length, so a character costs a unit
-    // more for each kLongWord characters of its word before it.
+    // The units of layout work a page may take. A unit is about what the
+    // view's thread spends on a character of plain text: reading it in,
+    // laying it out, painting it and laying it out again at another size.
+    // kLayoutUnits of them bound every stretch of that thread as it shows
+    // the page (its first paint, a relayout at a new size up to a screen's,
+    // a scroll to the end, each step of the layout the text engine takes of
+    // its own accord) with room to spare for a slower machine; the weights
+    // below are what the other things the layout spends time on cost in
+    // units, found with bench/network_page_bench.
     static constexpr qsizetype kLayoutUnits = 384 * 1024;
+    // An element, or a line break: a block or a fragment of its own.
     static constexpr qsizetype kBreakCost = 16;
-    static constexpr qsizetype kLongWord = 4096;
+    // The layout's time grows with the square of a word's length, so a
+    // character costs a unit more for each kLongWord characters of its word
+    // before it.
+    static constexpr qsizetype kLongWord = 2048;
+    // A run of text (TextRuns) is itemised and shaped on its own. In a word
+    // that wraps, the layout walks the runs of the rest of the word again
+    // at every line it breaks, a step each, so a run costs a unit more for
+    // so many characters of its word before it: kRunWalk in text, fewer in a
+    // large heading (whose lines hold fewer characters) and fewest in a
+    // table's cell or a block indented by nested lists and quotations, whose
+    // lines may hold a character or two.
+    static constexpr qsizetype kRunCost = 8;
+    static constexpr qsizetype kRunWalk = 120;
+    static constexpr qsizetype kHeadingRunWalk = 40;
+    static constexpr qsizetype kNarrowRunWalk = 4;
+    // What a character costs to lay out (all but its glyph) counts twice
+    // over in a table inside a table, and twice again for each table around
+    // that: each lays what it holds out again.
+    //
+    // A character met for the first time in its style (size, weight, slant,
+    // family) is looked up in its font and drawn into the glyph cache.
+    static constexpr qsizetype kGlyphCost = 64;
+    // A preformatted line never wraps: it is laid out and painted whole,
+    // however little of it is seen, so a character costs a unit more for
+    // each kLongLine characters of its line before it.
+    static constexpr qsizetype kLongLine = 2048;
 
     // What becomes of a character of text, a line or paragraph separator,
     // or a line of preformatted text, as the budget takes it.
@@ -72,7 +115,7 @@ public:
     // Whether a cell may be written with the elements it needs (the table
     // and the row too, when they are still to be written), spanning `area`;
     // asks only.
-    bool MayOpenCell(int elements, bool newTable, int area) const;
+    bool MayOpenCell(bool newTable, bool newRow, int area) const;
     // Whether so many units are left; takes none, but ends the page when
     // they are not.
     bool EndUnlessLeft(qsizetype units);
@@ -101,15 +144,20 @@ public:
     // The start and end tags of elements written; a cell with the area it spans.
     void Opened(const PageAllowList::Element& element);
     void Closed(const PageAllowList::Element& element);
-    void CellOpened(int area) { m_cellArea += area; }
+    void CellOpened(int area);
     // No more tables, or preformatted text, are written.
     void ClosedForGood(PageAllowList::Family family);
     bool InPreformatted() const { return m_preformatted > 0; }
     // A block starts or ends, or a space is written: the next character
     // starts a word.
     void WordEnded() { m_wordLength = 0; }
-    // A block starts or ends: what follows joins nothing before it.
-    void ClusterEnded() { m_joinedInARow = 0; }
+    // A block starts or ends: what follows joins nothing before it, and
+    // starts its runs afresh.
+    void ClusterEnded()
+    {
+        m_joinedInARow = 0;
+        m_runs.BlockEnded();
+    }
 
 private:
     bool Fits(int moreElements, int moreTables) const;
@@ -117,6 +165,15 @@ private:
     // nothing that follows them is laid out, not even a picture.
     bool EndAtTheShownLimit();
     bool Take(qsizetype units);
+    // What a character written now costs, and what it changes of the runs,
+    // the glyphs met and the word and line it is in.
+    qsizetype CostOf(char32_t character);
+    // The style a character is drawn in now: the elements open that change
+    // its font.
+    quint64 Style() const;
+    // Counts the element open (`by` 1) or closed (-1) among those that
+    // change the font.
+    void ChangeFont(const PageAllowList::Element& element, int by);
 
     const Limits m_limits;
 
@@ -131,12 +188,32 @@ private:
     int m_pictures = 0;
     int m_cellArea = 0;
     qsizetype m_tableContent = 0;
+    // Each table open, innermost last: its rows so far, the cells of its
+    // last row and of its widest, counted by the area they span.
+    struct Grid
+    {
+        int rows = 0;
+        int lastRow = 0;
+        int widest = 0;
+    };
+    std::vector<Grid> m_grids;
     bool m_tablesClosed = false;
     qsizetype m_preformattedLines = 0;
     bool m_preformattedClosed = false;
     qsizetype m_separators = 0;
     int m_joinedInARow = 0;
     qsizetype m_wordLength = 0; // characters since the last space or block
+    qsizetype m_lineLength = 0; // characters of the preformatted line so far
+    TextRuns m_runs;
+    // Every character met, in its style (Style() << 21 | character).
+    std::unordered_set<quint64> m_glyphs;
+    // The elements open that change the font: bold, italic, monospaced,
+    // smaller, and the heading.
+    int m_bold = 0;
+    int m_italic = 0;
+    int m_monospaced = 0;
+    int m_smaller = 0;
+    int m_heading = 0;
     qsizetype m_characters = 0; // of text written that is shown (PageTextCharacters::IsShown)
     qsizetype m_units = 0;
     bool m_spent = false;

@@ -42,6 +42,13 @@ QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limi
     return writer.Page();
 }
 
+QByteArray NetworkPageRebuilder::NothingShown(qsizetype receivedBytes)
+{
+    RebuiltPageWriter writer((Limits()));
+    writer.EndPage(std::max<qsizetype>(receivedBytes, 1));
+    return writer.Page();
+}
+
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page)
 {
     return Rebuild(page, Limits());

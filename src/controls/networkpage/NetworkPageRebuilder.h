@@ -37,8 +37,7 @@ public:
         int maxListDepth = 4;   // ul/ol inside ul/ol
         int maxQuoteDepth = 4;  // blockquote inside blockquote
         // Characters of text shown at most (none when negative): past them
-        // the page ends as when the layout budget is spent. The measured
-        // layout cuts a page so (MeasuredPageLayout).
+        // the page ends as when the layout budget is spent.
         qsizetype shownCharacters = -1;
     };
 
@@ -50,6 +49,10 @@ public:
     static QByteArray Rebuild(QByteArrayView page, const Limits& limits);
     static QByteArray Rebuild(QByteArrayView page); // default limits
     static QString Rebuild(const QString& page);    // the same through UTF-8
+
+    // The page that shows nothing of a page of `receivedBytes` bytes but the
+    // closing line that says so: for a page that could not be rebuilt.
+    static QByteArray NothingShown(qsizetype receivedBytes);
 };
 
 } // namespace krax::controls

@@ -57,18 +57,23 @@ bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
                           previous == 0x110CD;
     if ((previous == 0x200D || prepends) && !QChar::isSpace(character))
         return true;
+    return IsMark(character) || QChar::combiningClass(character) != 0 || character == 0x200C ||
+           character == 0x200D || (character >= 0xE0020 && character <= 0xE007F) ||
+           (character >= 0x1F3FB && character <= 0x1F3FF) || (character >= 0x1100 && character <= 0x11FF) ||
+           (character >= 0xA960 && character <= 0xA97F) || (character >= 0xD7B0 && character <= 0xD7FF) ||
+           (character >= 0xFF9E && character <= 0xFF9F);
+}
+
+bool PageTextCharacters::IsMark(char32_t character)
+{
     switch (QChar::category(character)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
         return true;
     default:
-        break;
+        return false;
     }
-    return QChar::combiningClass(character) != 0 || character == 0x200C || character == 0x200D ||
-           (character >= 0xE0020 && character <= 0xE007F) || (character >= 0x1F3FB && character <= 0x1F3FF) ||
-           (character >= 0x1100 && character <= 0x11FF) || (character >= 0xA960 && character <= 0xA97F) ||
-           (character >= 0xD7B0 && character <= 0xD7FF) || (character >= 0xFF9E && character <= 0xFF9F);
 }
 
 } // namespace krax::controls

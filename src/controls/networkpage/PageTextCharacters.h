@@ -34,13 +34,14 @@ public:
     // selectors, tags, skin tones, conjoining Hangul letters, and whatever
     // follows a joiner or a sign that prepends itself to a number.
     static bool JoinsPrevious(char32_t character, char32_t previous);
+    // A combining mark: drawn on the character before it, whatever its script.
+    static bool IsMark(char32_t character);
 
     // Whether the character is one of the page's text as it is shown, and
-    // counted so both by the rebuilder, when it cuts a page after so many,
-    // and by the measurement, in the text the layout holds: not white space,
-    // nor a line break, nor what the layout puts in for a picture or a
-    // table's edges. In code points, so that both count alike whatever the
-    // plane.
+    // counted so by the rebuilder, when it cuts a page after so many, as in
+    // the text the layout holds: not white space, nor a line break, nor what
+    // the layout puts in for a picture or a table's edges. In code points,
+    // whatever the plane.
     static constexpr bool IsShown(char32_t c)
     {
         return !IsSpace(c) && !IsSeparator(c) && c != 0xFFFC && c != 0xFDD0 && c != 0xFDD1;

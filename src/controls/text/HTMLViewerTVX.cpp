@@ -2,7 +2,6 @@
 
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/FontlessText.h"
-#include "controls/networkpage/MeasuringThread.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
 #include "platform/ModalSeam.h"
@@ -24,7 +23,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -85,7 +83,7 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
 HTMLViewerTVX::~HTMLViewerTVX()
 {
     // Not waited for: its page is dropped.
-    CancelMeasurement();
+    CancelRebuild();
     for (auto page = m_temporaryPages.rbegin(); page != m_temporaryPages.rend(); ++page) {
         if (!page->exists())
             continue;
@@ -109,7 +107,7 @@ void HTMLViewerTVX::LoadTemporaryPageTVX(const foundation::Text& html)
     // Laid out as it came, a page can keep the text engine busy for ages
     // (nested tables double the work at every level).
     if (m_origin == PageOrigin::Network)
-        Measure(html, *page);
+        Rebuild(html, *page);
     else
         WriteAndShow(*page, html);
 }
@@ -153,10 +151,10 @@ void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundat
     Show(*page);
 }
 
-MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
+NetworkViewLayout HTMLViewerTVX::PageLayout() const
 {
     const QTextDocument& shown = *document();
-    MeasuredPageLayout::View view;
+    NetworkViewLayout view;
     // Known from the view's size before it is first shown.
     view.textWidth = m_origin == PageOrigin::Network ? WrapWidth() : contentsRect().width();
     view.font = shown.defaultFont();
@@ -166,52 +164,46 @@ MeasuredPageLayout::View HTMLViewerTVX::PageLayout() const
     return view;
 }
 
-void HTMLViewerTVX::Measure(const foundation::Text& html, const platform::FolderItem& page)
+void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page)
 {
-    CancelMeasurement();
-    ensurePolished();
-    MeasuredPageLayout layout(PageLayout());
-    layout.SetStep(m_trialStep);
-    auto* thread =
-        new MeasuringThread(std::move(layout), asUtf8(html)); // the application's, deleted when done
-    m_measuring = thread;
+    CancelRebuild();
+    auto* thread = new RebuildingThread(asUtf8(html), m_rebuildHook); // the application's, deleted when done
+    m_rebuilding = thread;
     m_awaited = thread;
     m_awaitedFile = page;
     // Dropped with the view, should it go before the page arrives.
-    connect(thread, &MeasuringThread::PageMeasured, this, &HTMLViewerTVX::ShowMeasured, Qt::QueuedConnection);
+    connect(thread, &RebuildingThread::PageRebuilt, this, &HTMLViewerTVX::ShowRebuilt, Qt::QueuedConnection);
     thread->Begin();
 }
 
-void HTMLViewerTVX::ShowMeasured(const MeasuredPageLayout::Measured& measured)
+void HTMLViewerTVX::ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt)
 {
     // A page given before the one awaited, already on its way when it was replaced.
     if (!m_awaited || sender() != m_awaited)
         return;
     m_awaited = nullptr;
-    m_measuring.clear();
+    m_rebuilding.clear();
     const platform::FolderItem file = *std::exchange(m_awaitedFile, std::nullopt);
-    m_lastMeasured = measured;
-    m_lastMeasured.page.clear();
-    if (measured.failure) {
-        platform::SystemLog::write(QStringLiteral("A page from the network could not be measured (%1); %2")
-                                       .arg(foundation::exceptionMessage(measured.failure)
+    if (rebuilt.failure) {
+        platform::SystemLog::write(QStringLiteral("A page from the network could not be rebuilt (%1); %2")
+                                       .arg(foundation::exceptionMessage(rebuilt.failure)
                                                 .value_or(QStringLiteral("an unknown error")),
-                                            measured.page.isEmpty()
+                                            rebuilt.page.isEmpty()
                                                 ? QStringLiteral("it is not shown.")
                                                 : QStringLiteral("only its closing line is shown.")));
     }
-    if (measured.page.isEmpty())
+    if (rebuilt.page.isEmpty())
         return;
-    WriteAndShow(file, foundation::Text(measured.page, foundation::TextEncoding::UTF8));
+    WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
 }
 
-void HTMLViewerTVX::CancelMeasurement()
+void HTMLViewerTVX::CancelRebuild()
 {
-    if (m_measuring) {
-        m_measuring->Cancel();
-        disconnect(m_measuring, nullptr, this, nullptr);
+    if (m_rebuilding) {
+        m_rebuilding->Cancel();
+        disconnect(m_rebuilding, nullptr, this, nullptr);
     }
-    m_measuring.clear();
+    m_rebuilding.clear();
     m_awaited = nullptr;
     m_awaitedFile.reset();
 }

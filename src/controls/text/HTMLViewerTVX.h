@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controls/networkpage/MeasuredPageLayout.h"
+#include "controls/networkpage/NetworkViewLayout.h"
+#include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/ExternalLinks.h"
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
@@ -18,8 +19,6 @@ class QResizeEvent;
 class QMimeData;
 
 namespace krax::controls {
-
-class MeasuringThread;
 
 // The HTML view: shows an HTML text that the program has built, through a
 // temporary file of its own for each page, and deletes those files, newest
@@ -51,11 +50,11 @@ public:
         // is simply not shown: its pictures are blank space, drawn without
         // looking any name of the page's up, at any scale of the screen
         // (BlankPictures). Every page is rebuilt before it is written and
-        // shown (NetworkPageRebuilder): plain structure of bounded size and
-        // depth, without style of its own. And it is laid out first away
-        // from the view's thread, as the view would lay it out, and shown
-        // only as far as it laid out within a deadline (MeasuredPageLayout),
-        // so that no page can keep the view's thread busy for long.
+        // shown (NetworkPageRebuilder), on a thread of its own: plain
+        // structure of bounded size and depth, without style of its own, and
+        // cut where what it holds would keep the view's thread busy for long
+        // (LayoutBudget). What is shown of a page follows from its bytes
+        // alone, and the fonts installed.
         Network,
     };
 
@@ -75,7 +74,7 @@ public:
     // without an encoding of its own is read as a page file is, by its
     // byte-order mark or its charset, else as UTF-8.
     //
-    // A page from the network is shown once it has been measured, on another
+    // A page from the network is shown once it has been rebuilt, on another
     // thread: until then the view goes on showing what it showed, and a page
     // given meanwhile replaces it. The temporary file is made at once (a
     // failure to make it is reported at once); PageShown tells when the page
@@ -93,19 +92,15 @@ public:
     // its only style.
     void SetPageStyleSheet(const QString& styleSheet);
 
-    // Whether a page given to the view is still being measured, not yet shown.
+    // Whether a page given to the view is still being rebuilt, not yet shown.
     bool PagePending() const { return m_awaited != nullptr; }
 
-    // How the view lays its pages out, as they are measured.
-    MeasuredPageLayout::View PageLayout() const;
+    // How the view lays its pages out.
+    NetworkViewLayout PageLayout() const;
 
-    // What the measurement of the page shown last found and took (its page
-    // aside).
-    const MeasuredPageLayout::Measured& LastMeasured() const { return m_lastMeasured; }
-
-    // Called after each block of a trial layout of a page from the network,
-    // on the thread that measures it (tests make that layout slow with it).
-    void SetTrialLayoutStep(MeasuredPageLayout::Step step) { m_trialStep = std::move(step); }
+    // Called on the thread that rebuilds a page from the network, before it
+    // does (tests hold the rebuild with it, or make it fail).
+    void SetRebuildHook(RebuildingThread::Hook hook) { m_rebuildHook = std::move(hook); }
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -147,15 +142,15 @@ private:
     // and the user told, when it cannot be made.
     std::optional<platform::FolderItem> NewPageFile();
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
-    void Measure(const foundation::Text& html, const platform::FolderItem& page);
-    // The page measured, from the thread that measured it: shown when it is
+    void Rebuild(const foundation::Text& html, const platform::FolderItem& page);
+    // The page rebuilt, from the thread that rebuilt it: shown when it is
     // the one awaited.
-    void ShowMeasured(const MeasuredPageLayout::Measured& measured);
+    void ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt);
     // The width a page from the network is laid out at: that of the view
     // beside its vertical scroll bar, known before the view is first shown.
     int WrapWidth() const;
-    // Gives up the page being measured: its result is dropped.
-    void CancelMeasurement();
+    // Gives up the page being rebuilt: its result is dropped.
+    void CancelRebuild();
     void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
     // Shows the tooltip of the text at the point (in the view's own
@@ -168,14 +163,13 @@ private:
     // have read (as itself, when shown again from the view's history).
     QList<QUrl> m_pagesShown;
     ExternalLinks::Opener m_linkOpener;
-    // The thread that measures the page awaited, while it runs; that page's
+    // The thread that rebuilds the page awaited, while it runs; that page's
     // file. The identity of the thread awaited (its page is the only one
     // shown) is kept apart from the thread, which deletes itself once done.
-    QPointer<MeasuringThread> m_measuring;
+    QPointer<RebuildingThread> m_rebuilding;
     const QObject* m_awaited = nullptr;
     std::optional<platform::FolderItem> m_awaitedFile;
-    MeasuredPageLayout::Step m_trialStep;
-    MeasuredPageLayout::Measured m_lastMeasured;
+    RebuildingThread::Hook m_rebuildHook;
 };
 
 } // namespace krax::controls

@@ -6,11 +6,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +115,99 @@ std::optional<QFont> fontDrawingNoBox()
     return std::nullopt;
 }
 
+// Words of scripts that no installed font has and that the text engine
+// shapes with a font's own tables for them, which it looks for: "new" in
+// Hindi, Bengali, Tamil, Sinhala, Khmer and Burmese.
+const QStringList kNoFontWords = {QStringLiteral("\u0928\u092f\u093e"),
+                                  QStringLiteral("\u09a8\u09a4\u09c1\u09a8"),
+                                  QStringLiteral("\u0baa\u0bc1\u0ba4\u0bbf\u0baf"),
+                                  QStringLiteral("\u0db1\u0dc0"),
+                                  QStringLiteral("\u1790\u17d2\u1798\u17b8"),
+                                  QStringLiteral("\u1021\u101e\u1005\u103a")};
+
+bool noFontHasAnyOf(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::none_of(characters.begin(), characters.end(),
+                        [](uint c) { return krax::platform::InstalledFonts::AnyHas(c); });
+}
+
+// The family the document draws text no font has from: its own font's.
+QString boxFamilyOf(const QTextDocument& document)
+{
+    return QFontInfo(document.defaultFont()).family();
+}
+
+QRawFont aloneFont(const QString& family)
+{
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return QRawFont::fromFont(font);
+}
+
+// The document's text in runs drawn alike: each run's text and the family
+// it is drawn from alone, or an empty one where fonts are merged as usual.
+std::vector<std::pair<QString, QString>> drawnFrom(const QTextDocument& document)
+{
+    std::vector<std::pair<QString, QString>> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QString family = format.fontStyleStrategy() & QFont::NoFontMerging
+                                       ? format.fontFamilies().toStringList().join(u',')
+                                       : QString();
+            if (!runs.empty() && runs.back().second == family)
+                runs.back().first += it.fragment().text();
+            else
+                runs.emplace_back(it.fragment().text(), family);
+        }
+    }
+    return runs;
+}
+
+std::vector<std::pair<std::string, std::string>> inUtf8(const std::vector<std::pair<QString, QString>>& runs)
+{
+    std::vector<std::pair<std::string, std::string>> utf8;
+    for (const auto& [text, family] : runs)
+        utf8.emplace_back(text.toStdString(), family.toStdString());
+    return utf8;
+}
+
+// The families the text engine reports it has tried, and failed, to shape
+// text of a script with, while it is installed.
+class FamiliesTried
+{
+public:
+    FamiliesTried() { s_previous = qInstallMessageHandler(&note); }
+    ~FamiliesTried() { qInstallMessageHandler(s_previous); }
+    FamiliesTried(const FamiliesTried&) = delete;
+    FamiliesTried& operator=(const FamiliesTried&) = delete;
+
+    std::set<QString> families() const
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_families;
+    }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        static const QRegularExpression tried(QStringLiteral("OpenType support missing for \"([^\"]*)\""));
+        const QRegularExpressionMatch match = tried.match(message);
+        if (!match.hasMatch()) {
+            if (s_previous)
+                s_previous(type, context, message);
+            return;
+        }
+        const std::lock_guard lock(s_mutex);
+        s_families.insert(match.captured(1));
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::set<QString> s_families;
+};
+
 } // namespace
 
 TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
@@ -143,6 +241,144 @@ TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
 }
 
+TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFontHas)
+{
+    const QString hindi = kNoFontWords[0];
+    const QString bengali = kNoFontWords[1];
+    // A Georgian capital letter no font has, among Georgian letters the
+    // program's own font has.
+    const QString georgianNoFont = QStringLiteral("\u10c7");
+    ASSERT_TRUE(noFontHasAnyOf(hindi + bengali + kNoFont + georgianNoFont));
+    ASSERT_FALSE(noFontHasAnyOf(QStringLiteral("\u10d0")));
+    QTextDocument probe;
+    const QString box = boxFamilyOf(probe);
+    const QString merged;
+
+    struct Case
+    {
+        const char* what;
+        QString body;
+        std::vector<std::pair<QString, QString>> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"spaces, digits and punctuation after the word, up to the next Latin word",
+         QStringLiteral("<p>") + hindi + QStringLiteral(" 12, 34! and more ") + hindi +
+             QStringLiteral(".</p>"),
+         {{hindi + QStringLiteral(" 12, 34! "), box},
+          {QStringLiteral("and more "), merged},
+          {hindi + QStringLiteral("."), box}}},
+        {"what leads the block before the word",
+         QStringLiteral("<p>(12) ") + hindi + QStringLiteral(" and</p>"),
+         {{QStringLiteral("(12) ") + hindi + QStringLiteral(" "), box}, {QStringLiteral("and"), merged}}},
+        {"what stands between two such words",
+         QStringLiteral("<p>Hi ") + hindi + QStringLiteral(", (") + hindi + QStringLiteral(")- ") + hindi +
+             QStringLiteral("</p>"),
+         {{QStringLiteral("Hi "), merged},
+          {hindi + QStringLiteral(", (") + hindi + QStringLiteral(")- ") + hindi, box}}},
+        {"words of two such scripts in turn",
+         QStringLiteral("<p>") + hindi + QStringLiteral(" 1 ") + bengali + QStringLiteral(" 2 and</p>"),
+         {{hindi + QStringLiteral(" 1 ") + bengali + QStringLiteral(" 2 "), box},
+          {QStringLiteral("and"), merged}}},
+        {"each block on its own",
+         QStringLiteral("<p>") + hindi + QStringLiteral("</p><p>12 and</p>"),
+         {{hindi, box}, {QStringLiteral("12 and"), merged}}},
+        // Characters of no script (private use) fall in the Latin text
+        // around them, which is laid out as usual.
+        {"characters of no script among Latin text",
+         QStringLiteral("<p>12 ") + kNoFont + QStringLiteral(", and ") + kNoFont + QStringLiteral("</p>"),
+         {{QStringLiteral("12 "), merged},
+          {kNoFont, box},
+          {QStringLiteral(", and "), merged},
+          {kNoFont, box}}},
+        {"what leads the block before a script a font has",
+         QStringLiteral("<p>12 \u10d0 ") + hindi + QStringLiteral("</p>"),
+         {{QStringLiteral("12 \u10d0 "), merged}, {hindi, box}}},
+        {"a letter no font has among letters of its script a font has",
+         QStringLiteral("<p>\u10d0") + georgianNoFont + QStringLiteral("\u10d1, 12</p>"),
+         {{QStringLiteral("\u10d0"), merged}, {georgianNoFont, box}, {QStringLiteral("\u10d1, 12"), merged}}},
+        // A mark stays in the item of its base, whatever its script.
+        {"a mark of such a script on a Latin letter",
+         QStringLiteral("<p>a\u093e, and</p>"),
+         {{QStringLiteral("a"), merged}, {QStringLiteral("\u093e"), box}, {QStringLiteral(", and"), merged}}},
+        {"Latin text alone",
+         QStringLiteral("<p>Plain text, 12 (ok).</p>"),
+         {{QStringLiteral("Plain text, 12 (ok)."), merged}}},
+        {"text of a script a font has",
+         QStringLiteral("<p>\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1, 12.</p>"),
+         {{QStringLiteral("\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1, 12."), merged}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QTextDocument document;
+        readIn(document, pageWith(test.body));
+        EXPECT_EQ(inUtf8(drawnFrom(document)), inUtf8(test.drawn));
+    }
+}
+
+TEST(FontlessTextTest, ACharacterTheBoxFontLacksAfterTextNoFontHasIsDrawnFromAFontThatHasIt)
+{
+    const QString hindi = kNoFontWords[0];
+    ASSERT_TRUE(noFontHasAnyOf(hindi));
+    const char32_t fullStop = U'\u3002';
+    QTextDocument document;
+    const QString box = boxFamilyOf(document);
+    if (!krax::platform::InstalledFonts::AnyHas(fullStop) || aloneFont(box).supportsCharacter(fullStop))
+        GTEST_SKIP() << "no font but the box font's has an ideographic full stop";
+
+    readIn(document, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
+
+    const std::vector<std::pair<QString, QString>> drawn = drawnFrom(document);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0], std::make_pair(hindi, box));
+    EXPECT_EQ(drawn[1].first, QStringLiteral("\u3002"));
+    EXPECT_NE(drawn[1].second, box);
+    EXPECT_FALSE(drawn[1].second.isEmpty());
+    EXPECT_TRUE(aloneFont(drawn[1].second).supportsCharacter(fullStop)) << drawn[1].second.toStdString();
+    EXPECT_EQ(drawn[2], std::make_pair(QStringLiteral(" "), box));
+    EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral("and"), QString()));
+}
+
+TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNoSearchForAnother)
+{
+    ASSERT_TRUE(noFontHasAnyOf(kNoFontWords.join(QString())));
+    // An English notice with such a word in each sentence, laid out on a
+    // thread of its own, which meets every font anew.
+    QString paragraph = QStringLiteral("Notice:");
+    for (const QString& word : kNoFontWords)
+        paragraph += QStringLiteral(" ") + word + QStringLiteral(" and more.");
+    std::vector<std::string> apart;
+    QString box;
+    const FamiliesTried tried;
+    std::thread([&] {
+        QTextDocument document;
+        document.setTextWidth(400);
+        box = boxFamilyOf(document);
+        readIn(document, pageWith(QStringLiteral("<p>") + paragraph + QStringLiteral("</p>")));
+        document.documentLayout()->documentSize();
+        const QTextBlock block = document.begin();
+        const QTextLayout& layout = *block.layout();
+        for (const QString& word : kNoFontWords) {
+            // The word and the space after it, which the engine puts in one
+            // item of the word's script, are drawn alike, from one font.
+            const int at = int(block.text().indexOf(word + QStringLiteral(" and")));
+            const QList<QGlyphRun> wordRuns = layout.glyphRuns(at, int(word.size()));
+            const QList<QGlyphRun> itemRuns = layout.glyphRuns(at, int(word.size()) + 1);
+            if (wordRuns.size() != 1 || itemRuns.size() != 1 ||
+                itemRuns.front().rawFont() != wordRuns.front().rawFont())
+                apart.push_back(word.toStdString());
+        }
+    }).join();
+    EXPECT_TRUE(apart.empty()) << apart.size() << " drawn from more than one font, the first "
+                               << apart.front();
+    // The engine tried no font for them but the box font (and the first font
+    // of the script, of which there is none), rather than every one in turn.
+    std::set<QString> others = tried.families();
+    others.erase(QString());
+    others.erase(box);
+    EXPECT_TRUE(others.empty()) << others.size() << " others tried, the first "
+                                << others.begin()->toStdString();
+}
+
 TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
 {
     // The words of scripts no font has on this machine, in headings of every
@@ -159,9 +395,9 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
     ASSERT_EQ(pages.size(), 3u);
     // In the program's font, in the generic family a desktop names, and in a
     // font that draws nothing for a glyph it lacks, where nothing is marked;
-    // each on a thread of its own, which meets every font anew, as the view's
-    // measurement does (which font draws the missing glyphs of a script can
-    // hang on the fonts a thread has met).
+    // each on a thread of its own, which meets every font anew, as a
+    // program that has shown nothing yet does (which font draws the missing
+    // glyphs of a script can hang on the fonts a thread has met).
     std::vector<QFont> fonts = {QGuiApplication::font(), QFont(QStringLiteral("Sans Serif"))};
     const std::optional<QFont> blankBox = fontDrawingNoBox();
     if (blankBox)

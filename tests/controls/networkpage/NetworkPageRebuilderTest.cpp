@@ -2,6 +2,7 @@
 
 #include "HangWatchdog.h"
 #include "MeasuredPages.h"
+#include "OrdinaryNotices.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "StandardErrorCapture.h"
@@ -528,6 +529,81 @@ TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSa
             .toUtf8()));
 }
 
+// The characters of text a page shows, and whether it is cut.
+std::pair<qsizetype, bool> shownOf(const QByteArray& page)
+{
+    const krax::test::RebuiltPageShape shape =
+        scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+    EXPECT_EQ(shape.fault, QString());
+    return {QString(normalisedText(shape.text)).remove(u' ').size(), shape.notShownKB > 0};
+}
+
+TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePageSooner)
+{
+    // Each page is cut where its counts run out, in order; the same
+    // characters without what the layout pays for are shown further.
+    const QString alternating = [] {
+        QString word;
+        for (int letter = 0; letter < 20000; ++letter)
+            word += QChar(letter % 2 ? u'a' + letter / 2 % 26 : u'\u05d0' + letter / 2 % 27);
+        return word;
+    }();
+    const QString han = [] {
+        QString text;
+        for (char16_t c = u'\u4e00'; c < u'\u4e00' + 20000; ++c)
+            text += QChar(c);
+        return text;
+    }();
+    const auto page = [](const QString& open, const QString& text, const QString& close) {
+        return (open + text + close).toUtf8();
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray costly;
+        QByteArray cheaper; // the same length of text, without that cost
+    } cases[] = {
+        {"runs of script and direction in one long word", page("<p>", alternating, "</p>"),
+         page("<p>", QString(alternating.size(), u'a'), "</p>")},
+        {"the same word in a large heading", page("<h1>", alternating, "</h1>"),
+         page("<p>", alternating, "</p>")},
+        {"the same word in a table's cell", page("<table><tr><td>", alternating, "</td></tr></table>"),
+         page("<h1>", alternating, "</h1>")},
+        {"characters met for the first time", page("<p>", han, "</p>"),
+         page("<p>", QString(han.size(), u'\u4e00'), "</p>")},
+        {"the same characters in another style",
+         page("<p>", han.left(4000) + "<b>" + han.left(4000) + "</b><i>" + han.left(4000) + "</i>", "</p>"),
+         page("<p>", han.left(4000).repeated(3), "</p>")},
+        {"one long preformatted line", page("<pre>", QStringLiteral("word ").repeated(40000), "</pre>"),
+         page("<pre>", QStringLiteral("word\n").repeated(40000), "</pre>")},
+        {"tabs in preformatted text", page("<pre>", QStringLiteral("t\t").repeated(40000), "</pre>"),
+         page("<pre>", QStringLiteral("t ").repeated(40000), "</pre>")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto [costly, costlyCut] = shownOf(each.costly);
+        const auto [cheaper, cheaperCut] = shownOf(each.cheaper);
+        EXPECT_TRUE(costlyCut);
+        EXPECT_GT(costly, 0);
+        EXPECT_LT(costly, cheaper);
+    }
+}
+
+TEST(NetworkPageRebuilderTest, AClusterIsNeverPartedWhereTheCountsRunOut)
+{
+    // Letters with marks: wherever the units run out, the page ends before
+    // a letter, never between it and its marks.
+    const QString stacked = QStringLiteral("a\u0301\u0316");
+    const QByteArray page = ("<p>" + stacked.repeated(200000) + "</p>").toUtf8();
+    const krax::test::RebuiltPageShape shape =
+        scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+    ASSERT_GT(shape.notShownKB, 0);
+    const QString text = normalisedText(shape.text);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(text.size() % stacked.size(), 0);
+    EXPECT_TRUE(text.endsWith(stacked));
+}
+
 TEST(NetworkPageRebuilderTest, TheLineThatEndsAPageCountsTheBytesOfThePageAsReceived)
 {
     // Each byte that is no UTF-8 is read as a replacement character, three
@@ -614,15 +690,27 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersCountsCodePointsAndNeverPartsAClu
     }
 }
 
-TEST(NetworkPageRebuilderTest, PlainPagesOfUpToAQuarterOfAMegabyteAreRebuiltWhole)
+TEST(NetworkPageRebuilderTest, OrdinaryPagesAreRebuiltWhole)
 {
-    // Laid out in tens of milliseconds: whether they are shown whole is the
-    // measurement's to say, not a cap's.
-    for (const qsizetype kilobytes : {64, 256}) {
-        SCOPED_TRACE(kilobytes);
-        const QByteArray page = krax::test::plainEnglishPage(kilobytes * 1024);
+    // Whatever their script or mix of scripts, with or without a font for
+    // each: the notices, the pages whose layout is hard, the same notices
+    // grown to 64 KB of their own text, and plain English of up to 256 KB.
+    std::vector<krax::test::NamedPage> pages = krax::test::ordinaryNoticesInManyScripts();
+    const std::vector<krax::test::NamedPage> hard = krax::test::hardMeasuredPages();
+    pages.insert(pages.end(), hard.begin(), hard.end());
+    for (const krax::test::NamedPage& notice : krax::test::ordinaryNoticesInManyScripts()) {
+        QByteArray grown;
+        while (grown.size() + notice.page.size() <= 64 * 1024)
+            grown += notice.page;
+        pages.push_back({notice.name + " grown to 64 KB", grown});
+    }
+    for (const qsizetype kilobytes : {64, 256})
+        pages.push_back({"plain English, " + std::to_string(kilobytes) + " KB",
+                         krax::test::plainEnglishPage(kilobytes * 1024)});
+    for (const krax::test::NamedPage& page : pages) {
+        SCOPED_TRACE(page.name);
         const krax::test::RebuiltPageShape shape =
-            scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+            scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page.page)));
         EXPECT_EQ(shape.fault, QString());
         EXPECT_EQ(shape.notShownKB, 0);
     }

@@ -13,9 +13,9 @@
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
 #include "TextViewGestures.h"
-#include "ThreadTime.h"
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "platform/UrlOpener.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -512,9 +512,9 @@ TEST_F(HTMLViewerTVXTest, APageBuiltToHoldTheViewShowsItsTextInOrderWithinTheCap
 {
     for (const krax::test::HostilePage& hostile : krax::test::hostilePages()) {
         SCOPED_TRACE(hostile.name);
-        // Far beyond what measuring and showing any page takes, even under a
-        // sanitizer, so that a page that holds the view or its measurement for
-        // ever stops the tests; the benchmark holds the budget.
+        // Far beyond what rebuilding and showing any page takes, even under a
+        // sanitizer, so that a page that holds the view for ever stops the
+        // tests; the benchmark holds the budget.
         const krax::test::HangWatchdog watchdog(std::string("Showing ") + hostile.name,
                                                 std::chrono::seconds(60));
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
@@ -551,76 +551,86 @@ QString plainTextOf(const QString& page)
     return krax::test::normalisedText(QTextDocumentFragment::fromHtml(page).toPlainText());
 }
 
-// A trial layout that takes so long for each block, and counts them.
-struct HeldLayout
+// A rebuild held on its thread until it is released or cancelled, with the
+// number of rebuilds that reached it and that went on past it.
+struct HeldRebuild
 {
-    std::chrono::milliseconds eachBlock;
-    std::shared_ptr<std::atomic<int>> blocks = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> reached = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> passed = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
 
-    void operator()(const QTextBlock&) const
+    void operator()(const std::atomic<bool>& cancelled) const
     {
-        ++*blocks;
-        krax::test::spendThreadTime(eachBlock);
+        ++*reached;
+        // Far beyond any test's wait: only a broken build reaches it.
+        QElapsedTimer limit;
+        limit.start();
+        while (!*released && !cancelled && limit.elapsed() < 60'000)
+            QThread::msleep(1);
+        ++*passed;
     }
-    bool started() const { return *blocks > 0; }
+    bool started() const { return *reached > 0; }
+    void release() const { *released = true; }
 };
 
-TEST_F(HTMLViewerTVXTest, APageFromTheNetworkIsShownOnlyAsFarAsItsLayoutWasMeasuredToFit)
+TEST_F(HTMLViewerTVXTest, WhatIsShownOfAPageFollowsFromItsBytesAloneInEitherView)
 {
-    // Whatever makes a layout slow: here it turns slow past a character, far
-    // past the deadline, in the thread that measures it.
-    constexpr qsizetype kSlowFrom = 1500;
-    static constexpr std::chrono::milliseconds kSlowStep(1000);
-    const QString page = numberedParagraphs(60, 30);
-    std::atomic<int> slowBlocks = 0;
-    const krax::test::HangWatchdog watchdog("Showing a page whose layout turns slow",
-                                            std::chrono::seconds(60));
-    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
-    view.SetTrialLayoutStep([&slowBlocks](const QTextBlock& block) {
-        if (block.position() + block.length() - 1 > kSlowFrom &&
-            !block.text().startsWith(QStringLiteral("The rest of this page"))) {
-            ++slowBlocks;
-            krax::test::spendThreadTime(kSlowStep);
+    // Pages the layout budget cuts, and one it leaves whole: each shown
+    // again and again, in views of the notice's size and of the release
+    // notes', after other pages and on its own, is the same to the character
+    // every time, and is the rebuilt page.
+    std::vector<krax::test::HostilePage> pages = krax::test::hostilePages();
+    pages.resize(std::min<std::size_t>(pages.size(), 6));
+    pages.push_back({"ordinary paragraphs", numberedParagraphs(20, 30).toUtf8(), {}});
+    const QSize sizes[] = {kNoticeViewSize, {426, 215}};
+    for (const krax::test::HostilePage& page : pages) {
+        SCOPED_TRACE(page.name);
+        const krax::test::HangWatchdog watchdog(std::string("Showing ") + page.name,
+                                                std::chrono::seconds(60));
+        const QByteArray rebuilt = krax::controls::NetworkPageRebuilder::Rebuild(QByteArrayView(page.page));
+        std::optional<QString> first;
+        for (const QSize size : sizes) {
+            HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+            view.resize(size);
+            view.show();
+            for (int run = 0; run < 2; ++run) {
+                view.LoadTemporaryPageTVX(Text(page.page));
+                ASSERT_TRUE(krax::test::waitForPage(view));
+                view.grab();
+                QFile written(view.TemporaryPages().last().path());
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_EQ(written.readAll(), rebuilt);
+                const QString shown = view.toPlainText();
+                if (!first)
+                    first = shown;
+                EXPECT_EQ(shown, *first);
+            }
         }
-    });
-    view.resize(kNoticeViewSize);
-    view.show();
-    QElapsedTimer handing;
-    handing.start();
-    view.LoadTemporaryPageTVX(Text(page.toUtf8()));
-    const qint64 handedOver = handing.elapsed();
-    // Each turn of the event loop while the page is measured, by the clock
-    // on the wall: the view's thread never waits for the measurement.
-    qint64 longestTurn = 0;
-    ASSERT_TRUE(krax::test::pumpUntil([&] {
-        longestTurn = std::max(longestTurn, handing.restart());
-        return !view.PagePending();
-    }));
-    view.grab();
-
-    const auto [text, cut] = shownText(view);
-    EXPECT_TRUE(cut);
-    EXPECT_TRUE(krax::test::isShownInOrder(text, plainTextOf(page), true)) << text.toStdString();
-    EXPECT_LE(view.document()->characterCount(), kSlowFrom + 100);
-    EXPECT_GE(view.document()->characterCount(), kSlowFrom / 4);
-    // The slow layout was another thread's, which the view did not wait for:
-    // the call that gave it the page, and each turn of its event loop since,
-    // took a fraction of one of the slow steps.
-    EXPECT_GT(slowBlocks, 0);
-    EXPECT_LT(handedOver, kSlowStep.count() / 2);
-    EXPECT_LT(longestTurn, kSlowStep.count() / 2);
-    // The page written is the page shown.
-    QFile written(view.TemporaryPages().last().path());
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const krax::test::RebuiltPageShape shape = krax::test::scanRebuiltPage(written.readAll());
-    EXPECT_EQ(shape.fault, QString());
-    EXPECT_GT(shape.notShownKB, 0);
-    EXPECT_EQ(krax::test::normalisedText(shape.text), text);
+    }
 }
 
-TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
+TEST_F(HTMLViewerTVXTest, TheViewsThreadNeverWaitsForAPageToBeRebuilt)
 {
-    const krax::test::HangWatchdog watchdog("Replacing a page being measured", std::chrono::seconds(60));
+    const krax::test::HangWatchdog watchdog("Showing a page whose rebuild is held", std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    const HeldRebuild held;
+    view.SetRebuildHook(held);
+    view.resize(kNoticeViewSize);
+    view.show();
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Shown first</p>"));
+    // The rebuild is held until the view's thread, running its event loop,
+    // lets it go: a view that waited for it would wait for ever.
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+    EXPECT_TRUE(view.PagePending());
+    EXPECT_EQ(view.toPlainText(), QString());
+    held.release();
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Shown first"));
+}
+
+TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsRebuiltReplacesIt)
+{
+    const krax::test::HangWatchdog watchdog("Replacing a page being rebuilt", std::chrono::seconds(60));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
     view.show();
@@ -629,66 +639,62 @@ TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsMeasuredReplacesIt)
     int shown = 0;
     QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
 
-    // Measured in full, trial after trial, the older page would take a second or more.
-    const HeldLayout held{std::chrono::milliseconds(30) * krax::controls::MeasuredPageLayout::kSlowdown};
-    view.SetTrialLayoutStep(held);
+    const HeldRebuild held;
+    view.SetRebuildHook(held);
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>").repeated(40));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
-    // Until the page is measured, the view shows what it showed.
+    // Until the page is rebuilt, the view shows what it showed.
     EXPECT_TRUE(view.PagePending());
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Shown first"));
 
-    view.SetTrialLayoutStep({});
-    const int blocksWhenReplaced = *held.blocks;
+    view.SetRebuildHook({});
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
-    // The older page's measurement ends at its next block, without a page.
-    krax::test::waitForMeasurements();
-    EXPECT_LE(*held.blocks, blocksWhenReplaced + 1);
+    // The older page's rebuild was cancelled, and hands its page to no one.
+    krax::test::waitForRebuilds();
+    EXPECT_EQ(*held.passed, 1);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(view.TemporaryPages().size(), 3);
 }
 
-TEST_F(HTMLViewerTVXTest, ClosingAViewEndsTheMeasurementOfItsPageWithoutWaitingForIt)
+TEST_F(HTMLViewerTVXTest, ClosingAViewGivesUpTheRebuildOfItsPageWithoutWaitingForIt)
 {
-    const krax::test::HangWatchdog watchdog("Closing a view that measures a page", std::chrono::seconds(60));
-    // Short blocks, many of them: measured in full, trial after trial, a
-    // second or more, and each trial many blocks long.
-    const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
+    const krax::test::HangWatchdog watchdog("Closing a view whose page is rebuilt", std::chrono::seconds(60));
+    const HeldRebuild held;
     auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view->resize(kNoticeViewSize);
-    view->SetTrialLayoutStep(held);
+    // Held until released, and released only once the view is gone: a view
+    // that waited for its rebuild as it closes would wait for ever.
+    view->SetRebuildHook([held](const std::atomic<bool>&) {
+        static const std::atomic<bool> notCancelled = false;
+        held(notCancelled);
+    });
     view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
-    ASSERT_TRUE(krax::test::pumpUntil([&] { return *held.blocks >= 2; }));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
     const QString file = view->TemporaryPages().first().path();
-
-    QElapsedTimer closing;
-    closing.start();
-    const int blocksWhenClosed = *held.blocks;
     view.reset();
-    EXPECT_LT(closing.elapsed(), 500);
     EXPECT_FALSE(QFileInfo::exists(file));
-    // The measurement ends after the block it was laying out, and hands its
-    // page to no one.
-    krax::test::waitForMeasurements();
-    EXPECT_LE(*held.blocks, blocksWhenClosed + 1);
+    held.release();
+    // The rebuild ends, and hands its page to no one.
+    krax::test::waitForRebuilds();
+    EXPECT_EQ(*held.passed, 1);
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillMeasured)
+TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillRebuilt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Measured in full, trial after trial, the page would take a second and
-    // more of the thread that measures it; the program ends far sooner, at
-    // the next block.
-    constexpr qint64 kMostMilliseconds = 500 * krax::controls::MeasuredPageLayout::kSlowdown;
-    const auto leaveAPageMeasured = [] {
-        const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
+    // The rebuild is held until it is cancelled: the program, as it ends,
+    // cancels it, rather than wait for it. Within a limit that only a hang
+    // passes.
+    constexpr qint64 kMostMilliseconds = 30'000;
+    const auto leaveAPageRebuilt = [] {
+        const HeldRebuild held;
         // Left open, as a window may be when the program ends.
         auto* view = new HTMLViewerTVX(nullptr, HTMLViewerTVX::PageOrigin::Network);
-        view->SetTrialLayoutStep(held);
+        view->SetRebuildHook(held);
         view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
         if (!krax::test::pumpUntil([&] { return held.started(); }))
             std::_Exit(2);
@@ -699,7 +705,7 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillMeasured)
     // The program quits: its event loop ends, then main.
     EXPECT_EXIT(
         {
-            leaveAPageMeasured();
+            leaveAPageRebuilt();
             QElapsedTimer ending;
             QTimer::singleShot(0, [&ending] {
                 ending.start();
@@ -710,10 +716,10 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillMeasured)
             endsIn(ending);
         },
         ::testing::ExitedWithCode(0), "");
-    // The end of main alone: the application goes, the page still measured.
+    // The end of main alone: the application goes, the page still rebuilt.
     EXPECT_EXIT(
         {
-            leaveAPageMeasured();
+            leaveAPageRebuilt();
             QElapsedTimer ending;
             ending.start();
             static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
@@ -722,7 +728,7 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillMeasured)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
+TEST_F(HTMLViewerTVXTest, ARebuildHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
 {
     // Qt splits the conversion and smooth scaling of a picture on the GUI
     // thread across its global pool and waits for it: a pool of one thread,
@@ -731,94 +737,88 @@ TEST_F(HTMLViewerTVXTest, AMeasurementHoldsNoThreadThatTheGuiThreadsPicturesWait
     const int threads = shared.maxThreadCount();
     shared.setMaxThreadCount(1);
     const auto restore = qScopeGuard([&] { shared.setMaxThreadCount(threads); });
-    const krax::test::HangWatchdog watchdog("A picture converted while a page is measured",
+    const krax::test::HangWatchdog watchdog("A picture converted while a page is rebuilt",
                                             std::chrono::seconds(60));
-    const HeldLayout held{std::chrono::milliseconds(20) * krax::controls::MeasuredPageLayout::kSlowdown};
+    const HeldRebuild held;
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
-    view.SetTrialLayoutStep(held);
+    view.SetRebuildHook(held);
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
 
-    // A task given to the pool now runs while the page is still measured.
-    std::atomic<bool> measuring = false;
-    shared.start([&measuring] {
-        const QList<krax::controls::MeasuringThread*> threads = krax::test::measuringThreads();
-        measuring = std::any_of(threads.begin(), threads.end(),
-                                [](const QThread* thread) { return thread->isRunning(); });
+    // A task given to the pool now runs while the page is still rebuilt.
+    std::atomic<bool> rebuilding = false;
+    shared.start([&rebuilding] {
+        const QList<krax::controls::RebuildingThread*> threads = krax::test::rebuildingThreads();
+        rebuilding = std::any_of(threads.begin(), threads.end(),
+                                 [](const QThread* thread) { return thread->isRunning(); });
     });
     EXPECT_TRUE(shared.waitForDone(30'000));
-    EXPECT_TRUE(measuring);
+    EXPECT_TRUE(rebuilding);
     EXPECT_TRUE(view.PagePending());
+    held.release();
+    EXPECT_TRUE(krax::test::waitForPage(view));
 }
 
-TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadsThatWouldMeasureIt)
+TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadThatWouldRebuildIt)
 {
-    // Under a limit on tasks: the thread that measures the page, or the
-    // threads new to its fonts on which its trials run, are refused.
+    // Under a limit on tasks: the thread that rebuilds the page is refused.
     const QString page = numberedParagraphs(6, 20);
-    using AskedBy = krax::test::RefusedThreadStarts::AskedBy;
-    const struct
-    {
-        const char* name;
-        AskedBy refusedWhenAskedBy;
-    } cases[] = {
-        {"the measuring thread refused", AskedBy::ThisThread},
-        {"the trial threads refused", AskedBy::OtherThreads},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        const krax::test::HangWatchdog watchdog(each.name, std::chrono::seconds(60));
-        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
-        view.resize(kNoticeViewSize);
-        {
-            const krax::test::RefusedThreadStarts refused(each.refusedWhenAskedBy);
-            view.LoadTemporaryPageTVX(page);
-            ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(20)));
-            EXPECT_GT(refused.refused(), 0);
-        }
-        const auto [text, cut] = shownText(view);
-        EXPECT_FALSE(cut);
-        EXPECT_EQ(text, plainTextOf(page));
-    }
-}
-
-TEST_F(HTMLViewerTVXTest, APageWhoseMeasurementRunsOutOfMemoryShowsItsClosingLineAndTheProgramGoesOn)
-{
-    const krax::test::HangWatchdog watchdog("A measurement that fails", std::chrono::seconds(60));
+    const krax::test::HangWatchdog watchdog("The rebuilding thread refused", std::chrono::seconds(60));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
-    // On a thread that measures the page, memory runs out.
-    view.SetTrialLayoutStep([](const QTextBlock&) { throw std::bad_alloc(); });
+    {
+        const krax::test::RefusedThreadStarts refused(krax::test::RefusedThreadStarts::AskedBy::ThisThread);
+        view.LoadTemporaryPageTVX(page);
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(20)));
+        EXPECT_GT(refused.refused(), 0);
+    }
+    const auto [text, cut] = shownText(view);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(text, plainTextOf(page));
+}
+
+TEST_F(HTMLViewerTVXTest, APageWhoseRebuildRunsOutOfMemoryShowsItsClosingLineAndTheProgramGoesOn)
+{
+    const krax::test::HangWatchdog watchdog("A rebuild that fails", std::chrono::seconds(60));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    // On the thread that rebuilds the page, memory runs out.
+    view.SetRebuildHook([](const std::atomic<bool>&) { throw std::bad_alloc(); });
+    const QString page = numberedParagraphs(40, 30);
     const QByteArray logged = krax::test::captureStandardError([&] {
-        view.LoadTemporaryPageTVX(numberedParagraphs(4, 10));
+        view.LoadTemporaryPageTVX(page);
         ASSERT_TRUE(krax::test::waitForPage(view));
     });
     const auto [text, cut] = shownText(view);
     EXPECT_TRUE(cut);
     EXPECT_EQ(text, QString());
-    EXPECT_TRUE(logged.contains("could not be measured")) << logged.toStdString();
+    // The line counts the page as it came.
+    EXPECT_TRUE(
+        view.toPlainText().contains(QStringLiteral("(%1 KB)").arg((page.toUtf8().size() + 1023) / 1024)))
+        << view.toPlainText().toStdString();
+    EXPECT_TRUE(logged.contains("could not be rebuilt")) << logged.toStdString();
     // The view goes on showing what it is given.
-    view.SetTrialLayoutStep({});
+    view.SetRebuildHook({});
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Next</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Next"));
 }
 
-TEST_F(HTMLViewerTVXTest, APageMeasuredAlreadyIsDroppedWhenAnotherIsGivenBeforeItArrives)
+TEST_F(HTMLViewerTVXTest, APageRebuiltAlreadyIsDroppedWhenAnotherIsGivenBeforeItArrives)
 {
-    const krax::test::HangWatchdog watchdog("A page measured and replaced", std::chrono::seconds(60));
+    const krax::test::HangWatchdog watchdog("A page rebuilt and replaced", std::chrono::seconds(60));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
     int shown = 0;
     QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>"));
-    // Measured, and its page on its way to the view: the event loop has not
+    // Rebuilt, and its page on its way to the view: the event loop has not
     // run since.
-    krax::test::waitForMeasurementsWithoutEvents();
+    krax::test::waitForRebuildsWithoutEvents();
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
-    krax::test::waitForMeasurements();
+    krax::test::waitForRebuilds();
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
     EXPECT_EQ(shown, 1);
 }
@@ -853,7 +853,8 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
         for (const qreal width : std::as_const(widths))
             EXPECT_EQ(width, widths.first());
         // The page is laid out at the width of the view beside its scroll
-        // bar, as it was measured, and the view shows all of its width.
+        // bar, as it says it lays pages out, and the view shows all of its
+        // width.
         EXPECT_EQ(widths.first(), view.viewport()->width());
         EXPECT_EQ(view.PageLayout().textWidth, view.viewport()->width());
         EXPECT_TRUE(view.verticalScrollBar()->isVisible());

@@ -132,7 +132,7 @@ show_notice()
     e2e_wait_for_window_count 2 60
     notice=$(e2e_notice_window)
     [ -n "$notice" ] || e2e_fail "no notice window"
-    # The page is shown once it is measured: until then its view copies no
+    # The page is shown once it is rebuilt: until then its view copies no
     # text. A click puts the focus in the view; the pointer leaves the place
     # first, as a move to where it is already would wait for a move forever.
     copied=$E2E_ARTIFACTS/shown.txt

@@ -1,12 +1,12 @@
-# A web notice whose page takes the program seconds of processor time to
-# measure (tests/e2e/measured-pages/many-variants-no-font.html: every word in
-# a script no installed font has, each in a font of its own) is given up the
+# A web notice whose page costs the program much to show
+# (tests/e2e/measured-pages/many-variants-no-font.html: every word in a
+# script no installed font has, each in a font of its own) is given up the
 # moment the user no longer wants it:
-#   - its window closed as soon as it appears, while the page is still being
-#     measured, the program spends less than 600 ms of processor time (all its
-#     threads) in the 8 s after the close;
-#   - at a second launch, Ctrl+Q pressed as soon as the notice window appears,
-#     while the page is measured, ends the program within 1 s of the key press.
+#   - its window closed as soon as it appears, while its page is on its way
+#     to the view, the program spends less than 600 ms of processor time (all
+#     its threads) in the 8 s after the close;
+#   - at a second launch, Ctrl+Q pressed as soon as the notice window
+#     appears ends the program within 1 s of the key press.
 # Each launch has a home of its own, and meets the page's scripts for the
 # first time. Both parts run before the scenario fails, so that it reports
 # every figure measured.
@@ -56,7 +56,7 @@ launch_to_notice()
     e2e_start_app
     e2e_locate_game
     e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 30 >/dev/null || exit 1
-    # It appears at once, its page once it is measured.
+    # It appears at once, its page once it is rebuilt.
     notice=""
     for _ in $(seq 300); do
         notice=$(e2e_notice_window)
@@ -68,7 +68,7 @@ launch_to_notice()
     appeared=$(now_ms)
 }
 
-# --- The notice closed while its page is measured.
+# --- The notice closed as soon as it appears.
 launch_to_notice "$HOME" "$artifacts/close"
 # Escape presses "Remind Me Later", which closes the window.
 e2e_keys "$notice" Escape
@@ -97,10 +97,10 @@ used=$((last - start))
 e2e_screenshot after-close
 e2e_log "in the 8 s after the close the program used $used ms of processor time (by second: ${samples[*]} ms)"
 [ "$used" -lt 600 ] ||
-    failures+=("closing the notice window left its page's measuring running: the program used $used ms of processor time in the 8 s after the close (by second: ${samples[*]} ms), not less than 600 ms")
+    failures+=("closing the notice window left work on its page running: the program used $used ms of processor time in the 8 s after the close (by second: ${samples[*]} ms), not less than 600 ms")
 e2e_quit_app 30
 
-# --- Ctrl+Q while the page is measured: as soon as the notice window is up.
+# --- Ctrl+Q as soon as the notice window is up.
 launch_to_notice "$HOME/second" "$artifacts/quit"
 xdotool windowfocus --sync "$notice" 2>/dev/null || true
 pressed=$(now_ms)
@@ -115,14 +115,14 @@ while [ $(($(now_ms) - pressed)) -lt 30000 ]; do
 done
 if [ -z "$ended" ]; then
     e2e_screenshot quit-pressed
-    failures+=("Ctrl+Q did not end the program within 30 s while the notice's page was measured")
+    failures+=("Ctrl+Q did not end the program within 30 s of the notice window's appearing")
 else
     took=$((ended - pressed))
     wait "$E2E_PID" && status=0 || status=$?
     E2E_PID=""
     e2e_log "the program ended $took ms after Ctrl+Q, with status $status"
     [ "$took" -le 1000 ] ||
-        failures+=("Ctrl+Q while the notice's page was measured ended the program $took ms after the key press, not within 1000 ms")
+        failures+=("Ctrl+Q as the notice window appeared ended the program $took ms after the key press, not within 1000 ms")
     [ "$status" -eq 0 ] || failures+=("Ctrl+Q ended the program with status $status, not 0")
 fi
 
@@ -132,4 +132,4 @@ for failure in "${failures[@]}"; do
 done
 [ "${#failures[@]}" -eq 0 ] ||
     e2e_fail "${#failures[@]} of the checks failed (above); the program's output is in close/editor.log and quit/editor.log"
-e2e_log "the notice's measuring ended with its window and with the program"
+e2e_log "the work on the notice's page ended with its window and with the program"

@@ -1,0 +1,82 @@
+#include "controls/networkpage/TextRuns.h"
+
+#include "controls/networkpage/PageTextCharacters.h"
+#include "platform/InstalledFonts.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+using krax::controls::PageTextCharacters;
+using krax::controls::TextRuns;
+
+namespace {
+
+// The runs started in one block's text, the first one not counted.
+int runsIn(const QString& text)
+{
+    TextRuns runs;
+    int started = 0;
+    bool first = true;
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        const bool starts = runs.Starts(c);
+        started += starts && !first ? 1 : 0;
+        first = false;
+    });
+    return started;
+}
+
+} // namespace
+
+TEST(TextRunsTest, CountsTheRunsTheLayoutShapesApart)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+        int runs;
+    } cases[] = {
+        {"plain English", QStringLiteral("Forty new levels, 12 enemies."), 0},
+        {"Greek after English, spaces and digits taking either",
+         QStringLiteral("News: \u0391\u03b8\u03ae\u03bd\u03b1 2026 and more"), 2},
+        {"a mark stays with its base", QStringLiteral("Caf\u00e9 e\u0301 \u0915\u093f"), 1},
+        {"Hebrew and Latin at every letter", QStringLiteral("\u05d0a\u05d1b\u05d2c"), 5},
+        {"a number within right to left text", QStringLiteral("\u0645\u0631\u062d\u0628\u0627 123 \u0645"),
+         2},
+        {"a number within left to right text", QStringLiteral("Version 2.1 is out"), 0},
+        {"tabs, each a run of its own", QStringLiteral("a\tb\tc"), 4},
+        {"a direction mark between letters", QStringLiteral("ab\u061ccd"), 2},
+        {"text that no font has, private use", QStringLiteral("Hello \U000F0000\U000F0001 world"), 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(runsIn(each.text), each.runs);
+    }
+}
+
+TEST(TextRunsTest, ABlockStartsAfresh)
+{
+    TextRuns runs;
+    EXPECT_FALSE(runs.Starts(U'a'));
+    EXPECT_TRUE(runs.Starts(U'\u05d0'));
+    runs.BlockEnded();
+    // The first character of a block continues nothing.
+    EXPECT_FALSE(runs.Starts(U'b'));
+    EXPECT_FALSE(runs.Starts(U'c'));
+}
+
+TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
+{
+    // A character some font has, but not the default one: the layout draws
+    // it from another font, a run apart.
+    char32_t elsewhere = 0;
+    for (char32_t c = 0x2600; c < 0x2c00 && !elsewhere; ++c) {
+        if (QChar::script(c) == QChar::Script_Common && !krax::platform::InstalledFonts::DefaultHas(c) &&
+            krax::platform::InstalledFonts::AnyHas(c))
+            elsewhere = c;
+    }
+    if (!elsewhere)
+        GTEST_SKIP() << "every symbol here is in the default font, or in none";
+    const QString text = QStringLiteral("ab") + QString::fromUcs4(&elsewhere, 1) + QStringLiteral("cd");
+    EXPECT_EQ(runsIn(text), 2);
+}
