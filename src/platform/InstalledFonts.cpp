@@ -48,7 +48,7 @@ public:
     PreferredFonts()
     {
         std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
-            FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")), &FcPatternDestroy);
+            FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=en")), &FcPatternDestroy);
         if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
             return;
         FcDefaultSubstitute(wanted.get());
@@ -79,7 +79,7 @@ private:
 CharSet defaultFontsCharacters()
 {
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
-        FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")), &FcPatternDestroy);
+        FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=en")), &FcPatternDestroy);
     if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
         return {};
     FcDefaultSubstitute(wanted.get());

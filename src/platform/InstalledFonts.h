@@ -24,7 +24,9 @@ public:
 
     // Whether the font the configuration gives for the default sans-serif
     // family, the one text is drawn in unless it asks for another, has a
-    // glyph for the character: what it lacks is drawn from other fonts.
+    // glyph for the character: what it lacks is drawn from other fonts. The
+    // same whatever the user's language, so that what depends on it does
+    // not change with the language either.
     // Read once for the program's run; if the font cannot be read, every
     // character counts as had.
     static bool DefaultHas(char32_t character);

@@ -104,8 +104,8 @@ LayoutBudget::Taken LayoutBudget::TakePreformattedLine()
 
 quint64 LayoutBudget::Style() const
 {
-    return quint64(m_heading) | quint64(m_bold > 0) << 3 | quint64(m_italic > 0) << 4 |
-           quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
+    return quint64(m_headings.empty() ? 0 : m_headings.back()) | quint64(m_bold > 0) << 3 |
+           quint64(m_italic > 0) << 4 | quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
 }
 
 qsizetype LayoutBudget::CostOf(char32_t character)
@@ -113,8 +113,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool space = PageTextCharacters::IsSpace(character);
     qsizetype units = 1 + m_wordLength / kLongWord;
     if (m_runs.Starts(character)) {
+        const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
         const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
-                               : m_heading == 1 || m_heading == 2      ? kHeadingRunWalk
+                               : largeHeading                          ? kHeadingRunWalk
                                                                        : kRunWalk;
         units += kRunCost + m_wordLength / line;
     }
@@ -122,9 +123,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         units += m_lineLength / kLongLine;
         m_lineLength = character == '\n' ? 0 : m_lineLength + 1;
     }
-    m_wordLength = space ? 0 : m_wordLength + 1;
+    m_wordLength = space || PageTextCharacters::BreaksAfter(character) ? 0 : m_wordLength + 1;
     // A table lays what it holds out again for each table around it.
-    units <<= std::max(m_tables - 1, 0);
+    units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.
     if (!space && m_glyphs.insert(Style() << 21 | character).second)
         units += kGlyphCost;
@@ -153,7 +154,7 @@ LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character, bool joins)
 void LayoutBudget::CountTableContent(qsizetype more)
 {
     if (m_tables > 0)
-        m_tableContent += more << (m_tables - 1);
+        m_tableContent += more << std::min(m_tables - 1, kMostTableDoublings);
 }
 
 namespace {
@@ -190,8 +191,10 @@ void LayoutBudget::ChangeFont(const PageAllowList::Element& element, int by)
     m_italic += change.italic ? by : 0;
     m_monospaced += change.monospaced ? by : 0;
     m_smaller += change.smaller ? by : 0;
-    if (change.heading > 0)
-        m_heading = by > 0 ? change.heading : 0;
+    if (change.heading > 0 && by > 0)
+        m_headings.push_back(change.heading);
+    else if (change.heading > 0 && !m_headings.empty())
+        m_headings.pop_back();
 }
 
 void LayoutBudget::Opened(const PageAllowList::Element& element)

@@ -33,11 +33,18 @@ class LayoutBudget
 public:
     using Limits = NetworkPageRebuilder::Limits;
 
-    // The items in one list and the pictures in a page (with their square).
+    // The list items and the pictures in a page (with their square).
     static constexpr int kMostListItems = 1000;
     static constexpr int kMostPictures = 200;
     // The grid that the cells of tables span, counted by the area they span.
     static constexpr int kMostCellArea = 500;
+    // Places in the page a link may lead to: the layout compares the list of
+    // names of each with those of every other, so they cost with their
+    // square. Beyond these, an anchor is written without its name.
+    static constexpr int kMostAnchorNames = 200;
+    // The doublings counted for tables inside tables, however deep a
+    // caller lets them nest.
+    static constexpr int kMostTableDoublings = 16;
     // The grid of a table, its rows by its widest row: the layout fills each
     // row out to the widest with cells of its own, and lays them all out.
     static constexpr int kMostGridCells = 2000;
@@ -119,9 +126,15 @@ public:
     // Whether so many units are left; takes none, but ends the page when
     // they are not.
     bool EndUnlessLeft(qsizetype units);
-    // Takes the units of an element's start tag, or of a space between
-    // words; false, and the page ends, when they are not left.
-    bool TakeElement() { return !EndAtTheShownLimit() && Take(kBreakCost); }
+    // Counts a place in the page, false past its cap.
+    bool TakeAnchorName() { return ++m_anchorNames <= kMostAnchorNames; }
+    // Takes the units of an element's start tag (its attributes a unit a
+    // byte, as the layout reads them), or of a space between words; false,
+    // and the page ends, when they are not left.
+    bool TakeElement(qsizetype attributeBytes)
+    {
+        return !EndAtTheShownLimit() && Take(kBreakCost + attributeBytes);
+    }
     bool TakeSpace() { return Take(1); }
     // A line or paragraph separator outside preformatted text: Written as a
     // break of its own, or Replaced by a space past its cap.
@@ -157,6 +170,7 @@ public:
     {
         m_joinedInARow = 0;
         m_runs.BlockEnded();
+        m_lineLength = 0;
     }
 
 private:
@@ -187,6 +201,7 @@ private:
     int m_items = 0;
     int m_pictures = 0;
     int m_cellArea = 0;
+    int m_anchorNames = 0;
     qsizetype m_tableContent = 0;
     // Each table open, innermost last: its rows so far, the cells of its
     // last row and of its widest, counted by the area they span.
@@ -213,8 +228,8 @@ private:
     int m_italic = 0;
     int m_monospaced = 0;
     int m_smaller = 0;
-    int m_heading = 0;
-    qsizetype m_characters = 0; // of text written that is shown (PageTextCharacters::IsShown)
+    std::vector<int> m_headings; // the levels open, innermost last
+    qsizetype m_characters = 0;  // of text written that is shown (PageTextCharacters::IsShown)
     qsizetype m_units = 0;
     bool m_spent = false;
 };

@@ -36,6 +36,10 @@ public:
     static bool JoinsPrevious(char32_t character, char32_t previous);
     // A combining mark: drawn on the character before it, whatever its script.
     static bool IsMark(char32_t character);
+    // Whether a line may break after the character as after a space: the
+    // ideographs and kana of text written without spaces, and their
+    // punctuation.
+    static bool BreaksAfter(char32_t character);
 
     // Whether the character is one of the page's text as it is shown, and
     // counted so by the rebuilder, when it cuts a page after so many, as in

@@ -6,7 +6,7 @@
 
 namespace krax::controls {
 
-RebuildingThread::RebuildingThread(QByteArray received, Hook hook)
+RebuildingThread::RebuildingThread(Received received, Hook hook)
     : QThread(QCoreApplication::instance())
     , m_received(std::move(received))
     , m_hook(std::move(hook))
@@ -32,18 +32,21 @@ RebuildingThread::~RebuildingThread()
     wait();
 }
 
-RebuildingThread::Rebuilt RebuildingThread::Rebuild(const QByteArray& received, const Hook& hook,
+RebuildingThread::Rebuilt RebuildingThread::Rebuild(const Received& received, const Hook& hook,
                                                     const std::atomic<bool>& cancelled) noexcept
 {
     Rebuilt rebuilt;
+    qsizetype receivedBytes = 0;
     try {
+        const QByteArray page = received();
+        receivedBytes = page.size();
         if (hook)
             hook(cancelled);
-        rebuilt.page = NetworkPageRebuilder::Rebuild(QByteArrayView(received));
+        rebuilt.page = NetworkPageRebuilder::Rebuild(QByteArrayView(page));
     } catch (...) {
         rebuilt.failure = std::current_exception();
         try {
-            rebuilt.page = NetworkPageRebuilder::NothingShown(received.size());
+            rebuilt.page = NetworkPageRebuilder::NothingShown(receivedBytes);
         } catch (...) {
             // Not even room for the closing line: nothing is shown.
             rebuilt.page.clear();

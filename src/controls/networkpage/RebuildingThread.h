@@ -38,7 +38,11 @@ public:
     // cancels it: tests hold the rebuild with it, or make it fail.
     using Hook = std::function<void(const std::atomic<bool>& cancelled)>;
 
-    RebuildingThread(QByteArray received, Hook hook);
+    // The page as received, in UTF-8, once it is made on the thread (its
+    // decoding can take a while for a long page).
+    using Received = std::function<QByteArray()>;
+
+    RebuildingThread(Received received, Hook hook);
     ~RebuildingThread() override;
 
     // Starts the rebuild; when the system refuses the thread, rebuilds here
@@ -49,7 +53,7 @@ public:
 
     // The page to show of `received` (as it came, UTF-8), with `hook` called
     // first. Throws nothing: an error is answered with the page.
-    static Rebuilt Rebuild(const QByteArray& received, const Hook& hook,
+    static Rebuilt Rebuild(const Received& received, const Hook& hook,
                            const std::atomic<bool>& cancelled) noexcept;
 
 signals:
@@ -60,7 +64,7 @@ protected:
     void run() override;
 
 private:
-    const QByteArray m_received;
+    const Received m_received;
     const Hook m_hook;
     std::atomic<bool> m_cancelled = false;
 };

@@ -60,9 +60,11 @@ void appendAttribute(QByteArray& out, std::string_view name, std::string_view va
     out += '"';
 }
 
+} // namespace
+
 // The attributes of an element that the rebuilt page keeps, checked, as the
 // text that follows the element's name in its start tag.
-QByteArray checkedAttributes(const Element& element, const char* const* attributes)
+QByteArray RebuiltPageWriter::CheckedAttributes(const Element& element, const char* const* attributes)
 {
     QByteArray kept;
     for (int index = 0; attributes && attributes[index]; index += 2) {
@@ -72,14 +74,15 @@ QByteArray checkedAttributes(const Element& element, const char* const* attribut
                          [&](const PageAllowList::Attribute& candidate) { return candidate.name == name; });
         if (rule == element.attributes.end())
             continue;
+        // Past their cap, places in the page are links or text alone.
+        if (rule->value == PageAllowList::Value::AnchorName && !m_budget.TakeAnchorName())
+            continue;
         if (const std::optional<QByteArray> value =
                 AttributeValueCheck::Checked(rule->value, view(attributes[index + 1])))
             appendAttribute(kept, name, std::string_view(value->constData(), std::size_t(value->size())));
     }
     return kept;
 }
-
-} // namespace
 
 void RebuiltPageWriter::Start(std::string_view name, const Element* element, const char* const* attributes)
 {
@@ -116,7 +119,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         // Written with its first cell, so that what comes before that stands
         // in front of it: Qt's text engine loses text that a table holds
         // before its first cell.
-        Push(State::Waiting, element, checkedAttributes(*element, attributes));
+        Push(State::Waiting, element, CheckedAttributes(*element, attributes));
         Separate();
         return;
     case Family::Row:
@@ -133,7 +136,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
     } else if (element->family == Family::List) {
         StartList(*element, attributes);
         return;
-    } else if (Open(*element, checkedAttributes(*element, attributes))) {
+    } else if (Open(*element, CheckedAttributes(*element, attributes))) {
         Push(State::Written, element);
         if (element->family == Family::Item)
             NumberItem();
@@ -145,7 +148,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
 
 void RebuiltPageWriter::StartList(const Element& element, const char* const* attributes)
 {
-    QByteArray kept = checkedAttributes(element, attributes);
+    QByteArray kept = CheckedAttributes(element, attributes);
     std::optional<QByteArray> start;
     if (element.name == "ol") {
         if (const std::optional<std::string_view> given =
@@ -184,7 +187,7 @@ void RebuiltPageWriter::StartRow(const Element& element, const char* const* attr
         m_frames[std::size_t(row.addedRowEnded)].state = State::Unwritten;
     }
     if (row.inTable) {
-        Push(State::Waiting, &element, checkedAttributes(element, attributes));
+        Push(State::Waiting, &element, CheckedAttributes(element, attributes));
         Separate();
     } else {
         Flatten(&element);
@@ -199,7 +202,14 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
         Flatten(&element);
         return;
     }
-    if (!m_budget.EndUnlessLeft(cell->elements() * LayoutBudget::kBreakCost))
+    // Every start tag the cell needs is paid for before one is written.
+    const QByteArray cellAttributes = CheckedAttributes(element, attributes);
+    qsizetype attributeBytes = cellAttributes.size();
+    for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
+        if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting)
+            attributeBytes += m_frames[std::size_t(waiting)].attributes.size();
+    }
+    if (!m_budget.EndUnlessLeft(cell->elements() * LayoutBudget::kBreakCost + attributeBytes))
         return;
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
@@ -215,7 +225,7 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
         m_frames.push_back({row, State::Written, true, {}});
     }
     m_budget.CellOpened(area);
-    Open(element, checkedAttributes(element, attributes));
+    Open(element, cellAttributes);
     Push(State::Written, &element);
 }
 
@@ -362,7 +372,7 @@ void RebuiltPageWriter::Finish(const OpenElement& frame)
 
 bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attributes)
 {
-    if (!m_budget.TakeElement())
+    if (!m_budget.TakeElement(attributes.size()))
         return false;
     const std::string_view name = element.written();
     m_body += '<';

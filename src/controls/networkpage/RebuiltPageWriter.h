@@ -40,6 +40,8 @@ public:
 private:
     using State = OpenElement::State;
 
+    // The attributes the rebuilt page keeps of an element, checked.
+    QByteArray CheckedAttributes(const PageAllowList::Element& element, const char* const* attributes);
     void StartRow(const PageAllowList::Element& element, const char* const* attributes);
     void StartCell(const PageAllowList::Element& element, const char* const* attributes);
     void StartList(const PageAllowList::Element& element, const char* const* attributes);

@@ -167,7 +167,8 @@ NetworkViewLayout HTMLViewerTVX::PageLayout() const
 void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page)
 {
     CancelRebuild();
-    auto* thread = new RebuildingThread(asUtf8(html), m_rebuildHook); // the application's, deleted when done
+    // The application's, deleted when done; it decodes the page too.
+    auto* thread = new RebuildingThread([html] { return asUtf8(html); }, m_rebuildHook);
     m_rebuilding = thread;
     m_awaited = thread;
     m_awaitedFile = page;

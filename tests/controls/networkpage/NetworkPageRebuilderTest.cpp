@@ -589,6 +589,66 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
     }
 }
 
+TEST(NetworkPageRebuilderTest, OrdinaryTextOfEveryKindIsKeptWholeAsTheLayoutCountsIt)
+{
+    // Text that the counts once cut or changed although the layout shows it
+    // quickly: Japanese without spaces (a line may break after any
+    // ideograph or kana), one-line preformatted blocks, and Korean written in
+    // letters rather than syllables.
+    const QString japanese =
+        QStringLiteral("新しいレベルパックが届きました。エディターは大きなレベルセットを数秒で開きます。")
+            .repeated(8);
+    const QString korean = QStringLiteral("한국어 업데이트 안내").normalized(QString::NormalizationForm_D);
+    const struct
+    {
+        const char* name;
+        QString page;
+        QString text;
+    } cases[] = {
+        {"a long paragraph of Japanese", "<p>" + japanese.repeated(60) + "</p>", japanese.repeated(60)},
+        {"Japanese in a table's cell", "<table><tr><td>" + japanese.repeated(10) + "</td></tr></table>",
+         japanese.repeated(10)},
+        {"one-line preformatted blocks",
+         QStringLiteral("<pre>A line of its own, as long as a line of a notice may be.</pre>").repeated(1500),
+         words(QStringLiteral("A line of its own, as long as a line of a notice may be."), 1500)},
+        {"Korean in letters", "<p>" + korean + "</p>", korean},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(rebuilt(each.page.toStdString()));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.notShownKB, 0);
+        EXPECT_EQ(firstDifference(normalisedText(shape.text), normalisedText(each.text)), "");
+    }
+}
+
+TEST(NetworkPageRebuilderTest, WhatAStartTagCarriesIsCountedAndPlacesInThePageAreCapped)
+{
+    // The layout compares the names of every place in the page with those
+    // of every other: past the cap, anchors keep their text and links but
+    // lose their names.
+    QByteArray named;
+    for (int place = 0; place < 5000; ++place)
+        named += "<a name=\"n" + QByteArray::number(place) + "\" href=\"#n" + QByteArray::number(place) +
+                 "\">x</a> ";
+    const QByteArray written = NetworkPageRebuilder::Rebuild(QByteArrayView(named));
+    EXPECT_EQ(written.count(" name=\""), 200);
+    EXPECT_EQ(written.count(" href=\""), 5000);
+    EXPECT_EQ(scanRebuiltPage(written).notShownKB, 0);
+
+    // Long addresses cost the layout their bytes: a page of them is cut,
+    // where the same links with short addresses are not.
+    const QByteArray longAddress = "https://www.tarvio.example/" + QByteArray(2000, 'x');
+    QByteArray linked;
+    QByteArray shortLinked;
+    for (int link = 0; link < 5000; ++link) {
+        linked += "<a href=\"" + longAddress + "\">x</a> ";
+        shortLinked += "<a href=\"https://www.tarvio.example/\">x</a> ";
+    }
+    EXPECT_GT(scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(linked))).notShownKB, 0);
+    EXPECT_EQ(scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(shortLinked))).notShownKB, 0);
+}
+
 TEST(NetworkPageRebuilderTest, AClusterIsNeverPartedWhereTheCountsRunOut)
 {
     // Letters with marks: wherever the units run out, the page ends before
