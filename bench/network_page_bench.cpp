@@ -185,7 +185,7 @@ constexpr std::array<Difference, 3> kDifferences = {{
 
 double threadMilliseconds()
 {
-    return std::chrono::duration<double, std::milli>(krax::test::threadTime()).count();
+    return std::chrono::duration<double, std::milli>(krax::bench::threadTime()).count();
 }
 
 // Every page of a folder's (pagesInFolder), as the bench names and holds them.

@@ -103,7 +103,7 @@ NetworkViewLayout noticeView()
 // stretch of its own: the whole of them together bounds each one.
 std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
 {
-    const std::chrono::nanoseconds start = krax::test::threadTime();
+    const std::chrono::nanoseconds start = krax::bench::threadTime();
     QTextDocument document;
     noticeView().SetUp(document);
     krax::controls::FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(page)); });
@@ -119,7 +119,7 @@ std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
         painter.setClipRect(context.clip);
         layout.draw(&painter, context);
     }
-    return krax::test::threadTime() - start;
+    return krax::bench::threadTime() - start;
 }
 
 // The rebuilt page is the page shown: of the rebuilt form, within its caps,
@@ -178,11 +178,11 @@ struct Shown
 
 Shown show(QByteArrayView input)
 {
-    const std::chrono::nanoseconds start = krax::test::threadTime();
+    const std::chrono::nanoseconds start = krax::bench::threadTime();
     Shown shown;
     shown.page = NetworkPageRebuilder::Rebuild(input);
     shown.layout = layOutAndPaint(shown.page);
-    shown.whole = krax::test::threadTime() - start;
+    shown.whole = krax::bench::threadTime() - start;
     return shown;
 }
 

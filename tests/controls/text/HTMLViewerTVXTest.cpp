@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -552,7 +551,8 @@ QString plainTextOf(const QString& page)
 }
 
 // A rebuild held on its thread until it is released or cancelled, with the
-// number of rebuilds that reached it and that went on past it.
+// number of rebuilds that reached it and that went on past it. One held for
+// good is a hang, which the test's watchdog ends.
 struct HeldRebuild
 {
     std::shared_ptr<std::atomic<int>> reached = std::make_shared<std::atomic<int>>(0);
@@ -562,10 +562,7 @@ struct HeldRebuild
     void operator()(const std::atomic<bool>& cancelled) const
     {
         ++*reached;
-        // Far beyond any test's wait: only a broken build reaches it.
-        QElapsedTimer limit;
-        limit.start();
-        while (!*released && !cancelled && limit.elapsed() < 60'000)
+        while (!*released && !cancelled)
             QThread::msleep(1);
         ++*passed;
     }
@@ -687,9 +684,8 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillRebuilt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The rebuild is held until it is cancelled: the program, as it ends,
-    // cancels it, rather than wait for it. Within a limit that only a hang
-    // passes.
-    constexpr qint64 kMostMilliseconds = 30'000;
+    // cancels it, rather than wait for it. One that waited would wait for
+    // good, and its watchdog would end it with a failure.
     const auto leaveAPageRebuilt = [] {
         const HeldRebuild held;
         // Left open, as a window may be when the program ends.
@@ -699,31 +695,24 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillRebuilt)
         if (!krax::test::pumpUntil([&] { return held.started(); }))
             std::_Exit(2);
     };
-    const auto endsIn = [](const QElapsedTimer& ending) {
-        std::_Exit(ending.elapsed() < kMostMilliseconds ? 0 : 3);
-    };
     // The program quits: its event loop ends, then main.
     EXPECT_EXIT(
         {
             leaveAPageRebuilt();
-            QElapsedTimer ending;
-            QTimer::singleShot(0, [&ending] {
-                ending.start();
-                QCoreApplication::quit();
-            });
+            const krax::test::HangWatchdog watchdog("Quitting with a page still rebuilt");
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
             QCoreApplication::exec();
             static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
-            endsIn(ending);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     // The end of main alone: the application goes, the page still rebuilt.
     EXPECT_EXIT(
         {
             leaveAPageRebuilt();
-            QElapsedTimer ending;
-            ending.start();
+            const krax::test::HangWatchdog watchdog("Ending main with a page still rebuilt");
             static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
-            endsIn(ending);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
