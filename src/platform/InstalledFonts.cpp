@@ -2,9 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace krax::platform {
 namespace {
@@ -41,7 +39,9 @@ CharSet everyFontsCharacters()
 }
 
 // Every installed font, in the order the font configuration prefers them
-// for the default sans-serif family, with the characters each has.
+// for the default sans-serif family, with the characters each has; for
+// English, whatever the user's language, so that what depends on them does
+// not change with it. The first is the default font.
 class PreferredFonts
 {
 public:
@@ -56,48 +56,51 @@ public:
         m_fonts.reset(FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result));
     }
 
+    // Built once, by whichever thread asks first, and only read after.
+    static const PreferredFonts& Installed()
+    {
+        static const PreferredFonts fonts;
+        return fonts;
+    }
+
     // The family of the first of them that has the character.
     std::optional<QString> FamilyWith(char32_t character) const
     {
-        for (int font = 0; m_fonts && font < m_fonts->nfont; ++font) {
-            FcCharSet* own = nullptr;
+        for (int font = 0; font < Count(); ++font) {
             FcChar8* family = nullptr;
-            if (FcPatternGetCharSet(m_fonts->fonts[font], FC_CHARSET, 0, &own) == FcResultMatch &&
-                FcCharSetHasChar(own, character) &&
+            if (Has(font, character) &&
                 FcPatternGetString(m_fonts->fonts[font], FC_FAMILY, 0, &family) == FcResultMatch)
                 return QString::fromUtf8(reinterpret_cast<const char*>(family));
         }
         return std::nullopt;
     }
 
+    // Whether the default font has the character; when there is none to
+    // read, every character counts as had.
+    bool DefaultHas(char32_t character) const
+    {
+        FcCharSet* own = nullptr;
+        return Count() == 0 || FcPatternGetCharSet(m_fonts->fonts[0], FC_CHARSET, 0, &own) != FcResultMatch ||
+               FcCharSetHasChar(own, character);
+    }
+
 private:
+    int Count() const { return m_fonts ? m_fonts->nfont : 0; }
+    bool Has(int font, char32_t character) const
+    {
+        FcCharSet* own = nullptr;
+        return FcPatternGetCharSet(m_fonts->fonts[font], FC_CHARSET, 0, &own) == FcResultMatch &&
+               FcCharSetHasChar(own, character);
+    }
+
     std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> m_fonts{nullptr, &FcFontSetDestroy};
 };
-
-// The characters of the font the configuration matches to the default
-// sans-serif family, or none when it cannot be read.
-CharSet defaultFontsCharacters()
-{
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
-        FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=en")), &FcPatternDestroy);
-    if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
-        return {};
-    FcDefaultSubstitute(wanted.get());
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> matched(
-        FcFontMatch(nullptr, wanted.get(), &result), &FcPatternDestroy);
-    FcCharSet* own = nullptr;
-    if (!matched || FcPatternGetCharSet(matched.get(), FC_CHARSET, 0, &own) != FcResultMatch)
-        return {};
-    return CharSet(FcCharSetCopy(own));
-}
 
 } // namespace
 
 bool InstalledFonts::DefaultHas(char32_t character)
 {
-    static const CharSet characters = defaultFontsCharacters();
-    return !characters || FcCharSetHasChar(characters.get(), character);
+    return PreferredFonts::Installed().DefaultHas(character);
 }
 
 bool InstalledFonts::AnyHas(char32_t character)
@@ -109,16 +112,7 @@ bool InstalledFonts::AnyHas(char32_t character)
 
 std::optional<QString> InstalledFonts::FamilyWith(char32_t character)
 {
-    static std::mutex mutex;
-    static std::map<char32_t, std::optional<QString>> families;
-    const std::lock_guard lock(mutex);
-    const auto [found, added] = families.try_emplace(character);
-    // Sorted once: a page may ask for many characters, each looked up in
-    // that list alone.
-    static const PreferredFonts fonts;
-    if (added)
-        found->second = fonts.FamilyWith(character);
-    return found->second;
+    return PreferredFonts::Installed().FamilyWith(character);
 }
 
 } // namespace krax::platform

@@ -18,8 +18,8 @@ public:
 
     // The family of an installed font that has a glyph for the character,
     // the first in the order the font configuration prefers fonts for the
-    // default family, or none when no font has one. Looked up once for each
-    // character for the program's run.
+    // default family, or none when no font has one. The fonts are sorted
+    // once for the program's run.
     static std::optional<QString> FamilyWith(char32_t character);
 
     // Whether the font the configuration gives for the default sans-serif

@@ -38,14 +38,14 @@ bool LayoutBudget::MayOpen(const PageAllowList::Element& element) const
     return true;
 }
 
-bool LayoutBudget::MayOpenCell(bool newTable, bool newRow, int area) const
+bool LayoutBudget::MayOpenCell(const TableRepair::Cell& cell, int area) const
 {
-    const int elements = 1 + (newTable ? 1 : 0) + (newRow ? 1 : 0);
-    if (!Fits(elements, newTable ? 1 : 0) || m_tablesClosed || m_cellArea + area > kMostCellArea)
+    if (!Fits(cell.elements(), cell.newTable ? 1 : 0) || m_tablesClosed || m_cellArea + area > kMostCellArea)
         return false;
-    const Grid grid = newTable || m_grids.empty() ? Grid() : m_grids.back();
-    const int rows = grid.rows + (newTable || newRow ? 1 : 0);
-    const int lastRow = (newTable || newRow ? 0 : grid.lastRow) + area;
+    const Grid grid = cell.newTable || m_grids.empty() ? Grid() : m_grids.back();
+    const bool rowStarts = cell.newTable || cell.newRow;
+    const int rows = grid.rows + (rowStarts ? 1 : 0);
+    const int lastRow = (rowStarts ? 0 : grid.lastRow) + area;
     return qint64(rows) * std::max(grid.widest, lastRow) <= kMostGridCells;
 }
 

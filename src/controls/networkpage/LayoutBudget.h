@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/TableRepair.h"
 #include "controls/networkpage/TextRuns.h"
 
 #include <QtGlobal>
@@ -122,7 +123,7 @@ public:
     // Whether a cell may be written with the elements it needs (the table
     // and the row too, when they are still to be written), spanning `area`;
     // asks only.
-    bool MayOpenCell(bool newTable, bool newRow, int area) const;
+    bool MayOpenCell(const TableRepair::Cell& cell, int area) const;
     // Whether so many units are left; takes none, but ends the page when
     // they are not.
     bool EndUnlessLeft(qsizetype units);

@@ -198,7 +198,7 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
 {
     const std::optional<TableRepair::Cell> cell = TableRepair::PlaceCell(m_frames);
     const int area = TableRepair::CellArea(attributes);
-    if (!cell || !m_budget.MayOpenCell(cell->newTable, cell->newRow, area)) {
+    if (!cell || !m_budget.MayOpenCell(*cell, area)) {
         Flatten(&element);
         return;
     }

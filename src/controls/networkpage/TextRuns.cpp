@@ -36,10 +36,13 @@ bool TextRuns::Starts(char32_t character)
                                                                                           : Font::Other;
     starts = starts || font != std::exchange(m_font, font);
 
-    if (character < 0x80 && !((character | 0x20) >= 'a' && (character | 0x20) <= 'z')) {
+    // Within right to left text, the last strong direction having been so.
+    const bool rightToLeft =
+        m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
+    if (character < 0x80 && !PageTextCharacters::IsAsciiLetter(char(character))) {
         // Common to every script, and of no direction of its own but digits,
         // which only matter within right to left text.
-        if (character >= '0' && character <= '9' && m_rightToLeftContext &&
+        if (character >= '0' && character <= '9' && rightToLeft &&
             m_direction != Direction::NumberInRightToLeft) {
             m_direction = Direction::NumberInRightToLeft;
             return true;
@@ -57,16 +60,14 @@ bool TextRuns::Starts(char32_t character)
     switch (QChar::direction(character)) {
     case QChar::DirL:
         direction = Direction::LeftToRight;
-        m_rightToLeftContext = false;
         break;
     case QChar::DirR:
     case QChar::DirAL:
         direction = Direction::RightToLeft;
-        m_rightToLeftContext = true;
         break;
     case QChar::DirEN:
     case QChar::DirAN:
-        if (m_rightToLeftContext)
+        if (rightToLeft)
             direction = Direction::NumberInRightToLeft;
         break;
     default:

@@ -40,7 +40,6 @@ private:
 
     int m_script = -1; // none yet
     Direction m_direction = Direction::None;
-    bool m_rightToLeftContext = false;
     Font m_font = Font::Default;
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
