@@ -1,4 +1,5 @@
 #include "HangWatchdog.h"
+#include "OrdinaryNotices.h"
 #include "QtPrinters.h"
 #include "ScopedVariable.h"
 #include "ShownPage.h"
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -277,6 +279,34 @@ TEST_F(PagesFromTheServerTest, OrdinaryPagesLookAsTheyWouldUntouched)
         const QImage drawn = view.grab().toImage();
         EXPECT_FALSE(drawn.isNull());
         EXPECT_TRUE(drawn == untouched.grab().toImage());
+    }
+}
+
+// An English notice holding emoji sequences (a family of four, a
+// subdivision flag, a kiss, a flag, a keycap) and a Devanagari conjunct
+// with a joiner: both windows show every character of it.
+TEST_F(PagesFromTheServerTest, EmojiSequencesAndConjunctsAreShownWhole)
+{
+    const std::vector<krax::test::OrdinaryNotice> notices = krax::test::ordinaryNoticesInManyScripts();
+    const auto found =
+        std::find_if(notices.begin(), notices.end(), [](const krax::test::OrdinaryNotice& each) {
+            return each.name == "english-emoji-and-conjuncts.html";
+        });
+    ASSERT_NE(found, notices.end());
+    const QString notice = QString::fromUtf8(found->page);
+    serve(notice);
+    const QList<ShownPage> shown = showPages();
+    ASSERT_EQ(shown.size(), 2);
+    const QStringList asSent{TarvioUpdates::ReleaseNotesPage(notice), notice};
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown.at(i).what);
+        HTMLViewerTVX& view = *shown.at(i).view;
+        HTMLViewerTVX untouched(view.parentWidget());
+        untouched.LoadTemporaryPageTVX(asSent.at(i));
+        // Character for character, but the white space after the last paragraph.
+        EXPECT_EQ(view.toPlainText(), untouched.toPlainText().trimmed());
+        EXPECT_TRUE(view.toPlainText().contains(
+            QStringLiteral("\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468")));
     }
 }
 
