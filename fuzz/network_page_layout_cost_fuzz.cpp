@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the rebuilder of pages from the network, as the
 // notice window's view hands it a page, and holds the rebuilt page to what
 // the view counts on: the rebuilt form, within its caps, the same page each
-// time; and a layout and first paint that, done here as the view does them,
-// stay within the GUI thread's bound for a stretch. The caps count what the
+// time; and a layout and first paint that, done by a view of the notice
+// window's size with its own code (HTMLViewerTVXTesting reads the page in
+// as the view reads the page its thread rebuilt), stay within the GUI
+// thread's bound for a stretch. The caps count what the
 // layout is given, and nothing else decides where a page is cut: a page
 // within them whose layout overruns the bound is the fault this target is
 // for. Rebuilding and that layout together must take well under a second.
@@ -17,17 +19,15 @@
 
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
-#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "controls/networkpage/NetworkViewLayout.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "network_page_fuzz_support.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QByteArrayView>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPalette>
+#include <QDir>
 #include <QSize>
 #include <QString>
 #include <QTextDocument>
@@ -39,8 +39,8 @@
 
 namespace {
 
+using krax::controls::HTMLViewerTVX;
 using krax::controls::NetworkPageRebuilder;
-using krax::controls::NetworkViewLayout;
 using namespace std::chrono_literals;
 
 [[noreturn]] void fault(const char* what, const QString& detail)
@@ -88,37 +88,21 @@ constexpr std::chrono::nanoseconds kStretch = inThisBuild(kStretchInTheProgram);
 // for the inputs the runs try it takes a small share of this.
 constexpr std::chrono::nanoseconds kMostForAnInput = inThisBuild(1s);
 
-NetworkViewLayout noticeView()
-{
-    NetworkViewLayout view;
-    view.textWidth = kViewSize.width();
-    view.font = QGuiApplication::font();
-    view.textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return view;
-}
-
-// Lays the page out whole, in one go, in a document set up and read in as the
-// view's, and paints its first screen as the view's first paint does; answers
-// what that cost this thread. The view lays a page out in steps, each a
-// stretch of its own: the whole of them together bounds each one.
+// Shows the page in a view of the notice window's, made for it: read in,
+// laid out whole in one go at the view's own width, and the view's first
+// screen painted as its first paint does; answers what that cost this thread. The
+// view lays a page out in steps, each a stretch of its own: the whole of
+// them together bounds each one.
 std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
 {
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kViewSize);
+    view.show();
     const std::chrono::nanoseconds start = krax::bench::threadTime();
-    QTextDocument document;
-    noticeView().SetUp(document);
-    krax::controls::FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(page)); });
-    QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    layout.documentSize();
-    QImage screen(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    screen.fill(Qt::white);
-    {
-        QPainter painter(&screen);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(QPointF(0, 0), kViewSize);
-        context.palette = QGuiApplication::palette();
-        painter.setClipRect(context.clip);
-        layout.draw(&painter, context);
-    }
+    if (!krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, page))
+        fault("no temporary file for the page", QDir::tempPath());
+    view.document()->documentLayout()->documentSize();
+    view.grab();
     return krax::bench::threadTime() - start;
 }
 
@@ -147,12 +131,12 @@ qint64 inMilliseconds(std::chrono::nanoseconds time)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     krax::fuzz::writeHostileSeeds();
-    // The layout needs fonts, and fonts an application.
+    // The view needs an application of widgets.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "network_page_layout_cost_fuzz";
     static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    static const auto application = std::make_unique<QApplication>(argc, argv);
     // Text of many scripts, too: the tables of what the installed fonts have,
     // which the rebuilder and the view read once for the program's run, are
     // built here rather than on the first input beyond ASCII, and so is what

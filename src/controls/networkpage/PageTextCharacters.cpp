@@ -92,13 +92,6 @@ void PageTextCharacters::Append(QByteArray& out, char32_t character)
     }
 }
 
-qsizetype PageTextCharacters::ShownIn(QStringView text)
-{
-    qsizetype shown = 0;
-    EachCodePoint(text, [&shown](char32_t c) { shown += IsShown(c) ? 1 : 0; });
-    return shown;
-}
-
 bool PageTextCharacters::JoinsPrevious(char32_t character, char32_t previous)
 {
     // A joiner joins what follows it too, and so does a sign that stands
