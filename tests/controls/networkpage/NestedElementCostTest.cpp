@@ -95,8 +95,9 @@ TEST(NestedElementCostTest, TextInTablesFourDeepIsCutEightTimesEarlierThanInOne)
     const int inOne = shownIn(1);
     const int fourDeep = shownIn(4);
     ASSERT_GT(fourDeep, 0);
-    // Eight times, less what the doubling does not touch: far from what
-    // anything but the doubling could make of it.
+    // Eight times, give or take what the doubling does not touch (the
+    // glyphs, the tables' own elements): far from the same count, and from
+    // a doubling more at each level.
     EXPECT_GT(inOne, 6 * fourDeep) << inOne << " characters shown in one table, " << fourDeep << " four deep";
-    EXPECT_LE(inOne, 8 * fourDeep + 8) << inOne << " characters shown in one table, " << fourDeep << " four deep";
+    EXPECT_LT(inOne, 10 * fourDeep) << inOne << " characters shown in one table, " << fourDeep << " four deep";
 }

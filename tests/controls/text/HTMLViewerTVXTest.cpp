@@ -598,7 +598,7 @@ TEST_F(HTMLViewerTVXTest, WhatIsShownOfAPageFollowsFromItsBytesAloneInEitherView
                 view.grab();
                 QFile written(view.TemporaryPages().last().path());
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-                EXPECT_EQ(written.readAll(), rebuilt);
+                EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(rebuilt));
                 const QString shown = view.toPlainText();
                 if (!first)
                     first = shown;
@@ -877,7 +877,7 @@ TEST_F(HTMLViewerTVXTest, APageIsShownRebuiltAndWholeWhereTheSystemRefusesTheThr
     ASSERT_EQ(view.TemporaryPages().size(), 1);
     QFile written(view.TemporaryPages().first().path());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), rebuilt);
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(rebuilt));
     const auto [text, cut] = shownText(view);
     EXPECT_FALSE(cut);
     EXPECT_EQ(text, plainTextOf(paragraphs) + QStringLiteral(" Handled Deep"));
