@@ -57,7 +57,7 @@
 //   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
 
 #include "HostilePages.h"
-#include "MeasuredPages.h"
+#include "HardPages.h"
 #include "OrdinaryNotices.h"
 #include "RebuiltPageShape.h"
 #include "TempHome.h"
@@ -203,7 +203,7 @@ std::vector<Page> pagesToShow(const QStringList& extra)
     std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page), false});
-    appendFolder(pages, krax::test::hardMeasuredPages(), true);
+    appendFolder(pages, krax::test::hardPages(), true);
     appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
     appendFolder(pages, krax::test::plainEnglishPages(), true);
     for (const QString& given : extra) {
