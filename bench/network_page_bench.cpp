@@ -56,8 +56,8 @@
 //
 //   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
 
-#include "HostilePages.h"
 #include "HardPages.h"
+#include "HostilePages.h"
 #include "OrdinaryNotices.h"
 #include "RebuiltPageShape.h"
 #include "TempHome.h"

@@ -64,10 +64,9 @@ constexpr QSize kViewSize(522, 341);
 // laying out and painting the same rebuilt pages (the hostile seeds, the
 // whole hostile pages, an ordinary notice, the pages the runs found
 // slowest) in both builds, the best of a few layouts of each in each build,
-// as the retry below takes the best of three: those shapes slow down by
-// three times or a little more where their layout takes tens of
-// milliseconds or more; this is that, with a margin for the shapes not
-// tried. Small pages show more, in fixed costs far from the bound. A larger
+// as the retry below takes the best of three: this is the slowdown of
+// those shapes whose layout comes near the bound, with a margin for the
+// shapes not tried. Small pages show more, in fixed costs far from the bound. A larger
 // factor would hide the overruns of the shapes that slow down least; a
 // smaller one would fail pages that keep the bound in the program.
 constexpr double kFuzzBuildSlowdown = 3.5;

@@ -108,8 +108,8 @@ inline std::vector<HostilePage> hostilePages()
         // Rows of one cell around one of many: laid out, every row is filled
         // out to the widest.
         {"a ragged table",
-         "<table>" + repeated("<tr><td>r", 150) + "<tr>" + repeated("<td>w", 150) + repeated("<tr><td>s", 150) +
-             "</table>",
+         "<table>" + repeated("<tr><td>r", 150) + "<tr>" + repeated("<td>w", 150) +
+             repeated("<tr><td>s", 150) + "</table>",
          words("r", 150) + QLatin1Char(' ') + words("w", 150) + QLatin1Char(' ') + words("s", 150)},
         // End tags that close nothing open, after a great many open elements.
         {"170,000 bold and 120,000 italic ends",

@@ -26,8 +26,8 @@ qsizetype receivedBytes(QByteArrayView rest)
 
 } // namespace
 
-std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled,
-                                                        const Limits& limits)
+std::optional<QByteArray>
+NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled, const Limits& limits)
 {
     // Each pass goes over the whole page: the rebuild is given up between them.
     const auto going = [&cancelled] { return !cancelled.load(std::memory_order_relaxed); };
@@ -60,7 +60,8 @@ std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page, con
     return writer.Page();
 }
 
-std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled)
+std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
+                                                        const std::atomic<bool>& cancelled)
 {
     return Rebuild(page, cancelled, Limits());
 }

@@ -12,9 +12,9 @@ namespace {
 // The page to show of `received` (as it came, UTF-8), with `hook` called
 // first; none once cancelled. Throws nothing: an error is answered with the
 // page.
-std::optional<RebuildingThread::Rebuilt>
-rebuild(const RebuildingThread::Received& received,
-        const std::function<void(const std::atomic<bool>&)>& hook, const std::atomic<bool>& cancelled) noexcept
+std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Received& received,
+                                                 const std::function<void(const std::atomic<bool>&)>& hook,
+                                                 const std::atomic<bool>& cancelled) noexcept
 {
     RebuildingThread::Rebuilt rebuilt;
     qsizetype receivedBytes = 0;

@@ -21,7 +21,8 @@ class RebuiltPageWriter : public PageEvents
 {
 public:
     // Full once `cancelled` (when given) is set: the reader stops there.
-    explicit RebuiltPageWriter(const LayoutBudget::Limits& limits, const std::atomic<bool>* cancelled = nullptr)
+    explicit RebuiltPageWriter(const LayoutBudget::Limits& limits,
+                               const std::atomic<bool>* cancelled = nullptr)
         : m_budget(limits)
         , m_cancelled(cancelled)
     {}

@@ -1,6 +1,5 @@
-#include "controls/networkpage/LayoutBudget.h"
-
 #include "RebuiltPageShape.h"
+#include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
 
@@ -99,5 +98,6 @@ TEST(NestedElementCostTest, TextInTablesFourDeepIsCutEightTimesEarlierThanInOne)
     // glyphs, the tables' own elements): far from the same count, and from
     // a doubling more at each level.
     EXPECT_GT(inOne, 6 * fourDeep) << inOne << " characters shown in one table, " << fourDeep << " four deep";
-    EXPECT_LT(inOne, 10 * fourDeep) << inOne << " characters shown in one table, " << fourDeep << " four deep";
+    EXPECT_LT(inOne, 10 * fourDeep) << inOne << " characters shown in one table, " << fourDeep
+                                    << " four deep";
 }

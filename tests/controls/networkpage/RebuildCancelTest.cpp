@@ -1,5 +1,4 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
-
 #include "controls/networkpage/RebuiltPageWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "controls/text/HTMLViewerTVX.h"
-#include "controls/text/HTMLViewerTVXTesting.h"
 
 #include "HangWatchdog.h"
 #include "HostilePages.h"
@@ -17,6 +16,7 @@
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/UrlOpener.h"
 
 #include <QAbstractTextDocumentLayout>
