@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -94,9 +95,16 @@ constexpr std::chrono::nanoseconds kMostForAnInput = inThisBuild(1s);
 // them together bounds each one.
 std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
 {
-    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
-    view.resize(kViewSize);
-    view.show();
+    // One view for the whole run, as the notice window keeps its view for
+    // every page it is given: what Qt keeps of a view once shown (its
+    // window, the fonts and glyphs it met) is made once, not for each input.
+    static HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    if (!view.isVisible()) {
+        view.resize(kViewSize);
+        view.show();
+        // Hidden at exit while what Qt made as it showed it still stands.
+        std::atexit([] { view.hide(); });
+    }
     const std::chrono::nanoseconds start = krax::bench::threadTime();
     if (!krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, page))
         fault("no temporary file for the page", QDir::tempPath());
