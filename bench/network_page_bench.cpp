@@ -29,7 +29,7 @@
 //              shown) and the characters of text shown.
 //
 // The pages: the ordinary notice, every hostile page of the tests, the pages
-// of tests/e2e/measured-pages/, the notices of tests/e2e/notices/, plain
+// of tests/e2e/hard-pages/, the notices of tests/e2e/notices/, plain
 // English pages of 64 KB and 256 KB, then those given as arguments: files,
 // or folders whose every file is a page. All but the hostile pages and those
 // given as arguments must be shown whole.
@@ -56,8 +56,8 @@
 //
 //   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
 
+#include "HardPages.h"
 #include "HostilePages.h"
-#include "MeasuredPages.h"
 #include "OrdinaryNotices.h"
 #include "RebuiltPageShape.h"
 #include "TempHome.h"
@@ -203,7 +203,7 @@ std::vector<Page> pagesToShow(const QStringList& extra)
     std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page), false});
-    appendFolder(pages, krax::test::hardMeasuredPages(), true);
+    appendFolder(pages, krax::test::hardPages(), true);
     appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
     appendFolder(pages, krax::test::plainEnglishPages(), true);
     for (const QString& given : extra) {

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the rebuilder of pages from the network, as the
 // notice window's view hands it a page, and holds the rebuilt page to what
 // the view counts on: the rebuilt form, within its caps, the same page each
-// time; and a layout and first paint that, done here as the view does them,
-// stay within the GUI thread's bound for a stretch. The caps count what the
+// time; and a layout and first paint that, done by a view of the notice
+// window's size with its own code (HTMLViewerTVXTesting reads the page in
+// as the view reads the page its thread rebuilt), stay within the GUI
+// thread's bound for a stretch. The caps count what the
 // layout is given, and nothing else decides where a page is cut: a page
 // within them whose layout overruns the bound is the fault this target is
 // for. Rebuilding and that layout together must take well under a second.
@@ -17,17 +19,15 @@
 
 #include "RebuiltPageShape.h"
 #include "ThreadTime.h"
-#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "controls/networkpage/NetworkViewLayout.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "network_page_fuzz_support.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QByteArrayView>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPalette>
+#include <QDir>
 #include <QSize>
 #include <QString>
 #include <QTextDocument>
@@ -35,12 +35,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
+using krax::controls::HTMLViewerTVX;
 using krax::controls::NetworkPageRebuilder;
-using krax::controls::NetworkViewLayout;
 using namespace std::chrono_literals;
 
 [[noreturn]] void fault(const char* what, const QString& detail)
@@ -64,10 +65,9 @@ constexpr QSize kViewSize(522, 341);
 // laying out and painting the same rebuilt pages (the hostile seeds, the
 // whole hostile pages, an ordinary notice, the pages the runs found
 // slowest) in both builds, the best of a few layouts of each in each build,
-// as the retry below takes the best of three: those shapes slow down by
-// three times or a little more where their layout takes tens of
-// milliseconds or more; this is that, with a margin for the shapes not
-// tried. Small pages show more, in fixed costs far from the bound. A larger
+// as the retry below takes the best of three: this is the slowdown of
+// those shapes whose layout comes near the bound, with a margin for the
+// shapes not tried. Small pages show more, in fixed costs far from the bound. A larger
 // factor would hide the overruns of the shapes that slow down least; a
 // smaller one would fail pages that keep the bound in the program.
 constexpr double kFuzzBuildSlowdown = 3.5;
@@ -88,37 +88,28 @@ constexpr std::chrono::nanoseconds kStretch = inThisBuild(kStretchInTheProgram);
 // for the inputs the runs try it takes a small share of this.
 constexpr std::chrono::nanoseconds kMostForAnInput = inThisBuild(1s);
 
-NetworkViewLayout noticeView()
-{
-    NetworkViewLayout view;
-    view.textWidth = kViewSize.width();
-    view.font = QGuiApplication::font();
-    view.textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return view;
-}
-
-// Lays the page out whole, in one go, in a document set up and read in as the
-// view's, and paints its first screen as the view's first paint does; answers
-// what that cost this thread. The view lays a page out in steps, each a
-// stretch of its own: the whole of them together bounds each one.
+// Shows the page in a view of the notice window's, made for it: read in,
+// laid out whole in one go at the view's own width, and the view's first
+// screen painted as its first paint does; answers what that cost this thread. The
+// view lays a page out in steps, each a stretch of its own: the whole of
+// them together bounds each one.
 std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
 {
-    const std::chrono::nanoseconds start = krax::bench::threadTime();
-    QTextDocument document;
-    noticeView().SetUp(document);
-    krax::controls::FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(page)); });
-    QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    layout.documentSize();
-    QImage screen(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    screen.fill(Qt::white);
-    {
-        QPainter painter(&screen);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(QPointF(0, 0), kViewSize);
-        context.palette = QGuiApplication::palette();
-        painter.setClipRect(context.clip);
-        layout.draw(&painter, context);
+    // One view for the whole run, as the notice window keeps its view for
+    // every page it is given: what Qt keeps of a view once shown (its
+    // window, the fonts and glyphs it met) is made once, not for each input.
+    static HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    if (!view.isVisible()) {
+        view.resize(kViewSize);
+        view.show();
+        // Hidden at exit while what Qt made as it showed it still stands.
+        std::atexit([] { view.hide(); });
     }
+    const std::chrono::nanoseconds start = krax::bench::threadTime();
+    if (!krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, page))
+        fault("no temporary file for the page", QDir::tempPath());
+    view.document()->documentLayout()->documentSize();
+    view.grab();
     return krax::bench::threadTime() - start;
 }
 
@@ -147,12 +138,12 @@ qint64 inMilliseconds(std::chrono::nanoseconds time)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     krax::fuzz::writeHostileSeeds();
-    // The layout needs fonts, and fonts an application.
+    // The view needs an application of widgets.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "network_page_layout_cost_fuzz";
     static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
+    static const auto application = std::make_unique<QApplication>(argc, argv);
     // Text of many scripts, too: the tables of what the installed fonts have,
     // which the rebuilder and the view read once for the program's run, are
     // built here rather than on the first input beyond ASCII, and so is what

@@ -101,6 +101,12 @@ inline std::vector<HostilePage> hostilePages()
         {"10,000 nested fonts", nested("<font>f", "</font>", 10000), QString(10000, QLatin1Char('f'))},
         {"100,000 table cells", "<table>" + repeated("<tr>" + repeated("<td>c", 10), 10000) + "</table>",
          words("c", 100000)},
+        // Rows of one cell around one of many: laid out, every row is filled
+        // out to the widest.
+        {"a ragged table",
+         "<table>" + repeated("<tr><td>r", 150) + "<tr>" + repeated("<td>w", 150) +
+             repeated("<tr><td>s", 150) + "</table>",
+         words("r", 150) + QLatin1Char(' ') + words("w", 150) + QLatin1Char(' ') + words("s", 150)},
         // End tags that close nothing open, after a great many open elements.
         {"170,000 bold and 120,000 italic ends",
          repeated(repeated("<b>", 9) + "<b>w", 17000) + repeated("</i>", 120000) + "<p>end</p>",

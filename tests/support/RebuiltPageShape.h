@@ -33,6 +33,7 @@ struct RebuiltPageCaps
     int listItems = 1000;
     int pictures = 200;
     int cellArea = 500;
+    int gridCells = 2000; // of a table: its rows by its widest row
     int preformattedLines = 2000;
     int separators = 2000; // line and paragraph separators outside preformatted text
     // Code points in one cluster of characters: the longest of ordinary text
@@ -76,6 +77,9 @@ struct RebuiltPageShape
     int listItems = 0;
     int pictures = 0;
     int cellArea = 0; // the cells' spans multiplied out
+    // Of the largest table: its rows by its widest row, its cells counted by
+    // the area they span (the layout fills each row out to the widest).
+    int gridCells = 0;
     int preformattedLines = 0;
     int separators = 0;
     int longestCluster = 0;
@@ -100,6 +104,7 @@ struct RebuiltPageShape
             {"list items", {listItems, caps.listItems}},
             {"pictures", {pictures, caps.pictures}},
             {"cell area", {cellArea, caps.cellArea}},
+            {"grid cells", {gridCells, caps.gridCells}},
             {"preformatted lines", {preformattedLines, caps.preformattedLines}},
             {"separators", {separators, caps.separators}},
             {"cluster", {longestCluster, caps.longestCluster}},
@@ -235,6 +240,11 @@ struct Open
     std::string_view name;
     bool hasCell = false;
     bool numbered = false; // a list whose items carry their numbers in their text
+    // Of a table: its rows so far, the area of the cells of its last row and
+    // of its widest.
+    int rows = 0;
+    int lastRow = 0;
+    int widest = 0;
 };
 
 class Scanner
@@ -441,10 +451,16 @@ private:
             // A table's rows are written with their first cell.
             if (m_at >= m_end || (m_page.substr(m_at, 3) != "<td" && m_page.substr(m_at, 3) != "<th"))
                 return fail(QStringLiteral("a row that does not start with a cell"));
+            ++m_open.back().rows;
+            m_open.back().lastRow = 0;
         } else if (element == "td" || element == "th") {
             m_open.back().hasCell = true;
-            m_open[m_open.size() - 2].hasCell = true;
+            Open& table = m_open[m_open.size() - 2];
+            table.hasCell = true;
             m_shape.cellArea += span;
+            table.lastRow += span;
+            table.widest = std::max(table.widest, table.lastRow);
+            m_shape.gridCells = std::max(m_shape.gridCells, table.rows * table.widest);
         } else {
             content();
         }
@@ -456,7 +472,7 @@ private:
         spaceFor(element);
         if (kept->isVoid)
             return;
-        m_open.push_back({element, false, noMarkers});
+        m_open.push_back({element, false, noMarkers, 0, 0, 0});
         if (numbered)
             skipNumber();
         m_shape.depth = std::max(m_shape.depth, int(m_open.size()));

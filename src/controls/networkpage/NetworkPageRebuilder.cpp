@@ -26,20 +26,50 @@ qsizetype receivedBytes(QByteArrayView rest)
 
 } // namespace
 
-QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)
+std::optional<QByteArray>
+NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled, const Limits& limits)
 {
+    // Each pass goes over the whole page: the rebuild is given up between them.
+    const auto going = [&cancelled] { return !cancelled.load(std::memory_order_relaxed); };
     // Bytes that are no UTF-8 become replacement characters: libxml2 would
     // otherwise read the rest of the page in another encoding. A zero byte is
     // no text, and would end the parse.
     QString text = QString::fromUtf8(page);
+    if (!going())
+        return std::nullopt;
     text.remove(QChar(u'\0'));
-    const QByteArray bounded = StartTagBounds::Bounded(CodePageReferences::Resolved(text.toUtf8()));
-    RebuiltPageWriter writer(limits);
+    QByteArray utf8 = text.toUtf8();
+    text.clear();
+    if (!going())
+        return std::nullopt;
+    const QByteArray resolved = CodePageReferences::Resolved(utf8);
+    utf8.clear();
+    if (!going())
+        return std::nullopt;
+    const QByteArray bounded = StartTagBounds::Bounded(resolved);
+    if (!going())
+        return std::nullopt;
+    // The writer is full once cancelled, which stops the reader.
+    RebuiltPageWriter writer(limits, &cancelled);
     PageEventReader reader(writer);
     const std::optional<qsizetype> stoppedAt = reader.Read(bounded);
+    if (!going())
+        return std::nullopt;
     writer.EndPage(
         stoppedAt ? receivedBytes(QByteArrayView(bounded).sliced(std::min(*stoppedAt, bounded.size()))) : 0);
     return writer.Page();
+}
+
+std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
+                                                        const std::atomic<bool>& cancelled)
+{
+    return Rebuild(page, cancelled, Limits());
+}
+
+QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)
+{
+    static const std::atomic<bool> kNeverCancelled = false;
+    return *Rebuild(page, kNeverCancelled, limits);
 }
 
 QByteArray NetworkPageRebuilder::NothingShown(qsizetype receivedBytes)

@@ -4,6 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
+#include <optional>
+
 namespace krax::controls {
 
 // Turns an HTML page received from the network into a small page that Qt's
@@ -49,6 +52,11 @@ public:
     static QByteArray Rebuild(QByteArrayView page, const Limits& limits);
     static QByteArray Rebuild(QByteArrayView page); // default limits
     static QString Rebuild(const QString& page);    // the same through UTF-8
+    // The same, given up as soon as `cancelled` is set (between its passes
+    // over the page, and as the page is read): nothing is answered then.
+    static std::optional<QByteArray> Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled,
+                                             const Limits& limits);
+    static std::optional<QByteArray> Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled);
 
     // The page that shows nothing of a page of `receivedBytes` bytes but the
     // closing line that says so: for a page that could not be rebuilt.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -228,18 +229,29 @@ std::optional<qsizetype> PageEventReader::DroppedEnd(const std::vector<std::stri
     // it have ended, or one of an element open around it that reaches it.
     const std::string_view droppedName = open[dropped];
     int sameNames = int(std::count(open.begin() + std::ptrdiff_t(dropped), open.end(), droppedName));
-    const auto closes = [&](const std::string& name) {
-        if (name == droppedName)
-            return --sameNames == 0;
+    // For any other name the answer stays the same for the whole scan (the
+    // stack it reads does not change): decided once for each name met, so
+    // that end tags past the cut cost a lookup each, not a walk of the stack.
+    std::unordered_map<std::string, bool> decided;
+    const auto reaches = [&](const std::string& name) {
         if (name == "html" || name == "body" || name == "head") // the parser ignores these
             return false;
+        const int priority = endPriority(name);
         for (std::size_t index = open.size(); index-- > 0;) {
             if (open[index] == name)
                 return index < dropped;
-            if (endPriority(open[index]) > endPriority(name))
+            if (endPriority(open[index]) > priority)
                 return false;
         }
         return false;
+    };
+    const auto closes = [&](const std::string& name) {
+        if (name == droppedName)
+            return --sameNames == 0;
+        const auto [known, added] = decided.try_emplace(name, false);
+        if (added)
+            known->second = reaches(name);
+        return known->second;
     };
     // End tags as the parser finds them: not inside a tag, a comment or the
     // text of a script or a style, that met at the cut among them.

@@ -35,8 +35,7 @@ class PageEventReader
 public:
     static constexpr int kParseDepth = 64;
     // Far more than an ordinary page has, even one written for browsers that
-    // the parser finds fault with at every tag; each takes about a
-    // microsecond.
+    // the parser finds fault with at every tag.
     static constexpr int kMostParserFaults = 20000;
 
     explicit PageEventReader(PageEvents& events)

@@ -41,13 +41,6 @@ void PageTextCharacters::Append(QByteArray& out, char32_t character)
     }
 }
 
-qsizetype PageTextCharacters::ShownIn(QStringView text)
-{
-    qsizetype shown = 0;
-    EachCodePoint(text, [&shown](char32_t c) { shown += IsShown(c) ? 1 : 0; });
-    return shown;
-}
-
 bool PageTextCharacters::BreaksAfter(char32_t character)
 {
     if (character < 0x2E80)

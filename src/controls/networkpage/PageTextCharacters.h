@@ -45,8 +45,6 @@ public:
     {
         return !IsSpace(c) && !IsSeparator(c) && c != 0xFFFC && c != 0xFDD0 && c != 0xFDD1;
     }
-    // The characters of the text that are shown (IsShown).
-    static qsizetype ShownIn(QStringView text);
     // Calls `each` with every character of the text, a surrogate pair as one.
     template <typename Each>
     static void EachCodePoint(QStringView text, Each&& each)

@@ -4,45 +4,29 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace krax::controls {
+namespace {
 
-RebuildingThread::RebuildingThread(Received received, Hook hook)
-    : QThread(QCoreApplication::instance())
-    , m_received(std::move(received))
-    , m_hook(std::move(hook))
+// The page to show of `received` (as it came, UTF-8), with `hook` called
+// first; none once cancelled. Throws nothing: an error is answered with the
+// page.
+std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Received& received,
+                                                 const std::function<void(const std::atomic<bool>&)>& hook,
+                                                 const std::atomic<bool>& cancelled) noexcept
 {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-}
-
-void RebuildingThread::Begin()
-{
-    start();
-    // A thread the system refused (a limit on tasks or on memory) neither
-    // runs nor ran.
-    if (!isRunning() && !isFinished()) {
-        run();
-        deleteLater();
-    }
-}
-
-RebuildingThread::~RebuildingThread()
-{
-    // Left running as the application ends.
-    Cancel();
-    wait();
-}
-
-RebuildingThread::Rebuilt RebuildingThread::Rebuild(const Received& received, const Hook& hook,
-                                                    const std::atomic<bool>& cancelled) noexcept
-{
-    Rebuilt rebuilt;
+    RebuildingThread::Rebuilt rebuilt;
     qsizetype receivedBytes = 0;
     try {
         const QByteArray page = received();
         receivedBytes = page.size();
         if (hook)
             hook(cancelled);
-        rebuilt.page = NetworkPageRebuilder::Rebuild(QByteArrayView(page));
+        std::optional<QByteArray> shown = NetworkPageRebuilder::Rebuild(QByteArrayView(page), cancelled);
+        if (!shown)
+            return std::nullopt;
+        rebuilt.page = std::move(*shown);
     } catch (...) {
         rebuilt.failure = std::current_exception();
         try {
@@ -52,16 +36,58 @@ RebuildingThread::Rebuilt RebuildingThread::Rebuild(const Received& received, co
             rebuilt.page.clear();
         }
     }
+    if (cancelled.load())
+        return std::nullopt;
     return rebuilt;
+}
+
+} // namespace
+
+RebuildingThread::RebuildingThread(Received received)
+    : QThread(QCoreApplication::instance())
+    , m_received(std::move(received))
+{
+    // Named so that the thread can be told apart among the program's.
+    setObjectName(QStringLiteral("page rebuild"));
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void RebuildingThread::Begin()
+{
+    start();
+    // A thread the system refused (a limit on tasks or on memory) neither
+    // runs nor ran. Rebuilt in place, but not inside the caller: a view
+    // closed, a newer page or the application's end met before the event
+    // loop comes to it cancel it (the application's end deletes it, and the
+    // call with it), which they could not while it ran within the call that
+    // gave the page.
+    if (!isRunning() && !isFinished()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                run();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+RebuildingThread::~RebuildingThread()
+{
+    // Left running as the application ends: it stops where it stands.
+    Cancel();
+    wait();
 }
 
 void RebuildingThread::run()
 {
-    const Rebuilt rebuilt = Rebuild(m_received, m_hook, m_cancelled);
     if (m_cancelled.load())
         return;
+    const std::optional<Rebuilt> rebuilt = rebuild(m_received, m_hook, m_cancelled);
+    if (!rebuilt)
+        return;
     try {
-        emit PageRebuilt(rebuilt);
+        emit PageRebuilt(*rebuilt);
     } catch (...) {
         // No room left to hand the page over: the view goes on showing what
         // it showed, and the program goes on.

@@ -9,6 +9,8 @@
 
 namespace krax::controls {
 
+class RebuildingThreadTesting;
+
 // A thread of its own for the rebuilding of one page received from the
 // network (NetworkPageRebuilder): not one of Qt's global pool, on which the
 // GUI thread's own picture conversions wait.
@@ -16,9 +18,10 @@ namespace krax::controls {
 // The page rebuilt is handed over by PageRebuilt, which whoever waits for it
 // receives through a queued connection: Qt drops the call when the receiver
 // is gone first. The thread belongs to the application and deletes itself
-// once its work is done, so that no one waits for it; should it still run as
-// the application ends, the application cancels it and waits for it.
-// Cancelled, it answers nothing.
+// once its work is done, so that no one waits for it. Cancelled, it gives
+// the rebuild up where it stands and answers nothing: the view that closes
+// or is given a newer page cancels it, and so does the application as it
+// ends, which then waits only for it to stop.
 class RebuildingThread : public QThread
 {
     Q_OBJECT
@@ -34,27 +37,20 @@ public:
         std::exception_ptr failure;
     };
 
-    // Called on the thread before the page is rebuilt, with the flag that
-    // cancels it: tests hold the rebuild with it, or make it fail.
-    using Hook = std::function<void(const std::atomic<bool>& cancelled)>;
-
     // The page as received, in UTF-8, once it is made on the thread (its
     // decoding can take a while for a long page).
     using Received = std::function<QByteArray()>;
 
-    RebuildingThread(Received received, Hook hook);
+    explicit RebuildingThread(Received received);
     ~RebuildingThread() override;
 
-    // Starts the rebuild; when the system refuses the thread, rebuilds here
-    // and now rather than not at all (the page still arrives through the
-    // queued connection).
+    // Starts the rebuild. When the system refuses the thread, the rebuild
+    // runs on this thread instead, from its event loop once the caller is
+    // done: until then, a cancel gives it up as it gives up one on a thread
+    // of its own (what the thread would have answered still arrives through
+    // the queued connection).
     void Begin();
     void Cancel() { m_cancelled = true; }
-
-    // The page to show of `received` (as it came, UTF-8), with `hook` called
-    // first. Throws nothing: an error is answered with the page.
-    static Rebuilt Rebuild(const Received& received, const Hook& hook,
-                           const std::atomic<bool>& cancelled) noexcept;
 
 signals:
     // Not sent once cancelled.
@@ -64,8 +60,12 @@ protected:
     void run() override;
 
 private:
+    friend class RebuildingThreadTesting;
+    // Called before the page is rebuilt, with the flag that cancels it (tests).
+    using Hook = std::function<void(const std::atomic<bool>& cancelled)>;
+
     const Received m_received;
-    const Hook m_hook;
+    Hook m_hook;
     std::atomic<bool> m_cancelled = false;
 };
 

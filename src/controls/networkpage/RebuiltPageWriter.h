@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <vector>
 
 namespace krax::controls {
@@ -19,8 +20,11 @@ namespace krax::controls {
 class RebuiltPageWriter : public PageEvents
 {
 public:
-    explicit RebuiltPageWriter(const LayoutBudget::Limits& limits)
+    // Full once `cancelled` (when given) is set: the reader stops there.
+    explicit RebuiltPageWriter(const LayoutBudget::Limits& limits,
+                               const std::atomic<bool>* cancelled = nullptr)
         : m_budget(limits)
+        , m_cancelled(cancelled)
     {}
 
     void Start(std::string_view name, const PageAllowList::Element* element,
@@ -29,7 +33,10 @@ public:
     void Text(std::string_view text) override;
     void Separate() override;
     void EndDropping() override;
-    bool Full() const override { return m_budget.Spent(); }
+    bool Full() const override
+    {
+        return m_budget.Spent() || (m_cancelled && m_cancelled->load(std::memory_order_relaxed));
+    }
 
     // Closes what is open; when `notShown` bytes of the page were not read,
     // or the budget ended the page, a last line says how much is not shown.
@@ -57,6 +64,7 @@ private:
     void CloseOutward(PageAllowList::Family family);
 
     LayoutBudget m_budget;
+    const std::atomic<bool>* const m_cancelled;
     QByteArray m_body;
     QByteArray m_bodyColour;
     std::vector<OpenElement> m_frames;

@@ -151,24 +151,13 @@ void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundat
     Show(*page);
 }
 
-NetworkViewLayout HTMLViewerTVX::PageLayout() const
-{
-    const QTextDocument& shown = *document();
-    NetworkViewLayout view;
-    // Known from the view's size before it is first shown.
-    view.textWidth = m_origin == PageOrigin::Network ? WrapWidth() : contentsRect().width();
-    view.font = shown.defaultFont();
-    view.styleSheet = shown.defaultStyleSheet();
-    view.textOption = shown.defaultTextOption();
-    view.documentMargin = shown.documentMargin();
-    return view;
-}
-
 void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page)
 {
     CancelRebuild();
     // The application's, deleted when done; it decodes the page too.
-    auto* thread = new RebuildingThread([html] { return asUtf8(html); }, m_rebuildHook);
+    auto* thread = new RebuildingThread([html] { return asUtf8(html); });
+    if (m_rebuildSetUp)
+        m_rebuildSetUp(*thread);
     m_rebuilding = thread;
     m_awaited = thread;
     m_awaitedFile = page;
@@ -184,7 +173,11 @@ void HTMLViewerTVX::ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt)
         return;
     m_awaited = nullptr;
     m_rebuilding.clear();
-    const platform::FolderItem file = *std::exchange(m_awaitedFile, std::nullopt);
+    ShowRebuiltIn(*std::exchange(m_awaitedFile, std::nullopt), rebuilt);
+}
+
+void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const RebuildingThread::Rebuilt& rebuilt)
+{
     if (rebuilt.failure) {
         platform::SystemLog::write(QStringLiteral("A page from the network could not be rebuilt (%1); %2")
                                        .arg(foundation::exceptionMessage(rebuilt.failure)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/networkpage/NetworkViewLayout.h"
 #include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/ExternalLinks.h"
 #include "foundation/values/Text.h"
@@ -95,13 +94,6 @@ public:
     // Whether a page given to the view is still being rebuilt, not yet shown.
     bool PagePending() const { return m_awaited != nullptr; }
 
-    // How the view lays its pages out.
-    NetworkViewLayout PageLayout() const;
-
-    // Called on the thread that rebuilds a page from the network, before it
-    // does (tests hold the rebuild with it, or make it fail).
-    void SetRebuildHook(RebuildingThread::Hook hook) { m_rebuildHook = std::move(hook); }
-
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
 
@@ -135,6 +127,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    friend class HTMLViewerTVXTesting;
+
     // Has QTextBrowser read a page in (`read`), its text that no installed
     // font has marked before it is laid out (FontlessText).
     void ReadIn(const std::function<void()>& read);
@@ -146,6 +140,8 @@ private:
     // The page rebuilt, from the thread that rebuilt it: shown when it is
     // the one awaited.
     void ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt);
+    // Shows a page rebuilt in its file, as the thread answered it.
+    void ShowRebuiltIn(const platform::FolderItem& file, const RebuildingThread::Rebuilt& rebuilt);
     // The width a page from the network is laid out at: that of the view
     // beside its vertical scroll bar, known before the view is first shown.
     int WrapWidth() const;
@@ -169,7 +165,8 @@ private:
     QPointer<RebuildingThread> m_rebuilding;
     const QObject* m_awaited = nullptr;
     std::optional<platform::FolderItem> m_awaitedFile;
-    RebuildingThread::Hook m_rebuildHook;
+    // Sets each rebuilding thread up before it begins (tests).
+    std::function<void(RebuildingThread&)> m_rebuildSetUp;
 };
 
 } // namespace krax::controls

@@ -1,6 +1,6 @@
 #include "controls/networkpage/FontlessText.h"
 
-#include "MeasuredPages.h"
+#include "HardPages.h"
 #include "platform/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -388,7 +388,7 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
                                            QStringLiteral(" and text</h4><p>") + kNoFont +
                                            QStringLiteral("<i>") + kNoFont + QStringLiteral("</i></p><pre>") +
                                            kNoFont + QStringLiteral("</pre>"))};
-    for (const krax::test::MeasuredPage& page : krax::test::hardMeasuredPages()) {
+    for (const krax::test::HardPage& page : krax::test::hardPages()) {
         if (page.name == "nested-table-no-font-headings.html" || page.name == "headings-no-font.html")
             pages.push_back(QString::fromUtf8(page.page));
     }

@@ -1,7 +1,7 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
 #include "HangWatchdog.h"
-#include "MeasuredPages.h"
+#include "HardPages.h"
 #include "OrdinaryClusters.h"
 #include "OrdinaryNotices.h"
 #include "QtPrinters.h"
@@ -838,7 +838,7 @@ TEST(NetworkPageRebuilderTest, OrdinaryPagesAreRebuiltWhole)
     // each: the notices, the pages whose layout is hard, the same notices
     // grown to 64 KB of their own text, and plain English of up to 256 KB.
     std::vector<krax::test::NamedPage> pages = krax::test::ordinaryNoticesInManyScripts();
-    const std::vector<krax::test::NamedPage> hard = krax::test::hardMeasuredPages();
+    const std::vector<krax::test::NamedPage> hard = krax::test::hardPages();
     pages.insert(pages.end(), hard.begin(), hard.end());
     for (const krax::test::NamedPage& notice : krax::test::ordinaryNoticesInManyScripts()) {
         QByteArray grown;

@@ -16,6 +16,7 @@
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/UrlOpener.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -52,6 +53,7 @@
 #include <optional>
 
 using krax::controls::HTMLViewerTVX;
+using krax::controls::HTMLViewerTVXTesting;
 using krax::foundation::Text;
 using krax::foundation::TextEncoding;
 
@@ -596,7 +598,7 @@ TEST_F(HTMLViewerTVXTest, WhatIsShownOfAPageFollowsFromItsBytesAloneInEitherView
                 view.grab();
                 QFile written(view.TemporaryPages().last().path());
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-                EXPECT_EQ(written.readAll(), rebuilt);
+                EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(rebuilt));
                 const QString shown = view.toPlainText();
                 if (!first)
                     first = shown;
@@ -611,7 +613,7 @@ TEST_F(HTMLViewerTVXTest, TheViewsThreadNeverWaitsForAPageToBeRebuilt)
     const krax::test::HangWatchdog watchdog("Showing a page whose rebuild is held", std::chrono::seconds(60));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     const HeldRebuild held;
-    view.SetRebuildHook(held);
+    HTMLViewerTVXTesting::SetRebuildHook(view, held);
     view.resize(kNoticeViewSize);
     view.show();
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Shown first</p>"));
@@ -637,14 +639,14 @@ TEST_F(HTMLViewerTVXTest, APageGivenWhileAnotherIsRebuiltReplacesIt)
     QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
 
     const HeldRebuild held;
-    view.SetRebuildHook(held);
+    HTMLViewerTVXTesting::SetRebuildHook(view, held);
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>").repeated(40));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
     // Until the page is rebuilt, the view shows what it showed.
     EXPECT_TRUE(view.PagePending());
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Shown first"));
 
-    view.SetRebuildHook({});
+    HTMLViewerTVXTesting::SetRebuildHook(view, {});
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
@@ -664,7 +666,7 @@ TEST_F(HTMLViewerTVXTest, ClosingAViewGivesUpTheRebuildOfItsPageWithoutWaitingFo
     view->resize(kNoticeViewSize);
     // Held until released, and released only once the view is gone: a view
     // that waited for its rebuild as it closes would wait for ever.
-    view->SetRebuildHook([held](const std::atomic<bool>&) {
+    HTMLViewerTVXTesting::SetRebuildHook(*view, [held](const std::atomic<bool>&) {
         static const std::atomic<bool> notCancelled = false;
         held(notCancelled);
     });
@@ -690,7 +692,7 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillRebuilt)
         const HeldRebuild held;
         // Left open, as a window may be when the program ends.
         auto* view = new HTMLViewerTVX(nullptr, HTMLViewerTVX::PageOrigin::Network);
-        view->SetRebuildHook(held);
+        HTMLViewerTVXTesting::SetRebuildHook(*view, held);
         view->LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
         if (!krax::test::pumpUntil([&] { return held.started(); }))
             std::_Exit(2);
@@ -717,6 +719,104 @@ TEST_F(HTMLViewerTVXTest, TheProgramEndsWithoutWaitingForAPageStillRebuilt)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(HTMLViewerTVXTest, ARebuildHeldUntilItIsCancelledEndsAsItsViewClosesOrIsGivenANewerPage)
+{
+    // Held until it is cancelled, and never released: only the cancel lets
+    // the thread end, which the test waits for. A view that did not cancel
+    // it would leave it held, and the watchdog would end the test.
+    const std::pair<const char*, std::function<void(std::unique_ptr<HTMLViewerTVX>&)>> ways[] = {
+        {"the view closed", [](std::unique_ptr<HTMLViewerTVX>& view) { view.reset(); }},
+        {"a newer page given",
+         [](std::unique_ptr<HTMLViewerTVX>& view) {
+             HTMLViewerTVXTesting::SetRebuildHook(*view, {});
+             view->LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
+         }},
+    };
+    for (const auto& [how, cancel] : ways) {
+        SCOPED_TRACE(how);
+        const krax::test::HangWatchdog watchdog(std::string("A held rebuild given up as ") + how,
+                                                std::chrono::seconds(60));
+        auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view->resize(kNoticeViewSize);
+        int shown = 0;
+        QObject::connect(view.get(), &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
+        const HeldRebuild held;
+        HTMLViewerTVXTesting::SetRebuildHook(*view, held);
+        view->LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>"));
+        ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
+        cancel(view);
+        // Every rebuilding thread ends: the older one too, held as it was.
+        krax::test::waitForRebuildsWithoutEvents();
+        EXPECT_EQ(*held.passed, 1);
+        QCoreApplication::processEvents();
+        if (view) {
+            ASSERT_TRUE(krax::test::waitForPage(*view));
+            EXPECT_EQ(view->toPlainText(), QStringLiteral("Newer"));
+            EXPECT_EQ(shown, 1);
+        } else {
+            EXPECT_EQ(shown, 0);
+        }
+        krax::test::waitForRebuilds();
+        EXPECT_TRUE(krax::test::rebuildingThreads().isEmpty());
+    }
+}
+
+TEST_F(HTMLViewerTVXTest, WhereTheThreadIsRefusedARebuildNotBegunIsGivenUpAsItsViewClosesOrIsGivenANewerPage)
+{
+    // The rebuild then runs on the view's own thread, once the event loop
+    // comes to it: a view closed, or given a newer page, before then has it
+    // given up without a page rebuilt for no one.
+    const krax::test::HangWatchdog watchdog("Rebuilds in place given up", std::chrono::seconds(60));
+    const krax::test::RefusedThreadStarts refused(krax::test::RefusedThreadStarts::AskedBy::ThisThread);
+    const HeldRebuild counted;
+    counted.release();
+    {
+        auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        HTMLViewerTVXTesting::SetRebuildHook(*view, counted);
+        view->LoadTemporaryPageTVX(QStringLiteral("<p>Closed with its view</p>"));
+        const QString file = view->TemporaryPages().first().path();
+        view.reset();
+        krax::test::waitForRebuilds();
+        EXPECT_EQ(*counted.reached, 0);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(kNoticeViewSize);
+    int shown = 0;
+    QObject::connect(&view, &HTMLViewerTVX::PageShown, [&shown] { ++shown; });
+    HTMLViewerTVXTesting::SetRebuildHook(view, counted);
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Older</p>"));
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Newer</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    krax::test::waitForRebuilds();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Newer"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(*counted.reached, 1);
+    EXPECT_GE(refused.refused(), 3);
+    EXPECT_TRUE(krax::test::rebuildingThreads().isEmpty());
+}
+
+TEST_F(HTMLViewerTVXTest, APageOnItsWayWhenItsViewClosesIsDeliveredToNoOne)
+{
+    const krax::test::HangWatchdog watchdog("A page rebuilt for a view closed", std::chrono::seconds(60));
+    auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view->resize(kNoticeViewSize);
+    view->show();
+    view->LoadTemporaryPageTVX(QStringLiteral("<p>Rebuilt for no one</p>"));
+    const QString file = view->TemporaryPages().first().path();
+    // Rebuilt, and its page on its way to the view: the event loop has not
+    // run since. The view goes before it does.
+    krax::test::waitForRebuildsWithoutEvents();
+    view.reset();
+    ASSERT_FALSE(QFileInfo::exists(file));
+    krax::test::waitForRebuilds();
+    QCoreApplication::processEvents();
+    // Nothing wrote the page for the view gone (under the sanitizer, nothing
+    // touched it either).
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(krax::test::rebuildingThreads().isEmpty());
+}
+
 TEST_F(HTMLViewerTVXTest, ARebuildHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
 {
     // Qt splits the conversion and smooth scaling of a picture on the GUI
@@ -731,7 +831,7 @@ TEST_F(HTMLViewerTVXTest, ARebuildHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
     const HeldRebuild held;
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
-    view.SetRebuildHook(held);
+    HTMLViewerTVXTesting::SetRebuildHook(view, held);
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Block</p>").repeated(200));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return held.started(); }));
 
@@ -749,10 +849,21 @@ TEST_F(HTMLViewerTVXTest, ARebuildHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
     EXPECT_TRUE(krax::test::waitForPage(view));
 }
 
-TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadThatWouldRebuildIt)
+TEST_F(HTMLViewerTVXTest, APageIsShownRebuiltAndWholeWhereTheSystemRefusesTheThreadThatWouldRebuildIt)
 {
     // Under a limit on tasks: the thread that rebuilds the page is refused.
-    const QString page = numberedParagraphs(6, 20);
+    // The page holds what its rebuild leaves out or reshapes (a script, a
+    // style, an event handler, tables nested past their cap), around
+    // paragraphs shown whole.
+    const QString paragraphs = numberedParagraphs(6, 20);
+    const QString page =
+        QStringLiteral("<html><head><style>p { color: red }</style>"
+                       "<script>document.write('Written by a script')</script></head><body>") +
+        paragraphs + QStringLiteral("<p onclick=\"steal()\" style=\"font-size: 90px\">Handled</p>") +
+        QStringLiteral("<table><tr><td>").repeated(12) + QStringLiteral("Deep") +
+        QStringLiteral("</td></tr></table>").repeated(12) + QStringLiteral("</body></html>");
+    const QByteArray rebuilt = krax::controls::NetworkPageRebuilder::Rebuild(QByteArrayView(page.toUtf8()));
+    ASSERT_NE(rebuilt, page.toUtf8());
     const krax::test::HangWatchdog watchdog("The rebuilding thread refused", std::chrono::seconds(60));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
@@ -762,9 +873,14 @@ TEST_F(HTMLViewerTVXTest, APageIsShownWholeWhereTheSystemRefusesTheThreadThatWou
         ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(20)));
         EXPECT_GT(refused.refused(), 0);
     }
+    // What the view was given is the rebuilt page.
+    ASSERT_EQ(view.TemporaryPages().size(), 1);
+    QFile written(view.TemporaryPages().first().path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(rebuilt));
     const auto [text, cut] = shownText(view);
     EXPECT_FALSE(cut);
-    EXPECT_EQ(text, plainTextOf(page));
+    EXPECT_EQ(text, plainTextOf(paragraphs) + QStringLiteral(" Handled Deep"));
 }
 
 TEST_F(HTMLViewerTVXTest, APageWhoseRebuildRunsOutOfMemoryShowsItsClosingLineAndTheProgramGoesOn)
@@ -773,7 +889,7 @@ TEST_F(HTMLViewerTVXTest, APageWhoseRebuildRunsOutOfMemoryShowsItsClosingLineAnd
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(kNoticeViewSize);
     // On the thread that rebuilds the page, memory runs out.
-    view.SetRebuildHook([](const std::atomic<bool>&) { throw std::bad_alloc(); });
+    HTMLViewerTVXTesting::SetRebuildHook(view, [](const std::atomic<bool>&) { throw std::bad_alloc(); });
     const QString page = numberedParagraphs(40, 30);
     const QByteArray logged = krax::test::captureStandardError([&] {
         view.LoadTemporaryPageTVX(page);
@@ -788,7 +904,7 @@ TEST_F(HTMLViewerTVXTest, APageWhoseRebuildRunsOutOfMemoryShowsItsClosingLineAnd
         << view.toPlainText().toStdString();
     EXPECT_TRUE(logged.contains("could not be rebuilt")) << logged.toStdString();
     // The view goes on showing what it is given.
-    view.SetRebuildHook({});
+    HTMLViewerTVXTesting::SetRebuildHook(view, {});
     view.LoadTemporaryPageTVX(QStringLiteral("<p>Next</p>"));
     ASSERT_TRUE(krax::test::waitForPage(view));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("Next"));
@@ -845,7 +961,6 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
         // bar, as it says it lays pages out, and the view shows all of its
         // width.
         EXPECT_EQ(widths.first(), view.viewport()->width());
-        EXPECT_EQ(view.PageLayout().textWidth, view.viewport()->width());
         EXPECT_TRUE(view.verticalScrollBar()->isVisible());
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
     }

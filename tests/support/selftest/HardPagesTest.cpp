@@ -1,4 +1,4 @@
-#include "MeasuredPages.h"
+#include "HardPages.h"
 
 #include <QRegularExpression>
 
@@ -12,9 +12,9 @@ namespace {
 // The benchmark and the tests find the hard pages where the build says they
 // are, each of them described at its top; a wrong folder would leave them
 // out without a word.
-TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
+TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
 {
-    const std::vector<MeasuredPage> pages = hardMeasuredPages();
+    const std::vector<HardPage> pages = hardPages();
     for (const char* family :
          {"headings-no-font.html", "hebrew-latin-h1.html", "english-emoji-no-font-word.html",
           "nested-table-no-font-headings.html", "han-pre.html", "han-h1.html", "bengali-1kb.html",
@@ -23,10 +23,10 @@ TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
           "twenty-four-scripts.html"}) {
         SCOPED_TRACE(family);
         const auto found = std::find_if(pages.begin(), pages.end(),
-                                        [&](const MeasuredPage& page) { return page.name == family; });
+                                        [&](const HardPage& page) { return page.name == family; });
         ASSERT_NE(found, pages.end());
     }
-    for (const MeasuredPage& page : pages) {
+    for (const HardPage& page : pages) {
         SCOPED_TRACE(page.name);
         EXPECT_TRUE(page.page.startsWith("<!-- ") && page.page.contains(" -->\n"));
     }
@@ -34,7 +34,7 @@ TEST(MeasuredPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
 
 // The plain pages are as large as asked, short of it by less than a
 // sentence, and of paragraphs of whole sentences.
-TEST(MeasuredPagesTest, PlainEnglishPageIsOfTheSizeAskedInWholeSentences)
+TEST(HardPagesTest, PlainEnglishPageIsOfTheSizeAskedInWholeSentences)
 {
     constexpr qsizetype kLongestParagraphTail = 200; // a sentence and the tags around it
     for (const qsizetype bytes :

@@ -11,18 +11,18 @@
 namespace krax::test {
 
 // A page whose layout is hard.
-using MeasuredPage = NamedPage;
+using HardPage = NamedPage;
 
-// The pages whose layout is hard (tests/e2e/measured-pages/): small notices
+// The pages whose layout is hard (tests/e2e/hard-pages/): small notices
 // of a few kilobytes, each of an ordinary form, that have been slow to show
 // or have been cut: words of scripts no installed font
 // has in headings, in nested tables and beside emoji, long lines of Han
 // ideographs, a heading whose script changes at every letter, whole notices
 // in scripts without a font, and Latin words joined by a mark that keeps the
 // layout slow. Each file says at its top what it is made of.
-inline std::vector<MeasuredPage> hardMeasuredPages()
+inline std::vector<HardPage> hardPages()
 {
-    return pagesInFolder(QStringLiteral(KRAX_MEASURED_PAGES_DIR));
+    return pagesInFolder(QStringLiteral(KRAX_HARD_PAGES_DIR));
 }
 
 // A page of ordinary English of `bytes` bytes at most, short of them by less
@@ -90,7 +90,7 @@ inline QByteArray plainEnglishPage(qsizetype bytes)
 
 // Plain pages of ordinary English, far larger than a notice, that are shown
 // whole.
-inline std::vector<MeasuredPage> plainEnglishPages()
+inline std::vector<HardPage> plainEnglishPages()
 {
     return {{"plain English, 64 KB", plainEnglishPage(64 * 1024)},
             {"plain English, 256 KB", plainEnglishPage(256 * 1024)}};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "controls/networkpage/RebuildingThreadTesting.h"
+#include "controls/text/HTMLViewerTVX.h"
+
+#include <QByteArray>
+
+namespace krax::controls {
+
+// For tests only: the rebuild of a view's pages held on its way, and a page
+// rebuilt elsewhere shown as the view shows the page its thread rebuilt.
+class HTMLViewerTVXTesting
+{
+public:
+    // Called on the thread that rebuilds each page the view is given from
+    // now on, before it does (RebuildingThreadTesting); empty removes it.
+    static void SetRebuildHook(HTMLViewerTVX& view, RebuildingThreadTesting::Hook hook);
+
+    // Shows `rebuilt` (a page NetworkPageRebuilder wrote) as the view shows
+    // a page that its thread answered: written to a temporary file of the
+    // view's own and read in from there, its text that no installed font has
+    // marked. False when no temporary file could be made (the user is told).
+    static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt);
+};
+
+} // namespace krax::controls
