@@ -150,6 +150,8 @@ public:
     // or a joined emoji from its base.
     Taken TakeCharacter(char32_t character, bool joins);
     bool Spent() const { return m_spent; }
+    // The units taken so far.
+    qsizetype UnitsSpent() const { return m_units; }
 
     // Counts what is written into the tables open, by its weight there.
     void CountTableContent(qsizetype more);
