@@ -269,7 +269,11 @@ std::vector<CharacterClassPages::Page> CharacterClassPages::Pages(bool everyPair
         name += form == Form::Word ? "/word/" : "/spaced/";
         name += contextName(context);
         name += size == Size::Fit ? "/fit" : "/1MiB";
-        pages.push_back({std::move(name), first, second, form, context, size});
+        // FNV-1a: the same start on every machine and in every run.
+        std::size_t start = 14695981039346656037ull;
+        for (const char c : name)
+            start = (start ^ std::size_t(static_cast<unsigned char>(c))) * 1099511628211ull;
+        pages.push_back({std::move(name), first, second, form, context, size, start});
     };
     const int classes = int(m_classes.size());
     for (int alone = 0; alone < classes; ++alone) {
@@ -312,7 +316,7 @@ const QByteArray& CharacterClassPages::UnitAt(const Page& page, qsizetype index)
     const bool ofSecond = page.second >= 0 && index % 2 == 1;
     const std::vector<QByteArray>& units = m_classes[std::size_t(ofSecond ? page.second : page.first)].units;
     const qsizetype turn = page.second >= 0 ? index / 2 : index;
-    return units[std::size_t(turn) % units.size()];
+    return units[(std::size_t(turn) + page.start) % units.size()];
 }
 
 QByteArray CharacterClassPages::Made(const Page& page, qsizetype units, qsizetype& made) const

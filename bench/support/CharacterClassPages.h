@@ -61,6 +61,11 @@ public:
         Form form = Form::Word;
         Context context = Context::Paragraph;
         Size size = Size::Fit;
+        // Where in its classes' units the page starts: the text engine keeps
+        // the glyphs it drew for the process, so each page starts at a point
+        // of its own, and where a class has more glyphs than a page meets,
+        // one page leaves few of them drawn for the next.
+        std::size_t start = 0;
     };
 
     // The bytes of the page as received that the budget leaves out of it:
