@@ -5,7 +5,7 @@
 # of each page in each window (the table's `shown` column: whole or cut, and
 # the characters of text shown). What a page shows follows from its bytes
 # and the installed fonts alone: it fails when any row differs, or a run
-# gives no figures.
+# leaves no figures at all.
 #
 #   bench/in-locales.sh build/bench/network_page_bench --classes='^class/(han|hebrew)/' --runs=1
 #

@@ -672,6 +672,7 @@ private:
         std::string verdict;
 
         double Worst() const { return *std::max_element(figures.begin(), figures.end()); }
+        // The busiest stretch, the longest of them all, per 1000 units.
         double PerKiloUnit() const { return units > 0 ? figures[Busiest] * 1000 / double(units) : 0; }
     };
 
@@ -696,8 +697,7 @@ private:
             const auto worst = std::max_element(row.figures.begin(), row.figures.end());
             std::printf("%-*s %-9s %9.1f %9lld %9.3f\n", width, row.name.c_str(),
                         kColumns[std::size_t(worst - row.figures.begin())].heading, *worst,
-                        static_cast<long long>(row.units),
-                        *worst * 1000 / double(std::max<qsizetype>(row.units, 1)));
+                        static_cast<long long>(row.units), row.PerKiloUnit());
         }
     }
 
@@ -757,6 +757,14 @@ private:
     std::vector<pid_t> m_children;
 };
 
+// Whether the text is a number, all of it.
+template <typename Number>
+bool parsedNumber(std::string_view text, Number& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 // Takes --busy=N out of the arguments: N, 0 when it is not given, -1 when
 // it is not a number of processes.
 int busyProcessesAsked(int& argc, char** argv)
@@ -770,9 +778,7 @@ int busyProcessesAsked(int& argc, char** argv)
             argv[kept++] = argv[index];
             continue;
         }
-        const std::string_view value = argument.substr(kOption.size());
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), busy);
-        if (error != std::errc() || end != value.data() + value.size() || busy < 0 || busy > 1024)
+        if (!parsedNumber(argument.substr(kOption.size()), busy) || busy < 0 || busy > 1024)
             return -1;
     }
     argc = kept;
@@ -794,13 +800,6 @@ struct Options
     bool list = false;
     QStringList extra;
 };
-
-template <typename Number>
-bool parsedNumber(std::string_view text, Number& number)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 // The options and the pages given, or the error that ends the program.
 std::optional<Options> parsedOptions(int argc, char** argv)
