@@ -24,10 +24,8 @@ qsizetype receivedBytes(QByteArrayView rest)
     return rest.size() - replaced * (kReplacement.size() - 1);
 }
 
-} // namespace
-
-std::optional<QByteArray>
-NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled, const Limits& limits)
+std::optional<QByteArray> rebuilt(QByteArrayView page, const std::atomic<bool>& cancelled,
+                                  const NetworkPageRebuilder::Limits& limits, qsizetype& unitsSpent)
 {
     // Each pass goes over the whole page: the rebuild is given up between them.
     const auto going = [&cancelled] { return !cancelled.load(std::memory_order_relaxed); };
@@ -57,7 +55,20 @@ NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& canc
         return std::nullopt;
     writer.EndPage(
         stoppedAt ? receivedBytes(QByteArrayView(bounded).sliced(std::min(*stoppedAt, bounded.size()))) : 0);
+    unitsSpent = writer.UnitsSpent();
     return writer.Page();
+}
+
+// Never set: a rebuild that is not to be given up.
+const std::atomic<bool> kNeverCancelled = false;
+
+} // namespace
+
+std::optional<QByteArray>
+NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled, const Limits& limits)
+{
+    qsizetype unitsSpent = 0;
+    return rebuilt(page, cancelled, limits, unitsSpent);
 }
 
 std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
@@ -66,10 +77,15 @@ std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
     return Rebuild(page, cancelled, Limits());
 }
 
+QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits, qsizetype& unitsSpent)
+{
+    return *rebuilt(page, kNeverCancelled, limits, unitsSpent);
+}
+
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)
 {
-    static const std::atomic<bool> kNeverCancelled = false;
-    return *Rebuild(page, kNeverCancelled, limits);
+    qsizetype unitsSpent = 0;
+    return Rebuild(page, limits, unitsSpent);
 }
 
 QByteArray NetworkPageRebuilder::NothingShown(qsizetype receivedBytes)

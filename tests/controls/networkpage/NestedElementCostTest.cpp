@@ -32,7 +32,7 @@ qsizetype unitsOf(LayoutBudget& budget, const std::function<void()>& write)
 
 void take(LayoutBudget& budget, char32_t character)
 {
-    ASSERT_EQ(budget.TakeCharacter(character, false), LayoutBudget::Taken::Written);
+    ASSERT_EQ(budget.TakeCharacter(character), LayoutBudget::Taken::Written);
 }
 
 // A block closed: what follows starts its word and its runs afresh.

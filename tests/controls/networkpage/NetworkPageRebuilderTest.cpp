@@ -8,6 +8,7 @@
 #include "RebuiltPageShape.h"
 #include "StandardErrorCapture.h"
 #include "WatchedFifo.h"
+#include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/PageEventReader.h"
 
 #include <QTemporaryDir>
@@ -524,6 +525,26 @@ TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSa
         QStringLiteral("</p><p>The rest of this page (%L1 KB) is not shown.</p></body></html>")
             .arg(shape.notShownKB)
             .toUtf8()));
+}
+
+// What the rebuild says it spent is what its budget counted: a short page
+// spends a unit a character and more for its elements, a long one all but
+// less than an element's worth of the units, never more; and the page is the
+// one the rebuild writes without being asked.
+TEST(NetworkPageRebuilderTest, TheUnitsSpentOnAPageAreThoseTheBudgetCounted)
+{
+    using krax::controls::LayoutBudget;
+    const QByteArray shortPage = "<h1>News</h1><p>" + repeated("word ", 100) + "</p>";
+    const QByteArray longPage = "<p>" + repeated("word ", 150000) + "</p>";
+    qsizetype spent = 0;
+    EXPECT_EQ(NetworkPageRebuilder::Rebuild(QByteArrayView(shortPage), {}, spent),
+              NetworkPageRebuilder::Rebuild(QByteArrayView(shortPage)));
+    EXPECT_GT(spent, 4 + 100 * 5 - 1);
+    EXPECT_LT(spent, LayoutBudget::kLayoutUnits / 16);
+    EXPECT_EQ(NetworkPageRebuilder::Rebuild(QByteArrayView(longPage), {}, spent),
+              NetworkPageRebuilder::Rebuild(QByteArrayView(longPage)));
+    EXPECT_LE(spent, LayoutBudget::kLayoutUnits);
+    EXPECT_GT(spent, LayoutBudget::kLayoutUnits - LayoutBudget::kBreakCost - LayoutBudget::kGlyphCost);
 }
 
 // The characters of text a page shows, and whether it is cut.
