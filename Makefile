@@ -109,7 +109,7 @@ FUZZ_COST_SECONDS ?= $(shell echo $$(( $(FUZZ_SECONDS) / 4 + 1 )))
 # ASan fills each new block and holds freed ones back long: under libxml2's
 # many small blocks for each page that costs the page targets most of their
 # time. A shorter hold still sees a block used after it is freed within an input.
-FUZZ_RUN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+FUZZ_RUN := LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
 	ASAN_OPTIONS=max_malloc_fill_size=0:quarantine_size_mb=16
 FUZZ_PAGES := -print_final_stats=1 -dict=fuzz/network_page_rebuilder.dict \
 	-artifact_prefix=$(FUZZ_DIR)/crashes/
