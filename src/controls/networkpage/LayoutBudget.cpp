@@ -108,16 +108,47 @@ quint64 LayoutBudget::Style() const
            quint64(m_italic > 0) << 4 | quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
 }
 
+qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
+{
+    switch (source) {
+    case ClusterFonts::Source::Default:
+        return 0;
+    case ClusterFonts::Source::Other:
+        return kOtherFontCost;
+    case ClusterFonts::Source::Box:
+        return kBoxCost;
+    }
+    return 0;
+}
+
 qsizetype LayoutBudget::CostOf(char32_t character)
 {
     const bool space = PageTextCharacters::IsSpace(character);
+    // A change of style within a block starts a run as a change of font does.
+    const quint64 style = Style();
+    const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
+    if (!space)
+        m_blockStyle = qint64(style);
+    const bool starts = m_runs.Starts(character) || restyled;
     qsizetype units = 1 + m_wordLength / kLongWord;
-    if (m_runs.Starts(character)) {
+    // Each character of a cluster by the font that draws it: the whole
+    // cluster's, once a later character of it changes it.
+    m_clusterLength = m_runs.ClusterStarted() ? 1 : m_clusterLength + 1;
+    if (m_runs.ClusterStarted())
+        m_clusterFontUnits = 0;
+    const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_clusterLength;
+    units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
+    m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
+    if (starts) {
         const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
         const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
                                : largeHeading                          ? kHeadingRunWalk
                                                                        : kRunWalk;
-        units += kRunCost + m_wordLength / line;
+        m_runUnits = kRunCost + m_wordLength / line;
+        units += m_runUnits;
+    } else if (m_runs.Withdrawn()) {
+        // The cluster is drawn alike the one before it after all.
+        units -= std::min(units - 1, m_runUnits);
     }
     if (InPreformatted()) {
         units += m_lineLength / kLongLine;

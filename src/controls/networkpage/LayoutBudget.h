@@ -98,6 +98,12 @@ public:
     // A character met for the first time in its style (size, weight, slant,
     // family) is looked up in its font and drawn into the glyph cache.
     static constexpr qsizetype kGlyphCost = 64;
+    // A character drawn from a font other than the default one, alone (a
+    // run of them is shaped with that font's tables, and each of its
+    // glyphs drawn from its own cache), or drawn as the box where no font
+    // has it, costs so many units more.
+    static constexpr qsizetype kOtherFontCost = 1;
+    static constexpr qsizetype kBoxCost = 1;
     // A preformatted line never wraps: it is laid out and painted whole,
     // however little of it is seen, so a character costs a unit more for
     // each kLongLine characters of its line before it.
@@ -172,6 +178,7 @@ public:
         m_joinedInARow = 0;
         m_runs.BlockEnded();
         m_lineLength = 0;
+        m_blockStyle = -1;
     }
 
 private:
@@ -183,6 +190,9 @@ private:
     // What a character written now costs, and what it changes of the runs,
     // the glyphs met and the word and line it is in.
     qsizetype CostOf(char32_t character);
+    // What each character drawn from such a font costs beyond one drawn
+    // from the default font.
+    static qsizetype FontCost(ClusterFonts::Source source);
     // The style a character is drawn in now: the elements open that change
     // its font.
     quint64 Style() const;
@@ -221,6 +231,15 @@ private:
     qsizetype m_wordLength = 0; // characters since the last space or block
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
+    // The style of the block's last character that is not a space, -1 at
+    // a block's start.
+    qint64 m_blockStyle = -1;
+    // The run started last, in units, which a cluster may withdraw.
+    qsizetype m_runUnits = 0;
+    // The characters of the cluster under way, and what their fonts were
+    // charged so far.
+    qsizetype m_clusterLength = 0;
+    qsizetype m_clusterFontUnits = 0;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;
     // The elements open that change the font: bold, italic, monospaced,

@@ -1,8 +1,6 @@
 #include "controls/networkpage/TextRuns.h"
 
-#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/InstalledFonts.h"
 
 #include <QChar>
 
@@ -22,20 +20,45 @@ bool isDirectionControl(char32_t character)
 
 bool TextRuns::Starts(char32_t character)
 {
-    bool starts = std::exchange(m_alone, false);
+    const bool alone = std::exchange(m_alone, false);
+    m_clusterStarted = m_fonts.Take(character);
+    m_withdrawn = false;
+    if (m_clusterStarted) {
+        m_runInCluster = false;
+        m_startedByFont = false;
+    }
     if (character == '\t' || isDirectionControl(character)) {
         m_alone = true;
+        m_runInCluster = true;
+        m_startedByFont = false;
         return true;
     }
+    if (StartsByScript(character) || alone) {
+        // A run that starts for another reason is no font's to withdraw.
+        m_runInCluster = true;
+        m_startedByFont = false;
+        return true;
+    }
+    // Each cluster's font against the whole one before it.
+    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
+    if (otherFont && !m_runInCluster) {
+        m_runInCluster = true;
+        m_startedByFont = true;
+        return true;
+    }
+    if (!otherFont && m_startedByFont) {
+        m_withdrawn = true;
+        m_runInCluster = false;
+        m_startedByFont = false;
+    }
+    return false;
+}
+
+bool TextRuns::StartsByScript(char32_t character)
+{
     // A mark is drawn with its base.
     if (PageTextCharacters::IsMark(character))
-        return starts;
-
-    const Font font = character < 0x80 || platform::InstalledFonts::DefaultHas(character) ? Font::Default
-                      : FontlessText::NoFontHas(character)                                ? Font::None
-                                                                                          : Font::Other;
-    starts = starts || font != std::exchange(m_font, font);
-
+        return false;
     // Within right to left text, the last strong direction having been so.
     const bool rightToLeft =
         m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
@@ -47,12 +70,13 @@ bool TextRuns::Starts(char32_t character)
             m_direction = Direction::NumberInRightToLeft;
             return true;
         }
-        return starts;
+        return false;
     }
 
+    bool starts = false;
     const QChar::Script script = QChar::script(character);
     if (script > QChar::Script_Common) {
-        starts = starts || (m_script >= 0 && m_script != script);
+        starts = m_script >= 0 && m_script != script;
         m_script = script;
     }
 

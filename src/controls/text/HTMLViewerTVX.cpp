@@ -4,6 +4,7 @@
 #include "controls/networkpage/FontlessText.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -77,6 +78,15 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());
+        // Drawn in the default family of no language, at the program's size:
+        // the family the program's font resolves to follows the user's
+        // language, and what a page costs to lay out (LayoutBudget) and how
+        // it is drawn (FontlessText) would follow it too.
+        if (const QString family = platform::InstalledFonts::DefaultFamily(); !family.isEmpty()) {
+            QFont own = font();
+            own.setFamilies({family});
+            setFont(own);
+        }
     }
 }
 
