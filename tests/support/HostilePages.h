@@ -20,10 +20,6 @@ struct HostilePage
     QString text;
 };
 
-// As many combining marks in a row as a reader is shown; the rest of a run
-// is not. The stream-safe form of Unicode allows 30.
-inline constexpr int kMarksShownInARow = 4;
-
 namespace hostile {
 
 inline QByteArray repeated(const QByteArray& piece, int times)
@@ -124,18 +120,18 @@ inline std::vector<HostilePage> hostilePages()
     pages.push_back(
         {"1 MiB of attributes in an unclosed tag", "<p>Before</p><p" + attributes, QStringLiteral("Before")});
 
-    // Marks stacked on one letter, and many letters with as many marks each
-    // as Unicode's stream-safe form allows.
+    // Marks stacked on one letter (a cluster longer than any of ordinary
+    // text, which ends the page), and many letters with as many marks each
+    // as Unicode's stream-safe form allows (each an ordinary cluster).
     const QByteArray acute = QStringLiteral("\u0301").toUtf8();
-    pages.push_back(
-        {"1 MiB of combining marks on one letter",
-         "<p>a" + repeated(acute, timesIn(kMiB, acute)) + " after</p>",
-         QStringLiteral("a") + QString(kMarksShownInARow, QChar(0x301)) + QStringLiteral(" after")});
+    const int acutes = timesIn(kMiB, acute);
+    pages.push_back({"1 MiB of combining marks on one letter",
+                     "<p>a" + repeated(acute, acutes) + " after</p>",
+                     QStringLiteral("a") + QString(acutes, QChar(0x301)) + QStringLiteral(" after")});
     const QByteArray stacked = "a" + repeated(QStringLiteral("\u0301\u0316").toUtf8(), 15);
     const int stacks = timesIn(kMiB, stacked);
     pages.push_back({"1 MiB of letters with 30 marks each", "<p>" + repeated(stacked, stacks) + "</p>",
-                     (QStringLiteral("a") + QStringLiteral("\u0301\u0316").repeated(kMarksShownInARow / 2))
-                         .repeated(stacks)});
+                     QString::fromUtf8(stacked).repeated(stacks)});
 
     // Line and paragraph separators: a line, or a paragraph, each.
     const QByteArray lineSeparated = "line" + QStringLiteral("\u2028").toUtf8();

@@ -125,8 +125,9 @@ public:
     // The text as two readings of it can be held to one another: without
     // white space, control characters as the rebuilt page shows them, and
     // without what may join a cluster (marks, joiners and what follows them
-    // but white space, format characters, conjoining Hangul, skin tones), of
-    // which the rebuilder keeps only a few in a row.
+    // but white space, format characters, conjoining Hangul, skin tones),
+    // which two readings may cluster apart, and of which a page that ends
+    // within a cluster too long keeps a part.
     static QString Comparable(const QString& text, Joined joined = Joined::All)
     {
         QString comparable;

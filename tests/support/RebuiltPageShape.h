@@ -35,9 +35,9 @@ struct RebuiltPageCaps
     int cellArea = 500;
     int preformattedLines = 2000;
     int separators = 2000; // line and paragraph separators outside preformatted text
-    // Code points in one cluster of characters: a letter with four marks,
-    // behind as many characters that join what follows them.
-    int longestCluster = 9;
+    // Code points in one cluster of characters: the longest of ordinary text
+    // (a letter with the 30 marks of Unicode's stream-safe text), with room.
+    int longestCluster = 32;
     // A unit for each character, 16 for each element and each line.
     int layoutUnits = 384 * 1024;
     int unitsOfABreak = 16;

@@ -2,21 +2,41 @@
 
 namespace krax::controls {
 
-// Where the clusters of a block's text begin, one character at a time.
-// (Stand-in until the full rules land: a character that joins the one
-// before it continues its cluster.)
+// Where the clusters of a text begin, one code point at a time: Unicode's
+// extended grapheme clusters, which the layout shapes and a reader sees each
+// as one character (a letter with its marks, a Hangul syllable, an emoji with
+// its skin tone, the people it joins and the tags of a flag, a pair of
+// regional indicators, an Indic conjunct).
 class GraphemeClusters
 {
 public:
-    // Whether the character starts a new cluster.
+    // Whether the character begins a new cluster; the first after Reset always does.
     bool Starts(char32_t character);
-    // A block starts: what follows continues nothing.
-    void Reset() { *this = GraphemeClusters(); }
-    // The characters of the cluster so far.
+    // A block starts or ends: what follows begins afresh.
+    void Reset();
+    // The code points of the current cluster so far, the last one given included.
     int Length() const { return m_length; }
 
 private:
-    char32_t m_previous = 0;
+    // What a cluster holds so far that a rule further on depends on.
+    enum class Emoji : unsigned char
+    {
+        None,
+        Pictographic, // a pictograph, and any marks after it
+        Joined,       // and a joiner after those
+    };
+    enum class Conjunct : unsigned char
+    {
+        None,
+        Consonant, // a consonant, and any marks after it
+        Linked,    // and a linker (a virama) among those
+    };
+
+    unsigned char m_previous = 0; // the break property of the last character given
+    bool m_started = false;
+    Emoji m_emoji = Emoji::None;
+    Conjunct m_conjunct = Conjunct::None;
+    bool m_oddIndicators = false; // regional indicators in a row: an odd number
     int m_length = 0;
 };
 

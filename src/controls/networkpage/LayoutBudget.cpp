@@ -163,16 +163,18 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     return units;
 }
 
-LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character, bool joins)
+LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character)
 {
-    m_joinedInARow = joins ? m_joinedInARow + 1 : 0;
-    if (m_joinedInARow > kMostJoinedInARow)
-        return Taken::LeftOut;
+    const bool joins = !m_clusters.Starts(character);
+    if (m_clusters.Length() > kMostInACluster) {
+        m_spent = true;
+        return Taken::Ended;
+    }
     if (!joins && EndAtTheShownLimit())
         return Taken::Ended;
     const qsizetype units = CostOf(character);
     // A character that joins the one before it is taken whatever is left:
-    // a cut never parts a cluster, and the clusters are short.
+    // a cut never parts a cluster, and the clusters are bounded.
     if (joins && !m_spent)
         m_units += units;
     else if (!Take(units))

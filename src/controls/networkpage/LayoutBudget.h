@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
 #include "controls/networkpage/TableRepair.h"
@@ -60,10 +61,13 @@ public:
     // separators elsewhere (beyond these, a space each).
     static constexpr qsizetype kMostPreformattedLines = 2000;
     static constexpr qsizetype kMostSeparators = 2000;
-    // Characters that join the one before them into one cluster (combining
-    // marks, joiners, ...): the layout shapes a cluster as a whole. Beyond
-    // these in a row, they are left out.
-    static constexpr int kMostJoinedInARow = 4;
+    // The code points of a cluster (GraphemeClusters), which the layout
+    // shapes as a whole and a cut never parts, so that its characters are
+    // taken whatever is left. Ordinary text needs 31 at most: a letter with
+    // the 30 marks of Unicode's stream-safe text (an emoji sequence, skin
+    // tones and all, or an Indic conjunct, needs a third of that). A cluster
+    // that runs past these ends the page there.
+    static constexpr int kMostInACluster = 32;
     // The units of layout work a page may take. A unit is about what the
     // view's thread spends on a character of plain text: reading it in,
     // laying it out, painting it and laying it out again at another size.
@@ -115,7 +119,6 @@ public:
     {
         Written,  // written, and paid for
         Replaced, // past its cap: a separator is a space, a line of preformatted text ends it
-        LeftOut,  // past its cap: not written
         Ended,    // the page ends before it
     };
 
@@ -149,12 +152,12 @@ public:
     // A line of preformatted text: Replaced when the lines reached their
     // cap, and the preformatted text is then to be closed for good.
     Taken TakePreformattedLine();
-    // A character of text (after white space runs are made one), whether it
-    // joins the one before it into a cluster, or is a space. Past the
-    // characters the limits let be shown, the page ends before the next
-    // character that starts a cluster: a cut never parts a mark, a vowel sign
-    // or a joined emoji from its base.
-    Taken TakeCharacter(char32_t character, bool joins);
+    // A character of text (after white space runs are made one), or a
+    // space. Past the characters the limits let be shown, the page ends
+    // before the next character that starts a cluster: a cut never parts a
+    // mark, a vowel sign or a joined emoji from its base. The page ends too
+    // where a cluster runs past kMostInACluster.
+    Taken TakeCharacter(char32_t character);
     bool Spent() const { return m_spent; }
 
     // Counts what is written into the tables open, by its weight there.
@@ -175,7 +178,7 @@ public:
     // starts its runs afresh.
     void ClusterEnded()
     {
-        m_joinedInARow = 0;
+        m_clusters.Reset();
         m_runs.BlockEnded();
         m_lineLength = 0;
         m_blockStyle = -1;
@@ -227,7 +230,7 @@ private:
     qsizetype m_preformattedLines = 0;
     bool m_preformattedClosed = false;
     qsizetype m_separators = 0;
-    int m_joinedInARow = 0;
+    GraphemeClusters m_clusters;
     qsizetype m_wordLength = 0; // characters since the last space or block
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;

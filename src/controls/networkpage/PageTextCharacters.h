@@ -29,11 +29,6 @@ public:
         return c == 0x0B || (c >= 0x1C && c <= 0x1F) || c == 0x85 ? char32_t(0xFFFD) : c;
     }
 
-    // Whether the character joins the one before it in one cluster, which
-    // the layout shapes as a whole: combining marks, joiners, variation
-    // selectors, tags, skin tones, conjoining Hangul letters, and whatever
-    // follows a joiner or a sign that prepends itself to a number.
-    static bool JoinsPrevious(char32_t character, char32_t previous);
     // A combining mark: drawn on the character before it, whatever its script.
     static bool IsMark(char32_t character);
     // Whether a line may break after the character as after a space: the

@@ -17,9 +17,6 @@ using PageAllowList::isBlock;
 using PageAllowList::isDropped;
 using PageAllowList::Treatment;
 
-// U+200D ZERO WIDTH JOINER in UTF-8.
-constexpr QByteArrayView kJoiner("\xE2\x80\x8D");
-
 std::string_view view(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
@@ -283,26 +280,15 @@ void RebuiltPageWriter::Character(char32_t c)
             CloseOutward(Family::Preformatted);
     }
     const bool space = PageTextCharacters::IsSpace(c);
-    const bool joins = PageTextCharacters::JoinsPrevious(c, std::exchange(m_lastSeen, c));
-    // Runs of white space are one space to the layout, but in preformatted text.
+    // Runs of white space are one space to the layout, but in preformatted
+    // text: the clusters are the same with one as with many.
     if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
-    const LayoutBudget::Taken taken = m_budget.TakeCharacter(c, joins);
-    if (taken == LayoutBudget::Taken::LeftOut) {
-        // The joiners that end a cluster cut short would join it to what
-        // follows the cut, past any tags between, which the page did not:
-        // they go with the rest.
-        while (QByteArrayView(m_body).first(m_afterLastCharacter).endsWith(kJoiner)) {
-            m_afterLastCharacter -= kJoiner.size();
-            m_body.remove(m_afterLastCharacter, kJoiner.size());
-        }
-    }
-    if (taken != LayoutBudget::Taken::Written)
+    if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
-    m_afterLastCharacter = m_body.size();
 }
 
 void RebuiltPageWriter::Separate()
@@ -318,7 +304,6 @@ void RebuiltPageWriter::Separate()
 void RebuiltPageWriter::EndCluster()
 {
     // A joiner or a mark before a block's edge joins nothing after it.
-    m_lastSeen = ' ';
     m_budget.ClusterEnded();
 }
 

@@ -62,13 +62,9 @@ private:
     std::vector<OpenElement> m_frames;
     int m_dropping = 0;   // dropped frames open
     int m_flattening = 0; // flattened frames open
-    // The last character written, the last one read (a space at a block's
-    // edge, where a cluster ends), and whether that ended a line with a
-    // carriage return.
+    // The last character written, and whether the last one read ended a
+    // line with a carriage return.
     char32_t m_previous = ' ';
-    char32_t m_lastSeen = ' ';
-    // Where the last character written ends in the body.
-    qsizetype m_afterLastCharacter = 0;
     bool m_afterReturn = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "HangWatchdog.h"
 #include "MeasuredPages.h"
+#include "OrdinaryClusters.h"
 #include "OrdinaryNotices.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
@@ -478,24 +479,20 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
         // Line and paragraph separators are line breaks of their own.
         {"<p>one\u2028two\u2029three</p><pre>four\u2028five</pre>",
          "<p>one\u2028two\u2029three</p><pre>four\nfive</pre>"},
-        // A few marks on a letter; joiners and what they join count alike.
-        // The joiners that end a cluster cut short go with it, so that what
-        // follows the cut is not joined to it.
+        // Marks, joiners and what they join are written as they came, each
+        // cluster whole: a letter with its marks, joiners that join nothing,
+        // marks and a joiner at a block's edge, a family of four.
         {"<p>a\u0301\u0302\u0303\u0304\u0305\u0306 b\u200d\u200d\u200d\u200d\u200d\u200dc d "
-         "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>",
-         "<p>a\u0301\u0302\u0303\u0304 b d "
-         "\U0001F468\u200d\U0001F469\u200d\U0001F467</p>"},
-        {"<p>\u0301\u0302\u0303\u200d<u>ai</u></p>", "<p>\u0301\u0302\u0303<u>i</u></p>"},
+         "\U0001F468\u200d\U0001F469\u200d\U0001F467\u200d\U0001F466</p>",
+         "<p>a\u0301\u0302\u0303\u0304\u0305\u0306 b\u200d\u200d\u200d\u200d\u200d\u200dc d "
+         "\U0001F468\u200d\U0001F469\u200d\U0001F467\u200d\U0001F466</p>"},
+        {"<p>\u0301\u0302\u0303\u200d<u>ai</u></p>", "<p>\u0301\u0302\u0303\u200d<u>ai</u></p>"},
         {"<p>a\u0301\u0302\u0303\u200d\u0304x \u0301\u0302\u0303\u200d\ufffdt</p>",
-         "<p>a\u0301\u0302\u0303x \u0301\u0302\u0303t</p>"},
-        // A cluster ends at white space and at a block's edge: what follows
-        // is not joined to a joiner or to marks before them.
-        {"<p>a\u0301\u0302\u0303\u0304\u200d b</p><p>c\u0301\u0302\u0303\u0304\u200d</p><p>d</p>"
-         "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>",
-         "<p>a\u0301\u0302\u0303\u0304 b</p><p>c\u0301\u0302\u0303\u0304</p><p>d</p>"
-         "<ul><li>e\u0301\u0302\u0303\u200d</li><li>f</li></ul>"},
+         "<p>a\u0301\u0302\u0303\u200d\u0304x \u0301\u0302\u0303\u200d\ufffdt</p>"},
         {"<p>x\u0301\u0302\u0303\u0304</p><p>\u200dcd</p><p>y\u0301\u0302\u0303\u200d</p><p>\u0304z</p>",
          "<p>x\u0301\u0302\u0303\u0304</p><p>\u200dcd</p><p>y\u0301\u0302\u0303\u200d</p><p>\u0304z</p>"},
+        {"<p>a\u0301\u0302\u0303\u0304\u200d b</p><p>c\u0301\u0302\u0303\u0304\u200d</p><p>\u0304d</p>",
+         "<p>a\u0301\u0302\u0303\u0304\u200d b</p><p>c\u0301\u0302\u0303\u0304\u200d</p><p>\u0304d</p>"},
         // A long word is written as it came: the view breaks it.
         {"<p>https://www.tarvio.example/"
          "a-very-long-address-of-a-download-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -662,6 +659,91 @@ TEST(NetworkPageRebuilderTest, AClusterIsNeverPartedWhereTheCountsRunOut)
     ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(text.size() % stacked.size(), 0);
     EXPECT_TRUE(text.endsWith(stacked));
+}
+
+TEST(NetworkPageRebuilderTest, EmojiSequencesAndConjunctsAreRebuiltCharacterForCharacter)
+{
+    // A family of four, a subdivision flag's tags, a kiss, a conjunct with a
+    // joiner, a flag of two regional indicators and a keycap in English.
+    const auto notices = krax::test::ordinaryNoticesInManyScripts();
+    const auto notice = std::find_if(notices.begin(), notices.end(), [](const krax::test::NamedPage& page) {
+        return page.name == "english-emoji-and-conjuncts.html";
+    });
+    ASSERT_NE(notice, notices.end());
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(notice->page));
+    const krax::test::RebuiltPageShape shape =
+        scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(notice->page)));
+    EXPECT_EQ(shape.fault, QString());
+    EXPECT_EQ(shape.notShownKB, 0);
+    EXPECT_EQ(normalisedText(shape.text), normalisedText(document.toPlainText()));
+    for (const QString& sequence : {
+             QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"),
+             QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
+             QStringLiteral("\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468"),
+             QStringLiteral("\u0915\u094D\u200D\u0937\u0947\u0902"),
+             QStringLiteral("\U0001F1EF\U0001F1F5"),
+             QStringLiteral("1\uFE0F\u20E3"),
+         })
+        EXPECT_TRUE(shape.text.contains(sequence)) << sequence.toStdString();
+
+    // The longest cluster of each kind in ordinary text, one after another.
+    QString clusters;
+    for (const auto& each : krax::tests::kOrdinaryClusters)
+        clusters += QString::fromUcs4(each.text.data(), qsizetype(each.text.size())) + QLatin1Char(' ');
+    const krax::test::RebuiltPageShape ordinary =
+        scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(("<p>" + clusters + "</p>").toUtf8())));
+    EXPECT_EQ(ordinary.notShownKB, 0);
+    EXPECT_EQ(normalisedText(ordinary.text), normalisedText(clusters));
+}
+
+TEST(NetworkPageRebuilderTest, ACharacterIsLostNowhereButAtTheCutWhichSaysSo)
+{
+    // Letters each joined to what follows by a joiner that joins nothing,
+    // and a cluster past any ordinary text's: the page is whole, or a start
+    // of it with the line that says the rest is not shown, and a cluster
+    // too long ends it there.
+    const QString stacked = QStringLiteral("a") + QString(1000, QChar(0x301));
+    const QString zalgo = QStringLiteral("z\u0351\u0352\u0357\u0316\u0317") + QStringLiteral("o") +
+                          QStringLiteral("\u0301\u0316\u0358").repeated(100);
+    const struct
+    {
+        const char* name;
+        QString page;
+        QString text;
+        qsizetype endsAt; // where the cluster too long starts, if any
+    } cases[] = {
+        {"64 KB of letters and joiners",
+         QStringLiteral("<p>") + QStringLiteral("a\u200D").repeated(64 * 1024 / 4) + QStringLiteral("</p>"),
+         QStringLiteral("a\u200D").repeated(64 * 1024 / 4), -1},
+        {"a letter with 1000 marks", QStringLiteral("<p>Before it ") + stacked + QStringLiteral(" after</p>"),
+         QStringLiteral("Before it ") + stacked + QStringLiteral(" after"), 10},
+        {"a letter with 1000 marks across inline elements",
+         QStringLiteral("<p>Before it <b>a</b><i>") + stacked.mid(1) + QStringLiteral("</i> after</p>"),
+         QStringLiteral("Before it ") + stacked + QStringLiteral(" after"), 10},
+        {"Zalgo text", QStringLiteral("<p>Before ") + zalgo + QStringLiteral("</p>"),
+         QStringLiteral("Before ") + zalgo, 13},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QByteArray written = NetworkPageRebuilder::Rebuild(QByteArrayView(each.page.toUtf8()));
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(written);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(), QString());
+        const QString text = normalisedText(shape.text);
+        EXPECT_TRUE(krax::test::isShownInOrder(text, each.text, shape.notShownKB > 0))
+            << firstDifference(text, each.text);
+        if (each.endsAt < 0) {
+            EXPECT_TRUE(shape.notShownKB > 0 || text == each.text);
+            continue;
+        }
+        EXPECT_TRUE(written.endsWith("<p>The rest of this page (1 KB) is not shown.</p></body></html>"))
+            << written.right(100).toStdString();
+        // All before the cluster too long is shown, and no more than the
+        // longest cluster of ordinary text of it.
+        EXPECT_GT(text.size(), each.endsAt);
+        EXPECT_LE(text.size(), each.endsAt + 32);
+    }
 }
 
 TEST(NetworkPageRebuilderTest, TheLineThatEndsAPageCountsTheBytesOfThePageAsReceived)

@@ -1,8 +1,9 @@
 # Ordinary web notices of one to three kilobytes, each in a script of its own
 # (tests/e2e/notices/: Devanagari, Bengali, Tamil, Khmer, Myanmar, Ethiopic,
 # Sinhala, Tibetan, Thai, Arabic, Hebrew, Chinese, Korean, Greek, Armenian,
-# Georgian) and English ones whose last paragraph ends in one word of such a
-# script, are shown whole while every processor is busy with other work: the
+# Georgian), English ones whose last paragraph ends in one word of such a
+# script, and an English one with emoji sequences (a family, a kiss, flags, a
+# keycap) and a Devanagari conjunct, are shown whole while every processor is busy with other work: the
 # text copied from the notice window is the notice's text, all of it, with
 # no closing line that says the rest of the page is not shown.
 #

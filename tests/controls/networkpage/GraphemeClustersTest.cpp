@@ -1,0 +1,195 @@
+#include "controls/networkpage/GraphemeClusters.h"
+
+#include "OrdinaryClusters.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using krax::controls::GraphemeClusters;
+
+namespace {
+
+// The length in code points of each cluster of the text.
+std::vector<int> clusterLengths(std::u32string_view text)
+{
+    GraphemeClusters clusters;
+    std::vector<int> lengths;
+    for (const char32_t c : text) {
+        if (clusters.Starts(c))
+            lengths.push_back(0);
+        ++lengths.back();
+        EXPECT_EQ(clusters.Length(), lengths.back());
+    }
+    return lengths;
+}
+
+// Where clusters start within the text, in code points, the first not counted.
+std::set<int> clusterStarts(std::u32string_view text)
+{
+    GraphemeClusters clusters;
+    std::set<int> starts;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (clusters.Starts(text[at]) && at > 0)
+            starts.insert(int(at));
+    }
+    return starts;
+}
+
+// The same, as Qt's text engine finds them.
+std::set<int> qtClusterStarts(std::u32string_view text)
+{
+    const QString string = QString::fromUcs4(text.data(), qsizetype(text.size()));
+    // Code points before each UTF-16 position.
+    std::vector<int> codePoints(std::size_t(string.size()) + 1, 0);
+    for (qsizetype at = 0, points = 0; at < string.size(); ++at) {
+        points += string[at].isLowSurrogate() ? 0 : 1;
+        codePoints[std::size_t(at) + 1] = int(points);
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
+    std::set<int> starts;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < string.size(); at = finder.toNextBoundary())
+        starts.insert(codePoints[std::size_t(at)]);
+    return starts;
+}
+
+std::string codePointsOf(std::u32string_view text)
+{
+    std::string out;
+    for (const char32_t c : text)
+        out += QString::number(uint(c), 16).toUpper().toStdString() + ' ';
+    return out;
+}
+
+} // namespace
+
+TEST(GraphemeClustersTest, OrdinaryTextKeepsEachClusterWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::u32string_view text;
+        std::vector<int> lengths;
+    } cases[] = {
+        {"letters", U"ab", {1, 1}},
+        {"a letter and its marks", U"e\u0301\u0323x", {3, 1}},
+        {"a line that ends in a carriage return and a line feed", U"a\r\n\nb", {1, 2, 1, 1}},
+        {"a mark after a control stands alone", U"\u0001\u0301", {1, 1}},
+        {"a family of four joined", U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", {7}},
+        {"a subdivision flag's tags",
+         U"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",
+         {7}},
+        {"a kiss with a heart in its emoji form",
+         U"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468",
+         {8}},
+        {"a skin tone", U"\U0001F44D\U0001F3FD!", {2, 1}},
+        {"a keycap", U"1\uFE0F\u20E3", {3}},
+        {"regional indicators in pairs", U"\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7\U0001F1E9", {2, 2, 1}},
+        {"a joiner joins no letter after a letter", U"a\u200Db", {2, 1}},
+        {"a joiner joins no pictograph after a letter", U"a\u200D\U0001F600", {2, 1}},
+        {"Devanagari conjunct with a joiner shown, a vowel sign and a nasal",
+         U"\u0915\u094D\u200D\u0937\u0947\u0902",
+         {6}},
+        {"Devanagari conjunct, then a word", U"\u0915\u094D\u0937 \u0915", {3, 1, 1}},
+        {"a virama after no consonant joins nothing after it", U"\u094D\u0915", {1, 1}},
+        {"Bengali vowel sign that extends, Thai sara am", U"\u0995\u09BE\u0E01\u0E33", {2, 2}},
+        {"Hangul written in letters, then syllables",
+         U"\u1100\u1161\u11A8\u1100\u1161\uAC00\u11A8\u1100\uAC01",
+         {3, 2, 2, 2}},
+        {"a sign that prepends itself to a number", U"\u0600\u0661\u0662", {2, 1}},
+        {"half-width katakana with its sound mark", U"\uFF76\uFF9E", {2}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(clusterLengths(each.text), each.lengths);
+    }
+}
+
+TEST(GraphemeClustersTest, TheLongestClusterOfEachKindInOrdinaryTextIsOne)
+{
+    for (const auto& each : krax::tests::kOrdinaryClusters) {
+        SCOPED_TRACE(std::string(each.kind));
+        EXPECT_EQ(clusterLengths(each.text), std::vector<int>{int(each.text.size())});
+    }
+}
+
+TEST(GraphemeClustersTest, AResetStartsAClusterAfresh)
+{
+    GraphemeClusters clusters;
+    EXPECT_EQ(clusters.Length(), 0);
+    EXPECT_TRUE(clusters.Starts(U'a'));
+    EXPECT_FALSE(clusters.Starts(U'\u0301'));
+    EXPECT_FALSE(clusters.Starts(U'\u200D'));
+    EXPECT_EQ(clusters.Length(), 3);
+    clusters.Reset();
+    EXPECT_EQ(clusters.Length(), 0);
+    // A mark, a joined pictograph or the second of a pair starts a block's text.
+    EXPECT_TRUE(clusters.Starts(U'\u0301'));
+    EXPECT_EQ(clusters.Length(), 1);
+    clusters.Starts(U'\U0001F1EF');
+    clusters.Reset();
+    EXPECT_TRUE(clusters.Starts(U'\U0001F1F5'));
+    EXPECT_FALSE(clusters.Starts(U'\U0001F1EB'));
+}
+
+// Every pair and triple of characters of each class the rules tell apart
+// against Qt's own finder. Qt parts a pair of regional indicators after a
+// pictograph; and it breaks the text of the Indic scripts and Thai by rules
+// of its own for their syllables, not Unicode's (a foreign mark after one of
+// their letters stands alone, and so does a line feed after a carriage return
+// in a string that holds one of them), so those are compared on their words.
+TEST(GraphemeClustersTest, AgreesWithQtsFinderButWhereItsOwnRulesDiffer)
+{
+    const char32_t representatives[] = {
+        U'a',          U'\u4E00', U'\r',     U'\n',         U'\u0001',     U'\u200B',
+        U'\u0301',     U'\u200C', U'\uFE0F', U'\U0001F3FB', U'\U000E0067', U'\u200D',
+        U'\U0001F1E6', U'\u0600', U'\u1B04', U'\u1100',     U'\u1161',     U'\u11A8',
+        U'\uAC00',     U'\uAC01', U'\u00A9', U'\u2764',     U'\U0001F468', U'\u05D0',
+        U'\u05B8',     U'\u0628', U'\u064E', U'\uFF76',     U'\uFF9E',     U'\uA823',
+    };
+    const std::set<std::u32string> knownDifferences = {
+        U"\u00A9\U0001F1E6\U0001F1E6",
+        U"\u2764\U0001F1E6\U0001F1E6",
+        U"\U0001F468\U0001F1E6\U0001F1E6",
+    };
+    std::vector<std::u32string> sequences;
+    for (const char32_t first : representatives) {
+        for (const char32_t second : representatives) {
+            sequences.push_back({first, second});
+            for (const char32_t third : representatives)
+                sequences.push_back({first, second, third});
+        }
+    }
+    std::set<std::u32string> differences;
+    for (const std::u32string& sequence : sequences) {
+        if (clusterStarts(sequence) != qtClusterStarts(sequence))
+            differences.insert(sequence);
+    }
+    EXPECT_EQ(differences, knownDifferences);
+    for (const std::u32string& sequence : knownDifferences)
+        EXPECT_EQ(clusterLengths(sequence), (std::vector<int>{1, 2})) << codePointsOf(sequence);
+}
+
+TEST(GraphemeClustersTest, WordsOfTheIndicScriptsAndThaiAgreeWithQtsFinder)
+{
+    const std::u32string_view words[] = {
+        U"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F", // kshatriya
+        U"\u0939\u093F\u0928\u094D\u0926\u0940",             // hindi
+        U"\u0938\u094D\u0924\u094D\u0930\u0940",             // stri
+        U"\u0995\u09CD\u09B7\u09AE\u09BE",                   // kshama
+        U"\u09AC\u09BE\u0982\u09B2\u09BE",                   // bangla
+        U"\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4\u0AC0",       // gujarati
+        U"\u0B13\u0B21\u0B3C\u0B3F\u0B06",                   // odia
+        U"\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41",             // telugu
+        U"\u0D2E\u0D32\u0D2F\u0D3E\u0D33\u0D02",             // malayalam
+        U"\u0E19\u0E49\u0E33\u0E17\u0E35\u0E48",             // nam, thi
+        U"\u0915\u094D\u200D\u0937\u0947\u0902",             // a half form shown by a joiner
+    };
+    for (const std::u32string_view word : words)
+        EXPECT_EQ(clusterStarts(word), qtClusterStarts(word)) << codePointsOf(word);
+}
