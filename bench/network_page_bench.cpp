@@ -4,10 +4,11 @@
 // notes of an available update, within the program's page and style), on the
 // offscreen platform. The caps that decide where a page is cut
 // (LayoutBudget) are set by what this shows: no stretch of the GUI thread
-// past a quarter of a second, and every ordinary page shown whole.
+// past the bound (--bound-ms, a quarter of a second unless given), and every
+// ordinary page shown whole.
 //
-// Each page is shown three times in each window, and each figure is the
-// worst of the three: the first meets the page's fonts new to the GUI
+// Each page is shown three times (--runs) in each window, and each figure is
+// the worst of the runs: the first meets the page's fonts new to the GUI
 // thread, as far as it has let them go since the page before. Per page and
 // window, in ms of the GUI thread's processor time (other work on the machine
 // does not count):
@@ -26,7 +27,10 @@
 //              page in the steps it takes of its own accord;
 // and what was shown:
 //   shown      whole, or cut (its last line says how much of it is not
-//              shown) and the characters of text shown.
+//              shown) and the characters of text shown;
+// and what the budget charged for it: the layout units the rebuild spent on
+// the page as the window gives it, and the busiest stretch in ms per 1000 of
+// them, to set the budget's weights against what they stand for.
 //
 // The pages: the ordinary notice, every hostile page of the tests, the pages
 // of tests/e2e/measured-pages/, the notices of tests/e2e/notices/, plain
@@ -36,7 +40,7 @@
 //
 // The program exits with 1 when a page fails one of these, each said beside
 // its figures and listed by fault at the end:
-//   TOO SLOW   a GUI column passes a quarter of a second;
+//   TOO SLOW   a GUI column passes the bound;
 //   CUT        a page that must be whole was cut;
 //   UNSTABLE   its runs in one window did not show the same: the page written
 //              for the view, byte for byte, the text the view holds, or the
@@ -49,13 +53,27 @@
 // ordinary notice's own figures. The rebuild alone of each page is timed too
 // (BM_Rebuild), on the benchmark's thread.
 //
+// It says first the locale it runs in: what it shows must not depend on it
+// (bench/in-locales.sh runs it in several and compares).
+//
 // --busy=N keeps N processes spinning on the processors for the whole run
 // (ended with it, however it ends): run it at rest and with --busy=8, to see
 // that load changes nothing of what is shown, and how little it moves the
 // GUI thread's figures.
 //
-//   build/bench/network_page_bench [--busy=N] [benchmark options] [page or folder...]
+// --classes[=REGEX] shows the pages of the table of classes of input
+// (CharacterClassPages) in place of the others: those of the whole table
+// whose name REGEX finds, or without one the sweep's default set. They need
+// not be shown whole, but must keep within the bound; the table ends with
+// the 20 worst of them. The table is large: --shard=I/N shows the I-th of
+// every N pages (I from 0), so that N processes share a sweep; --runs=K
+// shows each K times (3 unless given); --list names the pages it would
+// show, and how many, and shows none.
+//
+//   build/bench/network_page_bench [--busy=N] [--bound-ms=X] [--runs=K] [--shard=I/N]
+//       [--classes[=REGEX] [--list]] [benchmark options] [page or folder...]
 
+#include "CharacterClassPages.h"
 #include "HostilePages.h"
 #include "MeasuredPages.h"
 #include "OrdinaryNotices.h"
@@ -72,6 +90,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -89,27 +109,37 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+using krax::bench::CharacterClassPages;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::NetworkPageRebuilder;
 using krax::update::TarvioUpdates;
 
 namespace {
 
-constexpr double kBudgetMilliseconds = 250;
+// The bound on each GUI column unless --bound-ms gives another.
+constexpr double kBoundMilliseconds = 250;
 // A page still being rebuilt or laid out after this long has failed anyway;
 // the benchmark stops waiting for it.
 constexpr qint64 kLayoutWatchdogMilliseconds = 120'000;
 // A window maximised on a common screen.
 constexpr QSize kWidened(1920, 1080);
-// Each page is shown so many times in each window; its figures are the worst.
+// Each page is shown so many times in each window unless --runs gives
+// another; its figures are the worst.
 constexpr int kRunsPerPage = 3;
+// The class-table rows the table ends with, the worst first.
+constexpr std::size_t kWorstClassRows = 20;
+constexpr std::string_view kClassPagePrefix = "class/";
 
 struct Page
 {
@@ -117,6 +147,11 @@ struct Page
     QByteArray bytes;
     // An ordinary page, which the caps must leave whole.
     bool mustBeWhole = false;
+    // Makes the bytes when the page is shown, for a page of the class table
+    // (they are many, and large): its bytes are then empty.
+    std::function<QByteArray()> made;
+
+    QByteArray Bytes() const { return made ? made() : bytes; }
 };
 
 // A window that shows pages from the maker's server, as its view is given them.
@@ -140,7 +175,7 @@ const char kOrdinaryNotice[] =
     "<tr><td>2.0</td><td>March</td></tr></table></body></html>";
 
 // The figures of one page in one window, in the table's order: each a
-// stretch of the GUI thread, within kBudgetMilliseconds.
+// stretch of the GUI thread, within the bound.
 enum Figure
 {
     Paint,
@@ -188,11 +223,32 @@ double threadMilliseconds()
     return std::chrono::duration<double, std::milli>(krax::bench::threadTime()).count();
 }
 
+// The page as the window gives it to its view, in UTF-8 as the view hands
+// it on to be rebuilt.
+QByteArray givenToRebuild(const QByteArray& page, const Window& window)
+{
+    const QString text = QString::fromUtf8(page);
+    return (window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text).toUtf8();
+}
+
+// The bytes of the page that the budget leaves out in the window that leaves
+// out most, as the closing line counts them: 0 when both show it whole.
+qsizetype notShownInEitherWindow(const QByteArray& page)
+{
+    qsizetype most = 0;
+    for (const Window& window : kWindows) {
+        const QByteArray rebuilt =
+            NetworkPageRebuilder::Rebuild(QByteArrayView(givenToRebuild(page, window)));
+        most = std::max(most, qsizetype(krax::test::scanRebuiltPage(rebuilt).notShownKB) * 1024);
+    }
+    return most;
+}
+
 // Every page of a folder's (pagesInFolder), as the bench names and holds them.
 void appendFolder(std::vector<Page>& pages, std::vector<krax::test::NamedPage> folder, bool mustBeWhole)
 {
     for (krax::test::NamedPage& page : folder)
-        pages.push_back({std::move(page.name), std::move(page.page), mustBeWhole});
+        pages.push_back({std::move(page.name), std::move(page.page), mustBeWhole, {}});
 }
 
 // The ordinary notice, every hostile page the tests know, the pages whose
@@ -200,9 +256,9 @@ void appendFolder(std::vector<Page>& pages, std::vector<krax::test::NamedPage> f
 // pages, then the pages the command line names.
 std::vector<Page> pagesToShow(const QStringList& extra)
 {
-    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true}};
+    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true, {}}};
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
-        pages.push_back({hostile.name, std::move(hostile.page), false});
+        pages.push_back({hostile.name, std::move(hostile.page), false, {}});
     appendFolder(pages, krax::test::hardMeasuredPages(), true);
     appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
     appendFolder(pages, krax::test::plainEnglishPages(), true);
@@ -220,7 +276,7 @@ std::vector<Page> pagesToShow(const QStringList& extra)
                 std::fprintf(stderr, "network_page_bench: cannot read %s\n", qPrintable(path));
                 continue;
             }
-            pages.push_back({QFileInfo(path).fileName().toStdString(), file.readAll()});
+            pages.push_back({QFileInfo(path).fileName().toStdString(), file.readAll(), false, {}});
         }
     }
     return pages;
@@ -346,6 +402,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     int cutRuns = 0;
     int fewestShown = std::numeric_limits<int>::max();
     int mostShown = 0;
+    const QByteArray bytes = page.Bytes();
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
@@ -367,7 +424,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
 
         const double start = threadMilliseconds();
         // The text of the answer, as its reader hands it on.
-        const QString text = QString::fromUtf8(page.bytes);
+        const QString text = QString::fromUtf8(bytes);
         view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
         // The wait's last turn takes the rebuilt page over, writes, reads
         // and lays it out.
@@ -434,6 +491,11 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     state.counters[kDifferences[1].counter] = differ([](const Shown& shown) { return shown.text; });
     state.counters[kDifferences[2].counter] = differ([](const Shown& shown) { return shown.height; });
     state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
+    // What the budget charged, the page rebuilt once more as the view was given it.
+    qsizetype units = 0;
+    NetworkPageRebuilder::Rebuild(QByteArrayView(givenToRebuild(bytes, window)),
+                                  NetworkPageRebuilder::Limits(), units);
+    state.counters["units"] = double(units);
 }
 
 // The rebuilding alone.
@@ -454,8 +516,10 @@ void BM_Rebuild(benchmark::State& state, const Page& page)
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
-    BudgetReporter()
+    BudgetReporter(double boundMilliseconds, int runs)
         : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+        , m_bound(boundMilliseconds)
+        , m_runs(runs)
     {}
 
     bool passed() const { return m_passed; }
@@ -471,7 +535,7 @@ public:
             if (!shown && !run.error_occurred)
                 continue;
             // "BM_ShowPage/<page>/<window>"
-            Row row{name.substr(name.find('/') + 1), {}, {}, {}};
+            Row row{name.substr(name.find('/') + 1), {}, 0, {}, {}};
             if (run.error_occurred) {
                 m_passed = false;
                 row.verdict = run.error_message;
@@ -482,9 +546,10 @@ public:
             std::string over;
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
                 row.figures[figure] = counter(kColumns[figure].counter);
-                if (row.figures[figure] > kBudgetMilliseconds)
+                if (row.figures[figure] > m_bound)
                     over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
             }
+            row.units = qsizetype(counter("units"));
             const int runCount = int(counter("runs"));
             const int cutRuns = int(counter("cut_runs"));
             const int fewest = int(counter("fewest_shown"));
@@ -532,24 +597,27 @@ public:
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each at most "
-                    "%.0f ms; what was shown (whole, or cut and the characters of text shown):\n%-*s",
-                    kRunsPerPage, kBudgetMilliseconds, width, "");
+                    "%.0f ms; the layout units the rebuild spent on it, and the busiest ms per 1000 of them; "
+                    "what was shown (whole, or cut and the characters of text shown):\n%-*s",
+                    m_runs, m_bound, width, "");
         for (const Column& column : kColumns)
             std::printf(" %9s", column.heading);
-        std::printf("  %-*s\n", shownWidth, "shown");
+        std::printf(" %9s %9s  %-*s\n", "units", "ms/kunit", shownWidth, "shown");
         for (const Row& row : m_rows) {
             std::printf("%-*s", width, row.name.c_str());
             for (const double figure : row.figures)
                 std::printf(" %9.1f", figure);
-            std::printf("  %-*s  %s\n", shownWidth, row.shown.c_str(), row.verdict.c_str());
+            std::printf(" %9lld %9.3f  %-*s  %s\n", static_cast<long long>(row.units), row.PerKiloUnit(),
+                        shownWidth, row.shown.c_str(), row.verdict.c_str());
         }
         for (const Row& row : m_failed)
             std::printf("%-*s  %s\n", width, row.name.c_str(), row.verdict.c_str());
 
+        PrintWorstClassRows(width);
         if (!m_rows.empty()) {
             std::printf(
                 "\nThe worst of each column, at most %.0f ms, and the ordinary notice's own figure:\n",
-                kBudgetMilliseconds);
+                m_bound);
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
                 const Row& worst =
                     *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
@@ -598,10 +666,43 @@ private:
     {
         std::string name; // "<page>/<window>"
         Figures figures;
+        qsizetype units; // spent of the layout budget
         // Whole or cut, and the characters of text shown.
         std::string shown;
         std::string verdict;
+
+        double Worst() const { return *std::max_element(figures.begin(), figures.end()); }
+        double PerKiloUnit() const { return units > 0 ? figures[Busiest] * 1000 / double(units) : 0; }
     };
+
+    // The class-table rows whose worst GUI column is longest, the worst first.
+    void PrintWorstClassRows(int width) const
+    {
+        std::vector<const Row*> rows;
+        for (const Row& row : m_rows) {
+            if (row.name.starts_with(kClassPagePrefix))
+                rows.push_back(&row);
+        }
+        if (rows.empty())
+            return;
+        const std::size_t shown = std::min(rows.size(), kWorstClassRows);
+        std::partial_sort(rows.begin(), rows.begin() + std::ptrdiff_t(shown), rows.end(),
+                          [](const Row* a, const Row* b) { return a->Worst() > b->Worst(); });
+        std::printf("\nThe %zu worst of the %zu class-table rows, by their worst GUI column (ms), with the "
+                    "units spent on them:\n%-*s %-9s %9s %9s %9s\n",
+                    shown, rows.size(), width, "", "column", "ms", "units", "ms/kunit");
+        for (std::size_t at = 0; at < shown; ++at) {
+            const Row& row = *rows[at];
+            const auto worst = std::max_element(row.figures.begin(), row.figures.end());
+            std::printf("%-*s %-9s %9.1f %9lld %9.3f\n", width, row.name.c_str(),
+                        kColumns[std::size_t(worst - row.figures.begin())].heading, *worst,
+                        static_cast<long long>(row.units),
+                        *worst * 1000 / double(std::max<qsizetype>(row.units, 1)));
+        }
+    }
+
+    const double m_bound;
+    const int m_runs;
 
     // In the order they ran.
     std::vector<Row> m_rows;
@@ -679,6 +780,110 @@ int busyProcessesAsked(int& argc, char** argv)
     return busy;
 }
 
+// The options of this program's own, after the benchmark has taken its.
+struct Options
+{
+    double boundMilliseconds = kBoundMilliseconds;
+    int runs = kRunsPerPage;
+    int shard = 0;
+    int shards = 1;
+    // The class-table pages in place of the others: those the expression
+    // finds in their names, or the default sweep without one.
+    bool classes = false;
+    std::optional<QRegularExpression> classFilter;
+    bool list = false;
+    QStringList extra;
+};
+
+template <typename Number>
+bool parsedNumber(std::string_view text, Number& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// The options and the pages given, or the error that ends the program.
+std::optional<Options> parsedOptions(int argc, char** argv)
+{
+    Options options;
+    const auto fail = [](const char* message, std::string_view argument) {
+        std::fprintf(stderr, "network_page_bench: %s: %.*s\n", message, int(argument.size()),
+                     argument.data());
+        return std::nullopt;
+    };
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        const std::size_t equals = argument.find('=');
+        const std::string_view option = argument.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
+        if (option == "--bound-ms") {
+            if (!parsedNumber(value, options.boundMilliseconds) || options.boundMilliseconds <= 0)
+                return fail("--bound-ms takes a number of milliseconds", argument);
+        } else if (option == "--runs") {
+            if (!parsedNumber(value, options.runs) || options.runs < 1)
+                return fail("--runs takes a number of runs", argument);
+        } else if (option == "--shard") {
+            const std::size_t slash = value.find('/');
+            if (slash == std::string_view::npos || !parsedNumber(value.substr(0, slash), options.shard) ||
+                !parsedNumber(value.substr(slash + 1), options.shards) || options.shards < 1 ||
+                options.shard < 0 || options.shard >= options.shards)
+                return fail("--shard takes I/N, 0 <= I < N", argument);
+        } else if (option == "--classes") {
+            options.classes = true;
+            if (equals != std::string_view::npos) {
+                QRegularExpression filter(QString::fromUtf8(value.data(), qsizetype(value.size())));
+                if (!filter.isValid())
+                    return fail("--classes takes a regular expression", argument);
+                options.classFilter = std::move(filter);
+            }
+        } else if (argument == "--list") {
+            options.list = true;
+        } else if (argument.starts_with('-')) {
+            return fail("unknown option", argument);
+        } else {
+            options.extra.append(QFile::decodeName(argv[index]));
+        }
+    }
+    return options;
+}
+
+// The class-table pages the options ask for, each made when it is shown:
+// one at a time, the page shown last kept for the next window.
+std::vector<Page> classPages(const CharacterClassPages& table, const Options& options)
+{
+    struct Latest
+    {
+        std::string name;
+        QByteArray bytes;
+    };
+    const auto latest = std::make_shared<Latest>();
+    std::vector<Page> pages;
+    for (CharacterClassPages::Page& page : options.classFilter ? table.All() : table.Default()) {
+        if (options.classFilter && !options.classFilter->match(QString::fromStdString(page.name)).hasMatch())
+            continue;
+        std::string name = page.name;
+        pages.push_back({std::move(name), {}, false, [&table, page = std::move(page), latest] {
+                             if (latest->name != page.name) {
+                                 latest->bytes = table.Bytes(page, notShownInEitherWindow);
+                                 latest->name = page.name;
+                             }
+                             return latest->bytes;
+                         }});
+    }
+    return pages;
+}
+
+// Every N-th of the pages, from the I-th.
+std::vector<Page> shardOf(std::vector<Page> pages, const Options& options)
+{
+    std::vector<Page> shard;
+    for (std::size_t index = std::size_t(options.shard); index < pages.size();
+         index += std::size_t(options.shards))
+        shard.push_back(std::move(pages[index]));
+    return shard;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -700,16 +905,31 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     benchmark::Initialize(&argc, argv);
-    QStringList extra;
-    for (int index = 1; index < argc; ++index) {
-        if (argv[index][0] == '-') {
-            std::fprintf(stderr, "network_page_bench: unknown option %s\n", argv[index]);
-            return 1;
-        }
-        extra.append(QFile::decodeName(argv[index]));
+    const std::optional<Options> options = parsedOptions(argc, argv);
+    if (!options)
+        return 1;
+
+    const CharacterClassPages table;
+    const std::vector<Page> pages =
+        shardOf(options->classes || options->list ? classPages(table, *options) : pagesToShow(options->extra),
+                *options);
+    if (options->list) {
+        for (const Page& page : pages)
+            std::printf("%s\n", page.name.c_str());
+        std::printf("%zu pages\n", pages.size());
+        return 0;
     }
 
-    const std::vector<Page> pages = pagesToShow(extra);
+    const char* const lang = std::getenv("LANG");
+    const char* const all = std::getenv("LC_ALL");
+    std::printf("Locale: LANG=%s LC_ALL=%s; the C library's %s; Qt's %s\n", lang ? lang : "(unset)",
+                all ? all : "(unset)", std::setlocale(LC_ALL, nullptr), qPrintable(QLocale().name()));
+    if (options->classes) {
+        for (const QString& leftOut : table.LeftOut())
+            std::printf("Left out of the class table: %s\n", qPrintable(leftOut));
+    }
+    std::fflush(stdout);
+
     for (const Page& page : pages) {
         for (const Window& window : kWindows) {
             benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
@@ -717,15 +937,19 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 // A set number of runs: each also waits, untimed, for a view
                 // and for the layouts that follow its first paint.
-                ->Iterations(kRunsPerPage);
+                ->Iterations(options->runs);
         }
     }
-    for (const Page& page : pages) {
-        benchmark::RegisterBenchmark(("BM_Rebuild/" + page.name).c_str(), BM_Rebuild, page)
-            ->Unit(benchmark::kMillisecond);
+    // The class table is shown alone: the units each page was charged stand
+    // for its rebuild there.
+    if (!options->classes) {
+        for (const Page& page : pages) {
+            benchmark::RegisterBenchmark(("BM_Rebuild/" + page.name).c_str(), BM_Rebuild, page)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 
-    BudgetReporter reporter;
+    BudgetReporter reporter(options->boundMilliseconds, options->runs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.passed() ? 0 : 1;

@@ -159,6 +159,8 @@ public:
     // where a cluster runs past kMostInACluster.
     Taken TakeCharacter(char32_t character);
     bool Spent() const { return m_spent; }
+    // The units taken so far.
+    qsizetype UnitsSpent() const { return m_units; }
 
     // Counts what is written into the tables open, by its weight there.
     void CountTableContent(qsizetype more);

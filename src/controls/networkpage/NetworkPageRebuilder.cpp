@@ -28,6 +28,12 @@ qsizetype receivedBytes(QByteArrayView rest)
 
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)
 {
+    qsizetype unitsSpent = 0;
+    return Rebuild(page, limits, unitsSpent);
+}
+
+QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits, qsizetype& unitsSpent)
+{
     // Bytes that are no UTF-8 become replacement characters: libxml2 would
     // otherwise read the rest of the page in another encoding. A zero byte is
     // no text, and would end the parse.
@@ -39,6 +45,7 @@ QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limi
     const std::optional<qsizetype> stoppedAt = reader.Read(bounded);
     writer.EndPage(
         stoppedAt ? receivedBytes(QByteArrayView(bounded).sliced(std::min(*stoppedAt, bounded.size()))) : 0);
+    unitsSpent = writer.UnitsSpent();
     return writer.Page();
 }
 

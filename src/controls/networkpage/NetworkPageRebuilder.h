@@ -47,6 +47,8 @@ public:
     // Its last line, when the page is cut short, counts the bytes of the
     // page as received that are not shown.
     static QByteArray Rebuild(QByteArrayView page, const Limits& limits);
+    // The same, and the layout units the rebuilt page took of its budget.
+    static QByteArray Rebuild(QByteArrayView page, const Limits& limits, qsizetype& unitsSpent);
     static QByteArray Rebuild(QByteArrayView page); // default limits
     static QString Rebuild(const QString& page);    // the same through UTF-8
 

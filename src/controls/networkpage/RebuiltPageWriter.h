@@ -36,6 +36,8 @@ public:
     void EndPage(qsizetype notShown);
     // The whole rebuilt page.
     QByteArray Page() const;
+    // The layout units the page took of its budget.
+    qsizetype UnitsSpent() const { return m_budget.UnitsSpent(); }
 
 private:
     using State = OpenElement::State;
