@@ -24,6 +24,12 @@ public:
         if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
             return;
         FcDefaultSubstitute(wanted.get());
+        // The substitutions add the user's language beside the one asked
+        // for, which would move the fonts for it up the order.
+        for (const char* language : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
+            FcPatternDel(wanted.get(), language);
+            FcPatternAddString(wanted.get(), language, reinterpret_cast<const FcChar8*>("en"));
+        }
         FcResult result = FcResultNoMatch;
         m_fonts.reset(FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result));
         if (!m_fonts)

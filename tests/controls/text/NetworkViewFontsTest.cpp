@@ -66,20 +66,26 @@ TEST(NetworkViewFontsChild, ReportsHowTheViewDrawsAPage)
 {
     if (qEnvironmentVariableIsEmpty(kFontsChild))
         GTEST_SKIP() << "only run as the child of NetworkViewFontsTest";
-    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
-    QTextDocument& document = *view.document();
+    // A document laid out as the view's, in its font.
+    const HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    QTextDocument document;
+    document.setDefaultFont(view.document()->defaultFont());
+    document.setTextWidth(500);
     const QString page = QStringLiteral(
         "<html><body><h1>News \u4e2d\u6587</h1><p>Plain text, 12 (ok) \u00e9 \u05e9\u05dc\u05d5\u05dd "
         "\u0645\u0631\u062d\u0628\u0627 \u4e2d\u6587\u5b57\u3002 \u3042\u30ab \ud55c\uad6d \u2603\u2713 "
         "\u0928\u092f\u093e a\u0901 1\ufe0f\u20e3 \u0391\u03b8\u03ae\u03bd\u03b1</p></body></html>");
     FontlessText::ReadIn(document, [&] { document.setHtml(page); });
-    document.setTextWidth(500);
     document.documentLayout()->documentSize();
     QString drawn = QStringLiteral("view ") + QFontInfo(document.defaultFont()).family();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (const QGlyphRun& run : block.layout()->glyphRuns())
-            drawn += QStringLiteral("; ") + run.rawFont().familyName() + QStringLiteral(" x") +
-                     QString::number(run.glyphIndexes().size());
+        // The layout gives the runs in no order of their own.
+        QStringList runs;
+        for (const QGlyphRun& run : block.layout()->glyphRuns(0, int(block.text().size())))
+            runs.append(run.rawFont().familyName() + QStringLiteral(" x") +
+                        QString::number(run.glyphIndexes().size()));
+        runs.sort();
+        drawn += QStringLiteral("; ") + runs.join(QStringLiteral(", "));
     }
     std::printf("program: %s\ndrawn: %s\n", qPrintable(QFontInfo(QGuiApplication::font()).family()),
                 qPrintable(drawn));
