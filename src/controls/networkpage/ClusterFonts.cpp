@@ -24,8 +24,19 @@ ClusterFonts::ClusterFonts(int defaultFamily)
     m_glyphs.reserve(8);
 }
 
+bool ClusterFonts::IsDirectionControl(char32_t character)
+{
+    return character == 0x200E || character == 0x200F || character == 0x061C ||
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
 bool ClusterFonts::TakesAGlyph(char32_t character)
 {
+    // The layout reads a direction control for itself; it looks one up in
+    // the fonts all the same, but where none has it, it draws nothing, with
+    // the default font.
+    if (IsDirectionControl(character))
+        return InstalledFonts::AnyHas(character);
     switch (QChar::category(character)) {
     case QChar::Other_Control:
     case QChar::Separator_Line:

@@ -83,9 +83,11 @@ public:
     static std::vector<Cluster> OfBlock(QStringView text, int defaultFamily);
 
     // Whether the character is drawn with a glyph of a font (all but
-    // controls and line and paragraph separators): a font that lacks it
-    // draws no part of its cluster.
+    // controls, direction controls no font has, and line and paragraph
+    // separators): a font that lacks it draws no part of its cluster.
     static bool TakesAGlyph(char32_t character);
+    // The marks, embeddings, overrides and isolates of direction.
+    static bool IsDirectionControl(char32_t character);
 
 private:
     // The font of the cluster's characters so far; in the item of a word

@@ -52,6 +52,8 @@ bool LayoutBudget::MayOpenCell(const TableRepair::Cell& cell, int area) const
 void LayoutBudget::CellOpened(int area)
 {
     m_cellArea += area;
+    // Taken whatever is left: the cell is written.
+    m_units += kCellCost * area;
     if (m_grids.empty())
         return;
     Grid& grid = m_grids.back();
@@ -129,8 +131,14 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
     if (!space)
         m_blockStyle = qint64(style);
-    const bool starts = m_runs.Starts(character) || restyled;
+    const bool ownRun = m_runs.Starts(character);
+    const bool starts = ownRun || restyled;
+    // A change of font or style is a fragment of the document of its own.
+    const bool fragment = restyled || (ownRun && m_runs.FontChanged());
     qsizetype units = 1 + m_wordLength / kLongWord;
+    // A cell's lines are the narrower the more cells its row has before it.
+    if (!m_grids.empty())
+        units += m_grids.back().lastRow / kCellsPerNarrowing;
     // Each character of a cluster by the font that draws it: the whole
     // cluster's, once a later character of it changes it.
     m_clusterLength = m_runs.ClusterStarted() ? 1 : m_clusterLength + 1;
@@ -144,7 +152,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
                                : largeHeading                          ? kHeadingRunWalk
                                                                        : kRunWalk;
-        m_runUnits = kRunCost + m_wordLength / line;
+        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + m_wordLength / line;
         units += m_runUnits;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.

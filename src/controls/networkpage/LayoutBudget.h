@@ -92,6 +92,10 @@ public:
     // table's cell or a block indented by nested lists and quotations, whose
     // lines may hold a character or two.
     static constexpr qsizetype kRunCost = 8;
+    // A run that starts at a change of font (ClusterFonts) or of style is a
+    // fragment of the document of its own besides, with a format of its
+    // own, which the layout resolves and the view draws apart.
+    static constexpr qsizetype kFragmentCost = 16;
     static constexpr qsizetype kRunWalk = 120;
     static constexpr qsizetype kHeadingRunWalk = 40;
     static constexpr qsizetype kNarrowRunWalk = 4;
@@ -108,6 +112,12 @@ public:
     // has it, costs so many units more.
     static constexpr qsizetype kOtherFontCost = 1;
     static constexpr qsizetype kBoxCost = 1;
+    // A table's cell is a frame of its own, laid out within its row at each
+    // width the table is given: so many units for each it spans. And a
+    // character in a cell costs a unit more for each kCellsPerNarrowing
+    // cells before it in its row, which leave its lines the narrower.
+    static constexpr qsizetype kCellCost = 64;
+    static constexpr int kCellsPerNarrowing = 8;
     // A preformatted line never wraps: it is laid out and painted whole,
     // however little of it is seen, so a character costs a unit more for
     // each kLongLine characters of its line before it.

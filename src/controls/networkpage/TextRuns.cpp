@@ -7,27 +7,20 @@
 #include <utility>
 
 namespace krax::controls {
-namespace {
-
-// The marks, embeddings, overrides and isolates of direction.
-bool isDirectionControl(char32_t character)
-{
-    return character == 0x200E || character == 0x200F || character == 0x061C ||
-           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
-}
-
-} // namespace
 
 bool TextRuns::Starts(char32_t character)
 {
     const bool alone = std::exchange(m_alone, false);
     m_clusterStarted = m_fonts.Take(character);
     m_withdrawn = false;
+    // Each cluster's font against the whole one before it.
+    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
+    m_fontChanged = otherFont;
     if (m_clusterStarted) {
         m_runInCluster = false;
         m_startedByFont = false;
     }
-    if (character == '\t' || isDirectionControl(character)) {
+    if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
         m_runInCluster = true;
         m_startedByFont = false;
@@ -39,8 +32,6 @@ bool TextRuns::Starts(char32_t character)
         m_startedByFont = false;
         return true;
     }
-    // Each cluster's font against the whole one before it.
-    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
     if (otherFont && !m_runInCluster) {
         m_runInCluster = true;
         m_startedByFont = true;

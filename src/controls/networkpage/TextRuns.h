@@ -26,6 +26,9 @@ public:
     // cluster was none after all: the whole cluster is drawn alike the one
     // before it. Asked after Starts, of the character just taken.
     bool Withdrawn() const { return m_withdrawn; }
+    // Whether the run the last character started, if any, started at a
+    // change of font.
+    bool FontChanged() const { return m_fontChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
     // Whether the last character started a cluster.
@@ -56,6 +59,7 @@ private:
     bool m_runInCluster = false;
     bool m_startedByFont = false;
     bool m_withdrawn = false;
+    bool m_fontChanged = false;
 };
 
 } // namespace krax::controls
