@@ -156,7 +156,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         units += m_runUnits;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.
-        units -= std::min(units - 1, m_runUnits);
+        units -= m_runUnits;
     }
     if (InPreformatted()) {
         units += m_lineLength / kLongLine;
@@ -167,7 +167,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.
     if (!space && m_glyphs.insert(Style() << 21 | character).second)
-        units += kGlyphCost;
+        units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
     return units;
 }
 

@@ -106,6 +106,9 @@ public:
     // A character met for the first time in its style (size, weight, slant,
     // family) is looked up in its font and drawn into the glyph cache.
     static constexpr qsizetype kGlyphCost = 64;
+    // One drawn from another font than the default one: the fonts for
+    // scripts of many glyphs (ideographs above all) have the most intricate.
+    static constexpr qsizetype kOtherGlyphCost = 128;
     // A character drawn from a font other than the default one, alone (a
     // run of them is shaped with that font's tables, and each of its
     // glyphs drawn from its own cache), or drawn as the box where no font
