@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace krax::platform {
@@ -19,19 +20,7 @@ class PreferredFonts
 public:
     PreferredFonts()
     {
-        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
-            FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=en")), &FcPatternDestroy);
-        if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
-            return;
-        FcDefaultSubstitute(wanted.get());
-        // The substitutions add the user's language beside the one asked
-        // for, which would move the fonts for it up the order.
-        for (const char* language : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
-            FcPatternDel(wanted.get(), language);
-            FcPatternAddString(wanted.get(), language, reinterpret_cast<const FcChar8*>("en"));
-        }
-        FcResult result = FcResultNoMatch;
-        m_fonts.reset(FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result));
+        m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;
         for (int font = 0; font < m_fonts->nfont; ++font) {
@@ -46,6 +35,11 @@ public:
             m_families.push_back({name, characters});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
+        if (const FontSet monospaced = sortedFor("monospace"); monospaced && monospaced->nfont > 0) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(monospaced->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
+                m_monospaced = IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+        }
     }
 
     // Built once, by whichever thread asks first, and only read after.
@@ -56,6 +50,7 @@ public:
     }
 
     int Count() const { return int(m_families.size()); }
+    int Monospaced() const { return m_monospaced; }
     const QString& Family(int index) const { return m_families[std::size_t(index)].name; }
     int IndexOf(const QString& family) const
     {
@@ -79,6 +74,29 @@ public:
     }
 
 private:
+    using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+    // The installed fonts in the order the configuration prefers them for
+    // the generic family in English, whatever the user's language; none
+    // when they cannot be read.
+    static FontSet sortedFor(const char* generic)
+    {
+        const std::string name = std::string(generic) + ":lang=en";
+        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
+            FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())), &FcPatternDestroy);
+        if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
+            return {nullptr, &FcFontSetDestroy};
+        FcDefaultSubstitute(wanted.get());
+        // The substitutions add the user's language beside the one asked
+        // for, which would move the fonts for it up the order.
+        for (const char* language : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
+            FcPatternDel(wanted.get(), language);
+            FcPatternAddString(wanted.get(), language, reinterpret_cast<const FcChar8*>("en"));
+        }
+        FcResult result = FcResultNoMatch;
+        return {FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result), &FcFontSetDestroy};
+    }
+
     static constexpr std::uint16_t kNone = 0xFFFF;
     using Page = std::array<std::uint16_t, 256>;
 
@@ -117,8 +135,9 @@ private:
         QString name;
         const FcCharSet* characters; // the font set's
     };
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> m_fonts{nullptr, &FcFontSetDestroy};
+    FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
+    int m_monospaced = 0;
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
 };
 
@@ -170,6 +189,16 @@ int InstalledFonts::FirstWith(char32_t character)
 QString InstalledFonts::DefaultFamily()
 {
     return installed().Count() > 0 ? installed().Family(0) : QString();
+}
+
+int InstalledFonts::MonospacedIndex()
+{
+    return installed().Monospaced();
+}
+
+QString InstalledFonts::MonospacedFamily()
+{
+    return installed().Count() > 0 ? installed().Family(installed().Monospaced()) : QString();
 }
 
 bool InstalledFonts::DefaultHas(char32_t character)

@@ -40,6 +40,13 @@ public:
 
     // The default family, or an empty name when the fonts cannot be read.
     static QString DefaultFamily();
+    // The monospaced family, in which preformatted text is drawn: the first
+    // the configuration prefers for the generic monospaced family in
+    // English, whatever the user's language (by its index in the order,
+    // the default family's when the fonts cannot be read); an empty name
+    // when they cannot be read.
+    static int MonospacedIndex();
+    static QString MonospacedFamily();
     // Whether the default family has a glyph for the character: what it
     // lacks is drawn from other fonts. If it cannot be read, every
     // character counts as had.

@@ -3,6 +3,9 @@
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
 
+#include <QFontInfo>
+#include <QTextBlock>
+
 #include <algorithm>
 
 namespace krax::controls {
@@ -20,6 +23,7 @@ bool hasNoScript(char32_t character)
 
 ClusterFonts::ClusterFonts(int defaultFamily)
     : m_default(defaultFamily)
+    , m_next(defaultFamily)
 {
     m_glyphs.reserve(8);
 }
@@ -85,6 +89,7 @@ bool ClusterFonts::Take(char32_t character)
         if (continues)
             EndCluster();
         m_glyphs.clear();
+        m_default = m_next;
     }
     // The engine's items: a character of a script starts one of its own,
     // but a mark stays in its base's.
@@ -120,13 +125,20 @@ void ClusterFonts::EndCluster()
 
 void ClusterFonts::BlockEnded()
 {
-    *this = ClusterFonts(m_default);
+    *this = ClusterFonts(m_next);
 }
 
 std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int defaultFamily)
 {
+    return OfBlock(text, std::vector<DefaultFrom>{{0, defaultFamily}});
+}
+
+std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
+                                                         const std::vector<DefaultFrom>& defaults)
+{
     std::vector<Cluster> clusters;
-    ClusterFonts fonts(defaultFamily);
+    ClusterFonts fonts(defaults.empty() ? 0 : defaults.front().family);
+    auto nextDefault = defaults.begin();
     // The clusters before the first character with a script, and the
     // script of the item that character starts.
     std::size_t leading = 0;
@@ -134,6 +146,8 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int d
     QChar::Script firstItem = QChar::Script_Common;
     int at = 0;
     PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        for (; nextDefault != defaults.end() && nextDefault->start <= at; ++nextDefault)
+            fonts.SetDefaultFamily(nextDefault->family);
         if (fonts.Take(c))
             clusters.push_back({at, at, {}});
         at += QChar::requiresSurrogates(c) ? 2 : 1;
@@ -151,6 +165,10 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int d
     // Laid out in the item of the word drawn from the box.
     for (std::size_t index = 0; index < leading; ++index) {
         Cluster& cluster = clusters[index];
+        for (const DefaultFrom& from : defaults) {
+            if (from.start <= cluster.start)
+                fonts.m_default = from.family;
+        }
         fonts.m_glyphs.clear();
         PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
                                           [&](char32_t c) {
@@ -160,6 +178,21 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int d
         cluster.font = fonts.Decide(true);
     }
     return clusters;
+}
+
+std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock& block, int ownFamily)
+{
+    std::vector<DefaultFrom> defaults{{0, ownFamily}};
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const int family = format.hasProperty(QTextFormat::FontFamilies)
+                               ? InstalledFonts::IndexOf(QFontInfo(format.font()).family())
+                               : ownFamily;
+        if (family != defaults.back().family)
+            defaults.push_back({fragment.position() - block.position(), family});
+    }
+    return defaults;
 }
 
 } // namespace krax::controls

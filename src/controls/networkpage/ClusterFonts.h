@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QTextBlock;
+
 namespace krax::controls {
 
 // How the view draws a page's text: where its clusters begin and end, and
@@ -68,6 +70,10 @@ public:
     bool InCluster() const { return m_clusters.Length() > 0; }
     // A block starts or ends: what follows starts afresh.
     void BlockEnded();
+    // The default font of what follows is the family of that index (the
+    // monospaced one in preformatted and monospaced text); a cluster under
+    // way keeps the one it started in.
+    void SetDefaultFamily(int family) { m_next = family; }
 
     // Each cluster of a block's text, as UTF-16 positions in it.
     struct Cluster
@@ -81,6 +87,18 @@ public:
     // the item of the first that has one, and are drawn alike when that is
     // drawn from the box.
     static std::vector<Cluster> OfBlock(QStringView text, int defaultFamily);
+    // The same of a block whose default font changes within it: from each
+    // position `start` (the first 0), the family of that index.
+    struct DefaultFrom
+    {
+        int start = 0;
+        int family = 0;
+    };
+    static std::vector<Cluster> OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults);
+    // The default font of each stretch of a document's block: the
+    // document's own (`ownFamily`), or the family its format names resolves
+    // to (the monospaced one in preformatted text).
+    static std::vector<DefaultFrom> DefaultsOf(const QTextBlock& block, int ownFamily);
 
     // Whether the character is drawn with a glyph of a font (all but
     // controls, direction controls no font has, and line and paragraph
@@ -98,6 +116,7 @@ private:
     void EndCluster();
 
     int m_default;
+    int m_next; // the default font of the next cluster
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way.
     std::vector<char32_t> m_glyphs;

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <bitset>
+#include <map>
 #include <vector>
 
 namespace krax::controls {
@@ -73,16 +74,17 @@ bool allOwn(const QString& text, const OwnFont& own)
     return all;
 }
 
-// The runs of the document's text not drawn from its own font as the
+// The runs of the document's text not drawn from its default font as the
 // engine finds it, each of clusters drawn alike.
 std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& own)
 {
     std::vector<Run> runs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (allOwn(text, own))
+        const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own.index);
+        if (defaults.size() == 1 && allOwn(text, own))
             continue;
-        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, own.index)) {
+        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, defaults)) {
             if (cluster.font.source == Source::Default)
                 continue;
             const int start = block.position() + cluster.start;
@@ -104,18 +106,22 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    // Asked only of a page with text no font has.
-    int boxDrawn = -1;
+    // Asked only of a page with text no font has, of each family that
+    // draws it.
+    std::map<QString, bool> boxDrawn;
     for (const Run& run : runs) {
-        const bool box = run.font.source == Source::Box;
-        if (box && boxDrawn < 0)
-            boxDrawn = drawsABox(own.family) ? 1 : 0;
-        if (box && boxDrawn == 0)
-            continue;
+        const QString family =
+            run.font.family < 0 ? own.family : platform::InstalledFonts::Family(run.font.family);
+        if (run.font.source == Source::Box) {
+            const auto [known, added] = boxDrawn.try_emplace(family, false);
+            if (added)
+                known->second = drawsABox(family);
+            if (!known->second)
+                continue;
+        }
         QTextCharFormat alone;
         alone.setFontStyleStrategy(QFont::NoFontMerging);
-        alone.setFontFamilies(QStringList{
-            box || run.font.family < 0 ? own.family : platform::InstalledFonts::Family(run.font.family)});
+        alone.setFontFamilies(QStringList{family});
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);

@@ -1,6 +1,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 
 #include "controls/networkpage/PageTextCharacters.h"
+#include "platform/InstalledFonts.h"
 
 #include <algorithm>
 
@@ -131,6 +132,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
     if (!space)
         m_blockStyle = qint64(style);
+    // Monospaced text is drawn in a family of its own.
+    m_runs.SetDefaultFamily(m_monospaced > 0 ? platform::InstalledFonts::MonospacedIndex() : 0);
     const bool ownRun = m_runs.Starts(character);
     const bool starts = ownRun || restyled;
     // A change of font or style is a fragment of the document of its own.

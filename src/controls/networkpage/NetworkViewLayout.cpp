@@ -1,6 +1,7 @@
 #include "controls/networkpage/NetworkViewLayout.h"
 
 #include "controls/networkpage/BlankPictures.h"
+#include "platform/InstalledFonts.h"
 
 #include <QTextDocument>
 #include <QUrl>
@@ -17,6 +18,16 @@ void NetworkViewLayout::SetUp(QTextDocument& document) const
     document.setDefaultTextOption(textOption);
     document.setDocumentMargin(documentMargin);
     document.setTextWidth(textWidth);
+}
+
+QString NetworkViewLayout::MonospacedStyle()
+{
+    const QString family = platform::InstalledFonts::MonospacedFamily();
+    if (family.isEmpty())
+        return {};
+    QString quoted = family;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return QStringLiteral("pre, code, tt { font-family: \"") + quoted + QStringLiteral("\" }\n");
 }
 
 } // namespace krax::controls

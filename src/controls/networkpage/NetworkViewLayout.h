@@ -22,6 +22,12 @@ struct NetworkViewLayout
     // Sets a document up to lay a page out as the view does, its resources
     // and pictures blank.
     void SetUp(QTextDocument& document) const;
+
+    // The style every page from the network is drawn in beneath its own:
+    // its monospaced text in the monospaced family of no language, as the
+    // rest is in the default one (the family the text engine gives
+    // monospaced text follows the user's language).
+    static QString MonospacedStyle();
 };
 
 } // namespace krax::controls

@@ -35,6 +35,8 @@ public:
     bool ClusterStarted() const { return m_clusterStarted; }
     // A block starts or ends: what follows starts afresh.
     void BlockEnded() { *this = TextRuns(); }
+    // The default font of the clusters that follow (ClusterFonts).
+    void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
 
 private:
     enum class Direction

@@ -87,6 +87,7 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
             own.setFamilies({family});
             setFont(own);
         }
+        document()->setDefaultStyleSheet(NetworkViewLayout::MonospacedStyle());
     }
 }
 
@@ -234,7 +235,8 @@ void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
 void HTMLViewerTVX::SetPageStyleSheet(const QString& styleSheet)
 {
     // The document stays the view's for every page it shows, and keeps it.
-    document()->setDefaultStyleSheet(styleSheet);
+    document()->setDefaultStyleSheet(
+        m_origin == PageOrigin::Network ? NetworkViewLayout::MonospacedStyle() + styleSheet : styleSheet);
 }
 
 int HTMLViewerTVX::WrapWidth() const

@@ -1,6 +1,7 @@
 #include "controls/networkpage/ClusterFonts.h"
 
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/NetworkViewLayout.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
 #include "platform/InstalledFonts.h"
@@ -22,6 +23,7 @@
 
 using krax::controls::ClusterFonts;
 using krax::controls::FontlessText;
+using krax::controls::NetworkViewLayout;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
@@ -69,7 +71,8 @@ std::vector<TextKind> textOfEveryKind()
 }
 
 // The page, with every kind of text in a paragraph, a large heading, bold
-// and italic text, and a table's cell.
+// and italic text, a table's cell, and monospaced text within a paragraph
+// and preformatted.
 QString pageOfEveryKind()
 {
     QString body;
@@ -77,18 +80,22 @@ QString pageOfEveryKind()
         const QString text = kind.text.toHtmlEscaped();
         body += QStringLiteral("<p>") + text + QStringLiteral("</p><h1>") + text +
                 QStringLiteral("</h1><p><b>") + text + QStringLiteral("</b> <i>") + text +
-                QStringLiteral("</i></p><table><tr><td>") + text + QStringLiteral("</td></tr></table>");
+                QStringLiteral("</i></p><table><tr><td>") + text + QStringLiteral("</td></tr></table><p>") +
+                text + QStringLiteral(" <code>") + text + QStringLiteral("</code> <tt>") + text +
+                QStringLiteral("</tt></p><pre>") + text + QStringLiteral("</pre>");
     }
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
 }
 
 // A document as the network view has it: in the default family of no
-// language, at the program's size.
+// language, at the program's size, and its monospaced text in the
+// monospaced family of no language.
 void setUpAsTheView(QTextDocument& document)
 {
     QFont font = QGuiApplication::font();
     font.setFamilies({InstalledFonts::DefaultFamily()});
     document.setDefaultFont(font);
+    document.setDefaultStyleSheet(NetworkViewLayout::MonospacedStyle());
     document.setTextWidth(600);
 }
 
@@ -108,6 +115,19 @@ QString drawnAs(const QTextBlock& block, int at)
     return QString();
 }
 
+// The default font of each stretch of each block of the page, as read
+// before any of it is marked.
+std::vector<std::vector<ClusterFonts::DefaultFrom>> defaultsOfEachBlock(const QString& page, int own)
+{
+    QTextDocument unmarked;
+    setUpAsTheView(unmarked);
+    unmarked.setHtml(page);
+    std::vector<std::vector<ClusterFonts::DefaultFrom>> defaults;
+    for (QTextBlock block = unmarked.begin(); block.isValid(); block = block.next())
+        defaults.push_back(ClusterFonts::DefaultsOf(block, own));
+    return defaults;
+}
+
 std::string at(const QTextBlock& block, const ClusterFonts::Cluster& cluster)
 {
     return block.text().mid(cluster.start, cluster.end - cluster.start).toStdString() + " in \"" +
@@ -122,18 +142,25 @@ TEST(ClusterFontsTest, TheCountStartsARunWhereverTheMarkedPageChangesFont)
     setUpAsTheView(document);
     FontlessText::ReadIn(document, [&] { document.setHtml(pageOfEveryKind()); });
     const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
+    const auto defaultsOfBlocks = defaultsOfEachBlock(pageOfEveryKind(), own);
+    ASSERT_EQ(defaultsOfBlocks.size(), std::size_t(document.blockCount()));
     int changes = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const std::vector<ClusterFonts::Cluster> clusters = ClusterFonts::OfBlock(block.text(), own);
+        const std::vector<ClusterFonts::DefaultFrom>& defaults =
+            defaultsOfBlocks[std::size_t(block.blockNumber())];
+        const std::vector<ClusterFonts::Cluster> clusters = ClusterFonts::OfBlock(block.text(), defaults);
         // Whether the count charged a run in each cluster, as the budget
         // takes it: started, and not withdrawn since.
         std::vector<bool> charged(clusters.size(), false);
         TextRuns runs;
         std::size_t cluster = 0;
+        auto nextDefault = defaults.begin();
         int position = 0;
         PageTextCharacters::EachCodePoint(block.text(), [&](char32_t c) {
             while (cluster + 1 < clusters.size() && position >= clusters[cluster].end)
                 ++cluster;
+            for (; nextDefault != defaults.end() && nextDefault->start <= position; ++nextDefault)
+                runs.SetDefaultFamily(nextDefault->family);
             if (runs.Starts(c))
                 charged[cluster] = true;
             else if (runs.Withdrawn())
@@ -172,10 +199,14 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
     const QString ownFamily = QFontInfo(document.defaultFont()).family();
     const int own = InstalledFonts::IndexOf(ownFamily);
     ASSERT_GE(own, 0);
+    const auto defaultsOfBlocks = defaultsOfEachBlock(pageOfEveryKind(), own);
+    ASSERT_EQ(defaultsOfBlocks.size(), std::size_t(document.blockCount()));
     std::set<ClusterFonts::Source> sources;
+    std::set<QString> defaultFamilies;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
-        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(block.text(), own)) {
+        for (const ClusterFonts::Cluster& cluster :
+             ClusterFonts::OfBlock(block.text(), defaultsOfBlocks[std::size_t(block.blockNumber())])) {
             std::set<QString> families;
             for (const QGlyphRun& run : layout.glyphRuns(cluster.start, cluster.end - cluster.start))
                 families.insert(run.rawFont().familyName());
@@ -185,11 +216,14 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
                 continue;
             sources.insert(cluster.font.source);
             ASSERT_EQ(families.size(), 1u) << "split between fonts: " << at(block, cluster);
-            const QString expected = cluster.font.source == ClusterFonts::Source::Other
-                                         ? InstalledFonts::Family(cluster.font.family)
-                                         : ownFamily;
+            const QString expected = InstalledFonts::Family(cluster.font.family);
             EXPECT_EQ(families.begin()->toStdString(), expected.toStdString()) << at(block, cluster);
+            if (cluster.font.source == ClusterFonts::Source::Default)
+                defaultFamilies.insert(expected);
         }
     }
     EXPECT_EQ(sources.size(), 3u);
+    // The monospaced text is drawn from the monospaced family, by default.
+    EXPECT_TRUE(defaultFamilies.contains(ownFamily));
+    EXPECT_TRUE(defaultFamilies.contains(InstalledFonts::MonospacedFamily()));
 }

@@ -424,10 +424,13 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
                         const QTextFragment fragment = it.fragment();
                         if (!(fragment.charFormat().fontStyleStrategy() & QFont::NoFontMerging))
                             continue;
-                        // Counted where it holds text no font has.
+                        // Counted where it holds text no font has, in
+                        // the document's own font: the preformatted text,
+                        // in a family of its own, is drawn by that one.
                         const QList<uint> characters = fragment.text().toUcs4();
-                        marked += std::any_of(characters.begin(), characters.end(),
-                                              [](uint c) { return FontlessText::NoFontHas(c); })
+                        marked += !block.blockFormat().nonBreakableLines() &&
+                                          std::any_of(characters.begin(), characters.end(),
+                                                      [](uint c) { return FontlessText::NoFontHas(c); })
                                       ? 1
                                       : 0;
                         // Some fonts draw nothing for a glyph they lack; the

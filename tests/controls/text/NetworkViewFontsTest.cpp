@@ -70,11 +70,13 @@ TEST(NetworkViewFontsChild, ReportsHowTheViewDrawsAPage)
     const HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     QTextDocument document;
     document.setDefaultFont(view.document()->defaultFont());
+    document.setDefaultStyleSheet(view.document()->defaultStyleSheet());
     document.setTextWidth(500);
     const QString page = QStringLiteral(
         "<html><body><h1>News \u4e2d\u6587</h1><p>Plain text, 12 (ok) \u00e9 \u05e9\u05dc\u05d5\u05dd "
         "\u0645\u0631\u062d\u0628\u0627 \u4e2d\u6587\u5b57\u3002 \u3042\u30ab \ud55c\uad6d \u2603\u2713 "
-        "\u0928\u092f\u093e a\u0901 1\ufe0f\u20e3 \u0391\u03b8\u03ae\u03bd\u03b1</p></body></html>");
+        "\u0928\u092f\u093e a\u0901 1\ufe0f\u20e3 \u0391\u03b8\u03ae\u03bd\u03b1 <code>x = 1;</code></p>"
+        "<pre>int main() { return 0; } // \u4e2d\u6587 \u05e9\u05dc\u05d5\u05dd \u2603</pre></body></html>");
     FontlessText::ReadIn(document, [&] { document.setHtml(page); });
     document.documentLayout()->documentSize();
     QString drawn = QStringLiteral("view ") + QFontInfo(document.defaultFont()).family();
