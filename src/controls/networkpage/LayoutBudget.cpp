@@ -138,7 +138,25 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool starts = ownRun || restyled;
     // A change of font or style is a fragment of the document of its own.
     const bool fragment = restyled || (ownRun && m_runs.FontChanged());
-    qsizetype units = 1 + m_wordLength / kLongWord;
+    const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
+    const bool narrow = m_tables > 0 || m_lists + m_quotes >= 2;
+    qsizetype units = 1 + m_wordLength / (narrow         ? kNarrowLongWord
+                                          : largeHeading ? kHeadingLongWord
+                                                         : kLongWord);
+    // Shaped with its base, or in right to left text, or joined to its
+    // neighbours.
+    if (!m_runs.ClusterStarted())
+        units += kJoinedCost;
+    switch (QChar::direction(character)) {
+    case QChar::DirR:
+        units += kRightToLeftCost;
+        break;
+    case QChar::DirAL:
+        units += kRightToLeftCost + kJoiningCost;
+        break;
+    default:
+        break;
+    }
     // A cell's lines are the narrower the more cells its row has before it.
     if (!m_grids.empty())
         units += m_grids.back().lastRow / kCellsPerNarrowing;
@@ -151,11 +169,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (starts) {
-        const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
-        const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
-                               : largeHeading                          ? kHeadingRunWalk
-                                                                       : kRunWalk;
-        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + m_wordLength / line;
+        const qsizetype line = narrow ? kNarrowRunWalk : largeHeading ? kHeadingRunWalk : kRunWalk;
+        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) +
+                     (ownRun && m_runs.DirectionChanged() ? kDirectionRunCost : 0) + m_wordLength / line;
         units += m_runUnits;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.
@@ -165,7 +181,13 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         units += m_lineLength / kLongLine;
         m_lineLength = character == '\n' ? 0 : m_lineLength + 1;
     }
-    m_wordLength = space || PageTextCharacters::BreaksAfter(character) ? 0 : m_wordLength + 1;
+    // An Arabic number's digits are laid out again at every line of a word
+    // that wraps, as though the word were the longer.
+    m_wordLength = space || PageTextCharacters::BreaksAfter(character)
+                       ? 0
+                       : m_wordLength + (character >= 0x80 && QChar::direction(character) == QChar::DirAN
+                                             ? kArabicNumberLength
+                                             : 1);
     // A table lays what it holds out again for each table around it.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.

@@ -82,8 +82,21 @@ public:
     static constexpr qsizetype kBreakCost = 16;
     // The layout's time grows with the square of a word's length, so a
     // character costs a unit more for each kLongWord characters of its word
-    // before it.
+    // before it: fewer in a large heading, whose lines hold fewer
+    // characters, and fewer still in a table's cell or a block indented by
+    // nested lists and quotations. A digit of an Arabic number counts as
+    // so many characters of its word.
     static constexpr qsizetype kLongWord = 2048;
+    static constexpr qsizetype kHeadingLongWord = 640;
+    static constexpr qsizetype kNarrowLongWord = 1024;
+    static constexpr qsizetype kArabicNumberLength = 4;
+    // A character that joins the cluster before it (a mark, a joiner, a
+    // selector) is shaped and positioned against its base; one of right to
+    // left text is reordered with its line, and an Arabic letter besides
+    // takes its form from its neighbours: so many units more each.
+    static constexpr qsizetype kJoinedCost = 3;
+    static constexpr qsizetype kRightToLeftCost = 1;
+    static constexpr qsizetype kJoiningCost = 1;
     // A run of text (TextRuns) is itemised and shaped on its own. In a word
     // that wraps, the layout walks the runs of the rest of the word again
     // at every line it breaks, a step each, so a run costs a unit more for
@@ -96,6 +109,9 @@ public:
     // fragment of the document of its own besides, with a format of its
     // own, which the layout resolves and the view draws apart.
     static constexpr qsizetype kFragmentCost = 16;
+    // One that starts at a change of direction is reordered apart on each
+    // line besides.
+    static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kRunWalk = 120;
     static constexpr qsizetype kHeadingRunWalk = 40;
     static constexpr qsizetype kNarrowRunWalk = 4;
@@ -119,7 +135,7 @@ public:
     // width the table is given: so many units for each it spans. And a
     // character in a cell costs a unit more for each kCellsPerNarrowing
     // cells before it in its row, which leave its lines the narrower.
-    static constexpr qsizetype kCellCost = 64;
+    static constexpr qsizetype kCellCost = 256;
     static constexpr int kCellsPerNarrowing = 8;
     // A preformatted line never wraps: it is laid out and painted whole,
     // however little of it is seen, so a character costs a unit more for

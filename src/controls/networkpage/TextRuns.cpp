@@ -13,6 +13,7 @@ bool TextRuns::Starts(char32_t character)
     const bool alone = std::exchange(m_alone, false);
     m_clusterStarted = m_fonts.Take(character);
     m_withdrawn = false;
+    m_directionChanged = false;
     // Each cluster's font against the whole one before it.
     const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
     m_fontChanged = otherFont;
@@ -50,6 +51,24 @@ bool TextRuns::StartsByScript(char32_t character)
     // A mark is drawn with its base.
     if (PageTextCharacters::IsMark(character))
         return false;
+    // An Arabic number is laid out a level above the text around it in
+    // either direction, and what stands between two of them at the level of
+    // right to left text: a run starts at each, and at what follows it.
+    const bool arabicNumber = character >= 0x80 && QChar::direction(character) == QChar::DirAN;
+    const bool afterArabicNumber = std::exchange(m_afterArabicNumber, arabicNumber);
+    // Past the number, the text goes on in the direction it had before it.
+    if (arabicNumber && !afterArabicNumber)
+        m_beforeArabicNumber = m_direction;
+    else if (afterArabicNumber && !arabicNumber)
+        m_direction = m_beforeArabicNumber;
+    const bool taken = std::exchange(m_taken, true);
+    const bool byDirection = StartsByDirection(character);
+    m_directionChanged = m_directionChanged || (arabicNumber != afterArabicNumber && taken);
+    return byDirection || m_directionChanged;
+}
+
+bool TextRuns::StartsByDirection(char32_t character)
+{
     // Within right to left text, the last strong direction having been so.
     const bool rightToLeft =
         m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
@@ -59,6 +78,7 @@ bool TextRuns::StartsByScript(char32_t character)
         if (character >= '0' && character <= '9' && rightToLeft &&
             m_direction != Direction::NumberInRightToLeft) {
             m_direction = Direction::NumberInRightToLeft;
+            m_directionChanged = true;
             return true;
         }
         return false;
@@ -81,15 +101,18 @@ bool TextRuns::StartsByScript(char32_t character)
         direction = Direction::RightToLeft;
         break;
     case QChar::DirEN:
-    case QChar::DirAN:
         if (rightToLeft)
             direction = Direction::NumberInRightToLeft;
+        break;
+    case QChar::DirAN:
+        direction = Direction::NumberInRightToLeft;
         break;
     default:
         break;
     }
     if (direction != Direction::None) {
-        starts = starts || (m_direction != Direction::None && m_direction != direction);
+        m_directionChanged = m_direction != Direction::None && m_direction != direction;
+        starts = starts || m_directionChanged;
         m_direction = direction;
     }
     return starts;

@@ -29,6 +29,9 @@ public:
     // Whether the run the last character started, if any, started at a
     // change of font.
     bool FontChanged() const { return m_fontChanged; }
+    // Whether the run the last character started, if any, started at a
+    // change of direction: its text is reordered apart on each line.
+    bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
     // Whether the last character started a cluster.
@@ -49,12 +52,17 @@ private:
 
     // Whether the character starts a run by its script or direction.
     bool StartsByScript(char32_t character);
+    bool StartsByDirection(char32_t character);
 
     ClusterFonts m_fonts;
     int m_script = -1; // none yet
     Direction m_direction = Direction::None;
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
+    bool m_afterArabicNumber = false;
+    Direction m_beforeArabicNumber = Direction::None;
+    // Whether a character of the block that is no mark was taken.
+    bool m_taken = false;
     bool m_clusterStarted = false;
     // Whether a run started at a character of the cluster under way, and
     // whether by its font alone, which a later character of it may withdraw.
@@ -62,6 +70,7 @@ private:
     bool m_startedByFont = false;
     bool m_withdrawn = false;
     bool m_fontChanged = false;
+    bool m_directionChanged = false;
 };
 
 } // namespace krax::controls
