@@ -170,8 +170,11 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (starts) {
         const qsizetype line = narrow ? kNarrowRunWalk : largeHeading ? kHeadingRunWalk : kRunWalk;
-        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) +
-                     (ownRun && m_runs.DirectionChanged() ? kDirectionRunCost : 0) + m_wordLength / line;
+        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + m_wordLength / line;
+        // Reordered at each line, the more lines the narrower the cell.
+        if (ownRun && m_runs.DirectionChanged())
+            m_runUnits +=
+                kDirectionRunCost * (m_grids.empty() ? 1 : 2 + m_grids.back().lastRow / kCellsPerNarrowing);
         units += m_runUnits;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.

@@ -86,7 +86,7 @@ public:
     // characters, and fewer still in a table's cell or a block indented by
     // nested lists and quotations. A digit of an Arabic number counts as
     // so many characters of its word.
-    static constexpr qsizetype kLongWord = 2048;
+    static constexpr qsizetype kLongWord = 1536;
     static constexpr qsizetype kHeadingLongWord = 640;
     static constexpr qsizetype kNarrowLongWord = 1024;
     static constexpr qsizetype kArabicNumberLength = 4;
@@ -110,7 +110,8 @@ public:
     // own, which the layout resolves and the view draws apart.
     static constexpr qsizetype kFragmentCost = 16;
     // One that starts at a change of direction is reordered apart on each
-    // line besides.
+    // line besides: twice over in a table, and once more for each
+    // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kRunWalk = 120;
     static constexpr qsizetype kHeadingRunWalk = 40;
