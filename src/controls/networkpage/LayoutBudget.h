@@ -169,13 +169,12 @@ public:
     // Counts a place in the page, false past its cap.
     bool TakeAnchorName() { return ++m_anchorNames <= kMostAnchorNames; }
     // Takes the units of an element's start tag (its attributes a unit a
-    // byte, as the layout reads them), or of a space between words; false,
-    // and the page ends, when they are not left.
+    // byte, as the layout reads them); false, and the page ends, when they
+    // are not left.
     bool TakeElement(qsizetype attributeBytes)
     {
         return !EndAtTheShownLimit() && Take(kBreakCost + attributeBytes);
     }
-    bool TakeSpace() { return Take(1); }
     // A line or paragraph separator outside preformatted text: Written as a
     // break of its own, or Replaced by a space past its cap.
     Taken TakeSeparator();
