@@ -19,9 +19,10 @@ namespace krax::controls {
 //
 // Beyond the shapes, the layout's work itself is bounded, by counting what
 // the view's thread spends its time on as it shows the page: each character
-// written costs a unit, and each element, line break, run of text
-// (TextRuns) and glyph met for the first time so many more, more again in a
-// long word or a long preformatted line. Once the units are spent the page
+// written costs a unit (more when it joins a cluster or is of right to left
+// text), and each element, cell, line break, run of text (TextRuns) and
+// glyph met for the first time so many more, more again in a long word, a
+// narrow cell, at a change of direction or in a long preformatted line. Once the units are spent the page
 // ends there. Nothing but the page's text and the fonts installed decide
 // where: the same page is cut at the same place on any machine, under any
 // load.
@@ -93,7 +94,9 @@ public:
     // A character that joins the cluster before it (a mark, a joiner, a
     // selector) is shaped and positioned against its base; one of right to
     // left text is reordered with its line, and an Arabic letter besides
-    // takes its form from its neighbours: so many units more each.
+    // takes its form from its neighbours: so many units more each (the
+    // first twice over in a table, which shapes its cells at every width
+    // it tries).
     static constexpr qsizetype kJoinedCost = 3;
     static constexpr qsizetype kRightToLeftCost = 1;
     static constexpr qsizetype kJoiningCost = 1;
