@@ -170,7 +170,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (starts) {
         const qsizetype line = narrow ? kNarrowRunWalk : largeHeading ? kHeadingRunWalk : kRunWalk;
-        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + m_wordLength / line;
+        // A fragment's run is walked as its own glyph run besides.
+        m_runUnits =
+            fragment ? kRunCost + kFragmentCost + 2 * m_wordLength / line : kRunCost + m_wordLength / line;
         // Reordered at each line, the more lines the narrower the cell.
         if (ownRun && m_runs.DirectionChanged())
             m_runUnits +=

@@ -110,7 +110,8 @@ public:
     static constexpr qsizetype kRunCost = 8;
     // A run that starts at a change of font (ClusterFonts) or of style is a
     // fragment of the document of its own besides, with a format of its
-    // own, which the layout resolves and the view draws apart.
+    // own, which the layout resolves and the view draws apart, and walks
+    // twice over in a word that wraps.
     static constexpr qsizetype kFragmentCost = 16;
     // One that starts at a change of direction is reordered apart on each
     // line besides: twice over in a table, and once more for each
