@@ -173,10 +173,13 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         // A fragment's run is walked as its own glyph run besides.
         m_runUnits =
             fragment ? kRunCost + kFragmentCost + 2 * m_wordLength / line : kRunCost + m_wordLength / line;
-        // Reordered at each line, the more lines the narrower the cell.
-        if (ownRun && m_runs.DirectionChanged())
-            m_runUnits +=
-                kDirectionRunCost * (m_grids.empty() ? 1 : 2 + m_grids.back().lastRow / kCellsPerNarrowing);
+        // Reordered at each line, the more lines the narrower the cell; in
+        // a table, a direction control (a run of its own) is reordered so
+        // too.
+        const bool inTable = !m_grids.empty();
+        if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
+            m_runUnits += kDirectionRunCost *
+                          (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
         units += m_runUnits;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.

@@ -114,9 +114,11 @@ public:
     // twice over in a word that wraps.
     static constexpr qsizetype kFragmentCost = 16;
     // One that starts at a change of direction is reordered apart on each
-    // line besides: twice over in a table, and once more for each
+    // line besides: kTableDirectionRuns times over in a table, which lays
+    // its cells out at each width it tries, and once more for each
     // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
+    static constexpr qsizetype kTableDirectionRuns = 4;
     static constexpr qsizetype kRunWalk = 120;
     static constexpr qsizetype kHeadingRunWalk = 40;
     static constexpr qsizetype kNarrowRunWalk = 4;
