@@ -2,58 +2,44 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace krax::platform {
 namespace {
 
-struct CharSetDeleter
-{
-    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-using CharSet = std::unique_ptr<FcCharSet, CharSetDeleter>;
-
-// The characters of every installed font together, or none when the fonts
-// cannot be listed.
-CharSet everyFontsCharacters()
-{
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> any(FcPatternCreate(), &FcPatternDestroy);
-    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> charsets(
-        FcObjectSetBuild(FC_CHARSET, nullptr), &FcObjectSetDestroy);
-    if (!any || !charsets)
-        return {};
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
-        FcFontList(nullptr, any.get(), charsets.get()), &FcFontSetDestroy);
-    if (!fonts || fonts->nfont == 0)
-        return {};
-    CharSet all(FcCharSetCreate());
-    if (!all)
-        return {};
-    for (int font = 0; font < fonts->nfont; ++font) {
-        FcCharSet* own = nullptr;
-        if (FcPatternGetCharSet(fonts->fonts[font], FC_CHARSET, 0, &own) == FcResultMatch &&
-            !FcCharSetMerge(all.get(), own, nullptr))
-            return {};
-    }
-    return all;
-}
-
-// Every installed font, in the order the font configuration prefers them
-// for the default sans-serif family, with the characters each has; for
-// English, whatever the user's language, so that what depends on them does
-// not change with it. The first is the default font.
+// Every installed family, in the order the font configuration prefers them
+// for the default sans-serif family in English, with the characters of its
+// first face in that order; and for each character, the first of them that
+// has it.
 class PreferredFonts
 {
 public:
     PreferredFonts()
     {
-        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
-            FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=en")), &FcPatternDestroy);
-        if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
+        m_fonts = sortedFor("sans-serif");
+        if (!m_fonts)
             return;
-        FcDefaultSubstitute(wanted.get());
-        FcResult result = FcResultNoMatch;
-        m_fonts.reset(FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result));
+        for (int font = 0; font < m_fonts->nfont; ++font) {
+            FcChar8* family = nullptr;
+            FcCharSet* characters = nullptr;
+            if (FcPatternGetString(m_fonts->fonts[font], FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetCharSet(m_fonts->fonts[font], FC_CHARSET, 0, &characters) != FcResultMatch)
+                continue;
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+            if (IndexOf(name) >= 0)
+                continue;
+            m_families.push_back({name, characters});
+            Index(characters, std::uint16_t(m_families.size() - 1));
+        }
+        if (const FontSet monospaced = sortedFor("monospace"); monospaced && monospaced->nfont > 0) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(monospaced->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
+                m_monospaced = IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+        }
     }
 
     // Built once, by whichever thread asks first, and only read after.
@@ -63,56 +49,161 @@ public:
         return fonts;
     }
 
-    // The family of the first of them that has the character.
-    std::optional<QString> FamilyWith(char32_t character) const
+    int Count() const { return int(m_families.size()); }
+    int Monospaced() const { return m_monospaced; }
+    const QString& Family(int index) const { return m_families[std::size_t(index)].name; }
+    int IndexOf(const QString& family) const
     {
-        for (int font = 0; font < Count(); ++font) {
-            FcChar8* family = nullptr;
-            if (Has(font, character) &&
-                FcPatternGetString(m_fonts->fonts[font], FC_FAMILY, 0, &family) == FcResultMatch)
-                return QString::fromUtf8(reinterpret_cast<const char*>(family));
+        for (std::size_t index = 0; index < m_families.size(); ++index) {
+            if (m_families[index].name == family)
+                return int(index);
         }
-        return std::nullopt;
+        return -1;
     }
-
-    // Whether the default font has the character; when there is none to
-    // read, every character counts as had.
-    bool DefaultHas(char32_t character) const
+    bool Has(int index, char32_t character) const
     {
-        FcCharSet* own = nullptr;
-        return Count() == 0 || FcPatternGetCharSet(m_fonts->fonts[0], FC_CHARSET, 0, &own) != FcResultMatch ||
-               FcCharSetHasChar(own, character);
+        return FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
+    }
+    int FirstWith(char32_t character) const
+    {
+        const std::size_t page = character >> 8;
+        if (page >= m_firstWith.size() || !m_firstWith[page])
+            return -1;
+        const std::uint16_t first = (*m_firstWith[page])[character & 0xFF];
+        return first == kNone ? -1 : int(first);
     }
 
 private:
-    int Count() const { return m_fonts ? m_fonts->nfont : 0; }
-    bool Has(int font, char32_t character) const
+    using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+    // The installed fonts in the order the configuration prefers them for
+    // the generic family in English, whatever the user's language; none
+    // when they cannot be read.
+    static FontSet sortedFor(const char* generic)
     {
-        FcCharSet* own = nullptr;
-        return FcPatternGetCharSet(m_fonts->fonts[font], FC_CHARSET, 0, &own) == FcResultMatch &&
-               FcCharSetHasChar(own, character);
+        const std::string name = std::string(generic) + ":lang=en";
+        std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
+            FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())), &FcPatternDestroy);
+        if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
+            return {nullptr, &FcFontSetDestroy};
+        FcDefaultSubstitute(wanted.get());
+        // The substitutions add the user's language beside the one asked
+        // for, which would move the fonts for it up the order.
+        for (const char* language : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
+            FcPatternDel(wanted.get(), language);
+            FcPatternAddString(wanted.get(), language, reinterpret_cast<const FcChar8*>("en"));
+        }
+        FcResult result = FcResultNoMatch;
+        return {FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result), &FcFontSetDestroy};
     }
 
-    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> m_fonts{nullptr, &FcFontSetDestroy};
+    static constexpr std::uint16_t kNone = 0xFFFF;
+    using Page = std::array<std::uint16_t, 256>;
+
+    // Notes the family as the first with each of its characters that no
+    // family before it has.
+    void Index(const FcCharSet* characters, std::uint16_t family)
+    {
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        for (FcChar32 base = FcCharSetFirstPage(characters, map, &next); base != FC_CHARSET_DONE;
+             base = FcCharSetNextPage(characters, map, &next)) {
+            const std::size_t page = base >> 8;
+            if (page >= kPages)
+                break;
+            if (m_firstWith.size() <= page)
+                m_firstWith.resize(page + 1);
+            if (!m_firstWith[page]) {
+                m_firstWith[page] = std::make_unique<Page>();
+                m_firstWith[page]->fill(kNone);
+            }
+            Page& firsts = *m_firstWith[page];
+            for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+                for (int bit = 0; bit < 32; ++bit) {
+                    std::uint16_t& first = firsts[std::size_t(word * 32 + bit)];
+                    if ((map[word] >> bit & 1) && first == kNone)
+                        first = family;
+                }
+            }
+        }
+    }
+
+    static constexpr std::size_t kPages = 0x110000 >> 8;
+
+    struct Named
+    {
+        QString name;
+        const FcCharSet* characters; // the font set's
+    };
+    FontSet m_fonts{nullptr, &FcFontSetDestroy};
+    std::vector<Named> m_families;
+    int m_monospaced = 0;
+    std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
 };
+
+const PreferredFonts& installed()
+{
+    return PreferredFonts::Installed();
+}
 
 } // namespace
 
-bool InstalledFonts::DefaultHas(char32_t character)
-{
-    return PreferredFonts::Installed().DefaultHas(character);
-}
-
 bool InstalledFonts::AnyHas(char32_t character)
 {
-    // Built once, by whichever thread asks first, and only read after.
-    static const CharSet all = everyFontsCharacters();
-    return !all || FcCharSetHasChar(all.get(), character);
+    return installed().Count() == 0 || installed().FirstWith(character) >= 0;
 }
 
 std::optional<QString> InstalledFonts::FamilyWith(char32_t character)
 {
-    return PreferredFonts::Installed().FamilyWith(character);
+    const int first = installed().FirstWith(character);
+    if (first < 0)
+        return std::nullopt;
+    return installed().Family(first);
+}
+
+int InstalledFonts::FamilyCount()
+{
+    return installed().Count();
+}
+
+QString InstalledFonts::Family(int index)
+{
+    return installed().Family(index);
+}
+
+int InstalledFonts::IndexOf(const QString& family)
+{
+    return installed().IndexOf(family);
+}
+
+bool InstalledFonts::FamilyHas(int index, char32_t character)
+{
+    return installed().Has(index, character);
+}
+
+int InstalledFonts::FirstWith(char32_t character)
+{
+    return installed().FirstWith(character);
+}
+
+QString InstalledFonts::DefaultFamily()
+{
+    return installed().Count() > 0 ? installed().Family(0) : QString();
+}
+
+int InstalledFonts::MonospacedIndex()
+{
+    return installed().Monospaced();
+}
+
+QString InstalledFonts::MonospacedFamily()
+{
+    return installed().Count() > 0 ? installed().Family(installed().Monospaced()) : QString();
+}
+
+bool InstalledFonts::DefaultHas(char32_t character)
+{
+    return installed().Count() == 0 || installed().Has(0, character);
 }
 
 } // namespace krax::platform

@@ -10,6 +10,7 @@
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/net/HTTPSocketTVX.h"
 #include "platform/AppIdentity.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MenuItems.h"
 #include "platform/SystemInformation.h"
 #include "preferences/ccSoftwareUpdate.h"
@@ -187,11 +188,11 @@ TEST_F(TarvioUpdatesTest, TheOfferedVersionFillsTheWindowWithItsReleaseNotesAndD
     EXPECT_FALSE(window.chkDoNotRemind()->isChecked());
     ASSERT_TRUE(krax::test::waitForPage(*window.htmlReleaseNotes()));
     EXPECT_EQ(window.htmlReleaseNotes()->toPlainText().trimmed(), "Faster drawing.");
-    // In the program's own font family: any other would have the text engine
-    // look through every font twice for each script that no font has.
+    // In the network view's family, the default one of no language, whose
+    // fonts the page's text is drawn and counted by.
     const QTextCharFormat shown =
         window.htmlReleaseNotes()->document()->begin().begin().fragment().charFormat();
-    EXPECT_EQ(shown.font().family(), QApplication::font().family());
+    EXPECT_EQ(shown.font().family(), krax::platform::InstalledFonts::DefaultFamily());
     EXPECT_EQ(shown.font().pixelSize(), 11);
     EXPECT_EQ(window.lblThixVersionName()->text(),
               "This Version: " + krax::platform::AppIdentity::shortVersion());

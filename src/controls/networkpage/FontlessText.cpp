@@ -1,5 +1,6 @@
 #include "controls/networkpage/FontlessText.h"
 
+#include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
 
@@ -10,164 +11,93 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
-#include <optional>
-#include <utility>
+#include <bitset>
+#include <map>
 #include <vector>
 
 namespace krax::controls {
 namespace {
 
-// Whether a character is drawn with a glyph of its own. Controls, white
-// space and format characters (joiners and the like) are not.
-bool hasGlyph(char32_t character)
-{
-    switch (QChar::category(character)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
+using Font = ClusterFonts::Font;
+using Source = ClusterFonts::Source;
 
-// Whether a character is drawn with a glyph, and no installed font has one.
-// The others are left as they are, but for those within a run (see
-// unfontedRuns).
-bool unfonted(char32_t character)
+// A run of the document's text, [start, end) positions in it, drawn from
+// one family alone.
+struct Run
 {
-    return character >= 0x80 && hasGlyph(character) && !platform::InstalledFonts::AnyHas(character);
-}
-
-// Whether a character has no glyph of its own to look for, or takes its
-// place on the one before it: a mark or a joiner after text that no font has
-// stays in its run. A letter after a joiner that a font has ends it.
-bool attaches(char32_t character)
-{
-    return PageTextCharacters::IsMark(character) || QChar::category(character) == QChar::Other_Format;
-}
-
-// Whether a character has no script of its own (common, inherited or
-// unknown): the text engine lays it out under the script of the item it
-// falls in.
-bool takesItsItemsScript(char32_t character)
-{
-    return QChar::script(character) <= QChar::Script_Common;
-}
-
-// The script the text engine lays each character of a block's text out
-// under, as it splits the text into items of one script: characters without
-// a script of their own take the one of the item they follow, or, leading
-// the block, of the first that has one; a mark stays with its base whatever
-// its script.
-std::vector<QChar::Script> itemScripts(const std::vector<char32_t>& text)
-{
-    std::vector<QChar::Script> scripts(text.size());
-    QChar::Script script = QChar::Script_Common;
-    std::size_t itemStart = 0;
-    const auto endItem = [&](std::size_t end) {
-        std::fill(scripts.begin() + itemStart, scripts.begin() + end, script);
-        itemStart = end;
-    };
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const QChar::Script own = QChar::script(text[at]);
-        if (own == script || own <= QChar::Script_Common)
-            continue;
-        if (script > QChar::Script_Common) {
-            if (PageTextCharacters::IsMark(text[at]))
-                continue;
-            endItem(at);
-        }
-        script = own;
-    }
-    endItem(text.size());
-    return scripts;
-}
-
-// The font that draws the document's text where no font has it: the one
-// its own font comes from, if that one draws a box for a glyph it lacks
-// (some fonts draw nothing there).
-struct BoxFont
-{
-    QString family;
-    QRawFont raw;
+    int start;
+    int end;
+    Font font;
 };
 
-std::optional<BoxFont> boxFont(const QTextDocument& document)
+// The document's own font, whose family draws what its default font draws
+// and, alone, the box.
+struct OwnFont
 {
-    const QString family = QFontInfo(document.defaultFont()).family();
+    explicit OwnFont(const QString& name)
+        : family(name)
+        , index(platform::InstalledFonts::IndexOf(name))
+    {
+        for (char32_t c = 0; c < 0x80 && index >= 0; ++c)
+            ascii[c] = !ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c);
+    }
+
+    // Whether the font draws the character, or it takes no glyph.
+    bool Draws(char32_t c) const
+    {
+        if (c < 0x80)
+            return ascii[c];
+        return index >= 0 && (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c));
+    }
+
+    QString family;
+    int index; // in InstalledFonts' order, -1 when none of them
+    std::bitset<0x80> ascii;
+};
+
+// Whether the document's own font draws a box for a glyph it lacks (some
+// fonts draw nothing there).
+bool drawsABox(const QString& family)
+{
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
-    QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid() || raw.pathForGlyph(0).isEmpty())
-        return std::nullopt;
-    return BoxFont{family, std::move(raw)};
+    const QRawFont raw = QRawFont::fromFont(font);
+    return raw.isValid() && !raw.pathForGlyph(0).isEmpty();
 }
 
-// The runs of the document's text that are to be drawn from one font alone,
-// as [start, end) positions in the document: the characters that no
-// installed font has, with the marks and joiners on them and, in an item of
-// a script other than Latin, the characters without a script of their own
-// that the engine puts in their item (those after them up to the next
-// character of a script, those before them that lead the block). The engine
-// looks up a font for each item with the item's script; for a script no
-// font supports, that lookup is the search through every font, made for a
-// space as much as for a letter. Latin and script-less items are looked up
-// with no script, which finds the document's own font at once.
-std::vector<std::pair<int, int>> unfontedRuns(const QTextDocument& document)
+// Whether the block's every cluster is drawn from the document's own font:
+// most blocks of most pages.
+bool allOwn(const QString& text, const OwnFont& own)
 {
-    std::vector<std::pair<int, int>> runs;
+    bool all = true;
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) { all = all && own.Draws(c); });
+    return all;
+}
+
+// The runs of the document's text not drawn from its default font as the
+// engine finds it, each of clusters drawn alike.
+std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& own)
+{
+    std::vector<Run> runs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        std::vector<char32_t> text;
-        PageTextCharacters::EachCodePoint(block.text(), [&](char32_t c) { text.push_back(c); });
-        if (std::none_of(text.begin(), text.end(), unfonted))
+        const QString text = block.text();
+        const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own.index);
+        if (defaults.size() == 1 && allOwn(text, own))
             continue;
-        const std::vector<QChar::Script> scripts = itemScripts(text);
-        int runStart = -1;
-        int at = 0;
-        // Whether the block has had only characters without a script of
-        // their own, which all fall in the item of the first that has one.
-        bool leading = true;
-        const auto endRun = [&] {
-            if (runStart >= 0)
-                runs.emplace_back(block.position() + runStart, block.position() + at);
-            runStart = -1;
-        };
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            const char32_t c = text[index];
-            const bool searchedFor = scripts[index] > QChar::Script_Latin;
-            if (unfonted(c)) {
-                if (runStart < 0)
-                    runStart = leading && searchedFor ? 0 : at;
-            } else if (!attaches(c) && !(takesItsItemsScript(c) && searchedFor)) {
-                endRun();
-            }
-            leading = leading && takesItsItemsScript(c);
-            at += QChar::requiresSurrogates(c) ? 2 : 1;
+        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, defaults)) {
+            if (cluster.font.source == Source::Default)
+                continue;
+            const int start = block.position() + cluster.start;
+            if (!runs.empty() && runs.back().end == start && runs.back().font.DrawnAlike(cluster.font))
+                runs.back().end = block.position() + cluster.end;
+            else
+                runs.push_back({start, block.position() + cluster.end, cluster.font});
         }
-        endRun();
     }
     return runs;
 }
 
-// The family a character of a run is drawn from: the box's, but for one
-// that some font has and the box's lacks (a full stop of another script
-// after the run, say), which is drawn from a font that has it. Marks stay
-// on the glyph before them.
-QString familyFor(char32_t character, const QString& previous, const BoxFont& box)
-{
-    if (attaches(character))
-        return previous;
-    if (!hasGlyph(character) || box.raw.supportsCharacter(character) ||
-        !platform::InstalledFonts::AnyHas(character))
-        return box.family;
-    return platform::InstalledFonts::FamilyWith(character).value_or(box.family);
-}
-
-void mark(QTextDocument& document, const std::vector<std::pair<int, int>>& runs, const BoxFont& box)
+void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& own)
 {
     // How text is drawn is no edit of the page: nothing to undo, nothing
     // to save.
@@ -176,32 +106,25 @@ void mark(QTextDocument& document, const std::vector<std::pair<int, int>>& runs,
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    const auto drawAlone = [&](int start, int end, const QString& family) {
-        if (start == end)
-            return;
+    // Asked only of a page with text no font has, of each family that
+    // draws it.
+    std::map<QString, bool> boxDrawn;
+    for (const Run& run : runs) {
+        const QString family =
+            run.font.family < 0 ? own.family : platform::InstalledFonts::Family(run.font.family);
+        if (run.font.source == Source::Box) {
+            const auto [known, added] = boxDrawn.try_emplace(family, false);
+            if (added)
+                known->second = drawsABox(family);
+            if (!known->second)
+                continue;
+        }
         QTextCharFormat alone;
         alone.setFontStyleStrategy(QFont::NoFontMerging);
         alone.setFontFamilies(QStringList{family});
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);
-    };
-    for (const auto& [start, end] : runs) {
-        cursor.setPosition(start);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        int from = start;
-        int at = start;
-        QString family = box.family;
-        PageTextCharacters::EachCodePoint(cursor.selectedText(), [&](char32_t c) {
-            QString own = familyFor(c, family, box);
-            if (own != family) {
-                drawAlone(from, at, family);
-                from = at;
-                family = std::move(own);
-            }
-            at += QChar::requiresSurrogates(c) ? 2 : 1;
-        });
-        drawAlone(from, end, family);
     }
     cursor.endEditBlock();
     document.setModified(modified);
@@ -216,18 +139,17 @@ void FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& 
     const QSizeF size = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
     read();
-    // Most pages have no such text: the font is asked for only when one does.
-    const std::vector<std::pair<int, int>> runs = unfontedRuns(document);
-    if (!runs.empty()) {
-        if (const std::optional<BoxFont> box = boxFont(document))
-            mark(document, runs, *box);
-    }
+    const OwnFont own(QFontInfo(document.defaultFont()).family());
+    const std::vector<Run> runs = runsDrawnAlone(document, own);
+    if (!runs.empty())
+        mark(document, runs, own);
     document.setPageSize(size);
 }
 
 bool FontlessText::NoFontHas(char32_t character)
 {
-    return unfonted(character);
+    return character >= 0x80 && ClusterFonts::TakesAGlyph(character) &&
+           !platform::InstalledFonts::AnyHas(character);
 }
 
 } // namespace krax::controls

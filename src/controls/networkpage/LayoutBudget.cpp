@@ -1,6 +1,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 
 #include "controls/networkpage/PageTextCharacters.h"
+#include "platform/InstalledFonts.h"
 
 #include <algorithm>
 
@@ -52,6 +53,8 @@ bool LayoutBudget::MayOpenCell(const TableRepair::Cell& cell, int area) const
 void LayoutBudget::CellOpened(int area)
 {
     m_cellArea += area;
+    // Taken whatever is left: the cell is written.
+    m_units += kCellCost * area;
     if (m_grids.empty())
         return;
     Grid& grid = m_grids.back();
@@ -108,27 +111,96 @@ quint64 LayoutBudget::Style() const
            quint64(m_italic > 0) << 4 | quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
 }
 
+qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
+{
+    switch (source) {
+    case ClusterFonts::Source::Default:
+        return 0;
+    case ClusterFonts::Source::Other:
+        return kOtherFontCost;
+    case ClusterFonts::Source::Box:
+        return kBoxCost;
+    }
+    return 0;
+}
+
 qsizetype LayoutBudget::CostOf(char32_t character)
 {
     const bool space = PageTextCharacters::IsSpace(character);
-    qsizetype units = 1 + m_wordLength / kLongWord;
-    if (m_runs.Starts(character)) {
-        const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
-        const qsizetype line = m_tables > 0 || m_lists + m_quotes >= 2 ? kNarrowRunWalk
-                               : largeHeading                          ? kHeadingRunWalk
-                                                                       : kRunWalk;
-        units += kRunCost + m_wordLength / line;
+    // A change of style within a block starts a run as a change of font does.
+    const quint64 style = Style();
+    const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
+    if (!space)
+        m_blockStyle = qint64(style);
+    // Monospaced text is drawn in a family of its own.
+    m_runs.SetDefaultFamily(m_monospaced > 0 ? platform::InstalledFonts::MonospacedIndex() : 0);
+    const bool ownRun = m_runs.Starts(character);
+    const bool starts = ownRun || restyled;
+    // A change of font or style is a fragment of the document of its own.
+    const bool fragment = restyled || (ownRun && m_runs.FontChanged());
+    const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
+    const bool narrow = m_tables > 0 || m_lists + m_quotes >= 2;
+    qsizetype units = 1 + m_wordLength / (narrow         ? kNarrowLongWord
+                                          : largeHeading ? kHeadingLongWord
+                                                         : kLongWord);
+    // Shaped with its base, or in right to left text, or joined to its
+    // neighbours.
+    if (!m_runs.ClusterStarted())
+        units += m_tables > 0 ? 2 * kJoinedCost : kJoinedCost;
+    switch (QChar::direction(character)) {
+    case QChar::DirR:
+        units += kRightToLeftCost;
+        break;
+    case QChar::DirAL:
+        units += kRightToLeftCost + kJoiningCost;
+        break;
+    default:
+        break;
+    }
+    // A cell's lines are the narrower the more cells its row has before it.
+    if (!m_grids.empty())
+        units += m_grids.back().lastRow / kCellsPerNarrowing;
+    // Each character of a cluster by the font that draws it: the whole
+    // cluster's, once a later character of it changes it.
+    m_clusterLength = m_runs.ClusterStarted() ? 1 : m_clusterLength + 1;
+    if (m_runs.ClusterStarted())
+        m_clusterFontUnits = 0;
+    const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_clusterLength;
+    units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
+    m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
+    if (starts) {
+        const qsizetype line = narrow ? kNarrowRunWalk : largeHeading ? kHeadingRunWalk : kRunWalk;
+        // A fragment's run is walked as its own glyph run besides.
+        m_runUnits =
+            fragment ? kRunCost + kFragmentCost + 2 * m_wordLength / line : kRunCost + m_wordLength / line;
+        // Reordered at each line, the more lines the narrower the cell; in
+        // a table, a direction control (a run of its own) is reordered so
+        // too.
+        const bool inTable = !m_grids.empty();
+        if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
+            m_runUnits += kDirectionRunCost *
+                          (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
+        units += m_runUnits;
+    } else if (m_runs.Withdrawn()) {
+        // The cluster is drawn alike the one before it after all.
+        units -= m_runUnits;
     }
     if (InPreformatted()) {
         units += m_lineLength / kLongLine;
         m_lineLength = character == '\n' ? 0 : m_lineLength + 1;
     }
-    m_wordLength = space || PageTextCharacters::BreaksAfter(character) ? 0 : m_wordLength + 1;
+    // An Arabic number's digits are laid out again at every line of a word
+    // that wraps, as though the word were the longer.
+    m_wordLength = space || PageTextCharacters::BreaksAfter(character)
+                       ? 0
+                       : m_wordLength + (character >= 0x80 && QChar::direction(character) == QChar::DirAN
+                                             ? kArabicNumberLength
+                                             : 1);
     // A table lays what it holds out again for each table around it.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.
     if (!space && m_glyphs.insert(Style() << 21 | character).second)
-        units += kGlyphCost;
+        units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
     return units;
 }
 

@@ -19,9 +19,10 @@ namespace krax::controls {
 //
 // Beyond the shapes, the layout's work itself is bounded, by counting what
 // the view's thread spends its time on as it shows the page: each character
-// written costs a unit, and each element, line break, run of text
-// (TextRuns) and glyph met for the first time so many more, more again in a
-// long word or a long preformatted line. Once the units are spent the page
+// written costs a unit (more when it joins a cluster or is of right to left
+// text), and each element, cell, line break, run of text (TextRuns) and
+// glyph met for the first time so many more, more again in a long word, a
+// narrow cell, at a change of direction or in a long preformatted line. Once the units are spent the page
 // ends there. Nothing but the page's text and the fonts installed decide
 // where: the same page is cut at the same place on any machine, under any
 // load.
@@ -82,8 +83,23 @@ public:
     static constexpr qsizetype kBreakCost = 16;
     // The layout's time grows with the square of a word's length, so a
     // character costs a unit more for each kLongWord characters of its word
-    // before it.
-    static constexpr qsizetype kLongWord = 2048;
+    // before it: fewer in a large heading, whose lines hold fewer
+    // characters, and fewer still in a table's cell or a block indented by
+    // nested lists and quotations. A digit of an Arabic number counts as
+    // so many characters of its word.
+    static constexpr qsizetype kLongWord = 1536;
+    static constexpr qsizetype kHeadingLongWord = 640;
+    static constexpr qsizetype kNarrowLongWord = 1024;
+    static constexpr qsizetype kArabicNumberLength = 4;
+    // A character that joins the cluster before it (a mark, a joiner, a
+    // selector) is shaped and positioned against its base; one of right to
+    // left text is reordered with its line, and an Arabic letter besides
+    // takes its form from its neighbours: so many units more each (the
+    // first twice over in a table, which shapes its cells at every width
+    // it tries).
+    static constexpr qsizetype kJoinedCost = 3;
+    static constexpr qsizetype kRightToLeftCost = 1;
+    static constexpr qsizetype kJoiningCost = 1;
     // A run of text (TextRuns) is itemised and shaped on its own. In a word
     // that wraps, the layout walks the runs of the rest of the word again
     // at every line it breaks, a step each, so a run costs a unit more for
@@ -92,6 +108,17 @@ public:
     // table's cell or a block indented by nested lists and quotations, whose
     // lines may hold a character or two.
     static constexpr qsizetype kRunCost = 8;
+    // A run that starts at a change of font (ClusterFonts) or of style is a
+    // fragment of the document of its own besides, with a format of its
+    // own, which the layout resolves and the view draws apart, and walks
+    // twice over in a word that wraps.
+    static constexpr qsizetype kFragmentCost = 16;
+    // One that starts at a change of direction is reordered apart on each
+    // line besides: kTableDirectionRuns times over in a table, which lays
+    // its cells out at each width it tries, and once more for each
+    // kCellsPerNarrowing cells before it in its row.
+    static constexpr qsizetype kDirectionRunCost = 12;
+    static constexpr qsizetype kTableDirectionRuns = 4;
     static constexpr qsizetype kRunWalk = 120;
     static constexpr qsizetype kHeadingRunWalk = 40;
     static constexpr qsizetype kNarrowRunWalk = 4;
@@ -102,6 +129,21 @@ public:
     // A character met for the first time in its style (size, weight, slant,
     // family) is looked up in its font and drawn into the glyph cache.
     static constexpr qsizetype kGlyphCost = 64;
+    // One drawn from another font than the default one: the fonts for
+    // scripts of many glyphs (ideographs above all) have the most intricate.
+    static constexpr qsizetype kOtherGlyphCost = 128;
+    // A character drawn from a font other than the default one, alone (a
+    // run of them is shaped with that font's tables, and each of its
+    // glyphs drawn from its own cache), or drawn as the box where no font
+    // has it, costs so many units more.
+    static constexpr qsizetype kOtherFontCost = 1;
+    static constexpr qsizetype kBoxCost = 1;
+    // A table's cell is a frame of its own, laid out within its row at each
+    // width the table is given: so many units for each it spans. And a
+    // character in a cell costs a unit more for each kCellsPerNarrowing
+    // cells before it in its row, which leave its lines the narrower.
+    static constexpr qsizetype kCellCost = 256;
+    static constexpr int kCellsPerNarrowing = 8;
     // A preformatted line never wraps: it is laid out and painted whole,
     // however little of it is seen, so a character costs a unit more for
     // each kLongLine characters of its line before it.
@@ -133,13 +175,12 @@ public:
     // Counts a place in the page, false past its cap.
     bool TakeAnchorName() { return ++m_anchorNames <= kMostAnchorNames; }
     // Takes the units of an element's start tag (its attributes a unit a
-    // byte, as the layout reads them), or of a space between words; false,
-    // and the page ends, when they are not left.
+    // byte, as the layout reads them); false, and the page ends, when they
+    // are not left.
     bool TakeElement(qsizetype attributeBytes)
     {
         return !EndAtTheShownLimit() && Take(kBreakCost + attributeBytes);
     }
-    bool TakeSpace() { return Take(1); }
     // A line or paragraph separator outside preformatted text: Written as a
     // break of its own, or Replaced by a space past its cap.
     Taken TakeSeparator();
@@ -177,6 +218,7 @@ public:
         m_clusters.Reset();
         m_runs.BlockEnded();
         m_lineLength = 0;
+        m_blockStyle = -1;
     }
 
 private:
@@ -188,6 +230,9 @@ private:
     // What a character written now costs, and what it changes of the runs,
     // the glyphs met and the word and line it is in.
     qsizetype CostOf(char32_t character);
+    // What each character drawn from such a font costs beyond one drawn
+    // from the default font.
+    static qsizetype FontCost(ClusterFonts::Source source);
     // The style a character is drawn in now: the elements open that change
     // its font.
     quint64 Style() const;
@@ -226,6 +271,15 @@ private:
     qsizetype m_wordLength = 0; // characters since the last space or block
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
+    // The style of the block's last character that is not a space, -1 at
+    // a block's start.
+    qint64 m_blockStyle = -1;
+    // The run started last, in units, which a cluster may withdraw.
+    qsizetype m_runUnits = 0;
+    // The characters of the cluster under way, and what their fonts were
+    // charged so far.
+    qsizetype m_clusterLength = 0;
+    qsizetype m_clusterFontUnits = 0;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;
     // The elements open that change the font: bold, italic, monospaced,

@@ -293,8 +293,11 @@ void RebuiltPageWriter::Character(char32_t c)
 
 void RebuiltPageWriter::Separate()
 {
-    EndCluster();
-    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) || !m_budget.TakeSpace())
+    // The space stands where a block is left out: the text on either side
+    // of it is laid out in one block, its runs going on across the space
+    // as across any other.
+    if (m_body.isEmpty() || PageTextCharacters::IsSpace(char32_t(m_body.back())) ||
+        m_budget.TakeCharacter(' ') != LayoutBudget::Taken::Written)
         return;
     m_body += ' ';
     m_previous = ' ';

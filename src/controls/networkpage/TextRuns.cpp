@@ -1,41 +1,74 @@
 #include "controls/networkpage/TextRuns.h"
 
-#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/InstalledFonts.h"
 
 #include <QChar>
 
 #include <utility>
 
 namespace krax::controls {
-namespace {
-
-// The marks, embeddings, overrides and isolates of direction.
-bool isDirectionControl(char32_t character)
-{
-    return character == 0x200E || character == 0x200F || character == 0x061C ||
-           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
-}
-
-} // namespace
 
 bool TextRuns::Starts(char32_t character)
 {
-    bool starts = std::exchange(m_alone, false);
-    if (character == '\t' || isDirectionControl(character)) {
+    const bool alone = std::exchange(m_alone, false);
+    m_clusterStarted = m_fonts.Take(character);
+    m_withdrawn = false;
+    m_directionChanged = false;
+    // Each cluster's font against the whole one before it.
+    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
+    m_fontChanged = otherFont;
+    if (m_clusterStarted) {
+        m_runInCluster = false;
+        m_startedByFont = false;
+    }
+    if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
+        m_runInCluster = true;
+        m_startedByFont = false;
         return true;
     }
+    if (StartsByScript(character) || alone) {
+        // A run that starts for another reason is no font's to withdraw.
+        m_runInCluster = true;
+        m_startedByFont = false;
+        return true;
+    }
+    if (otherFont && !m_runInCluster) {
+        m_runInCluster = true;
+        m_startedByFont = true;
+        return true;
+    }
+    if (!otherFont && m_startedByFont) {
+        m_withdrawn = true;
+        m_runInCluster = false;
+        m_startedByFont = false;
+    }
+    return false;
+}
+
+bool TextRuns::StartsByScript(char32_t character)
+{
     // A mark is drawn with its base.
     if (PageTextCharacters::IsMark(character))
-        return starts;
+        return false;
+    // An Arabic number is laid out a level above the text around it in
+    // either direction, and what stands between two of them at the level of
+    // right to left text: a run starts at each, and at what follows it.
+    const bool arabicNumber = character >= 0x80 && QChar::direction(character) == QChar::DirAN;
+    const bool afterArabicNumber = std::exchange(m_afterArabicNumber, arabicNumber);
+    // Past the number, the text goes on in the direction it had before it.
+    if (arabicNumber && !afterArabicNumber)
+        m_beforeArabicNumber = m_direction;
+    else if (afterArabicNumber && !arabicNumber)
+        m_direction = m_beforeArabicNumber;
+    const bool taken = std::exchange(m_taken, true);
+    const bool byDirection = StartsByDirection(character);
+    m_directionChanged = m_directionChanged || (arabicNumber != afterArabicNumber && taken);
+    return byDirection || m_directionChanged;
+}
 
-    const Font font = character < 0x80 || platform::InstalledFonts::DefaultHas(character) ? Font::Default
-                      : FontlessText::NoFontHas(character)                                ? Font::None
-                                                                                          : Font::Other;
-    starts = starts || font != std::exchange(m_font, font);
-
+bool TextRuns::StartsByDirection(char32_t character)
+{
     // Within right to left text, the last strong direction having been so.
     const bool rightToLeft =
         m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
@@ -45,14 +78,16 @@ bool TextRuns::Starts(char32_t character)
         if (character >= '0' && character <= '9' && rightToLeft &&
             m_direction != Direction::NumberInRightToLeft) {
             m_direction = Direction::NumberInRightToLeft;
+            m_directionChanged = true;
             return true;
         }
-        return starts;
+        return false;
     }
 
+    bool starts = false;
     const QChar::Script script = QChar::script(character);
     if (script > QChar::Script_Common) {
-        starts = starts || (m_script >= 0 && m_script != script);
+        starts = m_script >= 0 && m_script != script;
         m_script = script;
     }
 
@@ -66,15 +101,18 @@ bool TextRuns::Starts(char32_t character)
         direction = Direction::RightToLeft;
         break;
     case QChar::DirEN:
-    case QChar::DirAN:
         if (rightToLeft)
             direction = Direction::NumberInRightToLeft;
+        break;
+    case QChar::DirAN:
+        direction = Direction::NumberInRightToLeft;
         break;
     default:
         break;
     }
     if (direction != Direction::None) {
-        starts = starts || (m_direction != Direction::None && m_direction != direction);
+        m_directionChanged = m_direction != Direction::None && m_direction != direction;
+        starts = starts || m_directionChanged;
         m_direction = direction;
     }
     return starts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/networkpage/ClusterFonts.h"
+
 namespace krax::controls {
 
 // Where Qt's text layout starts a new run of a block's text, one character
@@ -10,17 +12,34 @@ namespace krax::controls {
 // A run starts at a change of script (characters common to scripts, and
 // marks, take the script around them, as the layout gives it them), of
 // direction (left to right, right to left, and a number within right to
-// left text), and of the font that draws the text: the default font, another
-// that has what it lacks, or none (text no installed font has is drawn from
-// a font of its own, FontlessText); and at a tab and at a direction control,
-// each a run of its own.
+// left text), and of the font that draws the text, cluster by cluster, as
+// ClusterFonts decides it (the default font, or another drawn alone); and at
+// a tab and at a direction control, each a run of its own.
 class TextRuns
 {
 public:
-    // Whether the character starts a new run.
+    // Whether the character starts a new run. A cluster's font may change
+    // at a later character of it: the run starts there, as soon as it is
+    // known.
     bool Starts(char32_t character);
+    // Whether the run the font alone started at an earlier character of the
+    // cluster was none after all: the whole cluster is drawn alike the one
+    // before it. Asked after Starts, of the character just taken.
+    bool Withdrawn() const { return m_withdrawn; }
+    // Whether the run the last character started, if any, started at a
+    // change of font.
+    bool FontChanged() const { return m_fontChanged; }
+    // Whether the run the last character started, if any, started at a
+    // change of direction: its text is reordered apart on each line.
+    bool DirectionChanged() const { return m_directionChanged; }
+    // The font of the cluster the last character is in, as far as it goes.
+    ClusterFonts::Font Font() const { return m_fonts.Current(); }
+    // Whether the last character started a cluster.
+    bool ClusterStarted() const { return m_clusterStarted; }
     // A block starts or ends: what follows starts afresh.
     void BlockEnded() { *this = TextRuns(); }
+    // The default font of the clusters that follow (ClusterFonts).
+    void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
 
 private:
     enum class Direction
@@ -31,18 +50,27 @@ private:
         NumberInRightToLeft,
     };
 
-    enum class Font
-    {
-        Default,
-        Other,
-        None,
-    };
+    // Whether the character starts a run by its script or direction.
+    bool StartsByScript(char32_t character);
+    bool StartsByDirection(char32_t character);
 
+    ClusterFonts m_fonts;
     int m_script = -1; // none yet
     Direction m_direction = Direction::None;
-    Font m_font = Font::Default;
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
+    bool m_afterArabicNumber = false;
+    Direction m_beforeArabicNumber = Direction::None;
+    // Whether a character of the block that is no mark was taken.
+    bool m_taken = false;
+    bool m_clusterStarted = false;
+    // Whether a run started at a character of the cluster under way, and
+    // whether by its font alone, which a later character of it may withdraw.
+    bool m_runInCluster = false;
+    bool m_startedByFont = false;
+    bool m_withdrawn = false;
+    bool m_fontChanged = false;
+    bool m_directionChanged = false;
 };
 
 } // namespace krax::controls

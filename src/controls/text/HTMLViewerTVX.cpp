@@ -2,8 +2,10 @@
 
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -77,6 +79,16 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());
+        // Drawn in the default family of no language, at the program's size:
+        // the family the program's font resolves to follows the user's
+        // language, and what a page costs to lay out (LayoutBudget) and how
+        // it is drawn (FontlessText) would follow it too.
+        if (const QString family = platform::InstalledFonts::DefaultFamily(); !family.isEmpty()) {
+            QFont own = font();
+            own.setFamilies({family});
+            setFont(own);
+        }
+        document()->setDefaultStyleSheet(NetworkPageStyle::Monospaced());
     }
 }
 
@@ -217,7 +229,8 @@ void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
 void HTMLViewerTVX::SetPageStyleSheet(const QString& styleSheet)
 {
     // The document stays the view's for every page it shows, and keeps it.
-    document()->setDefaultStyleSheet(styleSheet);
+    document()->setDefaultStyleSheet(
+        m_origin == PageOrigin::Network ? NetworkPageStyle::Monospaced() + styleSheet : styleSheet);
 }
 
 int HTMLViewerTVX::WrapWidth() const

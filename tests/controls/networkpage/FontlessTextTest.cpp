@@ -214,21 +214,21 @@ TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
 {
     ASSERT_FALSE(krax::platform::InstalledFonts::AnyHas(kNoFont.toUcs4().front()));
     // A combining acute accent (which the program's own font has) and a
-    // zero-width joiner stay with the run they are in; a letter after a
+    // zero-width joiner stay with the run they are in; a space after a
     // joiner, which a font has, does not.
     const QString joined = kNoFont + QChar(0x0301) + QChar(0x200D) + kNoFont;
     QTextDocument document;
     readIn(document, pageWith(QStringLiteral("<p>Hello ") + joined + QStringLiteral(" world</p>") +
                               QStringLiteral("<table><tr><td><h3>") + kNoFont +
                               QStringLiteral("</h3></td><td>caf\u00e9 ") + kNoFont + QChar(0x200D) +
-                              QStringLiteral("b</td></tr></table>")));
+                              QStringLiteral(" b</td></tr></table>")));
 
     const std::vector<std::pair<QString, bool>> runs = runsOf(document);
     const std::vector<std::pair<QString, bool>> expected = {
         {QStringLiteral("Hello "), false},     {joined, true},
         {QStringLiteral(" world"), false},     {kNoFont, true},
         {QStringLiteral("caf\u00e9 "), false}, {kNoFont + QChar(0x200D), true},
-        {QStringLiteral("b"), false}};
+        {QStringLiteral(" b"), false}};
     ASSERT_EQ(runs.size(), expected.size());
     for (std::size_t run = 0; run < runs.size(); ++run) {
         EXPECT_EQ(runs[run].first.toStdString(), expected[run].first.toStdString()) << run;
@@ -296,10 +296,11 @@ TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFon
         {"a letter no font has among letters of its script a font has",
          QStringLiteral("<p>\u10d0") + georgianNoFont + QStringLiteral("\u10d1, 12</p>"),
          {{QStringLiteral("\u10d0"), merged}, {georgianNoFont, box}, {QStringLiteral("\u10d1, 12"), merged}}},
-        // A mark stays in the item of its base, whatever its script.
+        // A mark stays in the item of its base, whatever its script, and in
+        // its cluster, drawn whole from the base's font as no font has both.
         {"a mark of such a script on a Latin letter",
          QStringLiteral("<p>a\u093e, and</p>"),
-         {{QStringLiteral("a"), merged}, {QStringLiteral("\u093e"), box}, {QStringLiteral(", and"), merged}}},
+         {{QStringLiteral("a\u093e"), box}, {QStringLiteral(", and"), merged}}},
         {"Latin text alone",
          QStringLiteral("<p>Plain text, 12 (ok).</p>"),
          {{QStringLiteral("Plain text, 12 (ok)."), merged}}},
@@ -423,7 +424,15 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
                         const QTextFragment fragment = it.fragment();
                         if (!(fragment.charFormat().fontStyleStrategy() & QFont::NoFontMerging))
                             continue;
-                        ++marked;
+                        // Counted where it holds text no font has, in
+                        // the document's own font: the preformatted text,
+                        // in a family of its own, is drawn by that one.
+                        const QList<uint> characters = fragment.text().toUcs4();
+                        marked += !block.blockFormat().nonBreakableLines() &&
+                                          std::any_of(characters.begin(), characters.end(),
+                                                      [](uint c) { return FontlessText::NoFontHas(c); })
+                                      ? 1
+                                      : 0;
                         // Some fonts draw nothing for a glyph they lack; the
                         // box drawn instead leaves ink where the text is.
                         if (!inkedAt(image, document, block, fragment))

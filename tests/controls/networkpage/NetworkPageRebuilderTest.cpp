@@ -590,12 +590,22 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         {"characters met for the first time", page("<p>", han, "</p>"),
          page("<p>", QString(han.size(), u'\u4e00'), "</p>")},
         {"the same characters in another style",
-         page("<p>", han.left(4000) + "<b>" + han.left(4000) + "</b><i>" + han.left(4000) + "</i>", "</p>"),
-         page("<p>", han.left(4000).repeated(3), "</p>")},
+         page("<p>", han.left(1500) + "<b>" + han.left(1500) + "</b><i>" + han.left(1500) + "</i>", "</p>"),
+         page("<p>", han.left(1500).repeated(3), "</p>")},
         {"one long preformatted line", page("<pre>", QStringLiteral("word ").repeated(40000), "</pre>"),
          page("<pre>", QStringLiteral("word\n").repeated(40000), "</pre>")},
         {"tabs in preformatted text", page("<pre>", QStringLiteral("t\t").repeated(40000), "</pre>"),
          page("<pre>", QStringLiteral("t ").repeated(40000), "</pre>")},
+        {"Arabic numbers among Latin text",
+         page("<p>", QStringLiteral("\u0661\u0662 ab ").repeated(20000), "</p>"),
+         page("<p>", QStringLiteral("12 ab ").repeated(20000), "</p>")},
+        {"marks on their letters", page("<p>", QStringLiteral("e\u0301\u0302 ").repeated(100000), "</p>"),
+         page("<p>", QStringLiteral("eee ").repeated(100000), "</p>")},
+        // Past the cap on cells, each cell's text is written with a space
+        // for it, in one block with the text around it.
+        {"Arabic and Latin digits in turns, in cells past the cap",
+         page("<table><tr>", QStringLiteral("<td>\u0661</td><td>1</td>").repeated(750), "</tr></table>"),
+         page("<table><tr>", QStringLiteral("<td>2</td><td>1</td>").repeated(750), "</tr></table>")},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

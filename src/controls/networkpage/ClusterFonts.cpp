@@ -1,0 +1,198 @@
+#include "controls/networkpage/ClusterFonts.h"
+
+#include "controls/networkpage/PageTextCharacters.h"
+#include "platform/InstalledFonts.h"
+
+#include <QFontInfo>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace krax::controls {
+
+using platform::InstalledFonts;
+
+namespace {
+
+bool hasNoScript(char32_t character)
+{
+    return QChar::script(character) <= QChar::Script_Common;
+}
+
+} // namespace
+
+ClusterFonts::ClusterFonts(int defaultFamily)
+    : m_default(defaultFamily)
+    , m_next(defaultFamily)
+{
+    m_glyphs.reserve(8);
+}
+
+bool ClusterFonts::IsDirectionControl(char32_t character)
+{
+    return character == 0x200E || character == 0x200F || character == 0x061C ||
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
+bool ClusterFonts::TakesAGlyph(char32_t character)
+{
+    // The layout reads a direction control for itself; it looks one up in
+    // the fonts all the same, but where none has it, it draws nothing, with
+    // the default font.
+    if (IsDirectionControl(character))
+        return InstalledFonts::AnyHas(character);
+    switch (QChar::category(character)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ClusterFonts::AllIn(int family) const
+{
+    return std::all_of(m_glyphs.begin(), m_glyphs.end(),
+                       [family](char32_t c) { return InstalledFonts::FamilyHas(family, c); });
+}
+
+ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem) const
+{
+    const Font box{Source::Box, m_default};
+    if (m_glyphs.empty())
+        return inBoxItem ? box : Font{Source::Default, m_default};
+    if (m_default >= 0 && AllIn(m_default))
+        return inBoxItem ? box : Font{Source::Default, m_default};
+    // No family before the last of those first with each character has
+    // them all.
+    int first = 0;
+    for (const char32_t c : m_glyphs) {
+        const int own = InstalledFonts::FirstWith(c);
+        first = own < 0 ? InstalledFonts::FamilyCount() : std::max(first, own);
+    }
+    const int base = InstalledFonts::FirstWith(m_glyphs.front());
+    if (base < 0)
+        return box;
+    for (int family = first; family < InstalledFonts::FamilyCount(); ++family) {
+        if (AllIn(family))
+            return {Source::Other, family};
+    }
+    return {Source::Other, base};
+}
+
+bool ClusterFonts::Take(char32_t character)
+{
+    const bool continues = InCluster();
+    const bool starts = m_clusters.Starts(character);
+    if (starts) {
+        if (continues)
+            EndCluster();
+        m_glyphs.clear();
+        m_default = m_next;
+    }
+    // The engine's items: a character of a script starts one of its own,
+    // but a mark stays in its base's.
+    const QChar::Script own = QChar::script(character);
+    if (own > QChar::Script_Common && own != m_itemScript &&
+        !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
+        m_itemScript = own;
+    if (starts)
+        m_inBoxItem = hasNoScript(character) && m_itemScript > QChar::Script_Latin && m_afterBox;
+
+    if (!TakesAGlyph(character)) {
+        if (starts)
+            m_font = Decide(m_inBoxItem);
+        return starts;
+    }
+    m_glyphs.push_back(character);
+    // Most characters go on in the font their cluster has so far: the
+    // first family that had them all has this one too.
+    const bool keeps =
+        !starts && ((m_font.source == Source::Box && !m_inBoxItem) ||
+                    (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character)));
+    if (!keeps)
+        m_font = Decide(m_inBoxItem);
+    return starts;
+}
+
+void ClusterFonts::EndCluster()
+{
+    if (!m_inBoxItem)
+        m_afterBox = m_font.source == Source::Box;
+    m_previous = m_font;
+}
+
+void ClusterFonts::BlockEnded()
+{
+    *this = ClusterFonts(m_next);
+}
+
+std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int defaultFamily)
+{
+    return OfBlock(text, std::vector<DefaultFrom>{{0, defaultFamily}});
+}
+
+std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
+                                                         const std::vector<DefaultFrom>& defaults)
+{
+    std::vector<Cluster> clusters;
+    ClusterFonts fonts(defaults.empty() ? 0 : defaults.front().family);
+    auto nextDefault = defaults.begin();
+    // The clusters before the first character with a script, and the
+    // script of the item that character starts.
+    std::size_t leading = 0;
+    bool scriptSeen = false;
+    QChar::Script firstItem = QChar::Script_Common;
+    int at = 0;
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        for (; nextDefault != defaults.end() && nextDefault->start <= at; ++nextDefault)
+            fonts.SetDefaultFamily(nextDefault->family);
+        if (fonts.Take(c))
+            clusters.push_back({at, at, {}});
+        at += QChar::requiresSurrogates(c) ? 2 : 1;
+        clusters.back().end = at;
+        clusters.back().font = fonts.Current();
+        if (!scriptSeen && !hasNoScript(c)) {
+            scriptSeen = true;
+            leading = clusters.size() - 1;
+            firstItem = fonts.m_itemScript;
+        }
+    });
+    if (!scriptSeen || leading == 0 || firstItem <= QChar::Script_Latin ||
+        clusters[leading].font.source != Source::Box)
+        return clusters;
+    // Laid out in the item of the word drawn from the box.
+    for (std::size_t index = 0; index < leading; ++index) {
+        Cluster& cluster = clusters[index];
+        for (const DefaultFrom& from : defaults) {
+            if (from.start <= cluster.start)
+                fonts.m_default = from.family;
+        }
+        fonts.m_glyphs.clear();
+        PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
+                                          [&](char32_t c) {
+                                              if (TakesAGlyph(c))
+                                                  fonts.m_glyphs.push_back(c);
+                                          });
+        cluster.font = fonts.Decide(true);
+    }
+    return clusters;
+}
+
+std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock& block, int ownFamily)
+{
+    std::vector<DefaultFrom> defaults{{0, ownFamily}};
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const int family = format.hasProperty(QTextFormat::FontFamilies)
+                               ? InstalledFonts::IndexOf(QFontInfo(format.font()).family())
+                               : ownFamily;
+        if (family != defaults.back().family)
+            defaults.push_back({fragment.position() - block.position(), family});
+    }
+    return defaults;
+}
+
+} // namespace krax::controls

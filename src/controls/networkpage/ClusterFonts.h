@@ -1,0 +1,136 @@
+#pragma once
+
+#include "controls/networkpage/GraphemeClusters.h"
+
+#include <QChar>
+#include <QStringView>
+
+#include <vector>
+
+class QTextBlock;
+
+namespace krax::controls {
+
+// How the view draws a page's text: where its clusters begin and end, and
+// which installed font draws each one. FontlessText marks the document by
+// it, and the budget (TextRuns, LayoutBudget) counts by it, so that what is
+// counted is what is drawn.
+//
+// A cluster is drawn from one font, never split: from the default font (the
+// document's own, left as it is) where that has every glyph of it; else from
+// the first installed family, in InstalledFonts' order, that has them all,
+// else from the first that has its base; and where no font has its base,
+// as the box the document's own font draws (drawn alone). Every cluster not
+// drawn from the default font is marked to be drawn from its family alone,
+// with no search through the other fonts, whatever the user's language.
+//
+// The text engine looks up a font for each item of one script; for a
+// script no font has, that lookup searches every font, for a space as much
+// as for a letter. So the clusters without a script of their own (spaces,
+// digits, punctuation) that the engine puts in the item of such a word are
+// drawn alone from the document's font too, or, where it lacks them, from
+// the first family that has them.
+class ClusterFonts
+{
+public:
+    // What draws a cluster.
+    enum class Source
+    {
+        Default, // the default font, as the text engine finds it
+        Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
+        Box,     // the document's own font, drawn alone: no font has the cluster's base
+    };
+    struct Font
+    {
+        Source source = Source::Default;
+        // The family's index in InstalledFonts' order; for the box, the
+        // document's own.
+        int family = 0;
+
+        bool operator==(const Font&) const = default;
+        // Whether text of the two fonts is drawn alike, in one run.
+        bool DrawnAlike(const Font& other) const
+        {
+            return (source == Source::Default) == (other.source == Source::Default) && family == other.family;
+        }
+    };
+
+    // Whose default font is the family of that index in InstalledFonts'
+    // order (the view's is the first).
+    explicit ClusterFonts(int defaultFamily = 0);
+
+    // Takes the block's next character; whether it starts a cluster.
+    bool Take(char32_t character);
+    // The font of the cluster the last character taken is in, as far as it
+    // goes: a later character of it may change it.
+    Font Current() const { return m_font; }
+    // The font of the cluster before that one in the block, whole.
+    Font Previous() const { return m_previous; }
+    // Whether a cluster is under way in the block.
+    bool InCluster() const { return m_clusters.Length() > 0; }
+    // A block starts or ends: what follows starts afresh.
+    void BlockEnded();
+    // The default font of what follows is the family of that index (the
+    // monospaced one in preformatted and monospaced text); a cluster under
+    // way keeps the one it started in.
+    void SetDefaultFamily(int family) { m_next = family; }
+
+    // Each cluster of a block's text, as UTF-16 positions in it.
+    struct Cluster
+    {
+        int start = 0;
+        int end = 0;
+        Font font;
+    };
+    // The clusters of a whole block, and their fonts: besides what Take
+    // tells, the characters without a script that lead the block fall in
+    // the item of the first that has one, and are drawn alike when that is
+    // drawn from the box.
+    static std::vector<Cluster> OfBlock(QStringView text, int defaultFamily);
+    // The same of a block whose default font changes within it: from each
+    // position `start` (the first 0), the family of that index.
+    struct DefaultFrom
+    {
+        int start = 0;
+        int family = 0;
+    };
+    static std::vector<Cluster> OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults);
+    // The default font of each stretch of a document's block: the
+    // document's own (`ownFamily`), or the family its format names resolves
+    // to (the monospaced one in preformatted text).
+    static std::vector<DefaultFrom> DefaultsOf(const QTextBlock& block, int ownFamily);
+
+    // Whether the character is drawn with a glyph of a font (all but
+    // controls, direction controls no font has, and line and paragraph
+    // separators): a font that lacks it draws no part of its cluster.
+    static bool TakesAGlyph(char32_t character);
+    // The marks, embeddings, overrides and isolates of direction.
+    static bool IsDirectionControl(char32_t character);
+
+private:
+    // The font of the cluster's characters so far; in the item of a word
+    // drawn from the box when `inBoxItem`.
+    Font Decide(bool inBoxItem) const;
+    bool AllIn(int family) const;
+    // The cluster under way ends.
+    void EndCluster();
+
+    int m_default;
+    int m_next; // the default font of the next cluster
+    GraphemeClusters m_clusters;
+    // The characters with a glyph of the cluster under way.
+    std::vector<char32_t> m_glyphs;
+    char32_t m_base = 0;
+    Font m_font;
+    Font m_previous;
+    // The script of the item the text engine lays the text out under.
+    QChar::Script m_itemScript = QChar::Script_Common;
+    // Whether the cluster under way has no script of its own and falls in
+    // the item of a word drawn from the box.
+    bool m_inBoxItem = false;
+    // Whether the last cluster with a script of its own, or outside such an
+    // item, was drawn from the box.
+    bool m_afterBox = false;
+};
+
+} // namespace krax::controls

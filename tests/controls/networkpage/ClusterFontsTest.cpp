@@ -1,0 +1,229 @@
+#include "controls/networkpage/ClusterFonts.h"
+
+#include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/NetworkPageStyle.h"
+#include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/TextRuns.h"
+#include "platform/InstalledFonts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using krax::controls::ClusterFonts;
+using krax::controls::FontlessText;
+using krax::controls::NetworkPageStyle;
+using krax::controls::PageTextCharacters;
+using krax::controls::TextRuns;
+using krax::platform::InstalledFonts;
+
+namespace {
+
+// Text of every kind the view draws, each in a paragraph of its own: what
+// the default font has, what another font has, what no font has, and
+// clusters whose characters are found in different fonts, or in none.
+struct TextKind
+{
+    const char* name;
+    QString text;
+};
+
+std::vector<TextKind> textOfEveryKind()
+{
+    const QString noFont = QString::fromUcs4(U"\U0010FFFD");
+    return {
+        {"English", QStringLiteral("Forty new levels, 12 enemies (and more).")},
+        {"accents, precomposed and combining", QStringLiteral("Caf\u00e9 cafe\u0301 n\u0303o\u0308")},
+        {"a mark no font has on a Latin letter", QStringLiteral("a\u0901a\u0901 b\u0901c")},
+        {"Hebrew points no font has", QStringLiteral("a\u0591 \u05d0\u0591\u05d1\u05b8 \u05d2")},
+        {"keycaps", QStringLiteral("1\ufe0f\u20e3#\ufe0f\u20e3 2\u20e3 text")},
+        {"a selector of the supplement", QString::fromUcs4(U"a\U000E0100 \u4e2d\U000E0100 b")},
+        {"Han with Latin and ideographic punctuation",
+         QStringLiteral("\u4e2d\u6587\u5b57 text \u4e2d\u3002\u3000\u6587")},
+        {"kana with sound marks", QStringLiteral("\u30ab\u3099 \uff76\uff9e \u304b")},
+        {"Hangul syllables and letters", QStringLiteral("\ud55c\uad6d\uc5b4 \u1100\u1161\u11a8 a")},
+        {"Greek and Cyrillic",
+         QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1 \u041c\u043e\u0441\u043a\u0432\u0430")},
+        {"Hebrew and Arabic with digits",
+         QStringLiteral("\u05e9\u05dc\u05d5\u05dd 12 \u0645\u0631\u062d\u0628\u0627 34 and")},
+        {"a script no font has among digits and punctuation",
+         QStringLiteral("(1) \u0928\u092f\u093e 12, 34! and \u0928\u092f\u093e.")},
+        {"private use", noFont + QStringLiteral(" 12, ") + noFont + QStringLiteral("x")},
+        {"emoji joined and toned", QString::fromUcs4(U"\U0001F468\u200D\U0001F469 \U0001F44D\U0001F3FB ok")},
+        {"symbols", QStringLiteral("\u2603 \u26a1 \u2713 \u2200x \u20ac5")},
+        {"tabs and direction controls", QStringLiteral("a\tb\u200fc\u2066d\u2069e")},
+        {"a mark after a space", QStringLiteral("a \u0301b")},
+        {"a Georgian letter no font has", QStringLiteral("\u10d0\u10c7\u10d1, 12 \u10c7")},
+        {"a joiner after text no font has", noFont + QStringLiteral("\u200db c")},
+        {"Thai and Lao", QStringLiteral("\u0e20\u0e32\u0e29\u0e32 \u0ea5\u0eb2\u0ea7")},
+    };
+}
+
+// The page, with every kind of text in a paragraph, a large heading, bold
+// and italic text, a table's cell, and monospaced text within a paragraph
+// and preformatted.
+QString pageOfEveryKind()
+{
+    QString body;
+    for (const TextKind& kind : textOfEveryKind()) {
+        const QString text = kind.text.toHtmlEscaped();
+        body += QStringLiteral("<p>") + text + QStringLiteral("</p><h1>") + text +
+                QStringLiteral("</h1><p><b>") + text + QStringLiteral("</b> <i>") + text +
+                QStringLiteral("</i></p><table><tr><td>") + text + QStringLiteral("</td></tr></table><p>") +
+                text + QStringLiteral(" <code>") + text + QStringLiteral("</code> <tt>") + text +
+                QStringLiteral("</tt></p><pre>") + text + QStringLiteral("</pre>");
+    }
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
+// A document as the network view has it: in the default family of no
+// language, at the program's size, and its monospaced text in the
+// monospaced family of no language.
+void setUpAsTheView(QTextDocument& document)
+{
+    QFont font = QGuiApplication::font();
+    font.setFamilies({InstalledFonts::DefaultFamily()});
+    document.setDefaultFont(font);
+    document.setDefaultStyleSheet(NetworkPageStyle::Monospaced());
+    document.setTextWidth(600);
+}
+
+// How the document has a character drawn: from its family alone, or as
+// the engine finds it (an empty family).
+QString drawnAs(const QTextBlock& block, int at)
+{
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        if (at < start || at >= start + fragment.length())
+            continue;
+        const QTextCharFormat own = fragment.charFormat();
+        return own.fontStyleStrategy() & QFont::NoFontMerging ? own.fontFamilies().toStringList().join(u',')
+                                                              : QString();
+    }
+    return QString();
+}
+
+// The default font of each stretch of each block of the page, as read
+// before any of it is marked.
+std::vector<std::vector<ClusterFonts::DefaultFrom>> defaultsOfEachBlock(const QString& page, int own)
+{
+    QTextDocument unmarked;
+    setUpAsTheView(unmarked);
+    unmarked.setHtml(page);
+    std::vector<std::vector<ClusterFonts::DefaultFrom>> defaults;
+    for (QTextBlock block = unmarked.begin(); block.isValid(); block = block.next())
+        defaults.push_back(ClusterFonts::DefaultsOf(block, own));
+    return defaults;
+}
+
+std::string at(const QTextBlock& block, const ClusterFonts::Cluster& cluster)
+{
+    return block.text().mid(cluster.start, cluster.end - cluster.start).toStdString() + " in \"" +
+           block.text().toStdString() + "\"";
+}
+
+} // namespace
+
+TEST(ClusterFontsTest, TheCountStartsARunWhereverTheMarkedPageChangesFont)
+{
+    QTextDocument document;
+    setUpAsTheView(document);
+    FontlessText::ReadIn(document, [&] { document.setHtml(pageOfEveryKind()); });
+    const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
+    const auto defaultsOfBlocks = defaultsOfEachBlock(pageOfEveryKind(), own);
+    ASSERT_EQ(defaultsOfBlocks.size(), std::size_t(document.blockCount()));
+    int changes = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const std::vector<ClusterFonts::DefaultFrom>& defaults =
+            defaultsOfBlocks[std::size_t(block.blockNumber())];
+        const std::vector<ClusterFonts::Cluster> clusters = ClusterFonts::OfBlock(block.text(), defaults);
+        // Whether the count charged a run in each cluster, as the budget
+        // takes it: started, and not withdrawn since.
+        std::vector<bool> charged(clusters.size(), false);
+        TextRuns runs;
+        std::size_t cluster = 0;
+        auto nextDefault = defaults.begin();
+        int position = 0;
+        PageTextCharacters::EachCodePoint(block.text(), [&](char32_t c) {
+            while (cluster + 1 < clusters.size() && position >= clusters[cluster].end)
+                ++cluster;
+            for (; nextDefault != defaults.end() && nextDefault->start <= position; ++nextDefault)
+                runs.SetDefaultFamily(nextDefault->family);
+            if (runs.Starts(c))
+                charged[cluster] = true;
+            else if (runs.Withdrawn())
+                charged[cluster] = false;
+            position += QChar::requiresSurrogates(c) ? 2 : 1;
+        });
+        for (std::size_t index = 0; index < clusters.size(); ++index) {
+            const ClusterFonts::Cluster& each = clusters[index];
+            // A cluster is marked whole, or not at all.
+            const QString drawn = drawnAs(block, each.start);
+            for (int within = each.start + 1; within < each.end; ++within)
+                EXPECT_EQ(drawnAs(block, within), drawn) << at(block, each);
+            // Marked from the family the account chose.
+            if (each.font.source == ClusterFonts::Source::Default) {
+                EXPECT_TRUE(drawn.isEmpty()) << at(block, each);
+            } else if (each.font.source == ClusterFonts::Source::Other) {
+                EXPECT_EQ(drawn.toStdString(), InstalledFonts::Family(each.font.family).toStdString())
+                    << at(block, each);
+            }
+            if (index == 0 || drawnAs(block, clusters[index - 1].start) == drawn)
+                continue;
+            ++changes;
+            EXPECT_TRUE(charged[index]) << "a change of font the count missed at " << at(block, each);
+        }
+    }
+    // The page has text drawn from other fonts, and from none.
+    EXPECT_GT(changes, 20);
+}
+
+TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForIt)
+{
+    QTextDocument document;
+    setUpAsTheView(document);
+    FontlessText::ReadIn(document, [&] { document.setHtml(pageOfEveryKind()); });
+    document.documentLayout()->documentSize();
+    const QString ownFamily = QFontInfo(document.defaultFont()).family();
+    const int own = InstalledFonts::IndexOf(ownFamily);
+    ASSERT_GE(own, 0);
+    const auto defaultsOfBlocks = defaultsOfEachBlock(pageOfEveryKind(), own);
+    ASSERT_EQ(defaultsOfBlocks.size(), std::size_t(document.blockCount()));
+    std::set<ClusterFonts::Source> sources;
+    std::set<QString> defaultFamilies;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout& layout = *block.layout();
+        for (const ClusterFonts::Cluster& cluster :
+             ClusterFonts::OfBlock(block.text(), defaultsOfBlocks[std::size_t(block.blockNumber())])) {
+            std::set<QString> families;
+            for (const QGlyphRun& run : layout.glyphRuns(cluster.start, cluster.end - cluster.start))
+                families.insert(run.rawFont().familyName());
+            // Some characters are laid out with no glyph (a line's last
+            // space, a direction control).
+            if (families.empty())
+                continue;
+            sources.insert(cluster.font.source);
+            ASSERT_EQ(families.size(), 1u) << "split between fonts: " << at(block, cluster);
+            const QString expected = InstalledFonts::Family(cluster.font.family);
+            EXPECT_EQ(families.begin()->toStdString(), expected.toStdString()) << at(block, cluster);
+            if (cluster.font.source == ClusterFonts::Source::Default)
+                defaultFamilies.insert(expected);
+        }
+    }
+    EXPECT_EQ(sources.size(), 3u);
+    // The monospaced text is drawn from the monospaced family, by default.
+    EXPECT_TRUE(defaultFamilies.contains(ownFamily));
+    EXPECT_TRUE(defaultFamilies.contains(InstalledFonts::MonospacedFamily()));
+}
