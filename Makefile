@@ -97,7 +97,9 @@ fuzz-build: $(FUZZ_DIR)/build.ninja
 # levels. What a run learns stays in $(FUZZ_DIR)/corpus/ for the next run; the
 # input of a crash is written to $(FUZZ_DIR)/crashes/ and the run fails. The
 # page rebuilder's two targets take pages from the network, seeded as well
-# with the start of each of the tests' hostile pages: the first fails on a
+# with the start of each of the tests' hostile pages (the second also with
+# the start of the pages of the bench's table of classes of input that cost
+# the view most, written by its --write-seeds): the first fails on a
 # rebuilt page of the wrong form or that does not keep the page's text, and
 # tries many short inputs (the parser spends most on the faults it finds, and
 # a long page can be little else); the second rebuilds pages of up to 16 KB
@@ -141,7 +143,8 @@ fuzz-run-page-rebuilder:
 
 fuzz-run-page-layout-cost:
 	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 \
-		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS)
+		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS) \
+		fuzz/corpus/network_page_layout_cost
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

@@ -68,10 +68,12 @@
 // the 20 worst of them. The table is large: --shard=I/N shows the I-th of
 // every N pages (I from 0), so that N processes share a sweep; --runs=K
 // shows each K times (3 unless given); --list names the pages it would
-// show, and how many, and shows none.
+// show, and how many, and shows none; --write-seeds=DIR writes the start of
+// each (as much as the layout cost's fuzz target reads) to a file of DIR,
+// and shows none.
 //
 //   build/bench/network_page_bench [--busy=N] [--bound-ms=X] [--runs=K] [--shard=I/N]
-//       [--classes[=REGEX] [--list]] [benchmark options] [page or folder...]
+//       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options] [page or folder...]
 
 #include "CharacterClassPages.h"
 #include "HardPages.h"
@@ -798,6 +800,9 @@ struct Options
     bool classes = false;
     std::optional<QRegularExpression> classFilter;
     bool list = false;
+    // A folder to write the start of each page to, as seeds of the layout
+    // cost's fuzz target, in place of showing them.
+    QString seedFolder;
     QStringList extra;
 };
 
@@ -838,6 +843,10 @@ std::optional<Options> parsedOptions(int argc, char** argv)
             }
         } else if (argument == "--list") {
             options.list = true;
+        } else if (option == "--write-seeds") {
+            if (value.empty())
+                return fail("--write-seeds takes a folder", argument);
+            options.seedFolder = QFile::decodeName(QByteArray(value.data(), qsizetype(value.size())));
         } else if (argument.starts_with('-')) {
             return fail("unknown option", argument);
         } else {
@@ -871,6 +880,31 @@ std::vector<Page> classPages(const CharacterClassPages& table, const Options& op
                          }});
     }
     return pages;
+}
+
+// The bytes of an input that the layout cost's fuzz target reads at most
+// (its -max_len in the Makefile).
+constexpr qsizetype kSeedBytes = 16 * 1024;
+
+// Writes the start of each page, as much as the fuzz target reads, to a file
+// of the folder named after the page; false, and why said, on a failure.
+bool writeSeeds(const std::vector<Page>& pages, const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "network_page_bench: cannot make %s\n", qPrintable(folder));
+        return false;
+    }
+    for (const Page& page : pages) {
+        const QString name = QString::fromStdString(page.name).replace(u'/', u'-').replace(u'+', u'_');
+        QFile seed(QDir(folder).filePath(name));
+        const QByteArray bytes = page.Bytes();
+        if (!seed.open(QIODevice::WriteOnly) ||
+            seed.write(bytes.first(std::min(bytes.size(), kSeedBytes))) < 0) {
+            std::fprintf(stderr, "network_page_bench: cannot write %s\n", qPrintable(seed.fileName()));
+            return false;
+        }
+    }
+    return true;
 }
 
 // Every N-th of the pages, from the I-th.
@@ -918,6 +952,8 @@ int main(int argc, char** argv)
         std::printf("%zu pages\n", pages.size());
         return 0;
     }
+    if (!options->seedFolder.isEmpty())
+        return writeSeeds(pages, options->seedFolder) ? 0 : 1;
 
     const char* const lang = std::getenv("LANG");
     const char* const all = std::getenv("LC_ALL");
