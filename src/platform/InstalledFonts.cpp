@@ -40,6 +40,10 @@ public:
             if (FcPatternGetString(monospaced->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
                 m_monospaced = IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
         }
+        // A monospaced family not among those read (one whose characters
+        // could not be) leaves monospaced text to the default family.
+        if (m_monospaced < 0)
+            m_monospaced = 0;
     }
 
     // Built once, by whichever thread asks first, and only read after.
@@ -51,7 +55,11 @@ public:
 
     int Count() const { return int(m_families.size()); }
     int Monospaced() const { return m_monospaced; }
-    const QString& Family(int index) const { return m_families[std::size_t(index)].name; }
+    // Empty for an index of no family.
+    QString Family(int index) const
+    {
+        return index >= 0 && index < Count() ? m_families[std::size_t(index)].name : QString();
+    }
     int IndexOf(const QString& family) const
     {
         for (std::size_t index = 0; index < m_families.size(); ++index) {
@@ -60,9 +68,14 @@ public:
         }
         return -1;
     }
+    // Where the fonts could not be read, every character counts as had; a
+    // family that is none of them has none.
     bool Has(int index, char32_t character) const
     {
-        return FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
+        if (m_families.empty())
+            return true;
+        return index >= 0 && index < Count() &&
+               FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
     }
     int FirstWith(char32_t character) const
     {
@@ -188,7 +201,7 @@ int InstalledFonts::FirstWith(char32_t character)
 
 QString InstalledFonts::DefaultFamily()
 {
-    return installed().Count() > 0 ? installed().Family(0) : QString();
+    return installed().Family(0);
 }
 
 int InstalledFonts::MonospacedIndex()
@@ -198,12 +211,12 @@ int InstalledFonts::MonospacedIndex()
 
 QString InstalledFonts::MonospacedFamily()
 {
-    return installed().Count() > 0 ? installed().Family(installed().Monospaced()) : QString();
+    return installed().Family(installed().Monospaced());
 }
 
 bool InstalledFonts::DefaultHas(char32_t character)
 {
-    return installed().Count() == 0 || installed().Has(0, character);
+    return installed().Has(0, character);
 }
 
 } // namespace krax::platform

@@ -162,13 +162,13 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
     if (!scriptSeen || leading == 0 || firstItem <= QChar::Script_Latin ||
         clusters[leading].font.source != Source::Box)
         return clusters;
-    // Laid out in the item of the word drawn from the box.
+    // Laid out in the item of the word drawn from the box. The clusters come
+    // in order, and so do the families they start in: one walk over each.
+    auto from = defaults.begin();
     for (std::size_t index = 0; index < leading; ++index) {
         Cluster& cluster = clusters[index];
-        for (const DefaultFrom& from : defaults) {
-            if (from.start <= cluster.start)
-                fonts.m_default = from.family;
-        }
+        for (; from != defaults.end() && from->start <= cluster.start; ++from)
+            fonts.m_default = from->family;
         fonts.m_glyphs.clear();
         PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
                                           [&](char32_t c) {

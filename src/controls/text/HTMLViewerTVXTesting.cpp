@@ -19,6 +19,14 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
     if (!file)
         return false;
     view.ShowRebuiltIn(*file, RebuildingThread::Rebuilt{rebuilt, {}});
+    // One page file at a time, and one page in the list of those shown: a
+    // fuzz run shows pages by the hundred thousand.
+    while (view.m_temporaryPages.size() > 1) {
+        view.m_temporaryPages.front().remove();
+        view.m_temporaryPages.removeFirst();
+    }
+    while (view.m_pagesShown.size() > 1)
+        view.m_pagesShown.removeFirst();
     return true;
 }
 
