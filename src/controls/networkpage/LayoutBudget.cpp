@@ -146,7 +146,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // Shaped with its base, or in right to left text, or joined to its
     // neighbours.
     if (!m_runs.ClusterStarted())
-        units += m_tables > 0 ? 2 * kJoinedCost : kJoinedCost;
+        units += m_tables > 0 ? kTableJoinedTimes * kJoinedCost : kJoinedCost;
     switch (QChar::direction(character)) {
     case QChar::DirR:
         units += kRightToLeftCost;

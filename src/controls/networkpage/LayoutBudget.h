@@ -95,9 +95,10 @@ public:
     // selector) is shaped and positioned against its base; one of right to
     // left text is reordered with its line, and an Arabic letter besides
     // takes its form from its neighbours: so many units more each (the
-    // first twice over in a table, which shapes its cells at every width
-    // it tries).
+    // first kTableJoinedTimes over in a table, which shapes its cells at
+    // every width it tries).
     static constexpr qsizetype kJoinedCost = 3;
+    static constexpr qsizetype kTableJoinedTimes = 3;
     static constexpr qsizetype kRightToLeftCost = 1;
     static constexpr qsizetype kJoiningCost = 1;
     // A run of text (TextRuns) is itemised and shaped on its own. In a word
