@@ -68,6 +68,8 @@ public:
     Font Previous() const { return m_previous; }
     // Whether a cluster is under way in the block.
     bool InCluster() const { return m_clusters.Length() > 0; }
+    // The code points of the cluster under way so far.
+    int ClusterLength() const { return m_clusters.Length(); }
     // A block starts or ends: what follows starts afresh.
     void BlockEnded();
     // The default font of what follows is the family of that index (the

@@ -162,10 +162,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         units += m_grids.back().lastRow / kCellsPerNarrowing;
     // Each character of a cluster by the font that draws it: the whole
     // cluster's, once a later character of it changes it.
-    m_clusterLength = m_runs.ClusterStarted() ? 1 : m_clusterLength + 1;
     if (m_runs.ClusterStarted())
         m_clusterFontUnits = 0;
-    const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_clusterLength;
+    const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_runs.ClusterLength();
     units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (starts) {
@@ -206,14 +205,17 @@ qsizetype LayoutBudget::CostOf(char32_t character)
 
 LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character)
 {
-    const bool joins = !m_clusters.Starts(character);
-    if (m_clusters.Length() > kMostInACluster) {
+    // Counted first: the runs' account of the clusters (ClusterFonts) tells
+    // where one begins, and what is counted of a page that ends here is
+    // never spent.
+    const qsizetype units = CostOf(character);
+    const bool joins = !m_runs.ClusterStarted();
+    if (m_runs.ClusterLength() > kMostInACluster) {
         m_spent = true;
         return Taken::Ended;
     }
     if (!joins && EndAtTheShownLimit())
         return Taken::Ended;
-    const qsizetype units = CostOf(character);
     // A character that joins the one before it is taken whatever is left:
     // a cut never parts a cluster, and the clusters are bounded.
     if (joins && !m_spent)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
 #include "controls/networkpage/TableRepair.h"
@@ -216,7 +215,6 @@ public:
     // starts its runs afresh.
     void ClusterEnded()
     {
-        m_clusters.Reset();
         m_runs.BlockEnded();
         m_lineLength = 0;
         m_blockStyle = -1;
@@ -268,7 +266,6 @@ private:
     qsizetype m_preformattedLines = 0;
     bool m_preformattedClosed = false;
     qsizetype m_separators = 0;
-    GraphemeClusters m_clusters;
     qsizetype m_wordLength = 0; // characters since the last space or block
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
@@ -277,9 +274,7 @@ private:
     qint64 m_blockStyle = -1;
     // The run started last, in units, which a cluster may withdraw.
     qsizetype m_runUnits = 0;
-    // The characters of the cluster under way, and what their fonts were
-    // charged so far.
-    qsizetype m_clusterLength = 0;
+    // What the fonts of the cluster under way were charged so far.
     qsizetype m_clusterFontUnits = 0;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;

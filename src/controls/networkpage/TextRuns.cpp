@@ -21,23 +21,21 @@ bool TextRuns::Starts(char32_t character)
         m_runInCluster = false;
         m_startedByFont = false;
     }
+    // A run starts in the cluster; one that starts for another reason than
+    // the font alone is no font's to withdraw.
+    const auto start = [this](bool byFont) {
+        m_runInCluster = true;
+        m_startedByFont = byFont;
+        return true;
+    };
     if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
-        m_runInCluster = true;
-        m_startedByFont = false;
-        return true;
+        return start(false);
     }
-    if (StartsByScript(character) || alone) {
-        // A run that starts for another reason is no font's to withdraw.
-        m_runInCluster = true;
-        m_startedByFont = false;
-        return true;
-    }
-    if (otherFont && !m_runInCluster) {
-        m_runInCluster = true;
-        m_startedByFont = true;
-        return true;
-    }
+    if (StartsByScript(character) || alone)
+        return start(false);
+    if (otherFont && !m_runInCluster)
+        return start(true);
     if (!otherFont && m_startedByFont) {
         m_withdrawn = true;
         m_runInCluster = false;

@@ -34,8 +34,10 @@ public:
     bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
-    // Whether the last character started a cluster.
+    // Whether the last character started a cluster, and the code points of
+    // that cluster so far.
     bool ClusterStarted() const { return m_clusterStarted; }
+    int ClusterLength() const { return m_fonts.ClusterLength(); }
     // A block starts or ends: what follows starts afresh.
     void BlockEnded() { *this = TextRuns(); }
     // The default font of the clusters that follow (ClusterFonts).
