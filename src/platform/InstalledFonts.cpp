@@ -166,14 +166,6 @@ bool InstalledFonts::AnyHas(char32_t character)
     return installed().Count() == 0 || installed().FirstWith(character) >= 0;
 }
 
-std::optional<QString> InstalledFonts::FamilyWith(char32_t character)
-{
-    const int first = installed().FirstWith(character);
-    if (first < 0)
-        return std::nullopt;
-    return installed().Family(first);
-}
-
 int InstalledFonts::FamilyCount()
 {
     return installed().Count();
@@ -212,11 +204,6 @@ int InstalledFonts::MonospacedIndex()
 QString InstalledFonts::MonospacedFamily()
 {
     return installed().Family(installed().Monospaced());
-}
-
-bool InstalledFonts::DefaultHas(char32_t character)
-{
-    return installed().Has(0, character);
 }
 
 } // namespace krax::platform

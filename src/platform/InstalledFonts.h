@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace krax::platform {
 
 // What the fonts installed on the machine hold, as the system's font
@@ -21,10 +19,6 @@ public:
     // Whether any installed font has a glyph for the character; if the fonts
     // cannot be read, every character counts as had.
     static bool AnyHas(char32_t character);
-
-    // The family of an installed font that has a glyph for the character,
-    // the first in the order, or none when no font has one.
-    static std::optional<QString> FamilyWith(char32_t character);
 
     // The families in the order, each once; the first is the default one,
     // which text is drawn in unless it asks for another.
@@ -47,10 +41,6 @@ public:
     // when they cannot be read.
     static int MonospacedIndex();
     static QString MonospacedFamily();
-    // Whether the default family has a glyph for the character: what it
-    // lacks is drawn from other fonts. If it cannot be read, every
-    // character counts as had.
-    static bool DefaultHas(char32_t character);
 };
 
 } // namespace krax::platform

@@ -11,6 +11,17 @@
 
 using krax::platform::InstalledFonts;
 
+namespace {
+
+// The first family in the order that has the character, or none.
+std::optional<QString> familyWith(char32_t character)
+{
+    const int first = InstalledFonts::FirstWith(character);
+    return first < 0 ? std::nullopt : std::optional<QString>(InstalledFonts::Family(first));
+}
+
+} // namespace
+
 TEST(InstalledFontsTest, TellsTheCharactersSomeFontHasFromThoseNoneHas)
 {
     // The font the program's set-up installs (DejaVu) has Latin letters.
@@ -24,14 +35,14 @@ TEST(InstalledFontsTest, TellsTheCharactersSomeFontHasFromThoseNoneHas)
 
 TEST(InstalledFontsTest, NamesAFamilyWithTheCharacterWhereSomeFontHasIt)
 {
-    ASSERT_TRUE(InstalledFonts::FamilyWith(U'A').has_value());
+    ASSERT_TRUE(familyWith(U'A').has_value());
     // Latin letters, which DejaVu has, an ideographic full stop and a Han
     // ideograph, which a desktop's font for Han has where there is one,
     // and characters no font has.
     for (const char32_t character :
          {U'A', U'\u00e9', U'\u3002', U'\u4e2d', U'\U0010FFFD', U'\U000F0001', char32_t(0xFFFF)}) {
         SCOPED_TRACE(std::to_string(unsigned(character)));
-        const std::optional<QString> family = InstalledFonts::FamilyWith(character);
+        const std::optional<QString> family = familyWith(character);
         ASSERT_EQ(family.has_value(), InstalledFonts::AnyHas(character));
         if (!family)
             continue;
@@ -42,6 +53,6 @@ TEST(InstalledFontsTest, NamesAFamilyWithTheCharacterWhereSomeFontHasIt)
         EXPECT_EQ(QFontInfo(font).family(), *family);
         EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(character)) << family->toStdString();
         // Asked again, the same.
-        EXPECT_EQ(InstalledFonts::FamilyWith(character), family);
+        EXPECT_EQ(familyWith(character), family);
     }
 }
