@@ -297,7 +297,10 @@ public:
         if (m_shape.fault.isEmpty() && !m_open.empty())
             fail(QStringLiteral("<%1> not closed").arg(name(m_open.back().name)));
         m_shape.text = QString::fromUtf8(m_text);
-        m_shape.longestCluster = longestCluster(m_shape.text);
+        QByteArray broken = m_text;
+        for (const qsizetype at : m_breaks)
+            broken[at] = '\n';
+        m_shape.longestCluster = longestCluster(QString::fromUtf8(broken));
         return m_shape;
     }
 
@@ -350,7 +353,7 @@ private:
             // Line and paragraph separators break lines as line feeds do.
             ++(nested({"pre"}) > 0 ? m_shape.preformattedLines : m_shape.separators);
             count(true);
-            m_text += ' ';
+            breakHere();
             return;
         }
         // Control characters that the layout takes for white space or for
@@ -502,7 +505,15 @@ private:
     void spaceFor(std::string_view element)
     {
         if (written(element)->block)
-            m_text += ' ';
+            breakHere();
+    }
+
+    // A break the text holds as a space: the layout starts a block or a
+    // line there, which no cluster goes on across.
+    void breakHere()
+    {
+        m_breaks.push_back(m_text.size());
+        m_text += ' ';
     }
 
     std::string_view m_page;
@@ -510,6 +521,8 @@ private:
     std::size_t m_end = 0;
     std::vector<Open> m_open;
     QByteArray m_text;
+    // Where the text's spaces stand for breaks.
+    std::vector<qsizetype> m_breaks;
     bool m_afterSpace = true;
     RebuiltPageShape m_shape;
 };
