@@ -82,6 +82,7 @@
 #include "RebuiltPageShape.h"
 #include "TempHome.h"
 #include "ThreadTime.h"
+#include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "update/TarvioUpdates.h"
@@ -97,7 +98,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -318,8 +318,7 @@ std::unique_ptr<HTMLViewerTVX> shownView(QSize size)
 // Whether the text engine has laid out the page to its end.
 bool laidOutWhole(const QTextDocument& document)
 {
-    const QTextLayout* last = document.lastBlock().layout();
-    return last && last->lineCount() > 0;
+    return krax::controls::LayoutSteps::LaidOutWhole(document);
 }
 
 // Runs the event loop until the view has laid out the whole page, then for a

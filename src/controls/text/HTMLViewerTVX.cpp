@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
@@ -79,6 +80,9 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // Qt's own handler of pictures looks on disk for variants of a picture's
         // name on a scaled screen, before and besides asking loadResource.
         BlankPictures::InstallIn(*document());
+        // The rest of a long page is laid out in short steps after what is
+        // seen, so that no step holds the thread for long.
+        LayoutSteps::InstallIn(*document());
         // Drawn in the default family of no language, at the program's size:
         // the family the program's font resolves to follows the user's
         // language, and what a page costs to lay out (LayoutBudget) and how

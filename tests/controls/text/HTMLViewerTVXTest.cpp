@@ -1,6 +1,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include "HangWatchdog.h"
+#include "HardPages.h"
 #include "HostilePages.h"
 #include "PathLookups.h"
 #include "PumpUntil.h"
@@ -15,6 +16,7 @@
 #include "TextViewGestures.h"
 #include "WatchedFifo.h"
 #include "WithoutRootPowers.h"
+#include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/UrlOpener.h"
@@ -54,6 +56,7 @@
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
+using krax::controls::LayoutSteps;
 using krax::foundation::Text;
 using krax::foundation::TextEncoding;
 
@@ -963,6 +966,62 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
         EXPECT_EQ(widths.first(), view.viewport()->width());
         EXPECT_TRUE(view.verticalScrollBar()->isVisible());
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    }
+}
+
+// The characters of the document before the first block the layout has yet
+// to reach.
+int laidOutCharacters(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.isVisible() && block.layout()->lineCount() == 0)
+            return block.position();
+    }
+    return document.characterCount();
+}
+
+// Turns the event loop until the view's page is laid out to its end;
+// answers the most characters the layout reached past in one turn.
+int mostLaidOutInATurn(HTMLViewerTVX& view)
+{
+    const QTextDocument& document = *view.document();
+    int most = 0;
+    int before = laidOutCharacters(document);
+    const krax::test::HangWatchdog watchdog("the layout of a long page", std::chrono::seconds(120));
+    while (!LayoutSteps::LaidOutWhole(document)) {
+        QCoreApplication::processEvents();
+        const int now = laidOutCharacters(document);
+        most = std::max(most, now - before);
+        before = now;
+    }
+    return most;
+}
+
+TEST_F(HTMLViewerTVXTest, ALongPageIsLaidOutInShortStepsAsItIsReadAndAtEachNewWidth)
+{
+    // A page of many short paragraphs, which the text engine by itself lays
+    // out in steps that double at each turn, up to 200,000 characters.
+    const QByteArray page = krax::test::plainEnglishPage(256 * 1024);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showAsNotice(view, page);
+    const int length = view.document()->characterCount();
+    ASSERT_GT(length, 200'000);
+    // A step and the lines the engine lays out past it before it rests,
+    // which it does only every 2000 px of lines: at a large screen's width,
+    // 20,000 characters of English or more. A turn may hold a step for each
+    // of the engine's two timers. The engine's own last step on this page
+    // passes that at every width.
+    constexpr int kMostInATurn = 16 * LayoutSteps::kStepCharacters;
+    EXPECT_LE(mostLaidOutInATurn(view), kMostInATurn);
+    for (const QSize size : {QSize(462, 341), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        view.resize(size);
+        EXPECT_LE(laidOutCharacters(*view.document()), kMostInATurn) << "laid out at once as it was resized";
+        EXPECT_LE(mostLaidOutInATurn(view), kMostInATurn);
+        // Laid out whole, its height is known to the scroll bar.
+        QTest::qWait(50);
+        const QScrollBar& bar = *view.verticalScrollBar();
+        EXPECT_EQ(bar.maximum() + bar.pageStep(), qRound(view.document()->size().height()));
     }
 }
 

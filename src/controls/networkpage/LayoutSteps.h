@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+class QTextDocument;
+
+namespace krax::controls {
+
+// Lays a document out as the event loop turns, a step of a few thousand
+// characters at a time, in place of the text engine's own steps.
+//
+// The engine lays out at once only what is seen, then the rest in steps
+// that double at each turn of the event loop, up to 200,000 characters
+// each: a long page of many paragraphs holds the view's thread for one long
+// stretch at the end of each layout (as it is read, and again at each new
+// width). Installed in a document's layout, this takes each of the engine's
+// turns and lays out the next kStepCharacters, to the end of the block they
+// end in: the longest stretch is then one step, or one block (a paragraph,
+// a table) larger than a step, whatever the page's length. A turn where
+// this could not move on (a document whose blocks are not laid out in
+// their order) is left to the engine.
+class LayoutSteps : public QObject
+{
+public:
+    static constexpr int kStepCharacters = 4096;
+
+    // Takes over the steps of the document's layout; the layout owns it.
+    static void InstallIn(QTextDocument& document);
+
+    // Whether the document's layout has reached its last block.
+    static bool LaidOutWhole(const QTextDocument& document);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit LayoutSteps(QTextDocument& document, QObject* parent);
+
+    QTextDocument& m_document;
+};
+
+} // namespace krax::controls
