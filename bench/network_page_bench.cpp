@@ -23,8 +23,8 @@
 //   scroll     the page scrolled to its end and painted there, the larger of
 //              that at the narrower size and at 1920x1080;
 //   busiest    the longest of these, and of each turn of the event loop after
-//              the first paint until the text engine has laid out the whole
-//              page in the steps it takes of its own accord;
+//              the first paint until the view has laid out the whole page in
+//              the steps it takes after what is seen (LayoutSteps);
 // and what was shown:
 //   shown      whole, or cut (its last line says how much of it is not
 //              shown) and the characters of text shown;

@@ -72,11 +72,12 @@ public:
     // view's thread spends on a character of plain text: reading it in,
     // laying it out, painting it and laying it out again at another size.
     // kLayoutUnits of them bound every stretch of that thread as it shows
-    // the page (its first paint, a relayout at a new size up to a screen's,
-    // a scroll to the end, each step of the layout the text engine takes of
-    // its own accord) with room to spare for a slower machine; the weights
-    // below are what the other things the layout spends time on cost in
-    // units, found with bench/network_page_bench.
+    // the page (its first paint, a block laid out whole, a relayout at a new
+    // size up to a screen's of all the page before the place it is read at,
+    // a scroll to the end) with room to spare for a slower machine; the
+    // steps the layout takes after what is seen are short (LayoutSteps). The
+    // weights below are what the other things the layout spends time on
+    // cost in units, found with bench/network_page_bench.
     static constexpr qsizetype kLayoutUnits = 384 * 1024;
     // An element, or a line break: a block or a fragment of its own.
     static constexpr qsizetype kBreakCost = 16;
