@@ -357,7 +357,9 @@ double relayoutAt(HTMLViewerTVX& view, const PaintCounter& counter, QSize size)
     const double start = threadMilliseconds();
     view.resize(size);
     paintOnce(view, counter);
-    return std::max(threadMilliseconds() - start, longestTurnUntilLaidOut(view));
+    // Read before the turns that follow are run: each is a stretch apart.
+    const double painted = threadMilliseconds() - start;
+    return std::max(painted, longestTurnUntilLaidOut(view));
 }
 
 // The view scrolled to the end of its page, and painted there.
