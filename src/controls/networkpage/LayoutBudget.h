@@ -75,7 +75,7 @@ public:
     // the page (its first paint, a block laid out whole, a relayout at a new
     // size up to a screen's of all the page before the place it is read at,
     // a scroll to the end) with room to spare for a slower machine; the
-    // steps the layout takes after what is seen are short (LayoutSteps). The
+    // steps the layout takes after what is seen are shorter (LayoutSteps). The
     // weights below are what the other things the layout spends time on
     // cost in units, found with bench/network_page_bench.
     static constexpr qsizetype kLayoutUnits = 384 * 1024;

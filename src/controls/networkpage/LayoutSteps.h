@@ -14,11 +14,16 @@ namespace krax::controls {
 // each: a long page of many paragraphs holds the view's thread for one long
 // stretch at the end of each layout (as it is read, and again at each new
 // width). Installed in a document's layout, this takes each of the engine's
-// turns and lays out the next kStepCharacters, to the end of the block they
-// end in: the longest stretch is then one step, or one block (a paragraph,
-// a table) larger than a step, whatever the page's length. A turn where
-// this could not move on (a document whose blocks are not laid out in
-// their order) is left to the engine.
+// turns and lays out the next kStepCharacters, through the block they end
+// in. The engine goes on past that to the place it next rests at (every
+// 2000 px of lines) and, where it has already laid out further in one go,
+// to as many characters past its last place as it last took: so a step is
+// a few screens of lines, one block (a paragraph, a table) larger than
+// that, or, after a relayout down to a place far into the page (a new size
+// while it is read there, a jump there), as long as the engine's own last
+// step, whatever the page's length. A turn where this could not move on (a
+// document whose blocks are not laid out in their order) is left to the
+// engine.
 class LayoutSteps : public QObject
 {
 public:

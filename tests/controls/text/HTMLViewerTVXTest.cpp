@@ -1010,7 +1010,7 @@ TEST_F(HTMLViewerTVXTest, ALongPageIsLaidOutInShortStepsAsItIsReadAndAtEachNewWi
     // which it does only every 2000 px of lines: at a large screen's width,
     // 20,000 characters of English or more. A turn may hold a step for each
     // of the engine's two timers. The engine's own last step on this page
-    // passes that at every width.
+    // passes that by far at the notice's width, as it is read and narrowed.
     constexpr int kMostInATurn = 16 * LayoutSteps::kStepCharacters;
     EXPECT_LE(mostLaidOutInATurn(view), kMostInATurn);
     for (const QSize size : {QSize(462, 341), QSize(1920, 1080)}) {
