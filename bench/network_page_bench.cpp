@@ -225,12 +225,16 @@ double threadMilliseconds()
     return std::chrono::duration<double, std::milli>(krax::bench::threadTime()).count();
 }
 
-// The page as the window gives it to its view, in UTF-8 as the view hands
-// it on to be rebuilt.
+// The page as the window gives it to its view.
+QString givenToView(const QString& page, const Window& window)
+{
+    return window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(page) : page;
+}
+
+// The same, in UTF-8 as the view hands it on to be rebuilt.
 QByteArray givenToRebuild(const QByteArray& page, const Window& window)
 {
-    const QString text = QString::fromUtf8(page);
-    return (window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text).toUtf8();
+    return givenToView(QString::fromUtf8(page), window).toUtf8();
 }
 
 // The bytes of the page that the budget leaves out in the window that leaves
@@ -427,8 +431,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
 
         const double start = threadMilliseconds();
         // The text of the answer, as its reader hands it on.
-        const QString text = QString::fromUtf8(bytes);
-        view->LoadTemporaryPageTVX(window.releaseNotes ? TarvioUpdates::ReleaseNotesPage(text) : text);
+        view->LoadTemporaryPageTVX(givenToView(QString::fromUtf8(bytes), window));
         // The wait's last turn takes the rebuilt page over, writes, reads
         // and lays it out.
         if (!shown)
