@@ -16,6 +16,9 @@ using graphemetables::Break;
 template <typename Row, std::size_t size>
 const Row* rangeHolding(const Row (&rows)[size], char32_t c)
 {
+    // Most text lies below every range: no search for it.
+    if (c < rows[0].first)
+        return nullptr;
     const Row* row = std::upper_bound(std::begin(rows), std::end(rows), c,
                                       [](char32_t c, const Row& r) { return c < r.first; });
     if (row == std::begin(rows) || std::prev(row)->last < c)
@@ -77,7 +80,7 @@ Break breakOf(char32_t c)
 
 bool isPictographic(char32_t c)
 {
-    return c >= 0xA9 && rangeHolding(graphemetables::kPictographic, c);
+    return rangeHolding(graphemetables::kPictographic, c);
 }
 
 // Whether the two parts of a Hangul syllable go on as one: a leading

@@ -147,7 +147,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // neighbours.
     if (!m_runs.ClusterStarted())
         units += m_tables > 0 ? kTableJoinedTimes * kJoinedCost : kJoinedCost;
-    switch (QChar::direction(character)) {
+    const QChar::Direction direction = QChar::direction(character);
+    switch (direction) {
     case QChar::DirR:
         units += kRightToLeftCost;
         break;
@@ -190,15 +191,14 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     }
     // An Arabic number's digits are laid out again at every line of a word
     // that wraps, as though the word were the longer.
-    m_wordLength = space || PageTextCharacters::BreaksAfter(character)
-                       ? 0
-                       : m_wordLength + (character >= 0x80 && QChar::direction(character) == QChar::DirAN
-                                             ? kArabicNumberLength
-                                             : 1);
+    m_wordLength =
+        space || PageTextCharacters::BreaksAfter(character)
+            ? 0
+            : m_wordLength + (character >= 0x80 && direction == QChar::DirAN ? kArabicNumberLength : 1);
     // A table lays what it holds out again for each table around it.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.
-    if (!space && m_glyphs.insert(Style() << 21 | character).second)
+    if (!space && m_glyphs.insert(style << 21 | character).second)
         units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
     return units;
 }
