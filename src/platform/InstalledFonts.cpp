@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -37,13 +38,12 @@ public:
         }
         if (const FontSet monospaced = sortedFor("monospace"); monospaced && monospaced->nfont > 0) {
             FcChar8* family = nullptr;
+            // A monospaced family not among those read (one whose
+            // characters could not be) leaves monospaced text to the
+            // default family.
             if (FcPatternGetString(monospaced->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
-                m_monospaced = IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+                m_monospaced = std::max(0, IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family))));
         }
-        // A monospaced family not among those read (one whose characters
-        // could not be) leaves monospaced text to the default family.
-        if (m_monospaced < 0)
-            m_monospaced = 0;
     }
 
     // Built once, by whichever thread asks first, and only read after.

@@ -98,7 +98,7 @@ bool ClusterFonts::Take(char32_t character)
         !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
         m_itemScript = own;
     if (starts)
-        m_inBoxItem = hasNoScript(character) && m_itemScript > QChar::Script_Latin && m_afterBox;
+        m_inBoxItem = own <= QChar::Script_Common && m_itemScript > QChar::Script_Latin && m_afterBox;
 
     if (!TakesAGlyph(character)) {
         if (starts)
@@ -121,16 +121,6 @@ void ClusterFonts::EndCluster()
     if (!m_inBoxItem)
         m_afterBox = m_font.source == Source::Box;
     m_previous = m_font;
-}
-
-void ClusterFonts::BlockEnded()
-{
-    *this = ClusterFonts(m_next);
-}
-
-std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text, int defaultFamily)
-{
-    return OfBlock(text, std::vector<DefaultFrom>{{0, defaultFamily}});
 }
 
 std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,

@@ -70,8 +70,6 @@ public:
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
     int ClusterLength() const { return m_clusters.Length(); }
-    // A block starts or ends: what follows starts afresh.
-    void BlockEnded();
     // The default font of what follows is the family of that index (the
     // monospaced one in preformatted and monospaced text); a cluster under
     // way keeps the one it started in.
@@ -87,10 +85,8 @@ public:
     // The clusters of a whole block, and their fonts: besides what Take
     // tells, the characters without a script that lead the block fall in
     // the item of the first that has one, and are drawn alike when that is
-    // drawn from the box.
-    static std::vector<Cluster> OfBlock(QStringView text, int defaultFamily);
-    // The same of a block whose default font changes within it: from each
-    // position `start` (the first 0), the family of that index.
+    // drawn from the box. The default font may change within the block:
+    // from each position `start` (the first 0), the family of that index.
     struct DefaultFrom
     {
         int start = 0;
@@ -122,7 +118,6 @@ private:
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way.
     std::vector<char32_t> m_glyphs;
-    char32_t m_base = 0;
     Font m_font;
     Font m_previous;
     // The script of the item the text engine lays the text out under.

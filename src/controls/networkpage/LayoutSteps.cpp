@@ -55,12 +55,12 @@ LayoutSteps::LayoutSteps(QTextDocument& document, QObject* parent)
     , m_document(document)
 {}
 
-bool LayoutSteps::eventFilter(QObject* watched, QEvent* event)
+bool LayoutSteps::eventFilter(QObject*, QEvent* event)
 {
     // The layout's timers are its steps and its reports of a new size; the
     // latter come again at the next turn until they are let through, once
     // the layout is done.
-    if (event->type() != QEvent::Timer || watched != m_document.documentLayout())
+    if (event->type() != QEvent::Timer)
         return false;
     const int from = laidOutTo(m_document);
     const int length = m_document.characterCount();

@@ -36,6 +36,7 @@ public:
     static bool LaidOutWhole(const QTextDocument& document);
 
 protected:
+    // Installed only in its document's layout.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -92,7 +92,7 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
             own.setFamilies({family});
             setFont(own);
         }
-        document()->setDefaultStyleSheet(NetworkPageStyle::Monospaced());
+        SetPageStyleSheet({});
     }
 }
 
