@@ -100,14 +100,15 @@ HTMLViewerTVX::~HTMLViewerTVX()
 {
     // Not waited for: its page is dropped.
     CancelRebuild();
-    for (auto page = m_temporaryPages.rbegin(); page != m_temporaryPages.rend(); ++page) {
-        if (!page->exists())
-            continue;
-        if (!page->remove())
-            platform::SystemLog::write(QStringLiteral("Failed to delete temporary HTML file at: ") +
-                                       page->path());
-    }
+    for (auto page = m_temporaryPages.rbegin(); page != m_temporaryPages.rend(); ++page)
+        RemovePageFile(*page);
     m_temporaryPages.clear();
+}
+
+void HTMLViewerTVX::RemovePageFile(platform::FolderItem& page)
+{
+    if (page.exists() && !page.remove())
+        platform::SystemLog::write(QStringLiteral("Failed to delete temporary HTML file at: ") + page.path());
 }
 
 void HTMLViewerTVX::LoadTemporaryPageTVX(const QString& html)

@@ -135,6 +135,9 @@ private:
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.
     std::optional<platform::FolderItem> NewPageFile();
+    // Deletes a page file of the view's; one others removed is passed over,
+    // one that cannot be deleted is logged.
+    static void RemovePageFile(platform::FolderItem& page);
     void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
     void Rebuild(const foundation::Text& html, const platform::FolderItem& page);
     // The page rebuilt, from the thread that rebuilt it: shown when it is

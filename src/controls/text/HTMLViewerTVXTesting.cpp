@@ -22,7 +22,7 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
     // One page file at a time, and one page in the list of those shown: a
     // fuzz run shows pages by the hundred thousand.
     while (view.m_temporaryPages.size() > 1) {
-        view.m_temporaryPages.front().remove();
+        HTMLViewerTVX::RemovePageFile(view.m_temporaryPages.front());
         view.m_temporaryPages.removeFirst();
     }
     while (view.m_pagesShown.size() > 1)
