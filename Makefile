@@ -13,9 +13,9 @@ SHELL := /bin/bash
 PACKAGES := g++ cmake ninja-build pkg-config \
 	qt6-base-dev qt6-declarative-dev qt6-speech-dev qt6-svg-dev \
 	qt6-image-formats-plugins qt6-qpa-plugins libgl-dev fonts-dejavu-core \
-	libplist-dev libpugixml-dev libfontconfig-dev libsqlite3-dev libxml2-dev zlib1g-dev \
+	libplist-dev libpugixml-dev libfontconfig-dev libharfbuzz-dev libsqlite3-dev libxml2-dev zlib1g-dev unicode-data \
 	googletest libgtest-dev libgmock-dev libbenchmark-dev \
-	xvfb xauth xdotool imagemagick desktop-file-utils \
+	xvfb xauth xdotool imagemagick desktop-file-utils fontconfig \
 	clang libclang-rt-14-dev python3
 
 ifeq ($(SANITIZE),1)
@@ -43,7 +43,7 @@ FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TES
 	$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build run test bench fuzz-build fuzz install clean
+.PHONY: all deps configure build run test bench fuzz-build fuzz install clean desktop-fonts
 
 all: build
 
@@ -71,10 +71,19 @@ run: build
 	@echo "The sample game to locate: $(CURDIR)/$(BUILD_DIR)/sample/KRAX.app"
 	$(BUILD_DIR)/bin/krax-daror-editor
 
-test: build
+# A desktop's font set beside the machine's own (tools/desktop-fonts.sh), for
+# the tests and the bench that check a page's cost with many fonts installed.
+DESKTOP_FONTS := $(BUILD_DIR)/desktop-fonts/fonts.conf
+
+$(DESKTOP_FONTS): tools/desktop-fonts.sh | deps
+	tools/desktop-fonts.sh $(BUILD_DIR)/desktop-fonts
+
+desktop-fonts: $(DESKTOP_FONTS)
+
+test: build $(DESKTOP_FONTS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build $(DESKTOP_FONTS)
 	@for program in $(BUILD_DIR)/bench/*_bench; do \
 		echo "== $$program"; "$$program" || exit 1; \
 	done
