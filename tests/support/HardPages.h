@@ -25,6 +25,14 @@ inline std::vector<HardPage> hardPages()
     return pagesInFolder(QStringLiteral(KRAX_HARD_PAGES_DIR));
 }
 
+// Pages whose layout is hard that are too large to be shown whole, in the
+// folder's may-be-cut/: a cut must keep what is shown of them within the
+// bound, such as text four tables deep, which each table lays out again.
+inline std::vector<HardPage> hardPagesThatMayBeCut()
+{
+    return pagesInFolder(QStringLiteral(KRAX_HARD_PAGES_DIR "/may-be-cut"));
+}
+
 // A page of ordinary English of `bytes` bytes at most, short of them by less
 // than a sentence: a heading, then paragraphs of four to seven sentences
 // each, the sentences in an order that does not repeat from one paragraph to

@@ -10,8 +10,9 @@ namespace krax::test {
 namespace {
 
 // The benchmark and the tests find the hard pages where the build says they
-// are, each of them described at its top; a wrong folder would leave them
-// out without a word.
+// are, those that must be shown whole apart from those that may be cut, each
+// of them described at its top; a wrong folder would leave them out without
+// a word.
 TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
 {
     const std::vector<HardPage> pages = hardPages();
@@ -26,7 +27,12 @@ TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
                                         [&](const HardPage& page) { return page.name == family; });
         ASSERT_NE(found, pages.end());
     }
-    for (const HardPage& page : pages) {
+    std::vector<HardPage> mayBeCut = hardPagesThatMayBeCut();
+    ASSERT_EQ(mayBeCut.size(), 1u);
+    EXPECT_EQ(mayBeCut.front().name, "text-four-tables-deep.html");
+    EXPECT_GT(mayBeCut.front().page.size(), 360 * 1024);
+    mayBeCut.insert(mayBeCut.end(), pages.begin(), pages.end());
+    for (const HardPage& page : mayBeCut) {
         SCOPED_TRACE(page.name);
         EXPECT_TRUE(page.page.startsWith("<!-- ") && page.page.contains(" -->\n"));
     }
