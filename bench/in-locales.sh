@@ -9,6 +9,10 @@
 #
 #   bench/in-locales.sh build/bench/network_page_bench --classes='^class/(han|hebrew)/' --runs=1
 #
+# Every argument after the program goes to each run as it is given: with
+# --fonts=desktop, say, each locale's run shows its pages with a desktop's
+# font set, and the comparison is between those.
+#
 # The outputs (<locale>.txt, the console's, and <locale>.json) go to the
 # folder $LOCALE_RUNS names, a new temporary one unless set; the locales
 # missing are compiled first (as root, through sudo unless already), with
@@ -52,7 +56,7 @@ for name in "${locales[@]}"; do
 	echo "== $name: $folder/$name.txt"
 	LANG=$name LC_ALL=$name "$@" --benchmark_out="$folder/$name.json" --benchmark_out_format=json \
 		>"$folder/$name.txt" 2>&1
-	echo "   exit status $?; $(grep -m1 '^Locale:' "$folder/$name.txt")"
+	echo "   exit status $?; $(grep -m1 '^Locale:' "$folder/$name.txt"); $(grep -m1 '^Fonts:' "$folder/$name.txt")"
 done
 
 python3 - "$folder" "${locales[@]}" <<'PYTHON'

@@ -21,10 +21,19 @@
 //   widened    the view widened to 1920x1080 (a window maximised on a common
 //              screen), laid out again and painted;
 //   scroll     the page scrolled to its end and painted there, the larger of
-//              that at the narrower size and at 1920x1080;
+//              that at the narrower size and at 1920x1080, and of the
+//              scrolls to its middle below;
+//   mid-narrow the page scrolled to its middle at 1920x1080, then the view
+//              made 60 px narrower than its window (the window restored
+//              while the page is read there), laid out again and painted:
+//              the layout reaches the place read before it can paint;
+//   mid-widen  the page scrolled to its middle again, then the view widened
+//              to 1920x1080, laid out again and painted;
 //   busiest    the longest of these, and of each turn of the event loop after
 //              the first paint until the view has laid out the whole page in
 //              the steps it takes after what is seen (LayoutSteps);
+// each relayout being the stretch of the resize and its paint, or the
+// longest of the turns that follow it until the page is laid out whole;
 // and what was shown:
 //   shown      whole, or cut (its last line says how much of it is not
 //              shown) and the characters of text shown;
@@ -33,14 +42,17 @@
 // them, to set the budget's weights against what they stand for.
 //
 // The pages: the ordinary notice, every hostile page of the tests, the pages
-// of tests/e2e/hard-pages/, the notices of tests/e2e/notices/, plain
-// English pages of 64 KB and 256 KB, then those given as arguments: files,
-// or folders whose every file is a page. All but the hostile pages and those
-// given as arguments must be shown whole.
+// of tests/e2e/hard-pages/ and of its may-be-cut/, the notices of
+// tests/e2e/notices/, plain English pages of 64 KB and 256 KB, then those
+// given as arguments: files, or folders whose every file is a page. All but
+// the hostile pages, those of may-be-cut/ and those given as arguments must
+// be shown whole.
 //
 // The program exits with 1 when a page fails one of these, each said beside
 // its figures and listed by fault at the end:
 //   TOO SLOW   a GUI column passes the bound;
+//   NO BOUND   under --relative-bound, the run has no figures of the page
+//              that sets the bound of the page's window;
 //   CUT        a page that must be whole was cut;
 //   UNSTABLE   its runs in one window did not show the same: the page written
 //              for the view, byte for byte, the text the view holds, or the
@@ -54,7 +66,20 @@
 // (BM_Rebuild), on the benchmark's thread.
 //
 // It says first the locale it runs in: what it shows must not depend on it
-// (bench/in-locales.sh runs it in several and compares).
+// (bench/in-locales.sh runs it in several and compares); then the fonts it
+// shows the pages with, and how many families they hold.
+//
+// --fonts=desktop shows the pages with a desktop's font set (some 230
+// families, `make desktop-fonts`) beside the machine's own, through the
+// font configuration that set names; --fonts=machine, the default, with the
+// fonts the environment's configuration names (the machine's own unless
+// FONTCONFIG_FILE names others).
+//
+// --relative-bound judges the run against itself, for a machine slower than
+// the one the bound was set on: a GUI column fails when it passes twice the
+// busiest stretch of the `1 MiB of words` page (plain text that fills the
+// layout budget) in the same window of the same run, in place of --bound-ms.
+// That page is then shown first, in every shard and with --classes too.
 //
 // --busy=N keeps N processes spinning on the processors for the whole run
 // (ended with it, however it ends): run it at rest and with --busy=8, to see
@@ -72,7 +97,8 @@
 // each (as much as the layout cost's fuzz target reads) to a file of DIR,
 // and shows none.
 //
-//   build/bench/network_page_bench [--busy=N] [--bound-ms=X] [--runs=K] [--shard=I/N]
+//   build/bench/network_page_bench [--fonts=machine|desktop] [--busy=N]
+//       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N]
 //       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options] [page or folder...]
 
 #include "CharacterClassPages.h"
@@ -85,6 +111,7 @@
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "platform/InstalledFonts.h"
 #include "update/TarvioUpdates.h"
 
 #include <QApplication>
@@ -184,6 +211,8 @@ enum Figure
     Narrower,
     Widened,
     Scroll,
+    MidNarrower,
+    MidWidened,
     Busiest,
     kFigureCount
 };
@@ -199,13 +228,28 @@ constexpr std::array<Column, kFigureCount> kColumns = {{
     {"narrower_ms", "narrower"},
     {"widened_ms", "widened"},
     {"scroll_ms", "scroll"},
+    {"mid_narrower_ms", "mid-narrow"},
+    {"mid_widened_ms", "mid-widen"},
     {"busiest_ms", "busiest"},
 }};
 
 using Figures = std::array<double, kFigureCount>;
 
 // What fails a page, as the table says it beside its figures.
-constexpr std::array<const char*, 3> kFaults = {"TOO SLOW", "CUT", "UNSTABLE"};
+constexpr std::array<const char*, 4> kFaults = {"TOO SLOW", "NO BOUND", "CUT", "UNSTABLE"};
+enum Fault
+{
+    TooSlow,
+    NoBound,
+    Cut,
+    Unstable
+};
+
+// The page whose busiest stretch in a window, twice over, bounds the others
+// in that window under --relative-bound: plain text that fills the layout
+// budget, as costly as an ordinary page may be.
+constexpr char kReferencePageName[] = "1 MiB of words";
+constexpr double kRelativeBound = 2;
 
 // What of a shown page may differ between runs, each a counter that tells
 // whether it did.
@@ -266,6 +310,7 @@ std::vector<Page> pagesToShow(const QStringList& extra)
     for (krax::test::HostilePage& hostile : krax::test::hostilePages())
         pages.push_back({hostile.name, std::move(hostile.page), false, {}});
     appendFolder(pages, krax::test::hardPages(), true);
+    appendFolder(pages, krax::test::hardPagesThatMayBeCut(), false);
     appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
     appendFolder(pages, krax::test::plainEnglishPages(), true);
     for (const QString& given : extra) {
@@ -366,11 +411,19 @@ double relayoutAt(HTMLViewerTVX& view, const PaintCounter& counter, QSize size)
     return std::max(painted, longestTurnUntilLaidOut(view));
 }
 
-// The view scrolled to the end of its page, and painted there.
-double scrollToTheEnd(HTMLViewerTVX& view, const PaintCounter& counter)
+// Where in its page a view is scrolled to.
+enum class Place
+{
+    Middle,
+    End
+};
+
+// The view scrolled to the place in its page, and painted there.
+double scrollTo(HTMLViewerTVX& view, const PaintCounter& counter, Place place)
 {
     const double start = threadMilliseconds();
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QScrollBar& bar = *view.verticalScrollBar();
+    bar.setValue(place == Place::End ? bar.maximum() : bar.maximum() / 2);
     paintOnce(view, counter);
     return threadMilliseconds() - start;
 }
@@ -462,7 +515,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         Figures figures{};
         figures[Paint] = painted - start;
         figures[Narrower] = relayoutAt(*view, counter, window.viewSize - QSize(60, 0));
-        const double scrolledNarrower = scrollToTheEnd(*view, counter);
+        const double scrolledNarrower = scrollTo(*view, counter, Place::End);
         figures[Widened] = relayoutAt(*view, counter, kWidened);
         if (view->size() != kWidened) {
             state.SkipWithError("the view could not be widened");
@@ -471,10 +524,18 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         // From the top, so that the scroll paints the page's end afresh.
         view->verticalScrollBar()->setValue(0);
         QCoreApplication::processEvents();
-        figures[Scroll] = std::max(scrolledNarrower, scrollToTheEnd(*view, counter));
+        const double scrolledWidened = scrollTo(*view, counter, Place::End);
+        // Read in the middle of the page: a relayout lays out all the page
+        // before that place before it paints. The scroll bar keeps its value
+        // through a resize, as the view's own does for a user: widened, the
+        // shorter page may end before it, and is then shown at its end.
+        const double toTheMiddle = scrollTo(*view, counter, Place::Middle);
+        figures[MidNarrower] = relayoutAt(*view, counter, window.viewSize - QSize(60, 0));
+        const double backToTheMiddle = scrollTo(*view, counter, Place::Middle);
+        figures[MidWidened] = relayoutAt(*view, counter, kWidened);
+        figures[Scroll] = std::max({scrolledNarrower, scrolledWidened, toTheMiddle, backToTheMiddle});
         // The first paint's stretch and the steps of layout after it.
-        figures[Busiest] =
-            std::max({figures[Paint], later, figures[Narrower], figures[Widened], figures[Scroll]});
+        figures[Busiest] = std::max(later, *std::max_element(figures.begin(), figures.begin() + Busiest));
         for (std::size_t figure = 0; figure < worst.size(); ++figure)
             worst[figure] = std::max(worst[figure], figures[figure]);
 
@@ -517,15 +578,26 @@ void BM_Rebuild(benchmark::State& state, const Page& page)
     state.counters["rebuilt_bytes"] = double(bytes);
 }
 
+// What bounds the GUI columns of a page in a window: a number of ms, or
+// (--relative-bound) twice the busiest stretch of the reference page in the
+// same window of the same run.
+struct Bound
+{
+    double milliseconds = kBoundMilliseconds;
+    bool relative = false;
+};
+
 // The console's report, and at its end each shown page's figures against the
 // budget and what it showed; remembers whether every page passed.
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
-    BudgetReporter(double boundMilliseconds, int runs)
+    // `fonts` says which font set the pages were shown with.
+    BudgetReporter(Bound bound, int runs, std::string fonts)
         : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-        , m_bound(boundMilliseconds)
+        , m_bound(bound)
         , m_runs(runs)
+        , m_fonts(std::move(fonts))
     {}
 
     bool passed() const { return m_passed; }
@@ -540,8 +612,12 @@ public:
             const bool shown = name.starts_with("BM_ShowPage/");
             if (!shown && !run.error_occurred)
                 continue;
-            // "BM_ShowPage/<page>/<window>"
-            Row row{name.substr(name.find('/') + 1), {}, 0, {}, {}};
+            // "BM_ShowPage/<page>/<window>": a page's name may hold slashes,
+            // a window's holds none.
+            Row row;
+            row.name = name.substr(name.find('/') + 1);
+            row.page = row.name.substr(0, row.name.rfind('/'));
+            row.window = row.name.substr(row.name.rfind('/') + 1);
             if (run.error_occurred) {
                 m_passed = false;
                 row.verdict = run.error_message;
@@ -549,12 +625,8 @@ public:
                 continue;
             }
             const auto counter = [&run](const char* name) { return run.counters.at(name).value; };
-            std::string over;
-            for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
+            for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
                 row.figures[figure] = counter(kColumns[figure].counter);
-                if (row.figures[figure] > m_bound)
-                    over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
-            }
             row.units = qsizetype(counter("units"));
             const int runCount = int(counter("runs"));
             const int cutRuns = int(counter("cut_runs"));
@@ -568,25 +640,17 @@ public:
             if (cutRuns > 0 || fewest != most)
                 row.shown += ", " + (fewest == most ? std::to_string(most)
                                                     : std::to_string(fewest) + "-" + std::to_string(most));
-            std::vector<std::string> faults;
-            if (!over.empty())
-                faults.push_back(std::string(kFaults[0]) + ": " + over);
             if (counter("must_be_whole") != 0 && cutRuns > 0)
-                faults.push_back(kFaults[1]);
+                row.faults.push_back(kFaults[Cut]);
             if (different > 1) {
                 std::string parts;
                 for (const Difference& difference : kDifferences) {
                     if (counter(difference.counter) != 0)
                         parts += std::string(parts.empty() ? "" : ", ") + difference.what;
                 }
-                faults.push_back(std::string(kFaults[2]) + ": " + std::to_string(different) +
-                                 " different in " + std::to_string(runCount) + " runs (" + parts + ")");
+                row.faults.push_back(std::string(kFaults[Unstable]) + ": " + std::to_string(different) +
+                                     " different in " + std::to_string(runCount) + " runs (" + parts + ")");
             }
-            for (const std::string& fault : faults)
-                row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
-            if (faults.empty())
-                row.verdict = "ok";
-            m_passed = m_passed && faults.empty();
             m_rows.push_back(std::move(row));
         }
     }
@@ -596,23 +660,27 @@ public:
         ConsoleReporter::Finalize();
         if (m_rows.empty() && m_failed.empty())
             return;
+        // Only now are the figures that a relative bound is read from all in.
+        JudgeAgainstTheBound();
         int width = 0;
         for (const Row& row : m_rows)
             width = std::max(width, int(row.name.size()));
         int shownWidth = int(std::string_view("shown").size());
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
-        std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each at most "
-                    "%.0f ms; the layout units the rebuild spent on it, and the busiest ms per 1000 of them; "
-                    "what was shown (whole, or cut and the characters of text shown):\n%-*s",
-                    m_runs, m_bound, width, "");
+        std::printf("\nWith %s.\n", m_fonts.c_str());
+        PrintTheBound();
+        std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
+                    "layout units the rebuild spent on it, and the busiest ms per 1000 of them; what was "
+                    "shown (whole, or cut and the characters of text shown):\n%-*s",
+                    m_runs, BoundSaid().c_str(), width, "");
         for (const Column& column : kColumns)
-            std::printf(" %9s", column.heading);
+            std::printf(" %*s", kFigureWidth, column.heading);
         std::printf(" %9s %9s  %-*s\n", "units", "ms/kunit", shownWidth, "shown");
         for (const Row& row : m_rows) {
             std::printf("%-*s", width, row.name.c_str());
             for (const double figure : row.figures)
-                std::printf(" %9.1f", figure);
+                std::printf(" %*.1f", kFigureWidth, figure);
             std::printf(" %9lld %9.3f  %-*s  %s\n", static_cast<long long>(row.units), row.PerKiloUnit(),
                         shownWidth, row.shown.c_str(), row.verdict.c_str());
         }
@@ -621,21 +689,19 @@ public:
 
         PrintWorstClassRows(width);
         if (!m_rows.empty()) {
-            std::printf(
-                "\nThe worst of each column, at most %.0f ms, and the ordinary notice's own figure:\n",
-                m_bound);
+            std::printf("\nThe worst of each column, each %s, and the ordinary notice's own figure:\n",
+                        BoundSaid().c_str());
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
                 const Row& worst =
                     *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
                         return a.figures[figure] < b.figures[figure];
                     });
-                std::printf("  %-10s worst %.1f ms (%s); ordinary notice", kColumns[figure].heading,
-                            worst.figures[figure], worst.name.c_str());
-                const char* separator = "";
+                std::printf("  %-10s worst %.1f ms (%s)", kColumns[figure].heading, worst.figures[figure],
+                            worst.name.c_str());
+                const char* separator = "; ordinary notice";
                 for (const Row& row : m_rows) {
-                    if (row.name.starts_with(std::string(kOrdinaryNoticeName) + "/")) {
-                        std::printf("%s %.1f ms (%s)", separator, row.figures[figure],
-                                    row.name.c_str() + sizeof kOrdinaryNoticeName);
+                    if (row.page == kOrdinaryNoticeName) {
+                        std::printf("%s %.1f ms (%s)", separator, row.figures[figure], row.window.c_str());
                         separator = ",";
                     }
                 }
@@ -668,19 +734,107 @@ public:
     }
 
 private:
+    // Wide enough for each column's heading.
+    static constexpr int kFigureWidth = 10;
+
     struct Row
     {
         std::string name; // "<page>/<window>"
-        Figures figures;
-        qsizetype units; // spent of the layout budget
+        std::string page;
+        std::string window;
+        Figures figures{};
+        qsizetype units = 0; // spent of the layout budget
         // Whole or cut, and the characters of text shown.
         std::string shown;
+        // What failed but the bound, which is known only once every row is in.
+        std::vector<std::string> faults;
         std::string verdict;
 
         double Worst() const { return *std::max_element(figures.begin(), figures.end()); }
         // The busiest stretch, the longest of them all, per 1000 units.
         double PerKiloUnit() const { return units > 0 ? figures[Busiest] * 1000 / double(units) : 0; }
     };
+
+    // The reference page's row in the window, or none.
+    const Row* ReferenceIn(const std::string& window) const
+    {
+        const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) {
+            return row.page == kReferencePageName && row.window == window;
+        });
+        return found == m_rows.end() ? nullptr : &*found;
+    }
+
+    // The bound on the GUI columns of a page in the window, or none (under
+    // a relative bound, when the run has no figures of the reference page
+    // there).
+    std::optional<double> BoundIn(const std::string& window) const
+    {
+        if (!m_bound.relative)
+            return m_bound.milliseconds;
+        const Row* reference = ReferenceIn(window);
+        if (!reference)
+            return std::nullopt;
+        return kRelativeBound * reference->figures[Busiest];
+    }
+
+    void JudgeAgainstTheBound()
+    {
+        for (Row& row : m_rows) {
+            const std::optional<double> bound = BoundIn(row.window);
+            std::vector<std::string> faults;
+            if (!bound) {
+                faults.push_back(std::string(kFaults[NoBound]) + ": no figures of `" + kReferencePageName +
+                                 "` in this window");
+            } else {
+                std::string over;
+                for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
+                    if (row.figures[figure] > *bound)
+                        over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
+                }
+                if (!over.empty())
+                    faults.push_back(std::string(kFaults[TooSlow]) + ": " + over);
+            }
+            faults.insert(faults.end(), row.faults.begin(), row.faults.end());
+            row.verdict.clear();
+            for (const std::string& fault : faults)
+                row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
+            if (faults.empty())
+                row.verdict = "ok";
+            m_passed = m_passed && faults.empty();
+        }
+    }
+
+    // The bound as the table's headings say it.
+    std::string BoundSaid() const
+    {
+        if (!m_bound.relative) {
+            char said[64];
+            std::snprintf(said, sizeof said, "at most %.0f ms", m_bound.milliseconds);
+            return said;
+        }
+        return std::string("at most twice the busiest of `") + kReferencePageName + "` in its window";
+    }
+
+    // Under a relative bound, the reference's figure in each window and the
+    // bound it sets.
+    void PrintTheBound() const
+    {
+        if (!m_bound.relative)
+            return;
+        std::printf("The bound, twice the busiest stretch of `%s` in the same window of this run:",
+                    kReferencePageName);
+        const char* separator = " ";
+        for (const Window& window : kWindows) {
+            if (const Row* reference = ReferenceIn(window.name)) {
+                std::printf("%s%s %.1f ms, bound %.1f ms", separator, window.name,
+                            reference->figures[Busiest], kRelativeBound * reference->figures[Busiest]);
+            } else {
+                std::printf("%s%s no figures, no bound", separator, window.name);
+            }
+            separator = "; ";
+        }
+        std::printf("\n");
+    }
 
     // The class-table rows whose worst GUI column is longest, the worst first.
     void PrintWorstClassRows(int width) const
@@ -696,19 +850,20 @@ private:
         std::partial_sort(rows.begin(), rows.begin() + std::ptrdiff_t(shown), rows.end(),
                           [](const Row* a, const Row* b) { return a->Worst() > b->Worst(); });
         std::printf("\nThe %zu worst of the %zu class-table rows, by their worst GUI column (ms), with the "
-                    "units spent on them:\n%-*s %-9s %9s %9s %9s\n",
+                    "units spent on them:\n%-*s %-10s %9s %9s %9s\n",
                     shown, rows.size(), width, "", "column", "ms", "units", "ms/kunit");
         for (std::size_t at = 0; at < shown; ++at) {
             const Row& row = *rows[at];
             const auto worst = std::max_element(row.figures.begin(), row.figures.end());
-            std::printf("%-*s %-9s %9.1f %9lld %9.3f\n", width, row.name.c_str(),
+            std::printf("%-*s %-10s %9.1f %9lld %9.3f\n", width, row.name.c_str(),
                         kColumns[std::size_t(worst - row.figures.begin())].heading, *worst,
                         static_cast<long long>(row.units), row.PerKiloUnit());
         }
     }
 
-    const double m_bound;
+    const Bound m_bound;
     const int m_runs;
+    const std::string m_fonts;
 
     // In the order they ran.
     std::vector<Row> m_rows;
@@ -771,31 +926,68 @@ bool parsedNumber(std::string_view text, Number& number)
     return error == std::errc() && end == text.data() + text.size();
 }
 
+// Takes each `<option><value>` out of the arguments: the last value given,
+// or none.
+std::optional<std::string_view> takenOption(int& argc, char** argv, std::string_view option)
+{
+    std::optional<std::string_view> value;
+    int kept = 1;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument.starts_with(option))
+            value = argument.substr(option.size());
+        else
+            argv[kept++] = argv[index];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
 // Takes --busy=N out of the arguments: N, 0 when it is not given, -1 when
 // it is not a number of processes.
 int busyProcessesAsked(int& argc, char** argv)
 {
-    constexpr std::string_view kOption = "--busy=";
     int busy = 0;
-    int kept = 1;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        if (!argument.starts_with(kOption)) {
-            argv[kept++] = argv[index];
-            continue;
-        }
-        if (!parsedNumber(argument.substr(kOption.size()), busy) || busy < 0 || busy > 1024)
-            return -1;
-    }
-    argc = kept;
-    argv[argc] = nullptr;
+    const std::optional<std::string_view> value = takenOption(argc, argv, "--busy=");
+    if (value && (!parsedNumber(*value, busy) || busy < 0 || busy > 1024))
+        return -1;
     return busy;
+}
+
+// Takes --fonts=machine|desktop out of the arguments and, for the desktop's
+// set, names its font configuration in FONTCONFIG_FILE, which fontconfig
+// reads once, when Qt or the program first asks it for fonts: so before
+// either does. Answers the fonts as the output says them, or none when the
+// option is wrong or the desktop's set is missing, said why.
+std::optional<std::string> fontsChosen(int& argc, char** argv)
+{
+    const std::optional<std::string_view> value = takenOption(argc, argv, "--fonts=");
+    if (!value || *value == "machine") {
+        const QByteArray named = qgetenv("FONTCONFIG_FILE");
+        return named.isEmpty() ? std::string("the machine's own fonts")
+                               : "the fonts FONTCONFIG_FILE=" + named.toStdString() + " names";
+    }
+    if (*value != "desktop") {
+        std::fprintf(stderr, "network_page_bench: --fonts takes machine or desktop: %.*s\n",
+                     int(value->size()), value->data());
+        return std::nullopt;
+    }
+    constexpr char kDesktopFonts[] = KRAX_DESKTOP_FONTS_CONFIG;
+    if (!QFileInfo::exists(QString::fromUtf8(kDesktopFonts))) {
+        std::fprintf(stderr,
+                     "network_page_bench: the desktop's font set is missing (%s): run make desktop-fonts\n",
+                     kDesktopFonts);
+        return std::nullopt;
+    }
+    qputenv("FONTCONFIG_FILE", kDesktopFonts);
+    return std::string("a desktop's font set (FONTCONFIG_FILE=") + kDesktopFonts + ")";
 }
 
 // The options of this program's own, after the benchmark has taken its.
 struct Options
 {
-    double boundMilliseconds = kBoundMilliseconds;
+    Bound bound;
     int runs = kRunsPerPage;
     int shard = 0;
     int shards = 1;
@@ -819,6 +1011,7 @@ std::optional<Options> parsedOptions(int argc, char** argv)
                      argument.data());
         return std::nullopt;
     };
+    bool boundGiven = false;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         const std::size_t equals = argument.find('=');
@@ -826,8 +1019,11 @@ std::optional<Options> parsedOptions(int argc, char** argv)
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
         if (option == "--bound-ms") {
-            if (!parsedNumber(value, options.boundMilliseconds) || options.boundMilliseconds <= 0)
+            if (!parsedNumber(value, options.bound.milliseconds) || options.bound.milliseconds <= 0)
                 return fail("--bound-ms takes a number of milliseconds", argument);
+            boundGiven = true;
+        } else if (argument == "--relative-bound") {
+            options.bound.relative = true;
         } else if (option == "--runs") {
             if (!parsedNumber(value, options.runs) || options.runs < 1)
                 return fail("--runs takes a number of runs", argument);
@@ -857,6 +1053,8 @@ std::optional<Options> parsedOptions(int argc, char** argv)
             options.extra.append(QFile::decodeName(argv[index]));
         }
     }
+    if (boundGiven && options.bound.relative)
+        return fail("one bound at a time", "--bound-ms and --relative-bound");
     return options;
 }
 
@@ -921,6 +1119,36 @@ std::vector<Page> shardOf(std::vector<Page> pages, const Options& options)
     return shard;
 }
 
+// The page whose figures bound the others under a relative bound.
+std::optional<Page> referencePage()
+{
+    for (krax::test::HostilePage& hostile : krax::test::hostilePages()) {
+        if (std::string_view(hostile.name) == kReferencePageName)
+            return Page{hostile.name, std::move(hostile.page), false, {}};
+    }
+    return std::nullopt;
+}
+
+// The pages this process shows: its shard of those asked for, and under a
+// relative bound the reference page first, in every shard, whatever else
+// is asked for (a bound from another process's run would not be this run's).
+std::optional<std::vector<Page>> pagesOfThisProcess(std::vector<Page> asked, const Options& options)
+{
+    if (!options.bound.relative)
+        return shardOf(std::move(asked), options);
+    std::optional<Page> reference = referencePage();
+    if (!reference) {
+        std::fprintf(stderr,
+                     "network_page_bench: no page `%s` among the hostile pages to bound the others by\n",
+                     kReferencePageName);
+        return std::nullopt;
+    }
+    std::erase_if(asked, [](const Page& page) { return page.name == kReferencePageName; });
+    std::vector<Page> pages = shardOf(std::move(asked), options);
+    pages.insert(pages.begin(), std::move(*reference));
+    return pages;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -933,6 +1161,9 @@ int main(int argc, char** argv)
     }
     const BusyProcesses busyProcesses(busy);
     if (busyProcesses.Started() < busy)
+        return 1;
+    const std::optional<std::string> fonts = fontsChosen(argc, argv);
+    if (!fonts)
         return 1;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -947,9 +1178,12 @@ int main(int argc, char** argv)
         return 1;
 
     const CharacterClassPages table;
-    const std::vector<Page> pages =
-        shardOf(options->classes || options->list ? classPages(table, *options) : pagesToShow(options->extra),
-                *options);
+    const std::optional<std::vector<Page>> shown = pagesOfThisProcess(
+        options->classes || options->list ? classPages(table, *options) : pagesToShow(options->extra),
+        *options);
+    if (!shown)
+        return 1;
+    const std::vector<Page>& pages = *shown;
     if (options->list) {
         for (const Page& page : pages)
             std::printf("%s\n", page.name.c_str());
@@ -963,6 +1197,9 @@ int main(int argc, char** argv)
     const char* const all = std::getenv("LC_ALL");
     std::printf("Locale: LANG=%s LC_ALL=%s; the C library's %s; Qt's %s\n", lang ? lang : "(unset)",
                 all ? all : "(unset)", std::setlocale(LC_ALL, nullptr), qPrintable(QLocale().name()));
+    const std::string fontsShown =
+        *fonts + ", " + std::to_string(krax::platform::InstalledFonts::FamilyCount()) + " families";
+    std::printf("Fonts: %s\n", fontsShown.c_str());
     if (options->classes) {
         for (const QString& leftOut : table.LeftOut())
             std::printf("Left out of the class table: %s\n", qPrintable(leftOut));
@@ -988,7 +1225,7 @@ int main(int argc, char** argv)
         }
     }
 
-    BudgetReporter reporter(options->boundMilliseconds, options->runs);
+    BudgetReporter reporter(options->bound, options->runs, fontsShown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.passed() ? 0 : 1;

@@ -119,14 +119,49 @@ const char* contextName(CharacterClassPages::Context context)
         return "cells";
     case CharacterClassPages::Context::Preformatted:
         return "pre";
+    case CharacterClassPages::Context::NarrowCell:
+        return "narrow-td";
+    case CharacterClassPages::Context::DefinitionLists:
+        return "dd14";
+    case CharacterClassPages::Context::ListsAndQuotations:
+        return "li-quote4";
     }
     return "";
 }
 
-constexpr CharacterClassPages::Context kContexts[] = {
-    CharacterClassPages::Context::Paragraph, CharacterClassPages::Context::Heading,
-    CharacterClassPages::Context::Cell, CharacterClassPages::Context::Cells,
-    CharacterClassPages::Context::Preformatted};
+// The markup that opens a page's context, and the markup that closes it.
+std::pair<QByteArray, QByteArray> around(CharacterClassPages::Context context)
+{
+    switch (context) {
+    case CharacterClassPages::Context::Paragraph:
+        return {"<p>", "</p>"};
+    case CharacterClassPages::Context::Heading:
+        return {"<h1>", "</h1>"};
+    case CharacterClassPages::Context::Cell:
+        return {"<table border=\"1\"><tr><td>", "</td></tr></table>"};
+    case CharacterClassPages::Context::Cells:
+        return {"<table border=\"1\">", "</tr></table>"};
+    case CharacterClassPages::Context::Preformatted:
+        return {"<pre>", "</pre>"};
+    case CharacterClassPages::Context::NarrowCell:
+        return {"<table width=\"1\"><tr><td width=\"1\">", "</td></tr></table>"};
+    case CharacterClassPages::Context::DefinitionLists:
+        return {QByteArray("<dl><dd>").repeated(14), QByteArray("</dd></dl>").repeated(14)};
+    case CharacterClassPages::Context::ListsAndQuotations:
+        return {QByteArray("<ul><li><blockquote>").repeated(4),
+                QByteArray("</blockquote></li></ul>").repeated(4)};
+    }
+    return {};
+}
+
+constexpr CharacterClassPages::Context kContexts[] = {CharacterClassPages::Context::Paragraph,
+                                                      CharacterClassPages::Context::Heading,
+                                                      CharacterClassPages::Context::Cell,
+                                                      CharacterClassPages::Context::Cells,
+                                                      CharacterClassPages::Context::Preformatted,
+                                                      CharacterClassPages::Context::NarrowCell,
+                                                      CharacterClassPages::Context::DefinitionLists,
+                                                      CharacterClassPages::Context::ListsAndQuotations};
 constexpr CharacterClassPages::Form kForms[] = {CharacterClassPages::Form::Word,
                                                 CharacterClassPages::Form::Spaced};
 constexpr CharacterClassPages::Size kSizes[] = {CharacterClassPages::Size::Fit,
@@ -321,14 +356,7 @@ const QByteArray& CharacterClassPages::UnitAt(const Page& page, qsizetype index)
 
 QByteArray CharacterClassPages::Made(const Page& page, qsizetype units, qsizetype& made) const
 {
-    static constexpr std::pair<const char*, const char*> kAround[] = {
-        {"<p>", "</p>"},
-        {"<h1>", "</h1>"},
-        {"<table border=\"1\"><tr><td>", "</td></tr></table>"},
-        {"<table border=\"1\">", "</tr></table>"},
-        {"<pre>", "</pre>"},
-    };
-    const auto& [open, close] = kAround[int(page.context)];
+    const auto [open, close] = around(page.context);
     const bool cells = page.context == Context::Cells;
     const bool spaced = page.form == Form::Spaced;
     QByteArray body;

@@ -28,7 +28,12 @@ namespace krax::bench {
 // Pages are named class/<class>[+<class>]/<form>/<context>/<size>:
 //   form     word (no spaces) or spaced (a space after each unit);
 //   context  p, h1, td (one cell), cells (a table of one-unit cells, rows of
-//            kCellsInARow) or pre;
+//            kCellsInARow), pre, or one of the blocks that make a column
+//            narrow: narrow-td (the one cell of a table, both one pixel
+//            wide, which shrink to the longest unbreakable run), dd14 (a
+//            description fourteen definition lists deep, each indented) or
+//            li-quote4 (four lists and four quotations around the text, in
+//            turn);
 //   size     fit (as large as the budget lets through whole) or 1MiB (of
 //            the page's body: the budget cuts it).
 class CharacterClassPages
@@ -45,7 +50,10 @@ public:
         Heading,
         Cell,
         Cells,
-        Preformatted
+        Preformatted,
+        NarrowCell,
+        DefinitionLists,
+        ListsAndQuotations
     };
     enum class Size
     {
@@ -85,8 +93,8 @@ public:
     // Those a sweep takes unless told otherwise: each class alone in each
     // form, context and size, and each pair as one word in a paragraph and
     // in a heading, at both sizes. With the 41 classes of a machine that
-    // lacks a font for each of the fontless classes: 41 * 20 = 820 pages
-    // alone and 820 pairs * 4 = 3280 pairs, 4100 pages.
+    // lacks a font for each of the fontless classes: 41 * 32 = 1312 pages
+    // alone and 820 pairs * 4 = 3280 pairs, 4592 pages.
     std::vector<Page> Default() const;
 
     // The page's bytes. A fit page is the largest the budget shows whole,
