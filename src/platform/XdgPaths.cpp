@@ -10,7 +10,8 @@
 namespace krax::platform::XdgPaths {
 namespace {
 
-// The specification says a relative value is invalid and must be ignored.
+// The folders follow the XDG Base Directory Specification, which says a
+// relative value is invalid and must be ignored.
 QString fromEnvironment(const char* name, const QString& fallbackBelowHome)
 {
     const QString value = qEnvironmentVariable(name);
@@ -58,7 +59,8 @@ QStringList dataDirs()
         value = QStringLiteral("/usr/local/share/:/usr/share/");
     QStringList dirs;
     for (const QString& dir : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        // Relative entries are invalid there and are ignored.
+        // Relative entries are invalid by the XDG Base Directory
+        // Specification, and are ignored.
         if (QDir::isAbsolutePath(dir))
             dirs.append(QDir::cleanPath(dir));
     }

@@ -36,6 +36,9 @@ std::optional<QByteArray> rebuilt(QByteArrayView page, const std::atomic<bool>& 
     if (!going())
         return std::nullopt;
     text.remove(QChar(u'\0'));
+    // A form feed is HTML's white space, but no character of XML to libxml2,
+    // which drops it: the words it parts would run together.
+    text.replace(QChar(u'\f'), QChar(u' '));
     QByteArray utf8 = text.toUtf8();
     text.clear();
     if (!going())

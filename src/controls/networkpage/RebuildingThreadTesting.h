@@ -2,6 +2,8 @@
 
 #include "controls/networkpage/RebuildingThread.h"
 
+#include <QMetaMethod>
+
 namespace krax::controls {
 
 // For tests only: a rebuild held, or made to fail, on its way.
@@ -15,6 +17,11 @@ public:
 
     // Before Begin.
     static void SetHook(RebuildingThread& thread, Hook hook) { thread.m_hook = std::move(hook); }
+    // Whether anything is still connected to the page the thread hands over.
+    static bool PageAwaited(const RebuildingThread& thread)
+    {
+        return thread.isSignalConnected(QMetaMethod::fromSignal(&RebuildingThread::PageRebuilt));
+    }
 };
 
 } // namespace krax::controls

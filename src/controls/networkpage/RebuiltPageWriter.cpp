@@ -255,10 +255,15 @@ void RebuiltPageWriter::Character(char32_t c)
     // A line that ends in a carriage return, with or without a line feed.
     if (std::exchange(m_afterReturn, false) && c == '\n')
         return;
-    if (c == '\r') {
-        // Ends a line in preformatted text, and is a space elsewhere.
-        m_afterReturn = preformatted;
-        c = preformatted ? '\n' : ' ';
+    if (c == '\r' && preformatted) {
+        // Ends a line in preformatted text.
+        m_afterReturn = true;
+        c = '\n';
+    } else if (!preformatted && PageTextCharacters::IsSpace(c)) {
+        // Elsewhere HTML's white space is the space the view draws for it
+        // (Qt's HTML import makes a run of it one space): it breaks no
+        // cluster and starts no run, as a tab or a line feed would.
+        c = ' ';
     }
     if (PageTextCharacters::IsSeparator(c)) {
         if (preformatted) {

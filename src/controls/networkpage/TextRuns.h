@@ -14,7 +14,8 @@ namespace krax::controls {
 // direction (left to right, right to left, and a number within right to
 // left text), and of the font that draws the text, cluster by cluster, as
 // ClusterFonts decides it (the default font, or another drawn alone); and at
-// a tab and at a direction control, each a run of its own.
+// a tab (which only preformatted text keeps: elsewhere it is a space) and at
+// a direction control, each a run of its own.
 class TextRuns
 {
 public:

@@ -101,3 +101,27 @@ TEST(NestedElementCostTest, TextInTablesFourDeepIsCutEightTimesEarlierThanInOne)
     EXPECT_LT(inOne, 10 * fourDeep) << inOne << " characters shown in one table, " << fourDeep
                                     << " four deep";
 }
+
+TEST(NestedElementCostTest, CellsBeforeTextEndThePageSoonerThanAsManyParagraphs)
+{
+    // A table's cell is a frame of its own, laid out within its row at each
+    // width the table is given: the text after so many cells is cut sooner
+    // than after as many paragraphs, written with as many elements and the
+    // same letters.
+    constexpr int kBlocks = 400;
+    const QByteArray text = "<p>" + QByteArray("word ").repeated(100000) + "</p>";
+    const auto shownAfter = [&](const QByteArray& blocks) {
+        const QByteArray page = blocks + text;
+        const krax::test::RebuiltPageShape shape =
+            krax::test::scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page)));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_GT(shape.notShownKB, 0) << "not cut";
+        return shape.characters;
+    };
+    const int afterCells =
+        shownAfter("<table>" + QByteArray("<tr><td>x</td></tr>").repeated(kBlocks) + "</table>");
+    const int afterParagraphs =
+        shownAfter("<div>" + QByteArray("<div><p>x</p></div>").repeated(kBlocks) + "</div>");
+    EXPECT_LT(afterCells, afterParagraphs) << afterCells << " characters shown after " << kBlocks
+                                           << " cells, " << afterParagraphs << " after as many paragraphs";
+}

@@ -475,8 +475,9 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
     expectBodies({
         // Lines of preformatted text end in a line feed, a carriage return or both.
         {"<pre>one\rtwo\r\nthree\n\rfour</pre>", "<pre>one\ntwo\nthree\n\nfour</pre>"},
-        // Elsewhere a carriage return is a space, and a run of spaces one.
+        // Elsewhere HTML's white space is a space, and a run of it one.
         {"<p>one\rtwo \r\n \t three</p>", "<p>one two three</p>"},
+        {"<p>\tone\ttwo\nthree\ffour\n</p><h2>five\tsix</h2>", "<p>one two three four </p><h2>five six</h2>"},
         // Line and paragraph separators are line breaks of their own.
         {"<p>one\u2028two\u2029three</p><pre>four\u2028five</pre>",
          "<p>one\u2028two\u2029three</p><pre>four\nfive</pre>"},
@@ -504,6 +505,50 @@ TEST(NetworkPageRebuilderTest, CharactersAreWrittenAsTheLayoutBreaksAndClustersT
          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
          "x</p>"},
     });
+}
+
+TEST(NetworkPageRebuilderTest, WhiteSpaceOutsidePreformattedTextIsChargedAndCutAsTheSpaceTheViewDraws)
+{
+    // Qt's HTML import makes a run of white space outside preformatted text
+    // one space: a page whose words are apart by tabs, line feeds, form
+    // feeds or carriage returns is written, charged and cut exactly as the
+    // same page with spaces. The page has what the count decides by the
+    // characters around a space: runs of script and direction, a mark after
+    // the space, long words, headings, cells and list items, white space at
+    // a block's edges, and enough of it that the budget ends it.
+    const QString sample = QStringLiteral(
+        "<h1>|A|heading|</h1><p>|Words|of|a|paragraph,|\u05e2\u05d1\u05e8\u05d9\u05ea|and|"
+        "\u0661\u0662|English,|a|\u0301mark|after|the|space,|\u4e00\u4e8c|\u4e09|||and|"
+        "a|longer|word:|https://www.tarvio.example/a-long-address-of-a-download|</p>"
+        "<table><tr><td>|cell|one</td><td>cell|\u05e9\u05e0\u05d9\u05d9\u05dd|</td></tr></table>"
+        "<ul><li>|item|one</li><li>item|two|</li></ul><pre>kept  as\tit is</pre>");
+    const auto pageApartBy = [&](const QString& apart) {
+        return QString(sample).replace(u'|', apart).repeated(2000).toUtf8();
+    };
+    const auto rebuiltOf = [](const QByteArray& page, qsizetype shownCharacters, qsizetype& spent) {
+        NetworkPageRebuilder::Limits limits;
+        limits.shownCharacters = shownCharacters;
+        return NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits, spent);
+    };
+    // Cut by the budget, and by a cap on the characters shown. Against as
+    // many spaces as the white space has characters: the closing line
+    // counts the bytes of the page as received.
+    for (const qsizetype shownCharacters : {qsizetype(-1), qsizetype(5000)}) {
+        SCOPED_TRACE(shownCharacters);
+        for (const char* apart : {"\t", "\n", "\f", "\r", "\r\n", "\t\n\f\r ", " \t"}) {
+            SCOPED_TRACE(QByteArray(apart).toPercentEncoding().toStdString());
+            qsizetype spent = 0;
+            const QByteArray written =
+                rebuiltOf(pageApartBy(QString::fromLatin1(apart)), shownCharacters, spent);
+            qsizetype spacedSpent = 0;
+            const QByteArray spaced =
+                rebuiltOf(pageApartBy(QString(qsizetype(std::string_view(apart).size()), u' ')),
+                          shownCharacters, spacedSpent);
+            ASSERT_GT(scanRebuiltPage(spaced).notShownKB, 0) << "not cut: nothing to compare";
+            EXPECT_EQ(spent, spacedSpent);
+            EXPECT_EQ(firstDifference(QString::fromUtf8(written), QString::fromUtf8(spaced)), "");
+        }
+    }
 }
 
 TEST(NetworkPageRebuilderTest, APageLongerThanTheLayoutBudgetEndsWithALineThatSaysHowMuchIsNotShown)

@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -818,6 +819,57 @@ TEST_F(HTMLViewerTVXTest, APageOnItsWayWhenItsViewClosesIsDeliveredToNoOne)
     // touched it either).
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(krax::test::rebuildingThreads().isEmpty());
+}
+
+TEST_F(HTMLViewerTVXTest, NoConnectionToAPageStillRebuiltOutlivesTheViewOrThePageReplaced)
+{
+    // The thread answers whenever it is done, on a thread of its own. Once
+    // the view's own destructor is done, what its slot reads is gone while
+    // the rest of the widget is still torn down, and Qt drops the view's
+    // connections only at the very end of that: the view lets go of the
+    // thread itself, as it cancels it. The widget deletes its children in
+    // between, and a child sees it so. A page replaced is let go of at once
+    // too.
+    using krax::controls::RebuildingThread;
+    using krax::controls::RebuildingThreadTesting;
+    const krax::test::HangWatchdog watchdog("Connections to rebuilds given up", std::chrono::seconds(60));
+    const HeldRebuild held;
+    auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view->resize(kNoticeViewSize);
+    HTMLViewerTVXTesting::SetRebuildHook(*view, held);
+    const auto heldThread = [&]() -> QPointer<RebuildingThread> {
+        if (!krax::test::pumpUntil([&] { return held.started(); }))
+            return nullptr;
+        const QList<RebuildingThread*> threads = krax::test::rebuildingThreads();
+        return threads.size() == 1 ? threads.first() : nullptr;
+    };
+
+    view->LoadTemporaryPageTVX(QStringLiteral("<p>Replaced</p>"));
+    const QPointer<RebuildingThread> replaced = heldThread();
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(RebuildingThreadTesting::PageAwaited(*replaced));
+    *held.reached = 0;
+    view->LoadTemporaryPageTVX(QStringLiteral("<p>Rebuilt for no one</p>"));
+    // Cancelled, ended, and not deleted yet: the event loop has not run.
+    ASSERT_TRUE(replaced->wait(QDeadlineTimer(std::chrono::seconds(30))));
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(RebuildingThreadTesting::PageAwaited(*replaced));
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return !replaced; }));
+
+    const QPointer<RebuildingThread> thread = heldThread();
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(RebuildingThreadTesting::PageAwaited(*thread));
+    std::optional<bool> awaitedAsTheViewWent;
+    QObject::connect(new QObject(view.get()), &QObject::destroyed,
+                     [&] { awaitedAsTheViewWent = thread && RebuildingThreadTesting::PageAwaited(*thread); });
+    view.reset();
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(awaitedAsTheViewWent.has_value());
+    EXPECT_FALSE(*awaitedAsTheViewWent);
+    EXPECT_FALSE(RebuildingThreadTesting::PageAwaited(*thread));
+    krax::test::waitForRebuildsWithoutEvents();
+    EXPECT_EQ(*held.passed, 2);
+    EXPECT_TRUE(krax::test::pumpUntil([] { return krax::test::rebuildingThreads().isEmpty(); }));
 }
 
 TEST_F(HTMLViewerTVXTest, ARebuildHoldsNoThreadThatTheGuiThreadsPicturesWaitFor)
