@@ -4,6 +4,7 @@
 #include "ScopedApplicationFont.h"
 #include "ShownPage.h"
 #include "UpdateTestSupport.h"
+#include "controls/networkpage/LineCharacters.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/net/ErrorCodeHandler.h"
 #include "platform/AppIdentity.h"
@@ -342,6 +343,11 @@ TEST_F(WebNoticesTest, WindowLayoutFitsItsTextsAndGrowsWithTheWindow)
     window.show();
     const QSize designed = window.size();
     EXPECT_EQ(window.minimumSize(), designed);
+    // The notice is laid out no narrower than what a page costs is counted
+    // at (LineCharacters).
+    const krax::controls::HTMLViewerTVX& message = *window.htmlMessage();
+    EXPECT_GE(message.lineWrapColumnOrWidth() - 2 * message.document()->documentMargin(),
+              krax::controls::LineCharacters::kNarrowestLine);
     window.resize(designed + QSize(100, 50));
     QCoreApplication::processEvents();
     EXPECT_EQ(window.btnDone()->geometry().right(), window.centralWidget()->width() - 21);

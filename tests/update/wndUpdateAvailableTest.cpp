@@ -3,6 +3,7 @@
 #include "LabelFitExpectations.h"
 #include "ScopedApplicationFont.h"
 #include "UpdateTestSupport.h"
+#include "controls/networkpage/LineCharacters.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "preferences/ccSoftwareUpdate.h"
 
@@ -181,6 +182,11 @@ TEST_F(wndUpdateAvailableTest, AtItsMinimumSizeTheControlsKeepTheirEdges)
     const int shrunk = designed.height() - now.height();
     EXPECT_EQ(window.minimumWidth(), wndUpdateAvailable::kMinimumWidth);
     EXPECT_EQ(window.htmlReleaseNotes()->size(), QSize(376, 215 - shrunk));
+    // The narrowest the network view lays a page out at, which what a page
+    // costs is counted by (LineCharacters).
+    const krax::controls::HTMLViewerTVX& notes = *window.htmlReleaseNotes();
+    EXPECT_GE(notes.lineWrapColumnOrWidth() - 2 * notes.document()->documentMargin(),
+              krax::controls::LineCharacters::kNarrowestLine);
     EXPECT_EQ(window.btnClose()->geometry().right(), now.width() - 21);
     EXPECT_EQ(window.btnIgnore()->geometry().bottom(), now.height() - 21);
     EXPECT_EQ(window.chkUpdates()->geometry().bottom(), now.height() - 86);

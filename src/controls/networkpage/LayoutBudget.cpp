@@ -138,11 +138,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool starts = ownRun || restyled;
     // A change of font or style is a fragment of the document of its own.
     const bool fragment = restyled || (ownRun && m_runs.FontChanged());
-    const bool largeHeading = !m_headings.empty() && m_headings.back() <= 2;
-    const bool narrow = m_tables > 0 || m_lists + m_quotes >= 2;
-    qsizetype units = 1 + m_wordLength / (narrow         ? kNarrowLongWord
-                                          : largeHeading ? kHeadingLongWord
-                                                         : kLongWord);
+    // The lines the word took so far, and those of the word before it,
+    // kWalkLines to a unit.
+    const qsizetype walked = m_wordLength + kNextWordWalks * m_previousWordLength;
+    qsizetype units = 1 + walked / (kWalkLines * m_lineCharacters);
     // Shaped with its base, or in right to left text, or joined to its
     // neighbours.
     if (!m_runs.ClusterStarted())
@@ -169,10 +168,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (starts) {
-        const qsizetype line = narrow ? kNarrowRunWalk : largeHeading ? kHeadingRunWalk : kRunWalk;
+        const qsizetype walk = walked * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
         // A fragment's run is walked as its own glyph run besides.
-        m_runUnits =
-            fragment ? kRunCost + kFragmentCost + 2 * m_wordLength / line : kRunCost + m_wordLength / line;
+        m_runUnits = fragment ? kRunCost + kFragmentCost + 2 * walk : kRunCost + walk;
         // Reordered at each line, the more lines the narrower the cell; in
         // a table, a direction control (a run of its own) is reordered so
         // too.
@@ -191,10 +189,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     }
     // An Arabic number's digits are laid out again at every line of a word
     // that wraps, as though the word were the longer.
-    m_wordLength =
-        space || PageTextCharacters::BreaksAfter(character)
-            ? 0
-            : m_wordLength + (character >= 0x80 && direction == QChar::DirAN ? kArabicNumberLength : 1);
+    if (!space)
+        m_wordLength += character >= 0x80 && direction == QChar::DirAN ? kArabicNumberLength : 1;
+    if (space || PageTextCharacters::BreaksAfter(character))
+        WordEnded();
     // A table lays what it holds out again for each table around it.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
     // A glyph is met once, however often it is laid out.
@@ -273,16 +271,29 @@ void LayoutBudget::ChangeFont(const PageAllowList::Element& element, int by)
         m_headings.pop_back();
 }
 
-void LayoutBudget::Opened(const PageAllowList::Element& element)
+int LayoutBudget::LetterScale() const
+{
+    // As Qt's HTML import sizes the headings, and wider still in bold (a
+    // heading is bold too); the lesser sizes are counted as the body's.
+    static constexpr int kHeadingScales[] = {220, 165, 130, 110, 100, 100};
+    if (!m_headings.empty())
+        return kHeadingScales[std::clamp(m_headings.back(), 1, 6) - 1];
+    return m_bold > 0 ? 110 : 100;
+}
+
+void LayoutBudget::Opened(const PageAllowList::Element& element, const QByteArray& attributes)
 {
     CountTableContent(kTableElementContent);
     ++m_elements;
     m_items += element.family == Family::Item ? 1 : 0;
     m_pictures += element.family == Family::Picture ? 1 : 0;
     if (element.block)
-        WordEnded();
-    if (element.isVoid)
+        BlockWordsEnded();
+    m_lines.Opened(element, attributes);
+    if (element.isVoid) {
+        LinesChanged();
         return;
+    }
     ++m_depth;
     m_tables += element.family == Family::Table ? 1 : 0;
     if (element.family == Family::Table)
@@ -295,6 +306,7 @@ void LayoutBudget::Opened(const PageAllowList::Element& element)
     m_quotes += element.family == Family::Quote ? 1 : 0;
     m_preformatted += element.family == Family::Preformatted ? 1 : 0;
     ChangeFont(element, 1);
+    LinesChanged();
 }
 
 void LayoutBudget::Closed(const PageAllowList::Element& element)
@@ -307,8 +319,10 @@ void LayoutBudget::Closed(const PageAllowList::Element& element)
     m_quotes -= element.family == Family::Quote ? 1 : 0;
     m_preformatted -= element.family == Family::Preformatted ? 1 : 0;
     ChangeFont(element, -1);
+    m_lines.Closed(element);
+    LinesChanged();
     if (element.block)
-        WordEnded();
+        BlockWordsEnded();
 }
 
 void LayoutBudget::ClosedForGood(Family family)

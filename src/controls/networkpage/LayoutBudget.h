@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
 #include "controls/networkpage/TableRepair.h"
@@ -8,6 +9,7 @@
 #include <QtGlobal>
 
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace krax::controls {
@@ -81,15 +83,16 @@ public:
     static constexpr qsizetype kLayoutUnits = 384 * 1024;
     // An element, or a line break: a block or a fragment of its own.
     static constexpr qsizetype kBreakCost = 16;
-    // The layout's time grows with the square of a word's length, so a
-    // character costs a unit more for each kLongWord characters of its word
-    // before it: fewer in a large heading, whose lines hold fewer
-    // characters, and fewer still in a table's cell or a block indented by
-    // nested lists and quotations. A digit of an Arabic number counts as
-    // so many characters of its word.
-    static constexpr qsizetype kLongWord = 1536;
-    static constexpr qsizetype kHeadingLongWord = 640;
-    static constexpr qsizetype kNarrowLongWord = 1024;
+    // At every line the layout breaks a word at, it walks the rest of the
+    // word again, and the whole word after it in the same block, each
+    // character of that kNextWordWalks times as slowly: its time grows with
+    // the square of a word over the characters a line holds at the
+    // narrowest (LineCharacters). So a character costs a unit more for each
+    // kWalkLines lines its word took before it, and for each kWalkLines /
+    // kNextWordWalks lines the word before it took. A digit of an Arabic
+    // number counts as so many characters of its word.
+    static constexpr qsizetype kWalkLines = 64;
+    static constexpr qsizetype kNextWordWalks = 3;
     static constexpr qsizetype kArabicNumberLength = 4;
     // A character that joins the cluster before it (a mark, a joiner, a
     // selector) is shaped and positioned against its base; one of right to
@@ -102,13 +105,13 @@ public:
     static constexpr qsizetype kRightToLeftCost = 1;
     static constexpr qsizetype kJoiningCost = 1;
     // A run of text (TextRuns) is itemised and shaped on its own. In a word
-    // that wraps, the layout walks the runs of the rest of the word again
-    // at every line it breaks, a step each, so a run costs a unit more for
-    // so many characters of its word before it: kRunWalk in text, fewer in a
-    // large heading (whose lines hold fewer characters) and fewest in a
-    // table's cell or a block indented by nested lists and quotations, whose
-    // lines may hold a character or two.
+    // that wraps, the layout walks the runs of the rest of the word (and of
+    // the word after it) again at every line it breaks, a step each, so a
+    // run costs kRunWalkUnits more for each kRunWalkLines lines counted as
+    // for a character.
     static constexpr qsizetype kRunCost = 8;
+    static constexpr qsizetype kRunWalkUnits = 2;
+    static constexpr qsizetype kRunWalkLines = 9;
     // A run that starts at a change of font (ClusterFonts) or of style is a
     // fragment of the document of its own besides, with a format of its
     // own, which the layout resolves and the view draws apart, and walks
@@ -120,9 +123,6 @@ public:
     // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kTableDirectionRuns = 4;
-    static constexpr qsizetype kRunWalk = 120;
-    static constexpr qsizetype kHeadingRunWalk = 40;
-    static constexpr qsizetype kNarrowRunWalk = 4;
     // What a character costs to lay out (all but its glyph) counts twice
     // over in a table inside a table, and twice again for each table around
     // that: each lays what it holds out again.
@@ -202,27 +202,34 @@ public:
     void CountTableContent(qsizetype more);
     bool TableContentSpent() const { return m_tables > 0 && m_tableContent > kMostTableContent; }
 
-    // The start and end tags of elements written; a cell with the area it spans.
-    void Opened(const PageAllowList::Element& element);
+    // The start and end tags of elements written, the start tag with the
+    // attributes kept of it; a cell with the area it spans.
+    void Opened(const PageAllowList::Element& element, const QByteArray& attributes = {});
     void Closed(const PageAllowList::Element& element);
     void CellOpened(int area);
     // No more tables, or preformatted text, are written.
     void ClosedForGood(PageAllowList::Family family);
     bool InPreformatted() const { return m_preformatted > 0; }
-    // A block starts or ends, or a space is written: the next character
-    // starts a word.
-    void WordEnded() { m_wordLength = 0; }
+    // A space is written, or stands for a block not written: the next
+    // character starts a word, after the one that ends here.
+    void WordEnded()
+    {
+        if (m_wordLength > 0)
+            m_previousWordLength = std::exchange(m_wordLength, 0);
+    }
     // A block starts or ends: what follows joins nothing before it, and
-    // starts its runs afresh.
+    // starts its runs and words afresh.
     void ClusterEnded()
     {
         m_runs.BlockEnded();
         m_lineLength = 0;
         m_blockStyle = -1;
+        BlockWordsEnded();
     }
 
 private:
     bool Fits(int moreElements, int moreTables) const;
+    void BlockWordsEnded() { m_wordLength = m_previousWordLength = 0; }
     // Ends the page once the characters the limits let be shown are written:
     // nothing that follows them is laid out, not even a picture.
     bool EndAtTheShownLimit();
@@ -239,6 +246,12 @@ private:
     // Counts the element open (`by` 1) or closed (-1) among those that
     // change the font.
     void ChangeFont(const PageAllowList::Element& element, int by);
+    // How much wider than the body's a letter is in the style of the text
+    // written now, in percent: a heading's larger, a bold letter wider.
+    int LetterScale() const;
+    // Takes the characters a line holds anew, once the block, its frame
+    // or its style changed.
+    void LinesChanged() { m_lineCharacters = m_lines.PerLine(LetterScale()); }
 
     const Limits m_limits;
 
@@ -267,7 +280,10 @@ private:
     qsizetype m_preformattedLines = 0;
     bool m_preformattedClosed = false;
     qsizetype m_separators = 0;
-    qsizetype m_wordLength = 0; // characters since the last space or block
+    qsizetype m_wordLength = 0;         // characters since the last space or block
+    qsizetype m_previousWordLength = 0; // of the word before, in the same block
+    LineCharacters m_lines;
+    int m_lineCharacters = LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
     // The style of the block's last character that is not a space, -1 at

@@ -372,7 +372,7 @@ bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attribute
     m_body.append(name.data(), qsizetype(name.size()));
     m_body += attributes;
     m_body += '>';
-    m_budget.Opened(element);
+    m_budget.Opened(element, attributes);
     if (element.block)
         EndCluster();
     return true;
