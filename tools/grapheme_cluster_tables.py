@@ -1,25 +1,27 @@
 #!/usr/bin/env python3
-"""Writes the tables GraphemeClusters reads the properties QChar does not give from.
+"""Writes the table GraphemeClusters reads each character's properties from.
 
     tools/grapheme_cluster_tables.py [UNICODE_DATA_FOLDER]
 
 The folder is Debian's unicode-data (/usr/share/unicode by default), which is
 needed to run this and nowhere else: the tables it writes are committed.
 
-Writes src/controls/networkpage/GraphemeClusterTables.h:
-  - where the grapheme cluster break property differs from what
-    GraphemeClusters derives from a character's general category (marks
-    extend, spacing marks are spacing marks, controls and format characters
-    are controls), as QChar gives it;
+Writes src/controls/networkpage/GraphemeClusterTables.h: for every code
+point, from Unicode's own data files (all of one version, which it names):
+  - the grapheme cluster break property;
   - Extended_Pictographic;
-  - the consonants and the linkers (viramas) of the scripts whose conjuncts
-    make one cluster;
-and tests/controls/networkpage/OrdinaryClusters.h: the longest cluster of
+  - Indic_Conjunct_Break, as Unicode 15.1 derives it from the properties
+    15.0 has already (the consonants and viramas of the scripts whose
+    conjuncts make one cluster, and the marks that may stand between them);
+as one byte, looked up in three levels: a block of 1024 code points, one of
+32 within it, the byte within that; blocks alike are kept once.
+And tests/controls/networkpage/OrdinaryClusters.h: the longest cluster of
 each kind that ordinary text holds, which the cap on a cluster's length is
 set above. Prints that table.
 """
 
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -29,9 +31,40 @@ DATA = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
 # The scripts whose conjuncts are one cluster (Indic_Conjunct_Break).
 CONJUNCT_SCRIPTS = {"Bengali", "Devanagari", "Gujarati", "Malayalam", "Oriya", "Telugu"}
 
-
 BREAKS = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "RegionalIndicator", "Prepend", "SpacingMark",
           "L", "V", "T", "LV", "LVT"]
+CONJUNCTS = ["None", "Consonant", "Linker", "Extend"]
+# A character's byte: its break property, then whether it is pictographic,
+# then its Indic_Conjunct_Break.
+PICTOGRAPHIC_BIT = 0x10
+CONJUNCT_SHIFT = 5
+# The levels of the lookup: a block of 1 << TOP_SHIFT code points, and one of
+# 1 << LEAF_SHIFT within it.
+TOP_SHIFT = 10
+LEAF_SHIFT = 5
+CODE_POINTS = 0x110000
+
+# The data files read, each named with its version in its first line.
+FILES = ["auxiliary/GraphemeBreakProperty.txt", "emoji/emoji-data.txt", "Scripts.txt",
+         "IndicSyllabicCategory.txt", "extracted/DerivedCombiningClass.txt"]
+
+
+def version():
+    """The Unicode version of the data files read, which must all be of one."""
+    versions = set()
+    for path in FILES:
+        text = (DATA / path).read_text(encoding="utf-8")
+        named = re.match(r"# \S+-(\d+\.\d+\.\d+)\.txt", text)
+        emoji = re.search(r"^# Used with Emoji Version (\d+\.\d+) ", text, re.MULTILINE)
+        if named:
+            versions.add(named.group(1))
+        elif emoji:
+            versions.add(emoji.group(1) + ".0")
+        else:
+            sys.exit(f"{path}: no version found")
+    if len(versions) != 1:
+        sys.exit(f"data files of more than one version: {sorted(versions)}")
+    return versions.pop()
 
 
 def ranges_of(path, keep):
@@ -55,74 +88,46 @@ def property_of(path, keep=lambda value: True):
     return values
 
 
-def merged(points):
-    """The sorted code points as ranges."""
-    out = []
-    for c in sorted(points):
-        if out and out[-1][1] == c - 1:
-            out[-1][1] = c
-        else:
-            out.append([c, c])
-    return out
-
-
-def hangul(c):
-    if 0x1100 <= c <= 0x115F or 0xA960 <= c <= 0xA97C:
-        return "L"
-    if 0x1160 <= c <= 0x11A7 or 0xD7B0 <= c <= 0xD7C6:
-        return "V"
-    if 0x11A8 <= c <= 0x11FF or 0xD7CB <= c <= 0xD7FB:
-        return "T"
-    if 0xAC00 <= c <= 0xD7A3:
-        return "LV" if (c - 0xAC00) % 28 == 0 else "LVT"
-    return None
-
-
-def derived(c, category):
-    """The break property as GraphemeClusters derives it without the table."""
-    if c == 0x0D:
-        return "CR"
-    if c == 0x0A:
-        return "LF"
-    if c == 0x200D:
-        return "ZWJ"
-    if 0x1F1E6 <= c <= 0x1F1FF:
-        return "Regional_Indicator"
-    if hangul(c):
-        return hangul(c)
-    if category in ("Mn", "Me"):
-        return "Extend"
-    if category == "Mc":
-        return "SpacingMark"
-    if category in ("Cc", "Cf", "Zl", "Zp"):
-        return "Control"
-    return "Other"
-
-
-def grapheme_exceptions():
-    categories = property_of("extracted/DerivedGeneralCategory.txt")
-    breaks = property_of("auxiliary/GraphemeBreakProperty.txt")
-    by_value = {}
-    for c in range(0x110000):
-        actual = breaks.get(c, "Other")
-        if actual != derived(c, categories.get(c, "Cn")):
-            by_value.setdefault(actual, []).append(c)
-    rows = []
-    for value, points in by_value.items():
-        rows += [(first, last, value) for first, last in merged(points)]
-    return sorted(rows)
-
-
-def conjunct_parts():
+def conjunct_break():
+    """Indic_Conjunct_Break of each code point that has one: a consonant or a
+    virama of the scripts whose conjuncts are one cluster, and what may come
+    between a consonant and the virama that links it to the next (the marks
+    that change a letter's shape, with a combining class, and the joiner)."""
     scripts = property_of("Scripts.txt", lambda value: value in CONJUNCT_SCRIPTS)
     syllabic = property_of("IndicSyllabicCategory.txt", lambda value: value in ("Consonant", "Virama"))
-    consonants = [c for c, value in syllabic.items() if value == "Consonant" and c in scripts]
-    linkers = [c for c, value in syllabic.items() if value == "Virama" and c in scripts]
-    return merged(consonants), merged(linkers)
+    classes = property_of("extracted/DerivedCombiningClass.txt", lambda value: value != "0")
+    breaks = property_of("auxiliary/GraphemeBreakProperty.txt", lambda value: value in ("Extend", "ZWJ"))
+    values = {}
+    for c, value in breaks.items():
+        if value == "ZWJ" or c in classes:
+            values[c] = "Extend"
+    for c, value in syllabic.items():
+        if c in scripts:
+            values[c] = "Linker" if value == "Virama" else "Consonant"
+    return values
 
 
-def pictographic():
-    return merged(property_of("emoji/emoji-data.txt", lambda value: value == "Extended_Pictographic"))
+def properties():
+    """Each code point's byte."""
+    values = [0] * CODE_POINTS
+    for c, value in property_of("auxiliary/GraphemeBreakProperty.txt").items():
+        values[c] = BREAKS.index(value.replace("_", ""))
+    for c in property_of("emoji/emoji-data.txt", lambda value: value == "Extended_Pictographic"):
+        values[c] |= PICTOGRAPHIC_BIT
+    for c, value in conjunct_break().items():
+        values[c] |= CONJUNCTS.index(value) << CONJUNCT_SHIFT
+    return values
+
+
+def levels(values):
+    """The three levels of the lookup, each block alike kept once."""
+    leaves, middles, top = {}, {}, []
+    for block in range(0, CODE_POINTS, 1 << TOP_SHIFT):
+        middle = tuple(leaves.setdefault(tuple(values[leaf:leaf + (1 << LEAF_SHIFT)]), len(leaves))
+                       for leaf in range(block, block + (1 << TOP_SHIFT), 1 << LEAF_SHIFT))
+        top.append(middles.setdefault(middle, len(middles)))
+    assert len(middles) <= 256 and len(leaves) <= 65536
+    return top, [index for middle in middles for index in middle], [value for leaf in leaves for value in leaf]
 
 
 def sequences(path):
@@ -155,33 +160,38 @@ def ordinary_clusters():
     return rows
 
 
-def table(name, rows, value=None):
-    lines = [f"inline constexpr {value[0] if value else 'Range'} {name}[] = {{"]
-    for row in rows:
-        tail = f", {value[1](row[2])}" if value else ""
-        lines.append(f"    {{0x{row[0]:04X}, 0x{row[1]:04X}{tail}}},")
-    lines.append("};")
-    return "\n".join(lines)
+def array(kind, name, values):
+    return f"inline constexpr {kind} {name}[] = {{\n    " + ", ".join(str(v) for v in values) + ",\n};"
 
 
 def write_tables():
-    consonants, linkers = conjunct_parts()
+    unicode = version()
+    top, middle, leaves = levels(properties())
     text = "\n\n".join([
-        "// Written by tools/grapheme_cluster_tables.py from the Unicode Character\n"
-        "// Database; do not edit.\n"
+        f"// Written by tools/grapheme_cluster_tables.py from the Unicode Character\n"
+        f"// Database {unicode}; do not edit.\n"
         "#pragma once\n\n"
         "namespace krax::controls::graphemetables {\n\n"
+        "// The version of Unicode's data the properties are from.\n"
+        f"inline constexpr char kUnicodeVersion[] = \"{unicode}\";\n\n"
         "// The grapheme cluster break property.\n"
         "enum class Break : unsigned char\n{\n    " + ",\n    ".join(BREAKS) + ",\n};\n\n"
-        "struct Range\n{\n    char32_t first;\n    char32_t last;\n};\n"
-        "struct BreakRange\n{\n    char32_t first;\n    char32_t last;\n    Break value;\n};",
-        "// Where the break property is not what the general category makes it.\n" +
-        table("kExceptions", grapheme_exceptions(),
-              ("BreakRange", lambda value: "Break::" + value.replace("_", ""))),
-        table("kPictographic", pictographic()),
-        "// Indic_Conjunct_Break: consonants, and the viramas that link them.\n" +
-        table("kConjunctConsonants", consonants),
-        table("kConjunctLinkers", linkers),
+        "// Indic_Conjunct_Break.\n"
+        "enum class Conjunct : unsigned char\n{\n    " + ",\n    ".join(CONJUNCTS) + ",\n};\n\n"
+        "// A character's properties in a byte: its Break in the low bits, then\n"
+        "// whether it is Extended_Pictographic, then its Conjunct.\n"
+        "inline constexpr unsigned kBreakMask = 0x0F;\n"
+        f"inline constexpr unsigned kPictographicBit = 0x{PICTOGRAPHIC_BIT:02X};\n"
+        f"inline constexpr unsigned kConjunctShift = {CONJUNCT_SHIFT};\n\n"
+        "// The byte of code point c is kLeaves[(kMiddle[(kTop[c >> kTopShift] <<\n"
+        "// (kTopShift - kLeafShift)) + (c >> kLeafShift & middle mask)] << kLeafShift)\n"
+        "// + (c & leaf mask)], for c up to kLastCodePoint.\n"
+        f"inline constexpr unsigned kTopShift = {TOP_SHIFT};\n"
+        f"inline constexpr unsigned kLeafShift = {LEAF_SHIFT};\n"
+        f"inline constexpr char32_t kLastCodePoint = 0x{CODE_POINTS - 1:X};",
+        array("unsigned char", "kTop", top),
+        array("unsigned short", "kMiddle", middle),
+        array("unsigned char", "kLeaves", leaves),
         "} // namespace krax::controls::graphemetables\n",
     ])
     (ROOT / "src/controls/networkpage/GraphemeClusterTables.h").write_text(text, encoding="utf-8")

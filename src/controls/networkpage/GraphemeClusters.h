@@ -7,6 +7,12 @@ namespace krax::controls {
 // as one character (a letter with its marks, a Hangul syllable, an emoji with
 // its skin tone, the people it joins and the tags of a flag, a pair of
 // regional indicators, an Indic conjunct).
+//
+// Every property the rules read comes from Unicode's own data, of the version
+// GraphemeClusterTables names, not from Qt's (which may know an older Unicode
+// and split a mark it does not know from its base). The rules are that
+// version's, and the rule that keeps a conjunct of linked consonants whole
+// (GB9c, from Unicode 15.1), which the shaping engine draws as one.
 class GraphemeClusters
 {
 public:
@@ -25,7 +31,7 @@ private:
         Pictographic, // a pictograph, and any marks after it
         Joined,       // and a joiner after those
     };
-    enum class Conjunct : unsigned char
+    enum class ConjunctSoFar : unsigned char
     {
         None,
         Consonant, // a consonant, and any marks after it
@@ -35,7 +41,7 @@ private:
     unsigned char m_previous = 0; // the break property of the last character given
     bool m_started = false;
     Emoji m_emoji = Emoji::None;
-    Conjunct m_conjunct = Conjunct::None;
+    ConjunctSoFar m_conjunct = ConjunctSoFar::None;
     bool m_oddIndicators = false; // regional indicators in a row: an odd number
     int m_length = 0;
 };

@@ -1,10 +1,13 @@
 #include "controls/networkpage/LayoutSteps.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -37,6 +40,20 @@ int laidOutTo(const QTextDocument& document)
     return low;
 }
 
+// The layout's report of the size it has laid out so far, which it runs at
+// no interval (its steps run every 10 ms), or 0 where none is due.
+int sizeReportOf(QObject& layout)
+{
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(layout.thread());
+    if (!dispatcher)
+        return 0;
+    for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(&layout)) {
+        if (timer.interval == 0)
+            return timer.timerId;
+    }
+    return 0;
+}
+
 } // namespace
 
 void LayoutSteps::InstallIn(QTextDocument& document)
@@ -55,13 +72,40 @@ LayoutSteps::LayoutSteps(QTextDocument& document, QObject* parent)
     , m_document(document)
 {}
 
-bool LayoutSteps::eventFilter(QObject*, QEvent* event)
+bool LayoutSteps::eventFilter(QObject* watched, QEvent* event)
 {
-    // The layout's timers are its steps and its reports of a new size; the
-    // latter come again at the next turn until they are let through, once
-    // the layout is done.
+    // The layout's timers are its steps and its reports of a new size.
     if (event->type() != QEvent::Timer)
         return false;
+    if (laidOutTo(m_document) >= m_document.characterCount())
+        return false;
+    if (static_cast<QTimerEvent*>(event)->timerId() == sizeReportOf(*watched)) {
+        // A layout is under way: the steps go on from the next turn.
+        if (!m_turns.isActive())
+            m_turns.start(0, this);
+        return false;
+    }
+    // One of the engine's steps: this takes the turns.
+    if (m_turns.isActive())
+        return true;
+    if (!Step())
+        return false;
+    m_turns.start(0, this);
+    return true;
+}
+
+void LayoutSteps::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_turns.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (!Step())
+        m_turns.stop();
+}
+
+bool LayoutSteps::Step()
+{
     const int from = laidOutTo(m_document);
     const int length = m_document.characterCount();
     if (from >= length)
@@ -69,7 +113,14 @@ bool LayoutSteps::eventFilter(QObject*, QEvent* event)
     const QTextBlock through = m_document.findBlock(std::min(from + kStepCharacters, length - 1));
     // Lays the document out to the end of that block, and no further than
     // the engine must to reach it.
-    m_document.documentLayout()->blockBoundingRect(through);
+    QAbstractTextDocumentLayout& layout = *m_document.documentLayout();
+    layout.blockBoundingRect(through);
+    // The engine's report of the size it has reached is due at the next
+    // turn, which the next step would put off again: it is given now.
+    if (const int report = sizeReportOf(layout)) {
+        QTimerEvent due(report);
+        QCoreApplication::sendEvent(&layout, &due);
+    }
     return laidOutTo(m_document) > from;
 }
 

@@ -29,7 +29,10 @@ public:
         return c == 0x0B || (c >= 0x1C && c <= 0x1F) || c == 0x85 ? char32_t(0xFFFD) : c;
     }
 
-    // A combining mark: drawn on the character before it, whatever its script.
+    // A combining mark, as the text engine's own tables class it (those of
+    // Qt's Unicode version): the engine lays it out in the item of the
+    // character before it, whatever its script. Where a cluster ends is
+    // GraphemeClusters', from Unicode's data.
     static bool IsMark(char32_t character);
     // Whether a line may break after the character as after a space: the
     // ideographs and kana of text written without spaces, and their

@@ -67,6 +67,8 @@ std::vector<TextKind> textOfEveryKind()
         {"a Georgian letter no font has", QStringLiteral("\u10d0\u10c7\u10d1, 12 \u10c7")},
         {"a joiner after text no font has", noFont + QStringLiteral("\u200db c")},
         {"Thai and Lao", QStringLiteral("\u0e20\u0e32\u0e29\u0e32 \u0ea5\u0eb2\u0ea7")},
+        {"marks newer than Qt's tables, Kannada and Kawi",
+         QString::fromUcs4(U"\u0c95\u0cf3 \U00011F04\U00011F34\U00011F00 a\u0cf3")},
     };
 }
 

@@ -1,12 +1,16 @@
 #include "controls/networkpage/GraphemeClusters.h"
 
 #include "OrdinaryClusters.h"
+#include "controls/networkpage/GraphemeClusterTables.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +62,36 @@ std::set<int> qtClusterStarts(std::u32string_view text)
     return starts;
 }
 
+// A line of Unicode's test of where clusters begin: code points in hex,
+// with "÷" where a cluster starts and "×" where it goes on, before each and
+// after the last ("÷ 0915 × 094D × 0924 ÷").
+struct Breaks
+{
+    std::u32string text;
+    std::set<int> starts; // as clusterStarts gives them
+};
+
+Breaks breaksOf(const QString& line)
+{
+    Breaks breaks;
+    bool startsNext = false;
+    const QStringList tokens =
+        line.section(QLatin1Char('#'), 0, 0).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& token : tokens) {
+        if (token == QStringLiteral("÷") || token == QStringLiteral("×")) {
+            startsNext = token == QStringLiteral("÷");
+            continue;
+        }
+        bool ok = false;
+        const char32_t c = token.toUInt(&ok, 16);
+        EXPECT_TRUE(ok) << line.toStdString();
+        if (startsNext && !breaks.text.empty())
+            breaks.starts.insert(int(breaks.text.size()));
+        breaks.text += c;
+    }
+    return breaks;
+}
+
 std::string codePointsOf(std::u32string_view text)
 {
     std::string out;
@@ -103,6 +137,11 @@ TEST(GraphemeClustersTest, OrdinaryTextKeepsEachClusterWhole)
          {3, 2, 2, 2}},
         {"a sign that prepends itself to a number", U"\u0600\u0661\u0662", {2, 1}},
         {"half-width katakana with its sound mark", U"\uFF76\uFF9E", {2}},
+        // Unknown to Qt 6.4, whose Unicode is 14.0: it splits them from their base.
+        {"Kannada with a mark new in Unicode 15.0", U"\u0C95\u0CF3\u0C95", {2, 1}},
+        {"Kawi, new in Unicode 15.0: a letter, its vowel sign and a sign above, a repha",
+         U"\U00011F04\U00011F34\U00011F00\U00011F02\U00011F04",
+         {3, 2}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -192,4 +231,67 @@ TEST(GraphemeClustersTest, WordsOfTheIndicScriptsAndThaiAgreeWithQtsFinder)
     };
     for (const std::u32string_view word : words)
         EXPECT_EQ(clusterStarts(word), qtClusterStarts(word)) << codePointsOf(word);
+}
+
+// Every case of Unicode's own test, of the version the table is made from.
+// The code follows a rule of a later version too (GB9c, from 15.1: a
+// conjunct of consonants linked by a virama is one cluster), which 15.0's
+// file neither states nor has a case of, as it holds no letter of the
+// scripts it applies to: that is checked, so that the file's breaks are
+// what the code must give on each of its lines; the rule's own cases follow.
+TEST(GraphemeClustersTest, FollowsUnicodesOwnTestOfWhereClustersBegin)
+{
+    QFile file(QStringLiteral(KRAX_UNICODE_DATA_DIR "/auxiliary/GraphemeBreakTest.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // The table and the test are of one version.
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("^# GraphemeBreakTest-(\\d+\\.\\d+\\.\\d+)\\.txt"))
+            .match(lines.first());
+    ASSERT_TRUE(version.hasMatch()) << lines.first().toStdString();
+    EXPECT_EQ(version.captured(1).toStdString(), krax::controls::graphemetables::kUnicodeVersion);
+
+    int cases = 0;
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const Breaks breaks = breaksOf(line);
+        ++cases;
+        // No letter of Devanagari, Bengali, Gujarati, Oriya, Telugu or Malayalam.
+        EXPECT_TRUE(std::none_of(breaks.text.begin(), breaks.text.end(), [](char32_t c) {
+            return c >= 0x0900 && c <= 0x0D7F && QChar::isLetter(c);
+        })) << line.toStdString();
+        EXPECT_EQ(clusterStarts(breaks.text), breaks.starts) << line.toStdString();
+    }
+    EXPECT_GT(cases, 600);
+}
+
+// The conjunct rule's cases, in the notation of Unicode's test: a consonant,
+// then a virama (with marks that change a letter's shape or a joiner around
+// it) joins the next consonant; a vowel sign between, or a virama after
+// what is not a consonant, joins nothing after it.
+TEST(GraphemeClustersTest, KeepsAConjunctOfConsonantsLinkedByAViramaWhole)
+{
+    const char* const cases[] = {
+        "÷ 0915 ÷ 0924 ÷",                      // ka, ta
+        "÷ 0915 × 094D × 0924 ÷",               // k-ta
+        "÷ 0915 × 094D × 094D × 0924 ÷",        // two viramas
+        "÷ 0915 × 094D × 200D × 0924 ÷",        // a half form shown
+        "÷ 0915 × 093C × 200D × 094D × 0924 ÷", // a nukta, a joiner
+        "÷ 0915 × 093C × 094D × 200D × 0924 ÷", // the joiner after
+        "÷ 0915 × 094D × 0924 × 094D × 092F ÷", // three consonants
+        "÷ 0915 × 094D ÷ 0061 ÷",               // not before a Latin letter
+        "÷ 0061 × 094D ÷ 0924 ÷",               // nor after one
+        "÷ 003F × 094D ÷ 0924 ÷",               // nor after a sign
+        "÷ 0915 × 093F × 094D ÷ 0924 ÷",        // a vowel sign between
+        "÷ 0915 × 0300 × 094D × 0924 ÷",        // an accent of any script
+        "÷ 0995 × 09CD × 09B7 ÷",               // Bengali k-sha
+        "÷ 0D15 × 0D4D × 0D15 ÷",               // Malayalam k-ka
+        "÷ 0B95 × 0BCD ÷ 0BB7 ÷",               // not Tamil: its virama shows
+    };
+    for (const char* const each : cases) {
+        const Breaks breaks = breaksOf(QString::fromUtf8(each));
+        EXPECT_EQ(clusterStarts(breaks.text), breaks.starts) << each;
+    }
 }

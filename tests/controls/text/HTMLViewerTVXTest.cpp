@@ -50,10 +50,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
@@ -1032,21 +1035,43 @@ int laidOutCharacters(const QTextDocument& document)
     return document.characterCount();
 }
 
-// Turns the event loop until the view's page is laid out to its end;
-// answers the most characters the layout reached past in one turn.
-int mostLaidOutInATurn(HTMLViewerTVX& view)
+// What the layout of the view's page did as the event loop turned, until it
+// reached the page's end or the turns ran out.
+struct LayoutTurns
 {
+    bool whole = false; // reached the page's end
+    int turns = 0;
+    int most = 0; // the most characters laid out in one turn
+    // Turns before the end at which the scroll bar's range changed.
+    int rangeChanges = 0;
+    // The heights the layout reported as it went.
+    std::vector<qreal> reported;
+};
+
+LayoutTurns layOutInTurns(HTMLViewerTVX& view)
+{
+    // Some tens of steps lay the page out at any of the test's widths.
+    constexpr int kMostTurns = 300;
     const QTextDocument& document = *view.document();
-    int most = 0;
+    const QScrollBar& bar = *view.verticalScrollBar();
+    LayoutTurns turns;
+    const QMetaObject::Connection reports =
+        QObject::connect(document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                         [&](const QSizeF& size) { turns.reported.push_back(size.height()); });
     int before = laidOutCharacters(document);
+    int range = bar.maximum();
     const krax::test::HangWatchdog watchdog("the layout of a long page", std::chrono::seconds(120));
-    while (!LayoutSteps::LaidOutWhole(document)) {
+    for (; turns.turns < kMostTurns && !LayoutSteps::LaidOutWhole(document); ++turns.turns) {
         QCoreApplication::processEvents();
         const int now = laidOutCharacters(document);
-        most = std::max(most, now - before);
+        turns.most = std::max(turns.most, now - before);
         before = now;
+        if (bar.maximum() != std::exchange(range, bar.maximum()) && !LayoutSteps::LaidOutWhole(document))
+            ++turns.rangeChanges;
     }
-    return most;
+    turns.whole = LayoutSteps::LaidOutWhole(document);
+    QObject::disconnect(reports);
+    return turns;
 }
 
 TEST_F(HTMLViewerTVXTest, ALongPageIsLaidOutInShortStepsAsItIsReadAndAtEachNewWidth)
@@ -1058,22 +1083,31 @@ TEST_F(HTMLViewerTVXTest, ALongPageIsLaidOutInShortStepsAsItIsReadAndAtEachNewWi
     showAsNotice(view, page);
     const int length = view.document()->characterCount();
     ASSERT_GT(length, 200'000);
-    // A step and the lines the engine lays out past it before it rests,
-    // which it does only every 2000 px of lines: at a large screen's width,
-    // 20,000 characters of English or more. A turn may hold a step for each
-    // of the engine's two timers. The engine's own last step on this page
-    // passes that by far at the notice's width, as it is read and narrowed.
-    constexpr int kMostInATurn = 16 * LayoutSteps::kStepCharacters;
-    EXPECT_LE(mostLaidOutInATurn(view), kMostInATurn);
+    // A turn holds a step and the lines the engine lays out past it before
+    // it rests, which it does only every 2000 px of lines: 8,000-10,000
+    // characters of this page at the notice's width, some 22,000 at a large
+    // screen's. The engine's own last step on this page passes that by far.
+    constexpr int kMostInATurn = 32'000;
+    const QScrollBar& bar = *view.verticalScrollBar();
+    const auto expectLaidOutInSteps = [&] {
+        const LayoutTurns turns = layOutInTurns(view);
+        EXPECT_TRUE(turns.whole) << "not laid out whole in " << turns.turns << " turns";
+        EXPECT_LE(turns.most, kMostInATurn);
+        // The scroll bar's range follows the layout as it goes, as with the
+        // engine's own steps: the view takes the page's height to be that of
+        // the part laid out, over the part of the text it holds.
+        EXPECT_GE(turns.rangeChanges, 3);
+        EXPECT_GE(turns.reported.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(turns.reported.begin(), turns.reported.end()));
+        // Laid out whole, its height is known to the scroll bar.
+        EXPECT_EQ(bar.maximum() + bar.pageStep(), qRound(view.document()->size().height()));
+    };
+    expectLaidOutInSteps();
     for (const QSize size : {QSize(462, 341), QSize(1920, 1080)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         view.resize(size);
         EXPECT_LE(laidOutCharacters(*view.document()), kMostInATurn) << "laid out at once as it was resized";
-        EXPECT_LE(mostLaidOutInATurn(view), kMostInATurn);
-        // Laid out whole, its height is known to the scroll bar.
-        QTest::qWait(50);
-        const QScrollBar& bar = *view.verticalScrollBar();
-        EXPECT_EQ(bar.maximum() + bar.pageStep(), qRound(view.document()->size().height()));
+        expectLaidOutInSteps();
     }
 }
 
