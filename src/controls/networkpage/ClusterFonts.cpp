@@ -78,7 +78,17 @@ ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
         return {Source::Other, family};
     const int base =
         m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript);
-    return base >= 0 ? Font{Source::Other, base} : box;
+    if (base >= 0)
+        return {Source::Other, base};
+    // Of a script the engine takes only some families for: from the first
+    // of them, and the glyphs from the first family that has them all.
+    if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
+        const int taken = m_families->FirstWithAll({}, m_itemScript);
+        const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common);
+        if (taken >= 0 && withAll >= 0)
+            return {Source::Other, taken, withAll};
+    }
+    return box;
 }
 
 bool ClusterFonts::Take(char32_t character)

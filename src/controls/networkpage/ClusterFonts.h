@@ -30,7 +30,11 @@ namespace krax::controls {
 // item the cluster is laid out in with it (InstalledFonts::FamilyTakes):
 // for a script it shapes only through OpenType tables, text of it that no
 // family it takes has (Thaana in a family with no GSUB table, say) is drawn
-// as boxes, and so are the spaces, digits and punctuation in its item.
+// as boxes, and so are the spaces, digits and punctuation in its item. Where
+// a family it takes lacks what such an item holds, that family is named
+// first and the first that has the cluster second, with the engine's
+// fallback let be: the engine takes the first for the item and draws what
+// it lacks from the second, which it loads for no script.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
@@ -56,6 +60,12 @@ public:
         // The family's index in InstalledFonts' order; for the box, the
         // document's own, which draws it where MissingGlyphFont is not there.
         int family = 0;
+        // Where the family is one the engine takes for the item's script
+        // but lacks a glyph of the cluster (a digit in a Syriac word's
+        // item, say), the family (by its index) that has them, which the
+        // engine draws them from, first of the fonts it falls back to; -1
+        // where the family is drawn alone.
+        int fallback = -1;
 
         bool operator==(const Font&) const = default;
         // Whether text of the two fonts is drawn alike, in one run: boxes
@@ -64,7 +74,8 @@ public:
         {
             if (source == Source::Box || other.source == Source::Box)
                 return source == other.source;
-            return (source == Source::Default) == (other.source == Source::Default) && family == other.family;
+            return (source == Source::Default) == (other.source == Source::Default) &&
+                   family == other.family && fallback == other.fallback;
         }
     };
 

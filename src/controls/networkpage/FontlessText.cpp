@@ -132,8 +132,13 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
                 continue;
         }
         QTextCharFormat alone;
-        alone.setFontStyleStrategy(QFont::NoFontMerging);
-        alone.setFontFamilies(QStringList{family});
+        if (run.font.fallback >= 0) {
+            // The engine falls back to the second family first.
+            alone.setFontFamilies(QStringList{family, platform::InstalledFonts::Family(run.font.fallback)});
+        } else {
+            alone.setFontStyleStrategy(QFont::NoFontMerging);
+            alone.setFontFamilies(QStringList{family});
+        }
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);
