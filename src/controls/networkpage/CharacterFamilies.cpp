@@ -51,14 +51,35 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
     const std::size_t taking = Taking(script);
     m_found.assign(m_bits.begin() + std::ptrdiff_t(taking),
                    m_bits.begin() + std::ptrdiff_t(taking + m_words));
-    for (const char32_t c : characters) {
+    if (characters.empty())
+        return firstIn(m_found, 0);
+    // The characters joined to the base (marks, joiners, selectors) are of
+    // few kinds: their sets are kept. The base, of as many kinds as a
+    // script has letters, is asked only of the families left, from the
+    // first that has it.
+    for (const char32_t c : characters.subspan(1)) {
         const std::size_t at = Of(c);
         for (std::size_t word = 0; word < m_words; ++word)
             m_found[word] &= m_bits[at + word];
     }
-    for (std::size_t word = 0; word < m_words; ++word) {
-        if (m_found[word] != 0)
-            return int(word * 64) + std::countr_zero(m_found[word]);
+    const int first = InstalledFonts::FirstWith(characters.front());
+    for (int family = first < 0 ? m_families : firstIn(m_found, first); family >= 0;
+         family = firstIn(m_found, family + 1)) {
+        ++m_asked;
+        if (InstalledFonts::FamilyHas(family, characters.front()))
+            return family;
+    }
+    return -1;
+}
+
+int CharacterFamilies::firstIn(const std::vector<std::uint64_t>& set, int from) const
+{
+    for (std::size_t word = std::size_t(from) / 64; from < m_families && word < m_words; ++word) {
+        std::uint64_t bits = set[word];
+        if (word == std::size_t(from) / 64)
+            bits &= ~std::uint64_t(0) << (from % 64);
+        if (bits != 0)
+            return int(word * 64) + std::countr_zero(bits);
     }
     return -1;
 }

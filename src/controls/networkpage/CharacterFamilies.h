@@ -11,10 +11,13 @@
 namespace krax::controls {
 
 // Which installed families (InstalledFonts) have a glyph for each character
-// met, and which the text engine takes for each script: each asked of every
-// family once, the first time it is needed, and kept as a set of families.
-// The family of a cluster that no one family draws whole is then found by
-// intersecting the sets of its characters, whatever the number of clusters.
+// joined to a cluster's base (a mark, a joiner, a selector) met, and which
+// the text engine takes for each script: each asked of every family once,
+// the first time it is needed, and kept as a set of families. The family of
+// a cluster that no one family draws whole is then found by intersecting
+// the sets of its joined characters, and asking the families left, from the
+// first that has the base, about the base: not by asking every family about
+// every character of each cluster.
 class CharacterFamilies
 {
 public:
@@ -31,6 +34,8 @@ private:
     // The set's place in m_bits.
     std::size_t Of(char32_t character);
     std::size_t Taking(QChar::Script script);
+    // The first family in the set from the index `from` on; -1 when none.
+    int firstIn(const std::vector<std::uint64_t>& set, int from) const;
     // A set of the families for which `has` holds, added to m_bits.
     template <typename Has>
     std::size_t Added(Has has);
