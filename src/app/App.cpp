@@ -24,6 +24,7 @@
 #include "platform/ExitNow.h"
 #include "platform/FatalSignalReport.h"
 #include "platform/MemoryHeadroom.h"
+#include "platform/MissingGlyphFont.h"
 #include "platform/PlistValue.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
@@ -186,6 +187,9 @@ App::App(int& argc, char** argv)
     setDesktopFileName(platform::AppIdentity::bundleIdentifier());
     // Quitting is the program's own decision: it asks the windows first.
     setQuitOnLastWindowClosed(false);
+    // The boxes drawn for text no font the text engine takes has join the
+    // font configuration before any other thread reads it.
+    platform::MissingGlyphFont::Register();
 
     m_menuBar = std::make_unique<menuMain>();
     m_router = std::make_unique<MenuRouter>(*m_menuBar);

@@ -1,5 +1,8 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/MissingGlyphFont.h"
+#include "platform/OpenTypeScripts.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -14,8 +17,11 @@ namespace {
 
 // Every installed family, in the order the font configuration prefers them
 // for the default sans-serif family in English, with the characters of its
-// first face in that order; and for each character, the first of them that
-// has it.
+// first face in that order; for each character, the first of them that has
+// it; and the scripts the text engine takes each family for.
+//
+// The program's own font for glyphs no font has (MissingGlyphFont) is none
+// of them, whether or not it is registered yet.
 class PreferredFonts
 {
 public:
@@ -24,6 +30,9 @@ public:
         m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;
+        const QString ownFont = MissingGlyphFont::Family();
+        // Each family's faces, by its index.
+        std::vector<std::vector<const FcPattern*>> faces;
         for (int font = 0; font < m_fonts->nfont; ++font) {
             FcChar8* family = nullptr;
             FcCharSet* characters = nullptr;
@@ -31,18 +40,34 @@ public:
                 FcPatternGetCharSet(m_fonts->fonts[font], FC_CHARSET, 0, &characters) != FcResultMatch)
                 continue;
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
-            if (IndexOf(name) >= 0)
+            if (name == ownFont)
                 continue;
-            m_families.push_back({name, characters});
+            if (const int known = IndexOf(name); known >= 0) {
+                faces[std::size_t(known)].push_back(m_fonts->fonts[font]);
+                continue;
+            }
+            m_families.push_back({name, characters, 0});
+            faces.push_back({m_fonts->fonts[font]});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
-        if (const FontSet monospaced = sortedFor("monospace"); monospaced && monospaced->nfont > 0) {
-            FcChar8* family = nullptr;
-            // A monospaced family not among those read (one whose
-            // characters could not be) leaves monospaced text to the
-            // default family.
-            if (FcPatternGetString(monospaced->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch)
-                m_monospaced = std::max(0, IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family))));
+        const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
+        for (std::size_t family = 0; family < m_families.size(); ++family)
+            m_families[family].scripts =
+                ScriptsTaken(m_families[family].characters, faces[family], ofScripts);
+        if (const FontSet monospaced = sortedFor("monospace"); monospaced) {
+            for (int font = 0; font < monospaced->nfont; ++font) {
+                FcChar8* family = nullptr;
+                if (FcPatternGetString(monospaced->fonts[font], FC_FAMILY, 0, &family) != FcResultMatch)
+                    break;
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+                if (name == ownFont)
+                    continue;
+                // A monospaced family not among those read (one whose
+                // characters could not be) leaves monospaced text to the
+                // default family.
+                m_monospaced = std::max(0, IndexOf(name));
+                break;
+            }
         }
     }
 
@@ -77,6 +102,15 @@ public:
         return index >= 0 && index < Count() &&
                FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
     }
+    // Where the fonts could not be read, every family counts as taken for
+    // every script.
+    bool Takes(int index, QChar::Script script) const
+    {
+        const int openType = OpenTypeScripts::IndexOf(script);
+        if (openType < 0 || m_families.empty())
+            return true;
+        return index >= 0 && index < Count() && (m_families[std::size_t(index)].scripts >> openType & 1);
+    }
     int FirstWith(char32_t character) const
     {
         const std::size_t page = character >> 8;
@@ -88,6 +122,24 @@ public:
 
 private:
     using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+    using CharacterSet = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
+
+    // The characters of each script shaped only through OpenType tables.
+    static std::vector<CharacterSet> CharactersOfScripts()
+    {
+        std::vector<CharacterSet> sets;
+        for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
+            CharacterSet set(FcCharSetCreate(), &FcCharSetDestroy);
+            for (const OpenTypeScripts::Block& block : OpenTypeScripts::BlocksOf(script)) {
+                for (char32_t c = block.first; c <= block.last; ++c) {
+                    if (QChar::script(c) == OpenTypeScripts::At(script))
+                        FcCharSetAddChar(set.get(), c);
+                }
+            }
+            sets.push_back(std::move(set));
+        }
+        return sets;
+    }
 
     // The installed fonts in the order the configuration prefers them for
     // the generic family in English, whatever the user's language; none
@@ -108,6 +160,36 @@ private:
         }
         FcResult result = FcResultNoMatch;
         return {FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result), &FcFontSetDestroy};
+    }
+
+    // The scripts shaped only through OpenType tables that the text engine
+    // takes the family for: those of which its first face has characters
+    // (a family with none is not one to draw such text from), and that its
+    // every face lists as the engine reads it (the engine may load any face
+    // of it, for a style, and refuses the family where it refuses that face).
+    // Each face is read once, as the fonts are.
+    static std::uint32_t ScriptsTaken(const FcCharSet* characters, const std::vector<const FcPattern*>& faces,
+                                      const std::vector<CharacterSet>& ofScripts)
+    {
+        std::uint32_t scripts = 0;
+        for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
+            if (FcCharSetIntersectCount(characters, ofScripts[std::size_t(script)].get()) > 0)
+                scripts |= 1u << script;
+        }
+        for (const FcPattern* face : faces) {
+            if (scripts == 0)
+                break;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch) {
+                scripts = 0;
+                break;
+            }
+            FcPatternGetInteger(face, FC_INDEX, 0, &index);
+            // The high bits name an instance of a variable font.
+            scripts &= OpenTypeScripts::TakenBy(reinterpret_cast<const char*>(file), index & 0xFFFF);
+        }
+        return scripts;
     }
 
     static constexpr std::uint16_t kNone = 0xFFFF;
@@ -147,6 +229,7 @@ private:
     {
         QString name;
         const FcCharSet* characters; // the font set's
+        std::uint32_t scripts;       // by their place in OpenTypeScripts
     };
     FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
@@ -184,6 +267,11 @@ int InstalledFonts::IndexOf(const QString& family)
 bool InstalledFonts::FamilyHas(int index, char32_t character)
 {
     return installed().Has(index, character);
+}
+
+bool InstalledFonts::FamilyTakes(int index, QChar::Script script)
+{
+    return installed().Takes(index, script);
 }
 
 int InstalledFonts::FirstWith(char32_t character)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 namespace krax::platform {
@@ -12,7 +13,8 @@ namespace krax::platform {
 // what depends on them (which font draws a page's text, what laying it out
 // costs) does not change with the language either. Read once for the
 // program's run (the text engine, too, reads the fonts once), by whichever
-// thread asks first, and only read after.
+// thread asks first, and only read after. The program's own font for glyphs
+// no font has (MissingGlyphFont) is none of them.
 class InstalledFonts
 {
 public:
@@ -28,6 +30,13 @@ public:
     static int IndexOf(const QString& family);
     // Whether the family (by its index) has a glyph for the character.
     static bool FamilyHas(int index, char32_t character);
+    // Whether the text engine takes the family (by its index) for text of
+    // the script: for the scripts it shapes only through OpenType tables
+    // (OpenTypeScripts), only where the family has characters of the script
+    // and every face of it lists the script; for the others, always. Where
+    // it does not, it looks through every other font for one it takes, for
+    // each size and style, a space of such text as much as a letter.
+    static bool FamilyTakes(int index, QChar::Script script);
     // The index of the first family that has a glyph for the character, or
     // -1 when none has one.
     static int FirstWith(char32_t character);

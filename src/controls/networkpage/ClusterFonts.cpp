@@ -2,15 +2,19 @@
 
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
+#include "platform/OpenTypeScripts.h"
 
 #include <QFontInfo>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 namespace krax::controls {
 
 using platform::InstalledFonts;
+using platform::OpenTypeScripts;
 
 namespace {
 
@@ -21,9 +25,10 @@ bool hasNoScript(char32_t character)
 
 } // namespace
 
-ClusterFonts::ClusterFonts(int defaultFamily)
+ClusterFonts::ClusterFonts(int defaultFamily, std::shared_ptr<CharacterFamilies> families)
     : m_default(defaultFamily)
     , m_next(defaultFamily)
+    , m_families(std::move(families))
 {
     m_glyphs.reserve(8);
 }
@@ -57,28 +62,33 @@ bool ClusterFonts::AllIn(int family) const
                        [family](char32_t c) { return InstalledFonts::FamilyHas(family, c); });
 }
 
-ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem) const
+ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
 {
+    m_decidedFor = m_itemScript;
     const Font box{Source::Box, m_default};
-    if (m_glyphs.empty())
-        return inBoxItem ? box : Font{Source::Default, m_default};
-    if (m_default >= 0 && AllIn(m_default))
-        return inBoxItem ? box : Font{Source::Default, m_default};
-    // No family before the last of those first with each character has
-    // them all.
-    int first = 0;
-    for (const char32_t c : m_glyphs) {
-        const int own = InstalledFonts::FirstWith(c);
-        first = own < 0 ? InstalledFonts::FamilyCount() : std::max(first, own);
+    if (m_glyphs.empty() || (m_default >= 0 && AllIn(m_default))) {
+        if (inBoxItem)
+            return box;
+        if (InstalledFonts::FamilyTakes(m_default, m_itemScript))
+            return {Source::Default, m_default};
     }
-    const int base = InstalledFonts::FirstWith(m_glyphs.front());
-    if (base < 0)
+    if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
-    for (int family = first; family < InstalledFonts::FamilyCount(); ++family) {
-        if (AllIn(family))
-            return {Source::Other, family};
+    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript); family >= 0)
+        return {Source::Other, family};
+    const int base =
+        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript);
+    if (base >= 0)
+        return {Source::Other, base};
+    // Of a script the engine takes only some families for: from the first
+    // of them, and the glyphs from the first family that has them all.
+    if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
+        const int taken = m_families->FirstWithAll({}, m_itemScript);
+        const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common);
+        if (taken >= 0 && withAll >= 0)
+            return {Source::Other, taken, withAll};
     }
-    return {Source::Other, base};
+    return box;
 }
 
 bool ClusterFonts::Take(char32_t character)
@@ -108,9 +118,9 @@ bool ClusterFonts::Take(char32_t character)
     m_glyphs.push_back(character);
     // Most characters go on in the font their cluster has so far: the
     // first family that had them all has this one too.
-    const bool keeps =
-        !starts && ((m_font.source == Source::Box && !m_inBoxItem) ||
-                    (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character)));
+    const bool keeps = !starts && m_decidedFor == m_itemScript &&
+                       ((m_font.source == Source::Box && !m_inBoxItem) ||
+                        (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character)));
     if (!keeps)
         m_font = Decide(m_inBoxItem);
     return starts;
@@ -124,10 +134,11 @@ void ClusterFonts::EndCluster()
 }
 
 std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
-                                                         const std::vector<DefaultFrom>& defaults)
+                                                         const std::vector<DefaultFrom>& defaults,
+                                                         const std::shared_ptr<CharacterFamilies>& families)
 {
     std::vector<Cluster> clusters;
-    ClusterFonts fonts(defaults.empty() ? 0 : defaults.front().family);
+    ClusterFonts fonts(defaults.empty() ? 0 : defaults.front().family, families);
     auto nextDefault = defaults.begin();
     // The clusters before the first character with a script, and the
     // script of the item that character starts.
@@ -149,11 +160,15 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
             firstItem = fonts.m_itemScript;
         }
     });
-    if (!scriptSeen || leading == 0 || firstItem <= QChar::Script_Latin ||
-        clusters[leading].font.source != Source::Box)
+    if (!scriptSeen || leading == 0)
         return clusters;
-    // Laid out in the item of the word drawn from the box. The clusters come
-    // in order, and so do the families they start in: one walk over each.
+    const bool boxItem = firstItem > QChar::Script_Latin && clusters[leading].font.source == Source::Box;
+    if (!boxItem && OpenTypeScripts::IndexOf(firstItem) < 0)
+        return clusters;
+    // Laid out in the item of the first word, drawn from the box or of a
+    // script the engine takes only some families for. The clusters come in
+    // order, and so do the families they start in: one walk over each.
+    fonts.m_itemScript = firstItem;
     auto from = defaults.begin();
     for (std::size_t index = 0; index < leading; ++index) {
         Cluster& cluster = clusters[index];
@@ -165,7 +180,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
                                               if (TakesAGlyph(c))
                                                   fonts.m_glyphs.push_back(c);
                                           });
-        cluster.font = fonts.Decide(true);
+        cluster.font = fonts.Decide(boxItem);
     }
     return clusters;
 }

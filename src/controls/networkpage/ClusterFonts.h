@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controls/networkpage/CharacterFamilies.h"
 #include "controls/networkpage/GraphemeClusters.h"
 
 #include <QChar>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -20,9 +22,21 @@ namespace krax::controls {
 // document's own, left as it is) where that has every glyph of it; else from
 // the first installed family, in InstalledFonts' order, that has them all,
 // else from the first that has its base; and where no font has its base,
-// as the box the document's own font draws (drawn alone). Every cluster not
-// drawn from the default font is marked to be drawn from its family alone,
-// with no search through the other fonts, whatever the user's language.
+// as boxes (drawn alone, from MissingGlyphFont). Every cluster not drawn
+// from the default font is marked to be drawn from its family alone, with
+// no search through the other fonts, whatever the user's language.
+//
+// A family is taken only where the text engine will draw the script of the
+// item the cluster is laid out in with it (InstalledFonts::FamilyTakes):
+// for a script it shapes only through OpenType tables, text of it that no
+// family it takes has (Thaana in a family with no GSUB table, say) is drawn
+// as boxes, and so are the spaces, digits and punctuation in its item. Where
+// a family it takes lacks what such an item holds, that family is named
+// first and the first that has the cluster second, with the engine's
+// fallback let be: the engine takes the first for the item and draws what
+// it lacks from the second, which it loads for no script.
+// Where a cluster is no one family's, the families that have each of its
+// characters are found once for the page (CharacterFamilies).
 //
 // The text engine looks up a font for each item of one script; for a
 // script no font has, that lookup searches every font, for a space as much
@@ -38,26 +52,38 @@ public:
     {
         Default, // the default font, as the text engine finds it
         Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
-        Box,     // the document's own font, drawn alone: no font has the cluster's base
+        Box,     // boxes, drawn alone: no font the engine takes has the cluster's base
     };
     struct Font
     {
         Source source = Source::Default;
         // The family's index in InstalledFonts' order; for the box, the
-        // document's own.
+        // document's own, which draws it where MissingGlyphFont is not there.
         int family = 0;
+        // Where the family is one the engine takes for the item's script
+        // but lacks a glyph of the cluster (a digit in a Syriac word's
+        // item, say), the family (by its index) that has them, which the
+        // engine draws them from, first of the fonts it falls back to; -1
+        // where the family is drawn alone.
+        int fallback = -1;
 
         bool operator==(const Font&) const = default;
-        // Whether text of the two fonts is drawn alike, in one run.
+        // Whether text of the two fonts is drawn alike, in one run: boxes
+        // from whatever family.
         bool DrawnAlike(const Font& other) const
         {
-            return (source == Source::Default) == (other.source == Source::Default) && family == other.family;
+            if (source == Source::Box || other.source == Source::Box)
+                return source == other.source;
+            return (source == Source::Default) == (other.source == Source::Default) &&
+                   family == other.family && fallback == other.fallback;
         }
     };
 
     // Whose default font is the family of that index in InstalledFonts'
-    // order (the view's is the first).
-    explicit ClusterFonts(int defaultFamily = 0);
+    // order (the view's is the first); which finds the families of the
+    // characters met in `families`, shared by the clusters of a page.
+    explicit ClusterFonts(int defaultFamily = 0, std::shared_ptr<CharacterFamilies> families =
+                                                     std::make_shared<CharacterFamilies>());
 
     // Takes the block's next character; whether it starts a cluster.
     bool Take(char32_t character);
@@ -74,6 +100,8 @@ public:
     // monospaced one in preformatted and monospaced text); a cluster under
     // way keeps the one it started in.
     void SetDefaultFamily(int family) { m_next = family; }
+    // The families of the characters met, to share with the next block's.
+    const std::shared_ptr<CharacterFamilies>& Families() const { return m_families; }
 
     // Each cluster of a block's text, as UTF-16 positions in it.
     struct Cluster
@@ -92,7 +120,9 @@ public:
         int start = 0;
         int family = 0;
     };
-    static std::vector<Cluster> OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults);
+    static std::vector<Cluster>
+    OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults,
+            const std::shared_ptr<CharacterFamilies>& families = std::make_shared<CharacterFamilies>());
     // The default font of each stretch of a document's block: the
     // document's own (`ownFamily`), or the family its format names resolves
     // to (the monospaced one in preformatted text).
@@ -106,22 +136,25 @@ public:
     static bool IsDirectionControl(char32_t character);
 
 private:
-    // The font of the cluster's characters so far; in the item of a word
-    // drawn from the box when `inBoxItem`.
-    Font Decide(bool inBoxItem) const;
+    // The font of the cluster's characters so far, laid out in an item of
+    // m_itemScript; in the item of a word drawn from the box when `inBoxItem`.
+    Font Decide(bool inBoxItem);
     bool AllIn(int family) const;
     // The cluster under way ends.
     void EndCluster();
 
     int m_default;
     int m_next; // the default font of the next cluster
+    std::shared_ptr<CharacterFamilies> m_families;
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way.
     std::vector<char32_t> m_glyphs;
     Font m_font;
     Font m_previous;
-    // The script of the item the text engine lays the text out under.
+    // The script of the item the text engine lays the text out under, and
+    // the one the cluster's font was decided for.
     QChar::Script m_itemScript = QChar::Script_Common;
+    QChar::Script m_decidedFor = QChar::Script_Common;
     // Whether the cluster under way has no script of its own and falls in
     // the item of a word drawn from the box.
     bool m_inBoxItem = false;

@@ -3,6 +3,8 @@
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
+#include "platform/OpenTypeScripts.h"
 
 #include <QFontInfo>
 #include <QPainterPath>
@@ -13,6 +15,7 @@
 
 #include <bitset>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace krax::controls {
@@ -42,11 +45,16 @@ struct OwnFont
             ascii[c] = !ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c);
     }
 
-    // Whether the font draws the character, or it takes no glyph.
+    // Whether the font draws the character, or it takes no glyph, and the
+    // text engine takes it for the character's script.
     bool Draws(char32_t c) const
     {
         if (c < 0x80)
             return ascii[c];
+        if (const QChar::Script script = QChar::script(c);
+            platform::OpenTypeScripts::IndexOf(script) >= 0 &&
+            !platform::InstalledFonts::FamilyTakes(index, script))
+            return false;
         return index >= 0 && (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c));
     }
 
@@ -79,12 +87,13 @@ bool allOwn(const QString& text, const OwnFont& own)
 std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& own)
 {
     std::vector<Run> runs;
+    const auto families = std::make_shared<CharacterFamilies>();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own.index);
         if (defaults.size() == 1 && allOwn(text, own))
             continue;
-        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, defaults)) {
+        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, defaults, families)) {
             if (cluster.font.source == Source::Default)
                 continue;
             const int start = block.position() + cluster.start;
@@ -109,10 +118,13 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     // Asked only of a page with text no font has, of each family that
     // draws it.
     std::map<QString, bool> boxDrawn;
+    const bool ownBoxes = platform::MissingGlyphFont::Register();
     for (const Run& run : runs) {
-        const QString family =
-            run.font.family < 0 ? own.family : platform::InstalledFonts::Family(run.font.family);
-        if (run.font.source == Source::Box) {
+        const QString family = run.font.source == Source::Box && ownBoxes
+                                   ? platform::MissingGlyphFont::Family()
+                               : run.font.family < 0 ? own.family
+                                                     : platform::InstalledFonts::Family(run.font.family);
+        if (run.font.source == Source::Box && !ownBoxes) {
             const auto [known, added] = boxDrawn.try_emplace(family, false);
             if (added)
                 known->second = drawsABox(family);
@@ -120,8 +132,13 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
                 continue;
         }
         QTextCharFormat alone;
-        alone.setFontStyleStrategy(QFont::NoFontMerging);
-        alone.setFontFamilies(QStringList{family});
+        if (run.font.fallback >= 0) {
+            // The engine falls back to the second family first.
+            alone.setFontFamilies(QStringList{family, platform::InstalledFonts::Family(run.font.fallback)});
+        } else {
+            alone.setFontStyleStrategy(QFont::NoFontMerging);
+            alone.setFontFamilies(QStringList{family});
+        }
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);

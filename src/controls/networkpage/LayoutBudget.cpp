@@ -195,6 +195,21 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         WordEnded();
     // A table lays what it holds out again for each table around it.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
+    // Finding the families of clusters no one family draws whole.
+    const qsizetype asked = m_runs.FamiliesAsked();
+    units += (asked - m_familiesAsked) / kFamiliesAskedPerUnit;
+    m_familiesAsked = asked - (asked - m_familiesAsked) % kFamiliesAskedPerUnit;
+    // A family other than the default one is loaded once in each style
+    // (and a second, where it draws what the first lacks); the boxes' font
+    // counts as one.
+    if (const ClusterFonts::Font font = m_runs.Font();
+        !space && font.source != ClusterFonts::Source::Default) {
+        const int family = font.source == ClusterFonts::Source::Box ? -1 : font.family;
+        for (const int each : {family, font.fallback}) {
+            if ((each == family || each >= 0) && m_fontStyles.insert(style << 32 | quint32(each)).second)
+                units += kFontStyleCost;
+        }
+    }
     // A glyph is met once, however often it is laid out.
     if (!space && m_glyphs.insert(style << 21 | character).second)
         units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;

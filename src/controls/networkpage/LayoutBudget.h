@@ -139,6 +139,16 @@ public:
     // has it, costs so many units more.
     static constexpr qsizetype kOtherFontCost = 1;
     static constexpr qsizetype kBoxCost = 1;
+    // A family met for the first time in a style (size, weight, slant),
+    // other than the default one, is loaded by the text engine (its file
+    // read, its tables, a face at that size): the more scripts a page has
+    // and the more families the machine draws them from, the more of those.
+    static constexpr qsizetype kFontStyleCost = 1024;
+    // Finding the families of a cluster that no one family draws whole
+    // asks each installed family about each character met (once for the
+    // page, CharacterFamilies), on the view's thread as on this one: a unit
+    // for so many questions.
+    static constexpr qsizetype kFamiliesAskedPerUnit = 16;
     // A table's cell is a frame of its own, laid out within its row at each
     // width the table is given: so many units for each it spans. And a
     // character in a cell costs a unit more for each kCellsPerNarrowing
@@ -295,6 +305,11 @@ private:
     qsizetype m_clusterFontUnits = 0;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;
+    // Every family other than the default one met, in its style
+    // (Style() << 32 | family).
+    std::unordered_set<quint64> m_fontStyles;
+    // The questions CharacterFamilies asked so far, charged.
+    qsizetype m_familiesAsked = 0;
     // The elements open that change the font: bold, italic, monospaced,
     // smaller, and the heading.
     int m_bold = 0;

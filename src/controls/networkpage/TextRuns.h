@@ -2,6 +2,9 @@
 
 #include "controls/networkpage/ClusterFonts.h"
 
+#include <memory>
+#include <utility>
+
 namespace krax::controls {
 
 // Where Qt's text layout starts a new run of a block's text, one character
@@ -19,6 +22,8 @@ namespace krax::controls {
 class TextRuns
 {
 public:
+    TextRuns() = default;
+
     // Whether the character starts a new run. A cluster's font may change
     // at a later character of it: the run starts there, as soon as it is
     // known.
@@ -39,12 +44,20 @@ public:
     // that cluster so far.
     bool ClusterStarted() const { return m_clusterStarted; }
     int ClusterLength() const { return m_fonts.ClusterLength(); }
-    // A block starts or ends: what follows starts afresh.
-    void BlockEnded() { *this = TextRuns(); }
+    // A block starts or ends: what follows starts afresh (but for the
+    // families of the characters met so far).
+    void BlockEnded() { *this = TextRuns(m_fonts.Families()); }
+    // What finding the families of clusters no one family draws whole cost
+    // so far (CharacterFamilies::Asked).
+    qsizetype FamiliesAsked() const { return m_fonts.Families()->Asked(); }
     // The default font of the clusters that follow (ClusterFonts).
     void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
 
 private:
+    explicit TextRuns(std::shared_ptr<CharacterFamilies> families)
+        : m_fonts(0, std::move(families))
+    {}
+
     enum class Direction
     {
         None,

@@ -7,6 +7,7 @@
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -87,6 +88,10 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // the family the program's font resolves to follows the user's
         // language, and what a page costs to lay out (LayoutBudget) and how
         // it is drawn (FontlessText) would follow it too.
+        // Text no font the text engine takes has is drawn from the program's
+        // own boxes, which are registered before any page is read, and
+        // before the fonts are read (InstalledFonts), on this thread.
+        platform::MissingGlyphFont::Register();
         if (const QString family = platform::InstalledFonts::DefaultFamily(); !family.isEmpty()) {
             QFont own = font();
             own.setFamilies({family});

@@ -5,6 +5,7 @@
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -27,6 +28,7 @@ using krax::controls::NetworkPageStyle;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
+using krax::platform::MissingGlyphFont;
 
 namespace {
 
@@ -218,7 +220,12 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
                 continue;
             sources.insert(cluster.font.source);
             ASSERT_EQ(families.size(), 1u) << "split between fonts: " << at(block, cluster);
-            const QString expected = InstalledFonts::Family(cluster.font.family);
+            // Boxes from the program's own font; what the family the engine
+            // takes for the item lacks, from the one named after it.
+            const QString expected =
+                cluster.font.source == ClusterFonts::Source::Box ? MissingGlyphFont::Family()
+                : cluster.font.fallback >= 0 ? InstalledFonts::Family(cluster.font.fallback)
+                                             : InstalledFonts::Family(cluster.font.family);
             EXPECT_EQ(families.begin()->toStdString(), expected.toStdString()) << at(block, cluster);
             if (cluster.font.source == ClusterFonts::Source::Default)
                 defaultFamilies.insert(expected);

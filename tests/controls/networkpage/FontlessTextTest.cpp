@@ -2,6 +2,7 @@
 
 #include "HardPages.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -132,10 +133,11 @@ bool noFontHasAnyOf(const QString& text)
                         [](uint c) { return krax::platform::InstalledFonts::AnyHas(c); });
 }
 
-// The family the document draws text no font has from: its own font's.
-QString boxFamilyOf(const QTextDocument& document)
+// The family the document draws text no font has from: the program's own
+// boxes, whatever the document's font.
+QString boxFamilyOf(const QTextDocument&)
 {
-    return QFontInfo(document.defaultFont()).family();
+    return krax::platform::MissingGlyphFont::Family();
 }
 
 QRawFont aloneFont(const QString& family)
@@ -252,6 +254,7 @@ TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFon
     ASSERT_FALSE(noFontHasAnyOf(QStringLiteral("\u10d0")));
     QTextDocument probe;
     const QString box = boxFamilyOf(probe);
+    const QString own = QFontInfo(probe.defaultFont()).family();
     const QString merged;
 
     struct Case
@@ -300,7 +303,7 @@ TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFon
         // its cluster, drawn whole from the base's font as no font has both.
         {"a mark of such a script on a Latin letter",
          QStringLiteral("<p>a\u093e, and</p>"),
-         {{QStringLiteral("a\u093e"), box}, {QStringLiteral(", and"), merged}}},
+         {{QStringLiteral("a\u093e"), own}, {QStringLiteral(", and"), merged}}},
         {"Latin text alone",
          QStringLiteral("<p>Plain text, 12 (ok).</p>"),
          {{QStringLiteral("Plain text, 12 (ok)."), merged}}},
@@ -316,27 +319,37 @@ TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFon
     }
 }
 
-TEST(FontlessTextTest, ACharacterTheBoxFontLacksAfterTextNoFontHasIsDrawnFromAFontThatHasIt)
+TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWhereTheEngineTakesOne)
 {
     const QString hindi = kNoFontWords[0];
-    ASSERT_TRUE(noFontHasAnyOf(hindi));
+    const QString georgianNoFont = QStringLiteral("\u10c7");
+    ASSERT_TRUE(noFontHasAnyOf(hindi + georgianNoFont));
     const char32_t fullStop = U'\u3002';
     QTextDocument document;
     const QString box = boxFamilyOf(document);
-    if (!krax::platform::InstalledFonts::AnyHas(fullStop) || aloneFont(box).supportsCharacter(fullStop))
-        GTEST_SKIP() << "no font but the box font's has an ideographic full stop";
+    if (!krax::platform::InstalledFonts::AnyHas(fullStop))
+        GTEST_SKIP() << "no font has an ideographic full stop";
 
-    readIn(document, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
-
+    // In the item of a Georgian letter no font has, the full stop is drawn
+    // from a font that has it: the engine takes any font for Georgian.
+    readIn(document,
+           pageWith(QStringLiteral("<p>\u10d0") + georgianNoFont + QStringLiteral("\u3002 and</p>")));
     const std::vector<std::pair<QString, QString>> drawn = drawnFrom(document);
-    ASSERT_EQ(drawn.size(), 4u);
-    EXPECT_EQ(drawn[0], std::make_pair(hindi, box));
-    EXPECT_EQ(drawn[1].first, QStringLiteral("\u3002"));
-    EXPECT_NE(drawn[1].second, box);
-    EXPECT_FALSE(drawn[1].second.isEmpty());
-    EXPECT_TRUE(aloneFont(drawn[1].second).supportsCharacter(fullStop)) << drawn[1].second.toStdString();
-    EXPECT_EQ(drawn[2], std::make_pair(QStringLiteral(" "), box));
-    EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral("and"), QString()));
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[1], std::make_pair(georgianNoFont, box));
+    EXPECT_EQ(drawn[2].first, QStringLiteral("\u3002"));
+    EXPECT_NE(drawn[2].second, box);
+    EXPECT_FALSE(drawn[2].second.isEmpty());
+    EXPECT_TRUE(aloneFont(drawn[2].second).supportsCharacter(fullStop)) << drawn[2].second.toStdString();
+    EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral(" "), box));
+    EXPECT_EQ(drawn[4], std::make_pair(QStringLiteral("and"), QString()));
+
+    // In the item of a Hindi word no font has, it is a box too: the engine
+    // takes no installed font for Devanagari.
+    QTextDocument hindiDocument;
+    readIn(hindiDocument, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
+    EXPECT_EQ(inUtf8(drawnFrom(hindiDocument)),
+              inUtf8({{hindi + QStringLiteral("\u3002 "), box}, {QStringLiteral("and"), QString()}}));
 }
 
 TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNoSearchForAnother)
@@ -395,7 +408,8 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
     }
     ASSERT_EQ(pages.size(), 3u);
     // In the program's font, in the generic family a desktop names, and in a
-    // font that draws nothing for a glyph it lacks, where nothing is marked;
+    // font that draws nothing for a glyph it lacks (the boxes are drawn from
+    // the program's own font all the same);
     // each on a thread of its own, which meets every font anew, as a
     // program that has shown nothing yet does (which font draws the missing
     // glyphs of a script can hang on the fonts a thread has met).
@@ -404,12 +418,7 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
     if (blankBox)
         fonts.push_back(*blankBox);
     for (const QFont& font : fonts) {
-        const bool drawsABox = !blankBox || font != *blankBox;
         for (const QString& page : pages) {
-            // Unmarked, text no font has is looked for through every font:
-            // one page shows that.
-            if (!drawsABox && page != pages.front())
-                continue;
             SCOPED_TRACE(font.family().toStdString() + ": " + page.left(60).toStdString());
             std::vector<std::string> blank;
             int marked = 0;
@@ -440,7 +449,7 @@ TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
                     }
                 }
             }).join();
-            EXPECT_EQ(marked > 0, drawsABox) << marked;
+            EXPECT_GT(marked, 0);
             EXPECT_TRUE(blank.empty()) << blank.size() << " drawn blank, the first " << blank.front();
         }
     }

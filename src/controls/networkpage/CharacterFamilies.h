@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QChar>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace krax::controls {
+
+// Which installed families (InstalledFonts) have a glyph for each character
+// joined to a cluster's base (a mark, a joiner, a selector) met, and which
+// the text engine takes for each script: each asked of every family once,
+// the first time it is needed, and kept as a set of families. The family of
+// a cluster that no one family draws whole is then found by intersecting
+// the sets of its joined characters, and asking the families left, from the
+// first that has the base, about the base: not by asking every family about
+// every character of each cluster.
+class CharacterFamilies
+{
+public:
+    CharacterFamilies();
+
+    // The first family that has every one of the characters and that the
+    // engine takes for the script; -1 when none.
+    int FirstWithAll(std::span<const char32_t> characters, QChar::Script script);
+    // How many times a family was asked about a character or a script so
+    // far: what finding the families cost.
+    qsizetype Asked() const { return m_asked; }
+
+private:
+    // The set's place in m_bits.
+    std::size_t Of(char32_t character);
+    std::size_t Taking(QChar::Script script);
+    // The first family in the set from the index `from` on; -1 when none.
+    int firstIn(const std::vector<std::uint64_t>& set, int from) const;
+    // A set of the families for which `has` holds, added to m_bits.
+    template <typename Has>
+    std::size_t Added(Has has);
+
+    int m_families;
+    std::size_t m_words;
+    std::unordered_map<char32_t, std::size_t> m_ofCharacter;
+    std::unordered_map<int, std::size_t> m_takingScript;
+    std::vector<std::uint64_t> m_bits;  // the sets, m_words each
+    std::vector<std::uint64_t> m_found; // the intersection under way
+    qsizetype m_asked = 0;
+};
+
+} // namespace krax::controls

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QChar>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace krax::platform {
+
+// The scripts that Qt 6's text engine shapes only through a font's OpenType
+// tables: Syriac through Sinhala, Khmer and N'Ko. For text of one of them
+// it takes a font only where the font's GSUB table lists the script under
+// a tag HarfBuzz gives it (or where the font has Apple's 'mort' or 'morx'
+// table); it refuses any other, and goes on to look through the other fonts
+// that claim the script.
+class OpenTypeScripts
+{
+public:
+    static constexpr int kCount = 14;
+
+    // The script's place among them, or -1 where the engine takes any font
+    // that has the glyphs.
+    static int IndexOf(QChar::Script script);
+    static QChar::Script At(int index);
+    // The tags the engine looks for in a font's GSUB table for the script,
+    // as HarfBuzz gives them.
+    static std::vector<std::uint32_t> TagsOf(int index);
+    // The Unicode blocks of the script's characters, each [first, last].
+    struct Block
+    {
+        char32_t first;
+        char32_t last;
+    };
+    static std::span<const Block> BlocksOf(int index);
+
+    // The scripts (a bit for each, by its place) for which the engine takes
+    // the face (its index in a collection) of the font file.
+    static std::uint32_t TakenBy(const char* file, int face);
+};
+
+} // namespace krax::platform

@@ -1,0 +1,209 @@
+#include "HangWatchdog.h"
+#include "ShownPage.h"
+#include "controls/networkpage/ClusterFonts.h"
+#include "controls/networkpage/LayoutSteps.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+
+using krax::controls::ClusterFonts;
+using krax::controls::HTMLViewerTVX;
+using krax::controls::LayoutSteps;
+using krax::platform::InstalledFonts;
+using krax::platform::MissingGlyphFont;
+
+namespace {
+
+// Set in the child that shows the page with a desktop's font set.
+constexpr char kDesktopFontsChild[] = "KRAX_DESKTOP_FONTS_CHILD";
+
+// Words of each script the text engine shapes only through a font's
+// OpenType tables, among digits and punctuation, and one leading the line.
+const QStringList kScriptLines = {
+    QStringLiteral("12 \u0723\u0720\u0721\u0710 34, (\u0725\u0720\u0721\u0710)."),             // Syriac
+    QStringLiteral("12 \u078b\u07a8\u0788\u07ac\u0780\u07a8 34, (\u0784\u07a6\u0790\u07b0)."), // Thaana
+    QStringLiteral("12 \u0928\u092e\u0938\u094d\u0924\u0947 34, (\u0926\u0941\u0928\u093f\u092f\u093e)."),
+    QStringLiteral("12 \u09ac\u09be\u0982\u09b2\u09be 34, (\u09ad\u09be\u09b7\u09be)."),
+    QStringLiteral("12 \u0a2a\u0a70\u0a1c\u0a3e\u0a2c\u0a40 34, (\u0a2d\u0a3e\u0a36\u0a3e)."),
+    QStringLiteral("12 \u0a97\u0ac1\u0a9c\u0ab0\u0abe\u0aa4\u0ac0 34, (\u0aad\u0abe\u0ab7\u0abe)."),
+    QStringLiteral("12 \u0b13\u0b21\u0b3c\u0b3f\u0b06 34, (\u0b2d\u0b3e\u0b37\u0b3e)."),
+    QStringLiteral("12 \u0ba4\u0bae\u0bbf\u0bb4\u0bcd 34, (\u0bae\u0bca\u0bb4\u0bbf)."),
+    QStringLiteral("12 \u0c24\u0c46\u0c32\u0c41\u0c17\u0c41 34, (\u0c2d\u0c3e\u0c37)."),
+    QStringLiteral("12 \u0c95\u0ca8\u0ccd\u0ca8\u0ca1 34, (\u0cad\u0cbe\u0cb7\u0cc6)."),
+    QStringLiteral("12 \u0d2e\u0d32\u0d2f\u0d3e\u0d33\u0d02 34, (\u0d2d\u0d3e\u0d37)."),
+    QStringLiteral("12 \u0dc3\u0dd2\u0d82\u0dc4\u0dbd 34, (\u0db7\u0dcf\u0dc2\u0dcf\u0dc0)."),
+    QStringLiteral(
+        "12 \u1797\u17b6\u179f\u17b6\u1781\u17d2\u1798\u17c2\u179a 34, (\u1781\u17d2\u1798\u17c2\u179a)."),
+    QStringLiteral("12 \u07d2\u07de\u07cf 34, (\u07de\u07ca\u07f2)."), // N'Ko
+};
+
+// Each line in every style the rebuilt page keeps.
+QString pageOfEveryStyle()
+{
+    QString body;
+    for (const QString& line : kScriptLines) {
+        const QString text = line.toHtmlEscaped();
+        for (int level = 1; level <= 6; ++level)
+            body += QStringLiteral("<h%1>%2</h%1>").arg(level).arg(text);
+        for (const char* inline_ : {"i", "b", "big", "small", "tt", "sub", "sup"})
+            body += QStringLiteral("<p><%1>%2</%1></p>").arg(QLatin1String(inline_), text);
+        body += QStringLiteral("<table><tr><td>") + text + QStringLiteral("</td></tr></table><ul><li>") +
+                text + QStringLiteral("</li></ul><pre>") + text + QStringLiteral("</pre>");
+    }
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
+// The engine's word that it refused a font for a script and goes on to
+// look through the others.
+std::atomic<int> g_refused{0};
+
+void countRefusals(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QStringLiteral("OpenType support missing")))
+        ++g_refused;
+}
+
+// Whether the layout draws the cluster with a glyph of a font, rather than
+// as boxes (the engine's own, or the program's).
+bool drawnWithAGlyph(const QTextLayout& layout, const ClusterFonts::Cluster& cluster)
+{
+    for (const QGlyphRun& run : layout.glyphRuns(cluster.start, cluster.end - cluster.start)) {
+        // The engine's own boxes come from no font file, and name no family.
+        const QRawFont font = run.rawFont();
+        if (!font.isValid() || font.fontTable("head").isEmpty() ||
+            font.familyName() == MissingGlyphFont::Family())
+            continue;
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    view.LoadTemporaryPageTVX(pageOfEveryStyle());
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    // Laid out and painted whole, as it is read and scrolled through.
+    const krax::test::HangWatchdog watchdog("the layout of the page", std::chrono::seconds(120));
+    while (!LayoutSteps::LaidOutWhole(*view.document()))
+        QCoreApplication::processEvents();
+    view.grab();
+    QTextDocument& document = *view.document();
+    QImage image(document.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        document.drawContents(&painter);
+    }
+    const int refused = g_refused;
+
+    // Each cluster against the same text laid out by the engine as it
+    // comes, in the family the block is drawn in: glyph or box alike.
+    const QString text = document.toPlainText();
+    int lines = 0;
+    for (const QString& line : kScriptLines)
+        lines += int(text.count(line));
+    int clusters = 0;
+    int glyphs = 0;
+    QStringList unlike;
+    const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().trimmed().isEmpty())
+            continue;
+        const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own);
+        QFont unmarked = block.charFormat().font();
+        unmarked.setFamilies({InstalledFonts::Family(defaults.back().family)});
+        unmarked.setStyleStrategy(QFont::PreferDefault);
+        QTextLayout reference(block.text(), unmarked);
+        reference.beginLayout();
+        reference.createLine();
+        reference.endLayout();
+        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(block.text(), defaults)) {
+            if (block.text().mid(cluster.start, cluster.end - cluster.start).trimmed().isEmpty())
+                continue;
+            ++clusters;
+            const bool glyph = drawnWithAGlyph(*block.layout(), cluster);
+            glyphs += glyph ? 1 : 0;
+            if (glyph != drawnWithAGlyph(reference, cluster))
+                unlike.append(block.text().mid(cluster.start, cluster.end - cluster.start) +
+                              (glyph ? QStringLiteral(" a glyph, not a box,")
+                                     : QStringLiteral(" a box, not a glyph,")) +
+                              QStringLiteral(" in ") + block.text());
+        }
+    }
+    qInstallMessageHandler(previous);
+    std::printf("refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nunlike: %lld %s\n", refused, lines,
+                clusters, glyphs, qlonglong(unlike.size()),
+                qPrintable(unlike.join(QStringLiteral(" | ")).left(400)));
+    std::fflush(stdout);
+}
+
+// With a desktop's font set (Noto: 229 families, one of them Noto Sans
+// Thaana, which has every Thaana glyph but no GSUB table), a page of each
+// script the text engine shapes only through OpenType tables, in every
+// style, has the engine open no font beyond those the program chose for it,
+// and draws each cluster as the engine itself would, with a glyph or as a
+// box.
+TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
+{
+    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
+    ASSERT_TRUE(QFile::exists(configuration))
+        << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(kDesktopFontsChild), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DesktopFontsChild.*")});
+    // Only a limit against a hang.
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+    const auto value = [&output](const QString& name) {
+        for (const QString& line : output.split(u'\n')) {
+            if (line.startsWith(name + QStringLiteral(": ")))
+                return line.mid(name.size() + 2);
+        }
+        return QString();
+    };
+    ASSERT_FALSE(value(QStringLiteral("refused")).isEmpty()) << output.toStdString();
+    EXPECT_EQ(value(QStringLiteral("refused")).toInt(), 0);
+    // Every line in every style (the cell, the item and the rest), shown whole.
+    EXPECT_EQ(value(QStringLiteral("lines")).toInt(), kScriptLines.size() * 16);
+    EXPECT_EQ(value(QStringLiteral("unlike")).section(u' ', 0, 0).toInt(), 0)
+        << value(QStringLiteral("unlike")).toStdString();
+    // Most with glyphs (but Thaana's, which no family the engine takes has).
+    const int clusters = value(QStringLiteral("clusters")).toInt();
+    const int glyphs = value(QStringLiteral("glyphs")).toInt();
+    EXPECT_GT(glyphs, clusters / 2);
+    EXPECT_LT(glyphs, clusters);
+    RecordProperty("clusters", clusters);
+    RecordProperty("glyphs", glyphs);
+}

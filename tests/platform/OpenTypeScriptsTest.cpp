@@ -1,0 +1,118 @@
+#include "platform/OpenTypeScripts.h"
+
+#include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
+
+#include <QFile>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using krax::platform::InstalledFonts;
+using krax::platform::MissingGlyphFont;
+using krax::platform::OpenTypeScripts;
+
+namespace {
+
+constexpr std::uint32_t kEveryScript = (1u << OpenTypeScripts::kCount) - 1;
+
+std::string tagName(std::uint32_t tag)
+{
+    return {char(tag >> 24), char(tag >> 16 & 0xFF), char(tag >> 8 & 0xFF), char(tag & 0xFF)};
+}
+
+// The font file with the table of the tag renamed to another of the same
+// place in the order of tags.
+QByteArray withTableRenamed(QByteArray font, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype at = font.indexOf(from);
+    if (at >= 0 && at < 12 + 16 * 16)
+        font.replace(at, from.size(), to);
+    return font;
+}
+
+} // namespace
+
+TEST(OpenTypeScriptsTest, TakesTheTagsHarfBuzzGivesEachScript)
+{
+    struct Case
+    {
+        QChar::Script script;
+        std::vector<std::string> tags;
+    };
+    const std::vector<Case> cases = {
+        {QChar::Script_Thaana, {"thaa"}},  {QChar::Script_Devanagari, {"dev3", "dev2", "deva"}},
+        {QChar::Script_Sinhala, {"sinh"}}, {QChar::Script_Khmer, {"khmr"}},
+        {QChar::Script_Nko, {"nko "}},
+    };
+    for (const Case& test : cases) {
+        const int index = OpenTypeScripts::IndexOf(test.script);
+        ASSERT_GE(index, 0) << test.script;
+        EXPECT_EQ(OpenTypeScripts::At(index), test.script);
+        std::vector<std::string> tags;
+        for (const std::uint32_t tag : OpenTypeScripts::TagsOf(index))
+            tags.push_back(tagName(tag));
+        EXPECT_EQ(tags, test.tags);
+    }
+    // The engine takes any font with the glyphs for the others.
+    for (const QChar::Script other : {QChar::Script_Latin, QChar::Script_Arabic, QChar::Script_Thai,
+                                      QChar::Script_Han, QChar::Script_Common})
+        EXPECT_EQ(OpenTypeScripts::IndexOf(other), -1) << other;
+}
+
+TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray boxes = MissingGlyphFont::Bytes();
+    struct Case
+    {
+        const char* what;
+        QByteArray font;
+        std::uint32_t taken;
+    };
+    const std::vector<Case> cases = {
+        {"the program's boxes, whose GSUB lists every tag", boxes, kEveryScript},
+        // Noto Sans Thaana's case: the glyphs, but no GSUB table.
+        {"no GSUB table", withTableRenamed(boxes, "GSUB", "GSUA"), 0},
+        {"not a font", QByteArrayLiteral("no font at all"), 0},
+    };
+    int file = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QFile font(folder.filePath(QString::number(file++)));
+        ASSERT_TRUE(font.open(QIODevice::WriteOnly));
+        font.write(test.font);
+        font.close();
+        EXPECT_EQ(OpenTypeScripts::TakenBy(QFile::encodeName(font.fileName()).constData(), 0), test.taken);
+    }
+    EXPECT_EQ(
+        OpenTypeScripts::TakenBy(QFile::encodeName(folder.filePath(QStringLiteral("none"))).constData(), 0),
+        0u);
+}
+
+TEST(OpenTypeScriptsTest, TheProgramsBoxesAreAFontOfTheirOwnThatNoInstalledFamilyListIncludes)
+{
+    ASSERT_TRUE(MissingGlyphFont::Register());
+    QFont font(MissingGlyphFont::Family());
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_TRUE(raw.isValid());
+    EXPECT_EQ(raw.familyName(), MissingGlyphFont::Family());
+    // A box for what it lacks, a blank space.
+    EXPECT_FALSE(raw.pathForGlyph(0).isEmpty());
+    EXPECT_FALSE(raw.supportsCharacter(U'a'));
+    EXPECT_TRUE(raw.supportsCharacter(U' '));
+    EXPECT_EQ(InstalledFonts::IndexOf(MissingGlyphFont::Family()), -1);
+    // The installed families are taken for the scripts any font is taken
+    // for; the family of no index for none that needs OpenType tables.
+    if (InstalledFonts::FamilyCount() > 0) {
+        EXPECT_TRUE(InstalledFonts::FamilyTakes(0, QChar::Script_Latin));
+        EXPECT_FALSE(InstalledFonts::FamilyTakes(-1, QChar::Script_Thaana));
+    }
+}
