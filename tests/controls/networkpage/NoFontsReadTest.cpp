@@ -1,3 +1,4 @@
+#include "ChildTestRun.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "platform/InstalledFonts.h"
@@ -69,14 +70,10 @@ TEST(NoFontsReadTest, APageIsRebuiltAndReadInWhereNoFontCanBeRead)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration.fileName());
     environment.insert(QString::fromLatin1(kNoFontsChild), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NoFontsReadChild.*")});
-    // Only a limit against a hang.
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("read in"))) << output.toStdString();
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("NoFontsReadChild.*"), environment, 120000);
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains(QStringLiteral("read in"))) << child.output.toStdString();
 }

@@ -1,3 +1,4 @@
+#include "ChildTestRun.h"
 #include "HangWatchdog.h"
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
@@ -178,30 +179,20 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
     environment.insert(QString::fromLatin1(kDesktopFontsChild), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DesktopFontsChild.*")});
-    // Only a limit against a hang.
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-    const auto value = [&output](const QString& name) {
-        for (const QString& line : output.split(u'\n')) {
-            if (line.startsWith(name + QStringLiteral(": ")))
-                return line.mid(name.size() + 2);
-        }
-        return QString();
-    };
-    ASSERT_FALSE(value(QStringLiteral("refused")).isEmpty()) << output.toStdString();
-    EXPECT_EQ(value(QStringLiteral("refused")).toInt(), 0);
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("DesktopFontsChild.*"), environment, 300000);
+    ASSERT_TRUE(child.finished);
+    const QString& output = child.output;
+    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    ASSERT_FALSE(value("refused").isEmpty()) << output.toStdString();
+    EXPECT_EQ(value("refused").toInt(), 0);
     // Every line in every style (the cell, the item and the rest), shown whole.
-    EXPECT_EQ(value(QStringLiteral("lines")).toInt(), kScriptLines.size() * 16);
-    EXPECT_EQ(value(QStringLiteral("unlike")).section(u' ', 0, 0).toInt(), 0)
-        << value(QStringLiteral("unlike")).toStdString();
+    EXPECT_EQ(value("lines").toInt(), kScriptLines.size() * 16);
+    EXPECT_EQ(value("unlike").section(u' ', 0, 0).toInt(), 0) << value("unlike").toStdString();
     // Most with glyphs (but Thaana's, which no family the engine takes has).
-    const int clusters = value(QStringLiteral("clusters")).toInt();
-    const int glyphs = value(QStringLiteral("glyphs")).toInt();
+    const int clusters = value("clusters").toInt();
+    const int glyphs = value("glyphs").toInt();
     EXPECT_GT(glyphs, clusters / 2);
     EXPECT_LT(glyphs, clusters);
     RecordProperty("clusters", clusters);

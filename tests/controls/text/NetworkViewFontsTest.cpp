@@ -1,3 +1,4 @@
+#include "ChildTestRun.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/text/HTMLViewerTVX.h"
 
@@ -41,23 +42,11 @@ ViewFonts viewFontsIn(const QString& language)
         environment.remove(QString::fromLatin1(variable));
     environment.insert(QStringLiteral("LANG"), language);
     environment.insert(QString::fromLatin1(kFontsChild), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=NetworkViewFontsChild.*")});
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished();
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("NetworkViewFontsChild.*"), environment, 60000);
+    if (!child.finished)
         return {};
-    }
-    ViewFonts fonts;
-    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
-        if (line.startsWith(QStringLiteral("program: ")))
-            fonts.program = line.mid(9);
-        else if (line.startsWith(QStringLiteral("drawn: ")))
-            fonts.drawn = line.mid(7);
-    }
-    return fonts;
+    return {child.Value(QStringLiteral("program")), child.Value(QStringLiteral("drawn"))};
 }
 
 } // namespace

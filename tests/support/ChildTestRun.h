@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace krax::test {
+
+// What a child run of this test program printed and how it ended: for the
+// tests that need a process of their own (another font configuration,
+// another language), whose child side prints its findings as "name: value"
+// lines.
+struct ChildTestRun
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output; // standard output
+
+    // The value of the first line "name: value", or an empty text.
+    QString Value(const QString& name) const
+    {
+        const QString prefix = name + QStringLiteral(": ");
+        for (const QString& line : output.split(u'\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size());
+        }
+        return {};
+    }
+};
+
+// Runs the tests of this program that `filter` names in a child process,
+// with the environment given, and waits for it; `limitMs` only keeps a
+// broken build from hanging (the child is then killed).
+inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironment& environment, int limitMs)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ChildTestRun run;
+    run.finished = child.waitForFinished(limitMs);
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitStatus = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    return run;
+}
+
+} // namespace krax::test
