@@ -2,7 +2,7 @@
 # Unpacks the fonts a typical desktop has beyond a bare machine's (Debian's
 # Noto packages: some 230 families across every script) into FOLDER, and
 # writes FOLDER/fonts.conf, a font configuration that names them beside the
-# machine's own fonts. Nothing on the system changes: the packages are only
+# machine's own fonts. Nothing is installed: the packages are only
 # downloaded and unpacked, and the configuration keeps its cache in FOLDER.
 #
 # Programs see the set through FONTCONFIG_FILE=FOLDER/fonts.conf, which Qt
@@ -30,6 +30,8 @@ fi
 for package in "$folder"/debs/*.deb; do
 	dpkg -x "$package" "$folder/root"
 done
+# Unpacked, the packages serve no more: the next run downloads them anew.
+rm -rf "$folder/debs"
 
 # The cache folder comes first, so that it is the one written; the machine's
 # configuration, included after it, brings the machine's fonts.

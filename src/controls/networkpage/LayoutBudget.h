@@ -220,13 +220,6 @@ public:
     // No more tables, or preformatted text, are written.
     void ClosedForGood(PageAllowList::Family family);
     bool InPreformatted() const { return m_preformatted > 0; }
-    // A space is written, or stands for a block not written: the next
-    // character starts a word, after the one that ends here.
-    void WordEnded()
-    {
-        if (m_wordLength > 0)
-            m_previousWordLength = std::exchange(m_wordLength, 0);
-    }
     // A block starts or ends: what follows joins nothing before it, and
     // starts its runs and words afresh.
     void ClusterEnded()
@@ -239,6 +232,13 @@ public:
 
 private:
     bool Fits(int moreElements, int moreTables) const;
+    // A space is taken (written, or standing for a block not written): the
+    // next character starts a word, after the one that ends here.
+    void WordEnded()
+    {
+        if (m_wordLength > 0)
+            m_previousWordLength = std::exchange(m_wordLength, 0);
+    }
     void BlockWordsEnded() { m_wordLength = m_previousWordLength = 0; }
     // Ends the page once the characters the limits let be shown are written:
     // nothing that follows them is laid out, not even a picture.

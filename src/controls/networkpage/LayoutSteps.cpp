@@ -41,7 +41,10 @@ int laidOutTo(const QTextDocument& document)
 }
 
 // The layout's report of the size it has laid out so far, which it runs at
-// no interval (its steps run every 10 ms), or 0 where none is due.
+// no interval (its steps run every 10 ms), or 0 where none is due. Where the
+// layout keeps no such timer, its timers are all taken for steps: the page
+// is still laid out in the same steps, and the scroll bar's range follows
+// only once it is whole, at the report the engine runs after its last step.
 int sizeReportOf(QObject& layout)
 {
     const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(layout.thread());

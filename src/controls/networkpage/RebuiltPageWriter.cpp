@@ -306,7 +306,6 @@ void RebuiltPageWriter::Separate()
         return;
     m_body += ' ';
     m_previous = ' ';
-    m_budget.WordEnded();
 }
 
 void RebuiltPageWriter::EndCluster()

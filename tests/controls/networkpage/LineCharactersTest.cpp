@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -150,6 +151,16 @@ int countedPerLine(const LineCase& each)
     return lines.PerLine(each.scale);
 }
 
+// The font the network view draws a page's text in: the default family of
+// no language, at the program's size.
+QFont viewFont()
+{
+    QFont font = QApplication::font();
+    if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
+        font.setFamilies({family});
+    return font;
+}
+
 // The width of the first line of a word of the widest Latin letter, as Qt
 // lays out the page in the context at the narrowest line of the view; a
 // neighbour cell wider than the view leaves a cell of no width of its own
@@ -173,10 +184,7 @@ qreal qtLineWidth(const LineCase& each, QChar letter)
             page += QStringLiteral("<td><img width=\"1000\" height=\"1\"></td>");
     }
     QTextDocument document;
-    QFont font = QApplication::font();
-    if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
-        font.setFamilies({family});
-    document.setDefaultFont(font);
+    document.setDefaultFont(viewFont());
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
@@ -207,7 +215,7 @@ TEST(LineCharactersTest, QtLaysNoLineNarrowerThanTheCountTakesIt)
     // takes a letter to be; Qt's lines of it hold at least the count's
     // characters, and where the count knows the line's width, no more than
     // a letter's worth of them more.
-    const QFontMetricsF metrics(QApplication::font());
+    const QFontMetricsF metrics(viewFont());
     QChar widest = u'm';
     for (const QChar letter : {u'w', u'W', u'M'}) {
         if (metrics.horizontalAdvance(letter) > metrics.horizontalAdvance(widest))

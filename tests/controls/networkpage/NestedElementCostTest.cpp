@@ -38,7 +38,6 @@ void take(LayoutBudget& budget, char32_t character)
 // A block closed: what follows starts its word and its runs afresh.
 void endBlock(LayoutBudget& budget)
 {
-    budget.WordEnded();
     budget.ClusterEnded();
 }
 
