@@ -24,6 +24,7 @@ mkdir -p "$folder/debs" "$folder/root" "$folder/cache"
 # apt-get download needs the package lists, which a fresh machine may not
 # have read yet: read them once, and only then.
 if ! (cd "$folder/debs" && apt-get download "${packages[@]}"); then
+	echo "Reading the package lists, then downloading again"
 	$sudo apt-get update
 	(cd "$folder/debs" && apt-get download "${packages[@]}")
 fi
@@ -33,15 +34,17 @@ done
 # Unpacked, the packages serve no more: the next run downloads them anew.
 rm -rf "$folder/debs"
 
-# The cache folder comes first, so that it is the one written; the machine's
-# configuration, included after it, brings the machine's fonts.
+# The folder as XML text; the cache folder comes first, so that it is the one
+# written; the machine's configuration, included after it, brings the
+# machine's fonts.
+xml_folder=$(printf '%s' "$folder" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g')
 cat >"$folder/fonts.conf.new" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <cachedir>$folder/cache</cachedir>
+  <cachedir>$xml_folder/cache</cachedir>
   <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <dir>$folder/root/usr/share/fonts</dir>
+  <dir>$xml_folder/root/usr/share/fonts</dir>
 </fontconfig>
 CONF
 # Scanned once here, so that the tests that start side by side read the cache.

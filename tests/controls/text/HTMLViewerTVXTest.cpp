@@ -1086,8 +1086,10 @@ TEST_F(HTMLViewerTVXTest, ALongPageIsLaidOutInShortStepsAsItIsReadAndAtEachNewWi
     // A turn holds a step and the lines the engine lays out past it before
     // it rests, which it does only every 2000 px of lines: 8,000-10,000
     // characters of this page at the notice's width, some 22,000 at a large
-    // screen's. The engine's own last step on this page passes that by far.
-    constexpr int kMostInATurn = 32'000;
+    // screen's, more where a desktop's font is narrower: twice that is
+    // room enough. The engine's own last step on this page passes it by far,
+    // and so would a step of 16 times ours.
+    constexpr int kMostInATurn = 48'000;
     const QScrollBar& bar = *view.verticalScrollBar();
     const auto expectLaidOutInSteps = [&] {
         const LayoutTurns turns = layOutInTurns(view);
