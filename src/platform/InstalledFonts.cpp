@@ -46,7 +46,9 @@ public:
                 faces[std::size_t(known)].push_back(m_fonts->fonts[font]);
                 continue;
             }
-            m_families.push_back({name, characters, 0});
+            FcBool color = FcFalse;
+            FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
+            m_families.push_back({name, characters, 0, color == FcTrue});
             faces.push_back({m_fonts->fonts[font]});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
@@ -104,6 +106,10 @@ public:
     }
     // Where the fonts could not be read, every family counts as taken for
     // every script.
+    bool Colored(int index) const
+    {
+        return index >= 0 && index < Count() && m_families[std::size_t(index)].color;
+    }
     bool Takes(int index, QChar::Script script) const
     {
         const int openType = OpenTypeScripts::IndexOf(script);
@@ -230,6 +236,7 @@ private:
         QString name;
         const FcCharSet* characters; // the font set's
         std::uint32_t scripts;       // by their place in OpenTypeScripts
+        bool color;                  // its first face draws its glyphs in colour (bitmaps, layers)
     };
     FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
@@ -267,6 +274,11 @@ int InstalledFonts::IndexOf(const QString& family)
 bool InstalledFonts::FamilyHas(int index, char32_t character)
 {
     return installed().Has(index, character);
+}
+
+bool InstalledFonts::FamilyIsColored(int index)
+{
+    return installed().Colored(index);
 }
 
 bool InstalledFonts::FamilyTakes(int index, QChar::Script script)

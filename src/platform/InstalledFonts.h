@@ -30,6 +30,10 @@ public:
     static int IndexOf(const QString& family);
     // Whether the family (by its index) has a glyph for the character.
     static bool FamilyHas(int index, char32_t character);
+    // Whether the family (by its index) draws its glyphs in colour, as an
+    // emoji font does: the text engine reads each such glyph anew (a bitmap
+    // to decode) unless it is among the few it met last.
+    static bool FamilyIsColored(int index);
     // Whether the text engine takes the family (by its index) for text of
     // the script: for the scripts it shapes only through OpenType tables
     // (OpenTypeScripts), only where the family has characters of the script

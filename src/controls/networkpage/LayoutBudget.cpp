@@ -142,6 +142,15 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // kWalkLines to a unit.
     const qsizetype walked = m_wordLength + kNextWordWalks * m_previousWordLength;
     qsizetype units = 1 + walked / (kWalkLines * m_lineCharacters);
+    // The lines a block narrower than a paragraph takes beyond those the
+    // paragraph would, as a share of each character: kLineCost for each
+    // line at m_lineCharacters less one for each at a paragraph's.
+    if (!space && !InPreformatted() && m_lineCharacters < kParagraphLineCharacters) {
+        const qsizetype bothLines = qsizetype(m_lineCharacters) * kParagraphLineCharacters;
+        m_lineShare += kLineCost * (kParagraphLineCharacters - m_lineCharacters);
+        units += m_lineShare / bothLines;
+        m_lineShare %= bothLines;
+    }
     // Shaped with its base, or in right to left text, or joined to its
     // neighbours.
     if (!m_runs.ClusterStarted())
@@ -167,6 +176,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_runs.ClusterLength();
     units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
+    if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&
+        platform::InstalledFonts::FamilyIsColored(m_runs.Font().family))
+        units += kColoredGlyphCost;
     if (starts) {
         const qsizetype walk = walked * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
         // A fragment's run is walked as its own glyph run besides.

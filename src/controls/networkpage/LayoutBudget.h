@@ -93,6 +93,16 @@ public:
     // number counts as so many characters of its word.
     static constexpr qsizetype kWalkLines = 64;
     static constexpr qsizetype kNextWordWalks = 3;
+    // Each line is a line of the layout's own, broken, positioned and
+    // painted: a block narrower than a paragraph (kParagraphLineCharacters
+    // at the narrowest) is charged kLineCost for each line it takes beyond
+    // those the paragraph would, counted by the characters other than
+    // spaces (a space hangs at the end of its line); a preformatted line
+    // does not wrap. In a block indented until its lines hold a letter,
+    // that is as much again as the letter itself.
+    static constexpr qsizetype kLineCost = 2;
+    static constexpr int kParagraphLineCharacters =
+        LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);
     static constexpr qsizetype kArabicNumberLength = 4;
     // A character that joins the cluster before it (a mark, a joiner, a
     // selector) is shaped and positioned against its base; one of right to
@@ -144,6 +154,11 @@ public:
     // read, its tables, a face at that size): the more scripts a page has
     // and the more families the machine draws them from, the more of those.
     static constexpr qsizetype kFontStyleCost = 1024;
+    // A character drawn from a colour font (an emoji's) has its glyph read
+    // from the font and its bitmap decoded each time the layout meets it,
+    // and again each time the view draws it, however often it was met
+    // before: so many units each.
+    static constexpr qsizetype kColoredGlyphCost = 640;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit
@@ -239,7 +254,11 @@ private:
         if (m_wordLength > 0)
             m_previousWordLength = std::exchange(m_wordLength, 0);
     }
-    void BlockWordsEnded() { m_wordLength = m_previousWordLength = 0; }
+    void BlockWordsEnded()
+    {
+        m_wordLength = m_previousWordLength = 0;
+        m_lineShare = 0;
+    }
     // Ends the page once the characters the limits let be shown are written:
     // nothing that follows them is laid out, not even a picture.
     bool EndAtTheShownLimit();
@@ -292,8 +311,11 @@ private:
     qsizetype m_separators = 0;
     qsizetype m_wordLength = 0;         // characters since the last space or block
     qsizetype m_previousWordLength = 0; // of the word before, in the same block
+    // What the block's lines so far were charged short of a whole unit, in
+    // parts of m_lineCharacters * kParagraphLineCharacters.
+    qsizetype m_lineShare = 0;
     LineCharacters m_lines;
-    int m_lineCharacters = LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);
+    int m_lineCharacters = kParagraphLineCharacters;
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
     // The style of the block's last character that is not a space, -1 at

@@ -27,11 +27,6 @@ std::optional<int> pixels(const QByteArray& attributes, std::string_view name)
 
 } // namespace
 
-int LineCharacters::InWidth(int pixels, int scale)
-{
-    return std::max(1, int(qint64(pixels) * 100 / (qint64(kLetterWidth) * std::max(scale, 1))));
-}
-
 void LineCharacters::Opened(const PageAllowList::Element& element, const QByteArray& attributes)
 {
     Frame& frame = m_frames.back();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace krax::controls {
@@ -51,7 +52,10 @@ public:
 
     // The characters a line so many pixels wide holds, at least one, of
     // letters `scale` percent as wide as the body's.
-    static int InWidth(int pixels, int scale);
+    static constexpr int InWidth(int pixels, int scale)
+    {
+        return std::max(1, int(qint64(pixels) * 100 / (qint64(kLetterWidth) * std::max(scale, 1))));
+    }
 
     // An element written, with the attributes kept of it; a picture inside
     // a cell widens the cell to its width.

@@ -625,6 +625,9 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         const char* name;
         QByteArray costly;
         QByteArray cheaper; // the same length of text, without that cost
+        // Where the cost is a share of each character, the part of the
+        // cheaper page's text the costly page shows at the most.
+        double most = 1.0;
     } cases[] = {
         {"runs of script and direction in one long word", page("<p>", alternating, "</p>"),
          page("<p>", QString(alternating.size(), u'a'), "</p>")},
@@ -664,6 +667,10 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
          page(QStringLiteral("<dl><dd>").repeated(14), QString(30000, u'a'),
               QStringLiteral("</dd></dl>").repeated(14)),
          page("<p>", QString(30000, u'a'), "</p>")},
+        {"letters apart by spaces in fourteen nested definitions, a line each",
+         page(QStringLiteral("<dl><dd>").repeated(14), words(QStringLiteral("a"), 200000),
+              QStringLiteral("</dd></dl>").repeated(14)),
+         page("<p>", words(QStringLiteral("a"), 200000), "</p>"), 0.75},
         {"long words in four lists and four quotations",
          page(QStringLiteral("<ul><li><blockquote>").repeated(4), words(QString(1000, u'a'), 370),
               QStringLiteral("</blockquote></li></ul>").repeated(4)),
@@ -688,6 +695,7 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         EXPECT_TRUE(costlyCut);
         EXPECT_GT(costly, 0);
         EXPECT_LT(costly, cheaper);
+        EXPECT_LE(double(costly), each.most * double(cheaper));
     }
 }
 

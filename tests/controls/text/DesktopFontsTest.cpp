@@ -3,6 +3,7 @@
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/LayoutSteps.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
@@ -27,6 +28,7 @@
 using krax::controls::ClusterFonts;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
+using krax::controls::NetworkPageRebuilder;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
 
@@ -171,6 +173,37 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
 // style, has the engine open no font beyond those the program chose for it,
 // and draws each cluster as the engine itself would, with a glyph or as a
 // box.
+// An emoji drawn from a colour font has its bitmap read and decoded each
+// time it is laid out or drawn, however often it was met before: a page of
+// one such emoji over and over ends far sooner than one of a glyph drawn in
+// outline from another font.
+TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    // The first emoji only a colour font has, and a symbol no colour font draws.
+    char32_t colored = 0;
+    for (char32_t c = 0x1F300; c < 0x1F400 && colored == 0; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        if (family >= 0 && InstalledFonts::FamilyIsColored(family))
+            colored = c;
+    }
+    ASSERT_NE(colored, 0U) << "the desktop's font set has no colour emoji";
+    const char32_t outlined = 0x2605; // BLACK STAR
+    ASSERT_FALSE(InstalledFonts::FamilyIsColored(InstalledFonts::FirstWith(outlined)));
+    const auto shown = [](char32_t c) {
+        const QString each = QString::fromUcs4(&c, 1) + u' ';
+        const QByteArray page = ("<p>" + each.repeated(3000) + "</p>").toUtf8();
+        const QString text =
+            QString::fromUtf8(NetworkPageRebuilder::Rebuild(QByteArrayView(page))).remove(u' ');
+        return text.count(QString::fromUcs4(&c, 1));
+    };
+    const qsizetype coloredShown = shown(colored);
+    EXPECT_EQ(shown(outlined), 3000);
+    EXPECT_GT(coloredShown, 0);
+    EXPECT_LT(coloredShown * 2, 3000);
+}
+
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
 {
     const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
