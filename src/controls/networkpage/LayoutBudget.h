@@ -158,7 +158,7 @@ public:
     // from the font and its bitmap decoded each time the layout meets it,
     // and again each time the view draws it, however often it was met
     // before: so many units each.
-    static constexpr qsizetype kColoredGlyphCost = 640;
+    static constexpr qsizetype kColoredGlyphCost = 1024;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit
