@@ -157,7 +157,9 @@ public:
     // A character drawn from a colour font (an emoji's) has its glyph read
     // from the font and its bitmap decoded each time the layout meets it,
     // and again each time the view draws it, however often it was met
-    // before: so many units each.
+    // before: so many units each; up to twice that in a block narrower
+    // than a paragraph, where the layout measures it again at each line of
+    // its word.
     static constexpr qsizetype kColoredGlyphCost = 1024;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
