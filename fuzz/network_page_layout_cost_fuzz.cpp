@@ -36,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -143,7 +142,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static int argc = 1;
     static char name[] = "network_page_layout_cost_fuzz";
     static char* argv[] = {name, nullptr};
-    static const auto application = std::make_unique<QApplication>(argc, argv);
+    // Never destroyed: libFuzzer ends the process with exit(), by when Qt's
+    // own globals that the application's destructor needs (the font cache,
+    // to let the program's application font go) are gone.
+    static QApplication* const application = new QApplication(argc, argv);
+    Q_UNUSED(application);
     // Text of many scripts, too: the tables of what the installed fonts have,
     // which the rebuilder and the view read once for the program's run, are
     // built here rather than on the first input beyond ASCII, and so is what
