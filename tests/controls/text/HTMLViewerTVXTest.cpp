@@ -854,7 +854,8 @@ TEST_F(HTMLViewerTVXTest, NoConnectionToAPageStillRebuiltOutlivesTheViewOrThePag
     *held.reached = 0;
     view->LoadTemporaryPageTVX(QStringLiteral("<p>Rebuilt for no one</p>"));
     // Cancelled, ended, and not deleted yet: the event loop has not run.
-    ASSERT_TRUE(replaced->wait(QDeadlineTimer(std::chrono::seconds(30))));
+    // (The watchdog above is all that bounds the wait.)
+    replaced->wait();
     ASSERT_TRUE(replaced);
     EXPECT_FALSE(RebuildingThreadTesting::PageAwaited(*replaced));
     ASSERT_TRUE(krax::test::pumpUntil([&] { return !replaced; }));
