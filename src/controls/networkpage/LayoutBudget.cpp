@@ -178,8 +178,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
     if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&
         platform::InstalledFonts::FamilyIsColored(m_runs.Font().family))
-        units += kColoredGlyphCost +
-                 kColoredGlyphCost * (kParagraphLineCharacters - m_lineCharacters) / kParagraphLineCharacters;
+        units += kColoredGlyphCost + kColoredGlyphCost *
+                                         std::max(0, kParagraphLineCharacters - m_lineCharacters) /
+                                         kParagraphLineCharacters;
     if (starts) {
         const qsizetype walk = walked * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
         // A fragment's run is walked as its own glyph run besides.

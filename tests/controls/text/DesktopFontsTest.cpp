@@ -191,9 +191,9 @@ TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
     ASSERT_NE(colored, 0U) << "the desktop's font set has no colour emoji";
     const char32_t outlined = 0x2605; // BLACK STAR
     ASSERT_FALSE(InstalledFonts::FamilyIsColored(InstalledFonts::FirstWith(outlined)));
-    const auto shown = [](char32_t c) {
+    const auto shown = [](char32_t c, const QString& open = QStringLiteral("<p>")) {
         const QString each = QString::fromUcs4(&c, 1) + u' ';
-        const QByteArray page = ("<p>" + each.repeated(3000) + "</p>").toUtf8();
+        const QByteArray page = (open + each.repeated(3000)).toUtf8();
         const QString text =
             QString::fromUtf8(NetworkPageRebuilder::Rebuild(QByteArrayView(page))).remove(u' ');
         return text.count(QString::fromUcs4(&c, 1));
@@ -202,6 +202,8 @@ TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
     EXPECT_EQ(shown(outlined), 3000);
     EXPECT_GT(coloredShown, 0);
     EXPECT_LT(coloredShown * 2, 3000);
+    // A cell wider than a paragraph's lines charges them no less.
+    EXPECT_LE(shown(colored, QStringLiteral("<table><tr><td width=2000>")), coloredShown);
 }
 
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
