@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrdinaryNotices.h"
 #include "PageFolder.h"
 
 #include <QByteArray>
@@ -102,6 +103,17 @@ inline std::vector<HardPage> plainEnglishPages()
 {
     return {{"plain English, 64 KB", plainEnglishPage(64 * 1024)},
             {"plain English, 256 KB", plainEnglishPage(256 * 1024)}};
+}
+
+// The pages the bench calls ordinary, shown whole whatever the fonts
+// installed: the notices, the pages whose layout is hard, and plain English
+// of up to 256 KB.
+inline std::vector<NamedPage> ordinaryPages()
+{
+    std::vector<NamedPage> pages = ordinaryNoticesInManyScripts();
+    for (const std::vector<HardPage>& more : {hardPages(), plainEnglishPages()})
+        pages.insert(pages.end(), more.begin(), more.end());
+    return pages;
 }
 
 } // namespace krax::test

@@ -14,13 +14,15 @@ bool TextRuns::Starts(char32_t character)
     m_clusterStarted = m_fonts.Take(character);
     m_withdrawn = false;
     m_directionChanged = false;
-    // Each cluster's font against the whole one before it.
-    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
-    m_fontChanged = otherFont;
     if (m_clusterStarted) {
         m_runInCluster = false;
         m_startedByFont = false;
+        m_afterDirectionControl =
+            std::exchange(m_directionControl, ClusterFonts::IsDirectionControl(character));
     }
+    // Each cluster's font against the whole one before it.
+    const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
+    m_fontChanged = otherFont && !m_directionControl && !m_afterDirectionControl;
     // A run starts in the cluster; one that starts for another reason than
     // the font alone is no font's to withdraw.
     const auto start = [this](bool byFont) {

@@ -33,7 +33,9 @@ public:
     // before it. Asked after Starts, of the character just taken.
     bool Withdrawn() const { return m_withdrawn; }
     // Whether the run the last character started, if any, started at a
-    // change of font.
+    // change of font. A direction control draws nothing, whatever font it
+    // is looked up in: a change of font to or from one starts no glyph run
+    // that is walked or drawn apart, only the run the control is anyway.
     bool FontChanged() const { return m_fontChanged; }
     // Whether the run the last character started, if any, started at a
     // change of direction: its text is reordered apart on each line.
@@ -87,6 +89,10 @@ private:
     bool m_withdrawn = false;
     bool m_fontChanged = false;
     bool m_directionChanged = false;
+    // Whether the cluster under way, and the one before it, is a direction
+    // control.
+    bool m_directionControl = false;
+    bool m_afterDirectionControl = false;
 };
 
 } // namespace krax::controls

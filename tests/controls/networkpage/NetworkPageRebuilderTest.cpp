@@ -948,20 +948,14 @@ TEST(NetworkPageRebuilderTest, ACutInCharactersCountsCodePointsAndNeverPartsAClu
 TEST(NetworkPageRebuilderTest, OrdinaryPagesAreRebuiltWhole)
 {
     // Whatever their script or mix of scripts, with or without a font for
-    // each: the notices, the pages whose layout is hard, the same notices
-    // grown to 64 KB of their own text, and plain English of up to 256 KB.
-    std::vector<krax::test::NamedPage> pages = krax::test::ordinaryNoticesInManyScripts();
-    const std::vector<krax::test::NamedPage> hard = krax::test::hardPages();
-    pages.insert(pages.end(), hard.begin(), hard.end());
+    // each; and the notices grown to 64 KB of their own text.
+    std::vector<krax::test::NamedPage> pages = krax::test::ordinaryPages();
     for (const krax::test::NamedPage& notice : krax::test::ordinaryNoticesInManyScripts()) {
         QByteArray grown;
         while (grown.size() + notice.page.size() <= 64 * 1024)
             grown += notice.page;
         pages.push_back({notice.name + " grown to 64 KB", grown});
     }
-    for (const qsizetype kilobytes : {64, 256})
-        pages.push_back({"plain English, " + std::to_string(kilobytes) + " KB",
-                         krax::test::plainEnglishPage(kilobytes * 1024)});
     for (const krax::test::NamedPage& page : pages) {
         SCOPED_TRACE(page.name);
         const krax::test::RebuiltPageShape shape =

@@ -1,5 +1,7 @@
 #include "ChildTestRun.h"
 #include "HangWatchdog.h"
+#include "HardPages.h"
+#include "RebuiltPageShape.h"
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/LayoutSteps.h"
@@ -204,6 +206,25 @@ TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
     EXPECT_LT(coloredShown * 2, 3000);
     // A cell wider than a paragraph's lines charges them no less.
     EXPECT_LE(shown(colored, QStringLiteral("<table><tr><td width=2000>")), coloredShown);
+}
+
+// With a hundred families and more, more of what a notice holds is drawn
+// from another family than the default one: a direction mark between Latin
+// words (Noto Sans has no U+061C), say. The pages the bench calls ordinary
+// are shown whole still.
+TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x061C));
+    ASSERT_TRUE(InstalledFonts::AnyHas(0x061C));
+    for (const krax::test::NamedPage& page : krax::test::ordinaryPages()) {
+        SCOPED_TRACE(page.name);
+        const krax::test::RebuiltPageShape shape =
+            krax::test::scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page.page)));
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.notShownKB, 0);
+    }
 }
 
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
