@@ -141,7 +141,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // The lines the word took so far, and those of the word before it,
     // kWalkLines to a unit.
     const qsizetype walked = m_wordLength + kNextWordWalks * m_previousWordLength;
-    qsizetype units = 1 + walked / (kWalkLines * m_lineCharacters);
+    const qsizetype walks = m_tables > 0 ? kTableWalks : 1;
+    qsizetype units = 1 + walked * walks / (kWalkLines * m_lineCharacters);
     // The lines a block narrower than a paragraph takes beyond those the
     // paragraph would, as a share of each character: kLineCost for each
     // line at m_lineCharacters less one for each at a paragraph's.
@@ -182,7 +183,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
                                          std::max(0, kParagraphLineCharacters - m_lineCharacters) /
                                          kParagraphLineCharacters;
     if (starts) {
-        const qsizetype walk = walked * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
+        const qsizetype walk = walked * walks * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
         // A fragment's run is walked as its own glyph run besides.
         m_runUnits = fragment ? kRunCost + kFragmentCost + 2 * walk : kRunCost + walk;
         // Reordered at each line, the more lines the narrower the cell; in
@@ -193,9 +194,11 @@ qsizetype LayoutBudget::CostOf(char32_t character)
             m_runUnits += kDirectionRunCost *
                           (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
         units += m_runUnits;
+        m_wordRuns += InPreformatted() ? 0 : 1;
     } else if (m_runs.Withdrawn()) {
         // The cluster is drawn alike the one before it after all.
         units -= m_runUnits;
+        m_wordRuns -= InPreformatted() || m_wordRuns == 0 ? 0 : 1;
     }
     if (InPreformatted()) {
         units += m_lineLength / kLongLine;
@@ -237,7 +240,7 @@ LayoutBudget::Taken LayoutBudget::TakeCharacter(char32_t character)
     // never spent.
     const qsizetype units = CostOf(character);
     const bool joins = !m_runs.ClusterStarted();
-    if (m_runs.ClusterLength() > kMostInACluster) {
+    if (m_runs.ClusterLength() > kMostInACluster || (!joins && m_wordRuns > kMostRunsInAWord)) {
         m_spent = true;
         return Taken::Ended;
     }

@@ -70,6 +70,14 @@ public:
     // tones and all, or an Indic conjunct, needs a third of that). A cluster
     // that runs past these ends the page there.
     static constexpr int kMostInACluster = 32;
+    // The runs (TextRuns) of one word outside preformatted text. A word
+    // that wraps is walked again, run by run, at every line it breaks, so
+    // its time grows with the square of its runs, faster than any weight
+    // below charges where each of its letters is a run of its own (a word
+    // whose script changes at every letter). A word of more runs than these
+    // ends the page: a paragraph written without a single space has a few
+    // thousand.
+    static constexpr qsizetype kMostRunsInAWord = 4096;
     // The units of layout work a page may take. A unit is about what the
     // view's thread spends on a character of plain text: reading it in,
     // laying it out, painting it and laying it out again at another size.
@@ -93,6 +101,10 @@ public:
     // number counts as so many characters of its word.
     static constexpr qsizetype kWalkLines = 64;
     static constexpr qsizetype kNextWordWalks = 3;
+    // A table lays each cell's text out at its narrowest too, to find the
+    // least width the cell can have: kTableWalks walks in all, of the
+    // characters and of the runs.
+    static constexpr qsizetype kTableWalks = 2;
     // Each line is a line of the layout's own, broken, positioned and
     // painted: a block narrower than a paragraph (kParagraphLineCharacters
     // at the narrowest) is charged kLineCost for each line it takes beyond
@@ -219,7 +231,8 @@ public:
     // space. Past the characters the limits let be shown, the page ends
     // before the next character that starts a cluster: a cut never parts a
     // mark, a vowel sign or a joined emoji from its base. The page ends too
-    // where a cluster runs past kMostInACluster.
+    // where a cluster runs past kMostInACluster, or a word past
+    // kMostRunsInAWord.
     Taken TakeCharacter(char32_t character);
     bool Spent() const { return m_spent; }
     // The units taken so far.
@@ -255,10 +268,12 @@ private:
     {
         if (m_wordLength > 0)
             m_previousWordLength = std::exchange(m_wordLength, 0);
+        m_wordRuns = 0;
     }
     void BlockWordsEnded()
     {
         m_wordLength = m_previousWordLength = 0;
+        m_wordRuns = 0;
         m_lineShare = 0;
     }
     // Ends the page once the characters the limits let be shown are written:
@@ -313,6 +328,7 @@ private:
     qsizetype m_separators = 0;
     qsizetype m_wordLength = 0;         // characters since the last space or block
     qsizetype m_previousWordLength = 0; // of the word before, in the same block
+    qsizetype m_wordRuns = 0;           // runs started in the word, outside preformatted text
     // What the block's lines so far were charged short of a whole unit, in
     // parts of m_lineCharacters * kParagraphLineCharacters.
     qsizetype m_lineShare = 0;

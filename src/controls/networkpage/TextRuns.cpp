@@ -30,12 +30,20 @@ bool TextRuns::Starts(char32_t character)
         m_startedByFont = byFont;
         return true;
     };
+    // An isolate starts, or ends, a level of embedding of its own: the
+    // control and the text after it are each reordered apart on every line,
+    // as at a change of direction.
+    const bool isolate = character >= 0x2066 && character <= 0x2069;
+    const bool afterIsolate = std::exchange(m_afterIsolate, isolate);
     if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
+        m_directionChanged = isolate;
         return start(false);
     }
-    if (StartsByScript(character) || alone)
+    if (StartsByScript(character) || alone) {
+        m_directionChanged = m_directionChanged || afterIsolate;
         return start(false);
+    }
     if (otherFont && !m_runInCluster)
         return start(true);
     if (!otherFont && m_startedByFont) {

@@ -38,7 +38,8 @@ public:
     // that is walked or drawn apart, only the run the control is anyway.
     bool FontChanged() const { return m_fontChanged; }
     // Whether the run the last character started, if any, started at a
-    // change of direction: its text is reordered apart on each line.
+    // change of direction, or of level at an isolate (the isolate's own and
+    // the one after it): its text is reordered apart on each line.
     bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
@@ -78,6 +79,7 @@ private:
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
     bool m_afterArabicNumber = false;
+    bool m_afterIsolate = false;
     Direction m_beforeArabicNumber = Direction::None;
     // Whether a character of the block that is no mark was taken.
     bool m_taken = false;

@@ -631,10 +631,15 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
     } cases[] = {
         {"runs of script and direction in one long word", page("<p>", alternating, "</p>"),
          page("<p>", QString(alternating.size(), u'a'), "</p>")},
-        {"the same word in a large heading", page("<h1>", alternating, "</h1>"),
-         page("<p>", alternating, "</p>")},
-        {"the same word in a table's cell", page("<table><tr><td>", alternating, "</td></tr></table>"),
-         page("<h1>", alternating, "</h1>")},
+        // Words of fewer runs than a word may have.
+        {"the same letters in words of 4,000 in a large heading",
+         page("<h1>", words(alternating.left(4000), 5), "</h1>"),
+         page("<p>", words(alternating.left(4000), 5), "</p>")},
+        {"the same words in a table's cell",
+         page("<table><tr><td>", words(alternating.left(4000), 5), "</td></tr></table>"),
+         page("<h1>", words(alternating.left(4000), 5), "</h1>")},
+        {"isolates, each a level of its own", page("<p>", QStringLiteral("a\u2067 ").repeated(40000), "</p>"),
+         page("<p>", QStringLiteral("a\u200e ").repeated(40000), "</p>")},
         {"characters met for the first time", page("<p>", han, "</p>"),
          page("<p>", QString(han.size(), u'\u4e00'), "</p>")},
         {"the same characters in another style",
@@ -655,6 +660,9 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         {"a long word in a one-wide cell",
          page("<table width=1><tr><td width=1>", QString(16000, u'a'), "</td></tr></table>"),
          page("<p>", QString(16000, u'a'), "</p>")},
+        {"a long word in a cell as wide as a paragraph, which the table lays out at its narrowest too",
+         page("<table><tr><td width=332>", QString(40000, u'a'), "</td></tr></table>"),
+         page("<p>", QString(40000, u'a'), "</p>"), 0.8},
         {"long words in a one-wide cell",
          page("<table width=1><tr><td width=1>", words(QString(3000, u'a'), 10), "</td></tr></table>"),
          page("<p>", words(QString(3000, u'a'), 10), "</p>")},
@@ -697,6 +705,27 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         EXPECT_LT(costly, cheaper);
         EXPECT_LE(double(costly), each.most * double(cheaper));
     }
+}
+
+TEST(NetworkPageRebuilderTest, AWordOfMoreRunsThanTheLayoutWalksEndsThePageThere)
+{
+    // Hebrew and Latin at every letter: a run each. Well within the units,
+    // but a word of more runs than a word may have ends the page.
+    QString word;
+    for (int letter = 0; letter < 5000; ++letter)
+        word += QChar(letter % 2 ? u'a' + letter / 2 % 26 : u'\u05d0' + letter / 2 % 27);
+    const auto [shown, cut] = shownOf(("<p>" + word + "</p>").toUtf8());
+    EXPECT_TRUE(cut);
+    // The word's first letter starts no run of its own.
+    EXPECT_EQ(shown, krax::controls::LayoutBudget::kMostRunsInAWord + 1);
+    // The same letters in words of a thousand, and in preformatted text,
+    // where no word wraps, are shown whole.
+    QString spaced = word;
+    for (qsizetype at = 1000; at < spaced.size(); at += 1001)
+        spaced.insert(at, u' ');
+    EXPECT_EQ(shownOf(("<p>" + spaced + "</p>").toUtf8()), std::make_pair(qsizetype(word.size()), false));
+    EXPECT_EQ(shownOf(("<pre>" + word.left(4500) + "</pre>").toUtf8()),
+              std::make_pair(qsizetype(4500), false));
 }
 
 TEST(NetworkPageRebuilderTest, OrdinaryTextOfEveryKindIsKeptWholeAsTheLayoutCountsIt)
