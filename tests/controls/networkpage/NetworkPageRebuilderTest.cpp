@@ -638,8 +638,6 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
         {"the same words in a table's cell",
          page("<table><tr><td>", words(alternating.left(4000), 5), "</td></tr></table>"),
          page("<h1>", words(alternating.left(4000), 5), "</h1>")},
-        {"isolates, each a level of its own", page("<p>", QStringLiteral("a\u2067 ").repeated(40000), "</p>"),
-         page("<p>", QStringLiteral("a\u200e ").repeated(40000), "</p>")},
         {"characters met for the first time", page("<p>", han, "</p>"),
          page("<p>", QString(han.size(), u'\u4e00'), "</p>")},
         {"the same characters in another style",

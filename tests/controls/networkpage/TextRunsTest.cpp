@@ -85,3 +85,22 @@ TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
     const QString text = QStringLiteral("ab") + QString::fromUcs4(&elsewhere, 1) + QStringLiteral("cd");
     EXPECT_EQ(runsIn(text), 2);
 }
+
+TEST(TextRunsTest, AnIsolateAndTheRunAfterItAreReorderedApart)
+{
+    // Each character of a block and whether it started a run at a change
+    // of direction.
+    const auto changes = [](const QString& text) {
+        TextRuns runs;
+        QString marks;
+        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+            const bool starts = runs.Starts(c);
+            marks += starts && runs.DirectionChanged() ? u'^' : u'.';
+        });
+        return marks;
+    };
+    // An isolate starts or ends a level of embedding of its own.
+    EXPECT_EQ(changes(QStringLiteral("ab\u2067cd \u2069ef")), QStringLiteral("..^^..^^."));
+    // A direction mark, a run of its own too, changes no level.
+    EXPECT_EQ(changes(QStringLiteral("ab\u200ecd")), QStringLiteral("....."));
+}
