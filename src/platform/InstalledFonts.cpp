@@ -104,12 +104,12 @@ public:
         return index >= 0 && index < Count() &&
                FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
     }
-    // Where the fonts could not be read, every family counts as taken for
-    // every script.
     bool Colored(int index) const
     {
         return index >= 0 && index < Count() && m_families[std::size_t(index)].color;
     }
+    // Where the fonts could not be read, every family counts as taken for
+    // every script.
     bool Takes(int index, QChar::Script script) const
     {
         const int openType = OpenTypeScripts::IndexOf(script);

@@ -17,12 +17,12 @@ bool TextRuns::Starts(char32_t character)
     if (m_clusterStarted) {
         m_runInCluster = false;
         m_startedByFont = false;
-        m_afterDirectionControl =
-            std::exchange(m_directionControl, ClusterFonts::IsDirectionControl(character));
+        m_controlBefore =
+            std::exchange(m_control, ClusterFonts::IsDirectionControl(character) ? character : 0);
     }
     // Each cluster's font against the whole one before it.
     const bool otherFont = !m_fonts.Current().DrawnAlike(m_fonts.Previous());
-    m_fontChanged = otherFont && !m_directionControl && !m_afterDirectionControl;
+    m_fontChanged = otherFont && m_control == 0 && m_controlBefore == 0;
     // A run starts in the cluster; one that starts for another reason than
     // the font alone is no font's to withdraw.
     const auto start = [this](bool byFont) {
@@ -33,15 +33,15 @@ bool TextRuns::Starts(char32_t character)
     // An isolate starts, or ends, a level of embedding of its own: the
     // control and the text after it are each reordered apart on every line,
     // as at a change of direction.
-    const bool isolate = character >= 0x2066 && character <= 0x2069;
-    const bool afterIsolate = std::exchange(m_afterIsolate, isolate);
+    const auto isolate = [](char32_t control) { return control >= 0x2066 && control <= 0x2069; };
     if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
-        m_directionChanged = isolate;
+        m_directionChanged = isolate(character);
         return start(false);
     }
     if (StartsByScript(character) || alone) {
-        m_directionChanged = m_directionChanged || afterIsolate;
+        // A control is a cluster of its own: what follows it starts one.
+        m_directionChanged = m_directionChanged || (m_clusterStarted && isolate(m_controlBefore));
         return start(false);
     }
     if (otherFont && !m_runInCluster)

@@ -79,7 +79,6 @@ private:
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
     bool m_afterArabicNumber = false;
-    bool m_afterIsolate = false;
     Direction m_beforeArabicNumber = Direction::None;
     // Whether a character of the block that is no mark was taken.
     bool m_taken = false;
@@ -91,10 +90,10 @@ private:
     bool m_withdrawn = false;
     bool m_fontChanged = false;
     bool m_directionChanged = false;
-    // Whether the cluster under way, and the one before it, is a direction
-    // control.
-    bool m_directionControl = false;
-    bool m_afterDirectionControl = false;
+    // The direction control the cluster under way is, and the one before
+    // it was; 0 for any other cluster.
+    char32_t m_control = 0;
+    char32_t m_controlBefore = 0;
 };
 
 } // namespace krax::controls

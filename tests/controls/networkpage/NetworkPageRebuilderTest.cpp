@@ -1,5 +1,6 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 
+#include "ExpectRebuiltWhole.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "OrdinaryClusters.h"
@@ -983,13 +984,7 @@ TEST(NetworkPageRebuilderTest, OrdinaryPagesAreRebuiltWhole)
             grown += notice.page;
         pages.push_back({notice.name + " grown to 64 KB", grown});
     }
-    for (const krax::test::NamedPage& page : pages) {
-        SCOPED_TRACE(page.name);
-        const krax::test::RebuiltPageShape shape =
-            scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page.page)));
-        EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(shape.notShownKB, 0);
-    }
+    krax::test::expectRebuiltWhole(pages);
 }
 
 TEST(NetworkPageRebuilderTest, APageCutInTheTextItEndsWithSaysSo)

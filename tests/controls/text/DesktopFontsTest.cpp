@@ -1,7 +1,7 @@
 #include "ChildTestRun.h"
+#include "ExpectRebuiltWhole.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
-#include "RebuiltPageShape.h"
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/LayoutSteps.h"
@@ -218,13 +218,7 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
         GTEST_SKIP() << "only run as the child of DesktopFontsTest";
     ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x061C));
     ASSERT_TRUE(InstalledFonts::AnyHas(0x061C));
-    for (const krax::test::NamedPage& page : krax::test::ordinaryPages()) {
-        SCOPED_TRACE(page.name);
-        const krax::test::RebuiltPageShape shape =
-            krax::test::scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page.page)));
-        EXPECT_EQ(shape.fault, QString());
-        EXPECT_EQ(shape.notShownKB, 0);
-    }
+    krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
