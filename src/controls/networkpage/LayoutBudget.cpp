@@ -184,8 +184,13 @@ qsizetype LayoutBudget::CostOf(char32_t character)
                                          kParagraphLineCharacters;
     if (starts) {
         const qsizetype walk = walked * walks * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
-        // A fragment's run is walked as its own glyph run besides.
-        m_runUnits = fragment ? kRunCost + kFragmentCost + 2 * walk : kRunCost + walk;
+        // A run of another font, or a fragment's (walked as its own glyph
+        // run besides), costs the more at each walk. A direction control
+        // draws nothing, whatever font it is looked up in.
+        const bool otherFont = m_runs.Font().source != ClusterFonts::Source::Default &&
+                               !ClusterFonts::IsDirectionControl(character);
+        m_runUnits =
+            kRunCost + (fragment ? kFragmentCost : 0) + (fragment || otherFont ? kOtherFontWalks : 1) * walk;
         // Reordered at each line, the more lines the narrower the cell; in
         // a table, a direction control (a run of its own) is reordered so
         // too.

@@ -130,9 +130,12 @@ public:
     // that wraps, the layout walks the runs of the rest of the word (and of
     // the word after it) again at every line it breaks, a step each, so a
     // run costs kRunWalkUnits more for each kRunWalkLines lines counted as
-    // for a character.
+    // for a character: kOtherFontWalks times that where it is drawn from
+    // another font than the default one, or as boxes, and shaped anew with
+    // that font's tables at each step, or is a fragment (below).
     static constexpr qsizetype kRunCost = 8;
-    static constexpr qsizetype kRunWalkUnits = 2;
+    static constexpr qsizetype kRunWalkUnits = 1;
+    static constexpr qsizetype kOtherFontWalks = 4;
     static constexpr qsizetype kRunWalkLines = 9;
     // A run that starts at a change of font (ClusterFonts) or of style is a
     // fragment of the document of its own besides, with a format of its
@@ -172,7 +175,7 @@ public:
     // before: so many units each; up to twice that in a block narrower
     // than a paragraph, where the layout measures it again at each line of
     // its word.
-    static constexpr qsizetype kColoredGlyphCost = 1024;
+    static constexpr qsizetype kColoredGlyphCost = 1536;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit

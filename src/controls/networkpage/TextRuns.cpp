@@ -36,7 +36,19 @@ bool TextRuns::Starts(char32_t character)
     const auto isolate = [](char32_t control) { return control >= 0x2066 && control <= 0x2069; };
     if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
-        m_directionChanged = isolate(character);
+        // A mark of the other direction than the text around it is laid
+        // out a level apart from it; the text after it goes on as before.
+        const Direction mark = character == 0x200E                          ? Direction::LeftToRight
+                               : character == 0x200F || character == 0x061C ? Direction::RightToLeft
+                                                                            : Direction::None;
+        const Direction around = InRightToLeft() ? Direction::RightToLeft : m_direction;
+        m_directionChanged =
+            isolate(character) || (mark != Direction::None && around != Direction::None && mark != around);
+        // A control of a script of its own (the Arabic letter mark) is
+        // itemised in it, and lends it to what follows it that is common to
+        // scripts: a letter of another script after that starts a run again.
+        if (const QChar::Script script = QChar::script(character); script > QChar::Script_Common)
+            m_script = script;
         return start(false);
     }
     if (StartsByScript(character) || alone) {
@@ -77,9 +89,7 @@ bool TextRuns::StartsByScript(char32_t character)
 
 bool TextRuns::StartsByDirection(char32_t character)
 {
-    // Within right to left text, the last strong direction having been so.
-    const bool rightToLeft =
-        m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
+    const bool rightToLeft = InRightToLeft();
     if (character < 0x80 && !PageTextCharacters::IsAsciiLetter(char(character))) {
         // Common to every script, and of no direction of its own but digits,
         // which only matter within right to left text.

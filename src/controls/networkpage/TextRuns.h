@@ -18,7 +18,8 @@ namespace krax::controls {
 // left text), and of the font that draws the text, cluster by cluster, as
 // ClusterFonts decides it (the default font, or another drawn alone); and at
 // a tab (which only preformatted text keeps: elsewhere it is a space) and at
-// a direction control, each a run of its own.
+// a direction control, each a run of its own. The Arabic letter mark is of
+// the Arabic script, which what follows it and is common to scripts takes.
 class TextRuns
 {
 public:
@@ -38,8 +39,10 @@ public:
     // that is walked or drawn apart, only the run the control is anyway.
     bool FontChanged() const { return m_fontChanged; }
     // Whether the run the last character started, if any, started at a
-    // change of direction, or of level at an isolate (the isolate's own and
-    // the one after it): its text is reordered apart on each line.
+    // change of direction, or of level: at an isolate (the isolate's own and
+    // the one after it), or at a direction mark of the other direction than
+    // the text around it (the mark's own). Its text is reordered apart on
+    // each line.
     bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
@@ -72,6 +75,11 @@ private:
     // Whether the character starts a run by its script or direction.
     bool StartsByScript(char32_t character);
     bool StartsByDirection(char32_t character);
+    // Within right to left text, the last strong direction having been so.
+    bool InRightToLeft() const
+    {
+        return m_direction == Direction::RightToLeft || m_direction == Direction::NumberInRightToLeft;
+    }
 
     ClusterFonts m_fonts;
     int m_script = -1; // none yet

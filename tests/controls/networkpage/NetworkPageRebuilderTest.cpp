@@ -11,6 +11,7 @@
 #include "WatchedFifo.h"
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/PageEventReader.h"
+#include "platform/InstalledFonts.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -725,6 +726,35 @@ TEST(NetworkPageRebuilderTest, AWordOfMoreRunsThanTheLayoutWalksEndsThePageThere
     EXPECT_EQ(shownOf(("<p>" + spaced + "</p>").toUtf8()), std::make_pair(qsizetype(word.size()), false));
     EXPECT_EQ(shownOf(("<pre>" + word.left(4500) + "</pre>").toUtf8()),
               std::make_pair(qsizetype(4500), false));
+}
+
+TEST(NetworkPageRebuilderTest, ALongWordDrawnFromAnotherFontIsWalkedAtGreaterCost)
+{
+    // A letter of left to right text that the default family lacks and
+    // another has: the layout shapes each run of it with that family's
+    // tables, again at every line a word of them breaks.
+    char32_t elsewhere = 0;
+    for (char32_t c = 0x0900; c < 0xd7a4 && !elsewhere; ++c) {
+        if (QChar::isLetter(c) && QChar::direction(c) == QChar::DirL &&
+            QChar::script(c) > QChar::Script_Common && !krax::platform::InstalledFonts::FamilyHas(0, c) &&
+            krax::platform::InstalledFonts::AnyHas(c))
+            elsewhere = c;
+    }
+    if (!elsewhere)
+        GTEST_SKIP() << "every letter here is in the default font, or in none";
+    // Words of 3,000 letters, each a run between left to right marks, which
+    // start no fragment of the document however the font changes: all
+    // that tells the words apart is the font their letters are drawn from.
+    const auto shown = [](const QString& letter) {
+        const QString word = (letter + QChar(0x200e)).repeated(1500);
+        return shownOf(("<h1>" + QStringList(10, word).join(u' ') + "</h1>").toUtf8());
+    };
+    const auto [inTheDefault, cutInTheDefault] = shown(QStringLiteral("a"));
+    const auto [inAnother, cutInAnother] = shown(QString::fromUcs4(&elsewhere, 1));
+    ASSERT_TRUE(cutInTheDefault);
+    ASSERT_TRUE(cutInAnother);
+    // Walked alike, the two would be cut within a few letters of each other.
+    EXPECT_LT(inAnother * 100, inTheDefault * 85) << inAnother << " of " << inTheDefault;
 }
 
 TEST(NetworkPageRebuilderTest, OrdinaryTextOfEveryKindIsKeptWholeAsTheLayoutCountsIt)

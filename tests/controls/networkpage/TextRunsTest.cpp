@@ -51,6 +51,9 @@ TEST(TextRunsTest, CountsTheRunsTheLayoutShapesApart)
         {"an Arabic number within right to left text", QStringLiteral("\u0645\u0631 \u0661\u0662 \u0645"), 2},
         {"tabs, each a run of its own", QStringLiteral("a\tb\tc"), 4},
         {"a direction mark between letters", QStringLiteral("ab\u061ccd"), 2},
+        {"the Arabic letter mark lends its script to a space after it, which the Latin letter leaves",
+         QStringLiteral("ab\u061c cd"), 3},
+        {"a right to left mark, of no script, lends none", QStringLiteral("ab\u200f cd"), 2},
         {"text that no font has, private use", QStringLiteral("Hello \U000F0000\U000F0001 world"), 2},
     };
     for (const auto& each : cases) {
@@ -86,7 +89,7 @@ TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
     EXPECT_EQ(runsIn(text), 2);
 }
 
-TEST(TextRunsTest, AnIsolateAndTheRunAfterItAreReorderedApart)
+TEST(TextRunsTest, IsolatesAndMarksOfTheOtherDirectionAreReorderedApart)
 {
     // Each character of a block and whether it started a run at a change
     // of direction.
@@ -99,8 +102,31 @@ TEST(TextRunsTest, AnIsolateAndTheRunAfterItAreReorderedApart)
         });
         return marks;
     };
-    // An isolate starts or ends a level of embedding of its own.
-    EXPECT_EQ(changes(QStringLiteral("ab\u2067cd \u2069ef")), QStringLiteral("..^^..^^."));
-    // A direction mark, a run of its own too, changes no level.
-    EXPECT_EQ(changes(QStringLiteral("ab\u200ecd")), QStringLiteral("....."));
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString changes;
+    } cases[] = {
+        // An isolate starts or ends a level of embedding of its own.
+        {"isolates", QStringLiteral("ab\u2067cd \u2069ef"), QStringLiteral("..^^..^^.")},
+        // A mark of the direction of the text around it changes no level.
+        {"a left to right mark in Latin", QStringLiteral("ab\u200ecd"), QStringLiteral(".....")},
+        {"a right to left mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200f\u05d2"),
+         QStringLiteral("....")},
+        // One of the other direction is laid out a level apart; the text
+        // after it goes on at the level it had.
+        {"a right to left mark in Latin", QStringLiteral("ab\u200fcd"), QStringLiteral("..^..")},
+        {"an Arabic letter mark in Latin", QStringLiteral("ab\u061c cd"), QStringLiteral("..^...")},
+        {"a left to right mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200e\u05d2"),
+         QStringLiteral("..^.")},
+        {"a right to left mark after a number in Hebrew", QStringLiteral("\u05d0 12\u200f\u05d2"),
+         QStringLiteral("..^..^")},
+        // Before any text of a direction, there is none to differ from.
+        {"a mark that starts the block", QStringLiteral("\u200fab"), QStringLiteral("...")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(changes(each.text), each.changes);
+    }
 }
