@@ -183,14 +183,14 @@ qsizetype LayoutBudget::CostOf(char32_t character)
                                          std::max(0, kParagraphLineCharacters - m_lineCharacters) /
                                          kParagraphLineCharacters;
     if (starts) {
-        const qsizetype walk = walked * walks * kRunWalkUnits / (kRunWalkLines * m_lineCharacters);
         // A run of another font, or a fragment's (walked as its own glyph
         // run besides), costs the more at each walk. A direction control
         // draws nothing, whatever font it is looked up in.
         const bool otherFont = m_runs.Font().source != ClusterFonts::Source::Default &&
                                !ClusterFonts::IsDirectionControl(character);
-        m_runUnits =
-            kRunCost + (fragment ? kFragmentCost : 0) + (fragment || otherFont ? kOtherFontWalks : 1) * walk;
+        const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+        const qsizetype walk = walked * walks * kRunWalkUnits * times / (kRunWalkLines * m_lineCharacters);
+        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + walk;
         // Reordered at each line, the more lines the narrower the cell; in
         // a table, a direction control (a run of its own) is reordered so
         // too.

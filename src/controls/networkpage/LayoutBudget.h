@@ -22,7 +22,7 @@ namespace krax::controls {
 // the view's thread spends its time on as it shows the page: each character
 // written costs a unit (more when it joins a cluster or is of right to left
 // text), and each element, cell, line break, run of text (TextRuns) and
-// glyph met for the first time so many more, more again in a long word, a
+// glyph met for the first time so many more, more again in a long word (a run of another font the more), a
 // narrow cell, at a change of direction or in a long preformatted line. Once the units are spent the page
 // ends there. Nothing but the page's text and the fonts installed decide
 // where: the same page is cut at the same place on any machine, under any
@@ -139,8 +139,9 @@ public:
     static constexpr qsizetype kRunWalkLines = 9;
     // A run that starts at a change of font (ClusterFonts) or of style is a
     // fragment of the document of its own besides, with a format of its
-    // own, which the layout resolves and the view draws apart, and walks
-    // twice over in a word that wraps.
+    // own, which the layout resolves and the view draws apart, and walked
+    // kOtherFontWalks times over in a word that wraps, as a run of another
+    // font is.
     static constexpr qsizetype kFragmentCost = 16;
     // One that starts at a change of direction is reordered apart on each
     // line besides: kTableDirectionRuns times over in a table, which lays

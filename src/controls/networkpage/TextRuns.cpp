@@ -36,14 +36,23 @@ bool TextRuns::Starts(char32_t character)
     const auto isolate = [](char32_t control) { return control >= 0x2066 && control <= 0x2069; };
     if (character == '\t' || ClusterFonts::IsDirectionControl(character)) {
         m_alone = true;
-        // A mark of the other direction than the text around it is laid
-        // out a level apart from it; the text after it goes on as before.
+        // A mark is a strong character of its direction. One of the other
+        // direction than the last strong character before it (past an
+        // Arabic number, the one before the number) is laid out a level
+        // apart (its run is charged for the way back to the letters after
+        // it as well), and digits before the next letter take the mark's
+        // direction. The first in a block sets the block's direction.
         const Direction mark = character == 0x200E                          ? Direction::LeftToRight
                                : character == 0x200F || character == 0x061C ? Direction::RightToLeft
                                                                             : Direction::None;
-        const Direction around = InRightToLeft() ? Direction::RightToLeft : m_direction;
+        const Direction last = m_afterArabicNumber ? m_beforeArabicNumber : m_direction;
+        const Direction before = last == Direction::NumberInRightToLeft ? Direction::RightToLeft : last;
         m_directionChanged =
-            isolate(character) || (mark != Direction::None && around != Direction::None && mark != around);
+            isolate(character) || (mark != Direction::None && before != Direction::None && mark != before);
+        if (mark != Direction::None && before == Direction::None)
+            m_direction = mark;
+        else if (mark != Direction::None)
+            m_markBefore = mark;
         // A control of a script of its own (the Arabic letter mark) is
         // itemised in it, and lends it to what follows it that is common to
         // scripts: a letter of another script after that starts a run again.
@@ -89,7 +98,7 @@ bool TextRuns::StartsByScript(char32_t character)
 
 bool TextRuns::StartsByDirection(char32_t character)
 {
-    const bool rightToLeft = InRightToLeft();
+    const bool rightToLeft = InRightToLeft() || m_markBefore == Direction::RightToLeft;
     if (character < 0x80 && !PageTextCharacters::IsAsciiLetter(char(character))) {
         // Common to every script, and of no direction of its own but digits,
         // which only matter within right to left text.
@@ -129,6 +138,8 @@ bool TextRuns::StartsByDirection(char32_t character)
         break;
     }
     if (direction != Direction::None) {
+        if (direction != Direction::NumberInRightToLeft)
+            m_markBefore = Direction::None;
         m_directionChanged = m_direction != Direction::None && m_direction != direction;
         starts = starts || m_directionChanged;
         m_direction = direction;

@@ -41,8 +41,8 @@ public:
     // Whether the run the last character started, if any, started at a
     // change of direction, or of level: at an isolate (the isolate's own and
     // the one after it), or at a direction mark of the other direction than
-    // the text around it (the mark's own). Its text is reordered apart on
-    // each line.
+    // the last strong character before it (the mark's own). Its text is
+    // reordered apart on each line.
     bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
@@ -87,6 +87,9 @@ private:
     // What follows a character that is a run of its own starts a run.
     bool m_alone = false;
     bool m_afterArabicNumber = false;
+    // The direction of a mark not yet followed by a letter: digits after it
+    // take it.
+    Direction m_markBefore = Direction::None;
     Direction m_beforeArabicNumber = Direction::None;
     // Whether a character of the block that is no mark was taken.
     bool m_taken = false;

@@ -11,6 +11,7 @@
 #include "WatchedFifo.h"
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/PageEventReader.h"
+#include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
 
 #include <QTemporaryDir>
@@ -731,13 +732,14 @@ TEST(NetworkPageRebuilderTest, AWordOfMoreRunsThanTheLayoutWalksEndsThePageThere
 TEST(NetworkPageRebuilderTest, ALongWordDrawnFromAnotherFontIsWalkedAtGreaterCost)
 {
     // A letter of left to right text that the default family lacks and
-    // another has: the layout shapes each run of it with that family's
-    // tables, again at every line a word of them breaks.
+    // another has, and that a line may not break after (as after kana): the
+    // layout shapes each run of it with that family's tables, again at
+    // every line a word of them breaks.
     char32_t elsewhere = 0;
     for (char32_t c = 0x0900; c < 0xd7a4 && !elsewhere; ++c) {
         if (QChar::isLetter(c) && QChar::direction(c) == QChar::DirL &&
-            QChar::script(c) > QChar::Script_Common && !krax::platform::InstalledFonts::FamilyHas(0, c) &&
-            krax::platform::InstalledFonts::AnyHas(c))
+            QChar::script(c) > QChar::Script_Common && !krax::controls::PageTextCharacters::BreaksAfter(c) &&
+            !krax::platform::InstalledFonts::FamilyHas(0, c) && krax::platform::InstalledFonts::AnyHas(c))
             elsewhere = c;
     }
     if (!elsewhere)

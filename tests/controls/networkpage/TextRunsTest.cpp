@@ -120,10 +120,23 @@ TEST(TextRunsTest, IsolatesAndMarksOfTheOtherDirectionAreReorderedApart)
         {"an Arabic letter mark in Latin", QStringLiteral("ab\u061c cd"), QStringLiteral("..^...")},
         {"a left to right mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200e\u05d2"),
          QStringLiteral("..^.")},
+        // Digits in right to left text are of its direction, as is a mark
+        // after them; the letter after is a level below the number.
         {"a right to left mark after a number in Hebrew", QStringLiteral("\u05d0 12\u200f\u05d2"),
          QStringLiteral("..^..^")},
-        // Before any text of a direction, there is none to differ from.
-        {"a mark that starts the block", QStringLiteral("\u200fab"), QStringLiteral("...")},
+        // Past an Arabic number, the text before the number is what a mark
+        // differs from or not.
+        {"a right to left mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200f b"),
+         QStringLiteral("..^^^.")},
+        {"a left to right mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200e b"),
+         QStringLiteral("..^.^.")},
+        // Digits after a right to left mark take its direction, a level
+        // above it, and the letters after them go back to theirs.
+        {"digits after a right to left mark in Latin", QStringLiteral("ab\u200f 12 cd"),
+         QStringLiteral("..^.^..^.")},
+        // The first strong character of a block, a mark too, sets its
+        // direction.
+        {"a mark that starts the block", QStringLiteral("\u200fab"), QStringLiteral(".^.")},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
