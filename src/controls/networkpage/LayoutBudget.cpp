@@ -184,11 +184,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
                                          kParagraphLineCharacters;
     if (starts) {
         // A run of another font, or a fragment's (walked as its own glyph
-        // run besides), costs the more at each walk. A direction control
-        // draws nothing, whatever font it is looked up in.
-        const bool otherFont = m_runs.Font().source != ClusterFonts::Source::Default &&
-                               !ClusterFonts::IsDirectionControl(character);
-        const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+        // run besides), costs the more at each walk.
+        const qsizetype times = fragment || m_runs.DrawnFromAnotherFont() ? kOtherFontWalks : 1;
         const qsizetype walk = walked * walks * kRunWalkUnits * times / (kRunWalkLines * m_lineCharacters);
         m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + walk;
         // Reordered at each line, the more lines the narrower the cell; in

@@ -22,11 +22,11 @@ namespace krax::controls {
 // the view's thread spends its time on as it shows the page: each character
 // written costs a unit (more when it joins a cluster or is of right to left
 // text), and each element, cell, line break, run of text (TextRuns) and
-// glyph met for the first time so many more, more again in a long word (a run of another font the more), a
-// narrow cell, at a change of direction or in a long preformatted line. Once the units are spent the page
-// ends there. Nothing but the page's text and the fonts installed decide
-// where: the same page is cut at the same place on any machine, under any
-// load.
+// glyph met for the first time so many more, more again in a long word (a
+// run of another font the more), a narrow cell, at a change of direction or
+// in a long preformatted line. Once the units are spent the page ends
+// there. Nothing but the page's text and the fonts installed decide where:
+// the same page is cut at the same place on any machine, under any load.
 //
 // The writer asks one question for each thing it is about to write. Those
 // named Take... spend what they allow (and end the page when the units run

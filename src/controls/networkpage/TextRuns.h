@@ -46,6 +46,12 @@ public:
     bool DirectionChanged() const { return m_directionChanged; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
+    // Whether that cluster's glyphs are drawn from another font than the
+    // default one, or as boxes: a direction control draws none.
+    bool DrawnFromAnotherFont() const
+    {
+        return m_control == 0 && Font().source != ClusterFonts::Source::Default;
+    }
     // Whether the last character started a cluster, and the code points of
     // that cluster so far.
     bool ClusterStarted() const { return m_clusterStarted; }
