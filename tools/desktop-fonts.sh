@@ -1,21 +1,64 @@
 #!/usr/bin/env bash
-# Unpacks the fonts a typical desktop has beyond a bare machine's (Debian's
-# Noto packages: some 230 families across every script) into FOLDER, and
-# writes FOLDER/fonts.conf, a font configuration that names them beside the
-# machine's own fonts. Nothing is installed: the packages are only
-# downloaded and unpacked, and the configuration keeps its cache in FOLDER.
+# Unpacks the fonts of a font collector's desktop into FOLDER, and writes
+# FOLDER/fonts.conf, a font configuration that names them beside the
+# machine's own fonts: Debian's Noto packages whole with some forty more
+# (about 480 families in 3,000 font files, 290 MB to download). With --noto,
+# only the Noto packages a typical desktop has (some 230 families). Nothing is
+# installed: the packages are only downloaded and unpacked, and the
+# configuration keeps its cache in FOLDER.
 #
 # Programs see the set through FONTCONFIG_FILE=FOLDER/fonts.conf, which Qt
 # follows; the tests and the bench use it so, to check that what a page costs
 # does not grow with the fonts a user has installed.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-	echo "usage: $0 FOLDER" >&2
+usage() {
+	echo "usage: $0 FOLDER [--noto]" >&2
 	exit 2
-fi
+}
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
 folder=$(realpath -m "$1")
-packages=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
+noto=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
+# The many-fonts set: the packages a user gathers...
+named=(
+	fonts-noto-core fonts-noto-extra fonts-noto-ui-core fonts-noto-ui-extra
+	fonts-noto-mono fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-extra
+	fonts-freefont-ttf fonts-unifont fonts-indic fonts-thai-tlwg fonts-khmeros fonts-kacst
+	fonts-liberation2 fonts-sil-scheherazade fonts-wqy-zenhei fonts-wqy-microhei
+	fonts-ipafont-gothic fonts-ipafont-mincho fonts-arphic-ukai fonts-arphic-uming
+	fonts-smc fonts-tibetan-machine fonts-sil-padauk fonts-sil-abyssinica fonts-symbola
+	fonts-ancient-scripts fonts-unfonts-core fonts-nanum fonts-takao fonts-linuxlibertine
+	fonts-urw-base35 fonts-cantarell fonts-roboto fonts-hosny-amiri fonts-farsiweb
+	fonts-sil-charis fonts-sil-gentium fonts-sil-andika fonts-stix fonts-lmodern
+	fonts-opensymbol fonts-mathjax
+)
+# ...and, on Debian 12, the font packages they depend on (the first of each
+# choice), which hold the fonts of the metapackages among them.
+dependencies=(
+	fonts-beng fonts-deva fonts-gujr fonts-guru fonts-knda fonts-mlym fonts-orya fonts-pagul
+	fonts-taml fonts-telu fonts-tlwg-garuda fonts-tlwg-kinnari fonts-tlwg-laksaman
+	fonts-tlwg-loma fonts-tlwg-mono fonts-tlwg-norasi fonts-tlwg-purisa fonts-tlwg-sawasdee
+	fonts-tlwg-typewriter fonts-tlwg-typist fonts-tlwg-typo fonts-tlwg-umpush
+	fonts-tlwg-waree fonts-smc-anjalioldlipi fonts-smc-chilanka fonts-smc-dyuthi
+	fonts-smc-gayathri fonts-smc-karumbi fonts-smc-keraleeyam fonts-smc-manjari
+	fonts-smc-meera fonts-smc-rachana fonts-smc-raghumalayalamsans fonts-smc-suruma
+	fonts-smc-uroob fonts-takao-gothic fonts-takao-mincho fonts-roboto-unhinted
+	fonts-beng-extra fonts-lohit-beng-assamese fonts-lohit-beng-bengali fonts-deva-extra
+	fonts-gargi fonts-lohit-deva fonts-nakula fonts-sahadeva fonts-samyak-deva
+	fonts-sil-annapurna fonts-gujr-extra fonts-kalapi fonts-lohit-gujr fonts-samyak-gujr
+	fonts-yrsa-rasa fonts-guru-extra fonts-lohit-guru fonts-gubbi fonts-lohit-knda
+	fonts-navilu fonts-lohit-mlym fonts-samyak-mlym fonts-lohit-orya fonts-orya-extra
+	fonts-lohit-taml fonts-lohit-taml-classical fonts-samyak-taml fonts-lohit-telu
+	fonts-telu-extra fonts-teluguvijayam fonts-tlwg-garuda-ttf fonts-tlwg-kinnari-ttf
+	fonts-tlwg-laksaman-ttf fonts-tlwg-loma-ttf fonts-tlwg-mono-ttf fonts-tlwg-norasi-ttf
+	fonts-tlwg-purisa-ttf fonts-tlwg-sawasdee-ttf fonts-tlwg-typewriter-ttf
+	fonts-tlwg-typist-ttf fonts-tlwg-typo-ttf fonts-tlwg-umpush-ttf fonts-tlwg-waree-ttf
+)
+case "${2:-}" in
+"") packages=("${named[@]}" "${dependencies[@]}") ;;
+--noto) packages=("${noto[@]}") ;;
+*) usage ;;
+esac
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 
@@ -50,4 +93,4 @@ CONF
 # Scanned once here, so that the tests that start side by side read the cache.
 FONTCONFIG_FILE="$folder/fonts.conf.new" fc-cache "$folder/root/usr/share/fonts"
 mv "$folder/fonts.conf.new" "$folder/fonts.conf"
-echo "Desktop font set: FONTCONFIG_FILE=$folder/fonts.conf ($(FONTCONFIG_FILE="$folder/fonts.conf" fc-list : family | sort -u | wc -l) families)"
+echo "Desktop font set: FONTCONFIG_FILE=$folder/fonts.conf ($(FONTCONFIG_FILE="$folder/fonts.conf" fc-list : family | cut -d, -f1 | sort -u | wc -l) families)"
