@@ -106,6 +106,20 @@ std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& ow
     return runs;
 }
 
+// The style name given the text drawn from a family that the engine takes
+// for its item's script, with what that family lacks drawn from `fallback`.
+// The engine keeps one font, with the families it falls back to, for each
+// family, style and script, whatever second family the text names: text of
+// the same family and script naming another second family would be given
+// the first one's, and what that lacks looked for in every font that claims
+// the script, one match of the fonts after another. A style name of its own
+// for each second family has the engine keep a font for each; as no face has
+// such a name, it picks the face by weight and slant, as it would with none.
+QString styleNameFallingBackTo(const QString& fallback)
+{
+    return QStringLiteral("with fallback ") + fallback;
+}
+
 void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& own)
 {
     // How text is drawn is no edit of the page: nothing to undo, nothing
@@ -134,7 +148,9 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
         QTextCharFormat alone;
         if (run.font.fallback >= 0) {
             // The engine falls back to the second family first.
-            alone.setFontFamilies(QStringList{family, platform::InstalledFonts::Family(run.font.fallback)});
+            const QString fallback = platform::InstalledFonts::Family(run.font.fallback);
+            alone.setFontFamilies(QStringList{family, fallback});
+            alone.setFontStyleName(styleNameFallingBackTo(fallback));
         } else {
             alone.setFontStyleStrategy(QFont::NoFontMerging);
             alone.setFontFamilies(QStringList{family});

@@ -1,5 +1,6 @@
 #include "ChildTestRun.h"
 #include "ExpectRebuiltWhole.h"
+#include "FontSearches.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "ShownPage.h"
@@ -22,10 +23,14 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
+#include <set>
 
 using krax::controls::ClusterFonts;
 using krax::controls::HTMLViewerTVX;
@@ -60,10 +65,10 @@ const QStringList kScriptLines = {
 };
 
 // Each line in every style the rebuilt page keeps.
-QString pageOfEveryStyle()
+QString pageOfEveryStyle(const QStringList& lines = kScriptLines)
 {
     QString body;
-    for (const QString& line : kScriptLines) {
+    for (const QString& line : lines) {
         const QString text = line.toHtmlEscaped();
         for (int level = 1; level <= 6; ++level)
             body += QStringLiteral("<h%1>%2</h%1>").arg(level).arg(text);
@@ -103,18 +108,13 @@ bool drawnWithAGlyph(const QTextLayout& layout, const ClusterFonts::Cluster& clu
     return false;
 }
 
-} // namespace
-
-TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
+// Shows the page in a view of the notice window's size, laid out whole and
+// painted, as it is read and scrolled through.
+void showWhole(HTMLViewerTVX& view, const QString& page)
 {
-    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
-        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
-    const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
-    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(800, 600);
-    view.LoadTemporaryPageTVX(pageOfEveryStyle());
+    view.LoadTemporaryPageTVX(page);
     ASSERT_TRUE(krax::test::waitForPage(view));
-    // Laid out and painted whole, as it is read and scrolled through.
     const krax::test::HangWatchdog watchdog("the layout of the page", std::chrono::seconds(120));
     while (!LayoutSteps::LaidOutWhole(*view.document()))
         QCoreApplication::processEvents();
@@ -122,10 +122,106 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
     QTextDocument& document = *view.document();
     QImage image(document.size().toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        document.drawContents(&painter);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+}
+
+// The families the document's text is drawn from: its own font's, and each
+// its formats name.
+std::set<QString> familiesNamed(const QTextDocument& document)
+{
+    std::set<QString> families{QFontInfo(document.defaultFont()).family()};
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            families.insert(QFontInfo(format.font()).family());
+            for (const QString& family : format.fontFamilies().toStringList())
+                families.insert(family);
+        }
     }
+    return families;
+}
+
+// The families the font configuration names the file's faces by.
+QStringList familiesOfFile(const QString& file)
+{
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
+                                                                          &FcPatternDestroy);
+    const QByteArray name = QFile::encodeName(file);
+    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(name.constData()));
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, nullptr), &FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> faces(
+        FcFontList(nullptr, pattern.get(), objects.get()), &FcFontSetDestroy);
+    QStringList families;
+    for (int face = 0; faces && face < faces->nfont; ++face) {
+        FcChar8* family = nullptr;
+        for (int at = 0; FcPatternGetString(faces->fonts[face], FC_FAMILY, at, &family) == FcResultMatch;
+             ++at)
+            families.append(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+    }
+    return families;
+}
+
+} // namespace
+
+// Emoji and symbols after a word of a script take the word's script, in the
+// text engine's items as in the program's account of them: they are drawn
+// from a family the engine takes for the script, falling back to the one
+// that has them, with no look through the other fonts.
+TEST(DesktopFontsChild, ShowsEmojiAndSymbolsAfterEachScriptWithNoSearch)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    QStringList lines;
+    for (const QString& line : kScriptLines)
+        lines.append(line + QStringLiteral(" \u2705 \U0001F680 \u2605 \u2211 \u2318 12."));
+    for (const char* word : {"\u0395\u03ba\u03b4\u03bf\u03c3\u03b7", "\u05d2\u05e8\u05e1\u05d4",
+                             "\u0627\u0644\u0625\u0635\u062f\u0627\u0631", "\u0e40\u0e27\u0e2d\u0e23\u0e4c",
+                             "\u7248\u672c", "\ubc84\uc804", "\u10d5\u10d4\u10e0\u10e1\u10d8\u10d0"})
+        lines.append(QString::fromUtf8(word) + QStringLiteral(" \u2705 \U0001F680 \u2605 \u2211 12."));
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    std::set<QString> named;
+    QStringList opened;
+    QStringList matched;
+    int matches = 0;
+    {
+        const krax::test::FontSearches searches;
+        showWhole(view, pageOfEveryStyle(lines));
+        named = familiesNamed(*view.document());
+        opened = searches.OpenedFiles();
+        matched = searches.MatchedFamilies();
+        matches = searches.Matches();
+    }
+    named.insert(InstalledFonts::MonospacedFamily());
+    named.insert(MissingGlyphFont::Family());
+    QStringList unnamed;
+    for (const QString& family : matched) {
+        if (!named.count(family))
+            unnamed.append(family);
+    }
+    QStringList openedUnnamed;
+    for (const QString& file : opened) {
+        const QStringList families = familiesOfFile(file);
+        if (std::none_of(families.begin(), families.end(),
+                         [&named](const QString& family) { return named.count(family) > 0; }))
+            openedUnnamed.append(file);
+    }
+    std::printf("matches: %d\nopened: %lld\nmatched unnamed: %lld %s\nopened unnamed: %lld %s\n", matches,
+                qlonglong(opened.size()), qlonglong(unnamed.size()),
+                qPrintable(unnamed.join(QStringLiteral(" | ")).left(400)), qlonglong(openedUnnamed.size()),
+                qPrintable(openedUnnamed.join(QStringLiteral(" | ")).left(400)));
+    std::fflush(stdout);
+}
+
+TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showWhole(view, pageOfEveryStyle());
+    QTextDocument& document = *view.document();
     const int refused = g_refused;
 
     // Each cluster against the same text laid out by the engine as it
@@ -247,4 +343,12 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
     EXPECT_LT(glyphs, clusters);
     RecordProperty("clusters", clusters);
     RecordProperty("glyphs", glyphs);
+    // No family matched, no font opened, but those the page is drawn from.
+    ASSERT_FALSE(value("matches").isEmpty()) << output.toStdString();
+    EXPECT_EQ(value("matched unnamed").section(u' ', 0, 0).toInt(), 0)
+        << value("matched unnamed").toStdString();
+    EXPECT_EQ(value("opened unnamed").section(u' ', 0, 0).toInt(), 0)
+        << value("opened unnamed").toStdString();
+    EXPECT_GT(value("opened").toInt(), 0);
+    RecordProperty("matches", value("matches").toInt());
 }
