@@ -180,6 +180,12 @@ TEST(DesktopFontsChild, ShowsEmojiAndSymbolsAfterEachScriptWithNoSearch)
                              "\u0627\u0644\u0625\u0635\u062f\u0627\u0631", "\u0e40\u0e27\u0e2d\u0e23\u0e4c",
                              "\u7248\u672c", "\ubc84\uc804", "\u10d5\u10d4\u10e0\u10e1\u10d8\u10d0"})
         lines.append(QString::fromUtf8(word) + QStringLiteral(" \u2705 \U0001F680 \u2605 \u2211 12."));
+    // Those leading a word, joined into sequences, marked and selected.
+    lines.append(QStringLiteral("\u2705 \U0001F680 \u0928\u092e\u0938\u094d\u0924\u0947"));
+    lines.append(QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947 \U0001F469\u200D\U0001F4BB "
+                                "\u270C\uFE0F 1\uFE0F\u20E3 \U0001F1EE\U0001F1F3 \u2605\u0300"));
+    lines.append(
+        QStringLiteral("\u0dc3\u0dd2\u0d82\u0dc4\u0dbd\u0300 \u00a9\u00ae \u2122 \u20b9 \u2014 \u2026"));
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     std::set<QString> named;
     QStringList opened;
