@@ -271,12 +271,6 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
     std::fflush(stdout);
 }
 
-// With a desktop's font set (Noto: 229 families, one of them Noto Sans
-// Thaana, which has every Thaana glyph but no GSUB table), a page of each
-// script the text engine shapes only through OpenType tables, in every
-// style, has the engine open no font beyond those the program chose for it,
-// and draws each cluster as the engine itself would, with a glyph or as a
-// box.
 // An emoji drawn from a colour font has its bitmap read and decoded each
 // time it is laid out or drawn, however often it was met before: a page of
 // one such emoji over and over ends far sooner than one of a glyph drawn in
@@ -323,6 +317,13 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
     krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
+// With a desktop's font set (about 480 families, Noto Sans Thaana among them,
+// which has every Thaana glyph but no GSUB table), a page of each
+// script the text engine shapes only through OpenType tables, in every
+// style, has the engine open no font beyond those the program chose for it,
+// and draws each cluster as the engine itself would, with a glyph or as a
+// box; and with emoji and symbols after each script's words, it matches and
+// opens no font but those the page's text is drawn from.
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
 {
     const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
