@@ -69,11 +69,15 @@
 // (bench/in-locales.sh runs it in several and compares); then the fonts it
 // shows the pages with, and how many families they hold.
 //
-// --fonts=desktop shows the pages with a desktop's font set (some 230
+// --fonts=desktop shows the pages with a desktop's font set (some 480
 // families, `make desktop-fonts`) beside the machine's own, through the
-// font configuration that set names; --fonts=machine, the default, with the
-// fonts the environment's configuration names (the machine's own unless
-// FONTCONFIG_FILE names others).
+// font configuration that set names, and --fonts=noto with the Noto
+// packages alone (some 230, `make desktop-fonts-noto`); either is refused,
+// and the program ends, where its configuration is missing or its folder
+// holds fewer than 100 families (its packages not all unpacked).
+// --fonts=machine, the default, shows them with the fonts the environment's
+// configuration names (the machine's own unless FONTCONFIG_FILE names
+// others).
 //
 // --relative-bound judges the run against itself, for a machine slower than
 // the one the bound was set on: a GUI column fails when it passes twice the
@@ -108,12 +112,13 @@
 // each (as much as the layout cost's fuzz target reads) to a file of DIR,
 // and shows none.
 //
-//   build/bench/network_page_bench [--fonts=machine|desktop] [--busy=N]
+//   build/bench/network_page_bench [--fonts=machine|desktop|noto] [--busy=N]
 //       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N] [--slow-paint-ms=X]
 //       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options]
 //       [--given-only] [page or folder...]
 
 #include "CharacterClassPages.h"
+#include "FontSetFolder.h"
 #include "HardPages.h"
 #include "HostilePages.h"
 #include "OrdinaryNotices.h"
@@ -165,6 +170,7 @@
 #include <vector>
 
 using krax::bench::CharacterClassPages;
+using krax::bench::FontSetFolder;
 using krax::bench::Spread;
 using krax::bench::StretchBound;
 using krax::controls::HTMLViewerTVX;
@@ -965,11 +971,28 @@ int busyProcessesAsked(int& argc, char** argv)
     return busy;
 }
 
-// Takes --fonts=machine|desktop out of the arguments and, for the desktop's
-// set, names its font configuration in FONTCONFIG_FILE, which fontconfig
-// reads once, when Qt or the program first asks it for fonts: so before
-// either does. Answers the fonts as the output says them, or none when the
-// option is wrong or the desktop's set is missing, said why.
+// A font set unpacked beside the machine's fonts, as --fonts names it.
+struct FontSetNamed
+{
+    std::string_view option;
+    const char* configuration;
+    const char* said;
+    const char* makeTarget;
+};
+
+constexpr std::array<FontSetNamed, 2> kFontSets = {{
+    {"desktop", KRAX_DESKTOP_FONTS_CONFIG, "a desktop's font set", "desktop-fonts"},
+    {"noto", KRAX_NOTO_FONTS_CONFIG, "the Noto set", "desktop-fonts-noto"},
+}};
+
+// Takes --fonts=machine|desktop|noto out of the arguments and, for a set of
+// its own, names its font configuration in FONTCONFIG_FILE, which
+// fontconfig reads once, when Qt or the program first asks it for fonts: so
+// before either does. Answers the fonts as the output says them, or none
+// when the option is wrong or the set is missing or hollow (its folder
+// holds fewer than FontSetFolder::kFewestFamilies families): the pages
+// would then be shown with the machine's fonts alone, which is not what
+// was asked.
 std::optional<std::string> fontsChosen(int& argc, char** argv)
 {
     const std::optional<std::string_view> value = takenOption(argc, argv, "--fonts=");
@@ -978,20 +1001,33 @@ std::optional<std::string> fontsChosen(int& argc, char** argv)
         return named.isEmpty() ? std::string("the machine's own fonts")
                                : "the fonts FONTCONFIG_FILE=" + named.toStdString() + " names";
     }
-    if (*value != "desktop") {
-        std::fprintf(stderr, "network_page_bench: --fonts takes machine or desktop: %.*s\n",
+    const auto set = std::find_if(kFontSets.begin(), kFontSets.end(),
+                                  [&](const FontSetNamed& named) { return named.option == *value; });
+    if (set == kFontSets.end()) {
+        std::fprintf(stderr, "network_page_bench: --fonts takes machine, desktop or noto: %.*s\n",
                      int(value->size()), value->data());
         return std::nullopt;
     }
-    constexpr char kDesktopFonts[] = KRAX_DESKTOP_FONTS_CONFIG;
-    if (!QFileInfo::exists(QString::fromUtf8(kDesktopFonts))) {
-        std::fprintf(stderr,
-                     "network_page_bench: the desktop's font set is missing (%s): run make desktop-fonts\n",
-                     kDesktopFonts);
+    // Named first: whatever fontconfig reads of its own while the set's
+    // folder is counted is then the set's.
+    qputenv("FONTCONFIG_FILE", set->configuration);
+    const std::optional<int> families = FontSetFolder::Families(QString::fromUtf8(set->configuration));
+    if (!families) {
+        std::fprintf(stderr, "network_page_bench: %s is missing (%s): run make %s\n", set->said,
+                     set->configuration, set->makeTarget);
         return std::nullopt;
     }
-    qputenv("FONTCONFIG_FILE", kDesktopFonts);
-    return std::string("a desktop's font set (FONTCONFIG_FILE=") + kDesktopFonts + ")";
+    if (*families < FontSetFolder::kFewestFamilies) {
+        std::fprintf(stderr,
+                     "network_page_bench: %s is hollow: its folder holds %d families, fewer than %d: "
+                     "remove %s and run make %s\n",
+                     set->said, *families, FontSetFolder::kFewestFamilies,
+                     qPrintable(QFileInfo(QString::fromUtf8(set->configuration)).absolutePath()),
+                     set->makeTarget);
+        return std::nullopt;
+    }
+    return std::string(set->said) + " (FONTCONFIG_FILE=" + set->configuration + ", " +
+           std::to_string(*families) + " families of its own)";
 }
 
 // The options of this program's own, after the benchmark has taken its.
