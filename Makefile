@@ -43,7 +43,7 @@ FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TES
 	$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build run test bench fuzz-build fuzz install clean desktop-fonts
+.PHONY: all deps configure build run test bench fuzz-build fuzz install clean desktop-fonts desktop-fonts-noto
 
 all: build
 
@@ -79,6 +79,15 @@ $(DESKTOP_FONTS): tools/desktop-fonts.sh | deps
 	tools/desktop-fonts.sh $(BUILD_DIR)/desktop-fonts
 
 desktop-fonts: $(DESKTOP_FONTS)
+
+# The Noto packages alone (tools/desktop-fonts.sh --noto), in a folder of
+# their own, for `network_page_bench --fonts=noto`: nothing else needs it.
+NOTO_FONTS := $(BUILD_DIR)/desktop-fonts-noto/fonts.conf
+
+$(NOTO_FONTS): tools/desktop-fonts.sh | deps
+	tools/desktop-fonts.sh $(BUILD_DIR)/desktop-fonts-noto --noto
+
+desktop-fonts-noto: $(NOTO_FONTS)
 
 test: build $(DESKTOP_FONTS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -69,17 +69,32 @@
 // (bench/in-locales.sh runs it in several and compares); then the fonts it
 // shows the pages with, and how many families they hold.
 //
-// --fonts=desktop shows the pages with a desktop's font set (some 230
+// --fonts=desktop shows the pages with a desktop's font set (some 480
 // families, `make desktop-fonts`) beside the machine's own, through the
-// font configuration that set names; --fonts=machine, the default, with the
-// fonts the environment's configuration names (the machine's own unless
-// FONTCONFIG_FILE names others).
+// font configuration that set names, and --fonts=noto with the Noto
+// packages alone (some 230, `make desktop-fonts-noto`); either is refused,
+// and the program ends, where its configuration is missing or its folder
+// holds fewer than 100 families (its packages not all unpacked).
+// --fonts=machine, the default, shows them with the fonts the environment's
+// configuration names (the machine's own unless FONTCONFIG_FILE names
+// others).
 //
 // --relative-bound judges the run against itself, for a machine slower than
 // the one the bound was set on: a GUI column fails when it passes twice the
-// busiest stretch of the `1 MiB of words` page (plain text that fills the
-// layout budget) in the same window of the same run, in place of --bound-ms.
-// That page is then shown first, in every shard and with --classes too.
+// median busiest stretch of the `1 MiB of words` page (plain text that fills
+// the layout budget) in the same window of the same run, in place of
+// --bound-ms. That page is measured five times in every shard, with
+// --classes too: before the first page, after the last and evenly between,
+// each a row of its own ("reference", judged against no bound), and the
+// table says how its measurements spread (min, median, max, count) in each
+// window. One measurement moves with the machine's load (between 54 and
+// 130 ms from one process to the next on one machine), by more than the
+// bound's margin; the median of several stands for the run.
+//
+// --given-only shows only the pages given (and the reference under
+// --relative-bound); --slow-paint-ms=X makes each paint of the view take X
+// ms more of the GUI thread, but the reference's: a page made slow on
+// purpose, which the bench's own test checks it calls TOO SLOW.
 //
 // --busy=N keeps N processes spinning on the processors for the whole run
 // (ended with it, however it ends): run it at rest and with --busy=8, to see
@@ -97,15 +112,19 @@
 // each (as much as the layout cost's fuzz target reads) to a file of DIR,
 // and shows none.
 //
-//   build/bench/network_page_bench [--fonts=machine|desktop] [--busy=N]
-//       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N]
-//       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options] [page or folder...]
+//   build/bench/network_page_bench [--fonts=machine|desktop|noto] [--busy=N]
+//       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N] [--slow-paint-ms=X]
+//       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options]
+//       [--given-only] [page or folder...]
 
 #include "CharacterClassPages.h"
+#include "FontSetFolder.h"
 #include "HardPages.h"
 #include "HostilePages.h"
 #include "OrdinaryNotices.h"
 #include "RebuiltPageShape.h"
+#include "Spread.h"
+#include "StretchBound.h"
 #include "TempHome.h"
 #include "ThreadTime.h"
 #include "controls/networkpage/LayoutSteps.h"
@@ -147,9 +166,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using krax::bench::CharacterClassPages;
+using krax::bench::FontSetFolder;
+using krax::bench::Spread;
+using krax::bench::StretchBound;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::NetworkPageRebuilder;
 using krax::update::TarvioUpdates;
@@ -179,6 +202,9 @@ struct Page
     // Makes the bytes when the page is shown, for a page of the class table
     // (they are many, and large): its bytes are then empty.
     std::function<QByteArray()> made;
+    // A measurement of the page that bounds the others under a relative
+    // bound, which is not judged against that bound itself.
+    bool reference = false;
 
     QByteArray Bytes() const { return made ? made() : bytes; }
 };
@@ -236,7 +262,8 @@ constexpr std::array<Column, kFigureCount> kColumns = {{
 using Figures = std::array<double, kFigureCount>;
 
 // What fails a page, as the table says it beside its figures.
-constexpr std::array<const char*, 4> kFaults = {"TOO SLOW", "NO BOUND", "CUT", "UNSTABLE"};
+constexpr std::array<const char*, 4> kFaults = {StretchBound::kTooSlow, StretchBound::kNoBound, "CUT",
+                                                "UNSTABLE"};
 enum Fault
 {
     TooSlow,
@@ -247,9 +274,12 @@ enum Fault
 
 // The page whose busiest stretch in a window, twice over, bounds the others
 // in that window under --relative-bound: plain text that fills the layout
-// budget, as costly as an ordinary page may be.
+// budget, as costly as an ordinary page may be. It is measured so many
+// times, spread through the process's pages (before the first, between
+// them, after the last), and the median of its measurements in a window
+// bounds that window's pages.
 constexpr char kReferencePageName[] = "1 MiB of words";
-constexpr double kRelativeBound = 2;
+constexpr int kReferenceMeasurements = 5;
 
 // What of a shown page may differ between runs, each a counter that tells
 // whether it did.
@@ -303,16 +333,19 @@ void appendFolder(std::vector<Page>& pages, std::vector<krax::test::NamedPage> f
 
 // The ordinary notice, every hostile page the tests know, the pages whose
 // layout has been hard, the notices in many scripts, the plain English
-// pages, then the pages the command line names.
-std::vector<Page> pagesToShow(const QStringList& extra)
+// pages (unless `givenOnly`), then the pages the command line names.
+std::vector<Page> pagesToShow(const QStringList& extra, bool givenOnly)
 {
-    std::vector<Page> pages{{kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true, {}}};
-    for (krax::test::HostilePage& hostile : krax::test::hostilePages())
-        pages.push_back({hostile.name, std::move(hostile.page), false, {}});
-    appendFolder(pages, krax::test::hardPages(), true);
-    appendFolder(pages, krax::test::hardPagesThatMayBeCut(), false);
-    appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
-    appendFolder(pages, krax::test::plainEnglishPages(), true);
+    std::vector<Page> pages;
+    if (!givenOnly) {
+        pages.push_back({kOrdinaryNoticeName, QByteArray(kOrdinaryNotice), true, {}});
+        for (krax::test::HostilePage& hostile : krax::test::hostilePages())
+            pages.push_back({hostile.name, std::move(hostile.page), false, {}});
+        appendFolder(pages, krax::test::hardPages(), true);
+        appendFolder(pages, krax::test::hardPagesThatMayBeCut(), false);
+        appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
+        appendFolder(pages, krax::test::plainEnglishPages(), true);
+    }
     for (const QString& given : extra) {
         const QFileInfo info(given);
         QStringList files{given};
@@ -333,19 +366,37 @@ std::vector<Page> pagesToShow(const QStringList& extra)
     return pages;
 }
 
-// Counts the paints of a widget.
+// Spins the calling thread until it has spent so many more milliseconds.
+void spinFor(double milliseconds)
+{
+    const double until = threadMilliseconds() + milliseconds;
+    while (threadMilliseconds() < until) {
+    }
+}
+
+// Counts the paints of a widget; each takes `slowMilliseconds` more of its
+// thread, for a page made slow on purpose (--slow-paint-ms).
 class PaintCounter : public QObject
 {
 public:
+    explicit PaintCounter(double slowMilliseconds = 0)
+        : m_slowMilliseconds(slowMilliseconds)
+    {}
+
     int paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            spinFor(m_slowMilliseconds);
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const double m_slowMilliseconds;
 };
 
 // A network view as its window holds it, shown and exposed, with nothing
@@ -449,8 +500,9 @@ struct Shown
 };
 
 // From the bytes to the first paint, then the page shown until laid out,
-// laid out again narrower and widened, and scrolled.
-void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window)
+// laid out again narrower and widened, and scrolled; each paint of the view
+// takes `slowPaint` ms more.
+void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window, double slowPaint)
 {
     // The worst of the runs, each figure apart.
     Figures worst{};
@@ -468,7 +520,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
         if (window.releaseNotes)
             view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesViewStyle());
-        PaintCounter counter;
+        PaintCounter counter(slowPaint);
         view->viewport()->installEventFilter(&counter);
         // The event loop runs, as the program's does, until the view shows
         // the page it is given (which it may do before it answers, should
@@ -558,6 +610,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     state.counters[kDifferences[1].counter] = differ([](const Shown& shown) { return shown.text; });
     state.counters[kDifferences[2].counter] = differ([](const Shown& shown) { return shown.height; });
     state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
+    state.counters["reference"] = page.reference ? 1 : 0;
     // What the budget charged, the page rebuilt once more as the view was given it.
     qsizetype units = 0;
     NetworkPageRebuilder::Rebuild(QByteArrayView(givenToRebuild(bytes, window)),
@@ -578,22 +631,13 @@ void BM_Rebuild(benchmark::State& state, const Page& page)
     state.counters["rebuilt_bytes"] = double(bytes);
 }
 
-// What bounds the GUI columns of a page in a window: a number of ms, or
-// (--relative-bound) twice the busiest stretch of the reference page in the
-// same window of the same run.
-struct Bound
-{
-    double milliseconds = kBoundMilliseconds;
-    bool relative = false;
-};
-
 // The console's report, and at its end each shown page's figures against the
 // budget and what it showed; remembers whether every page passed.
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
     // `fonts` says which font set the pages were shown with.
-    BudgetReporter(Bound bound, int runs, std::string fonts)
+    BudgetReporter(StretchBound bound, int runs, std::string fonts)
         : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
         , m_bound(bound)
         , m_runs(runs)
@@ -640,6 +684,7 @@ public:
             if (cutRuns > 0 || fewest != most)
                 row.shown += ", " + (fewest == most ? std::to_string(most)
                                                     : std::to_string(fewest) + "-" + std::to_string(most));
+            row.reference = counter("reference") != 0;
             if (counter("must_be_whole") != 0 && cutRuns > 0)
                 row.faults.push_back(kFaults[Cut]);
             if (different > 1) {
@@ -673,7 +718,7 @@ public:
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
                     "layout units the rebuild spent on it, and the busiest ms per 1000 of them; what was "
                     "shown (whole, or cut and the characters of text shown):\n%-*s",
-                    m_runs, BoundSaid().c_str(), width, "");
+                    m_runs, m_bound.Said().c_str(), width, "");
         for (const Column& column : kColumns)
             std::printf(" %*s", kFigureWidth, column.heading);
         std::printf(" %9s %9s  %-*s\n", "units", "ms/kunit", shownWidth, "shown");
@@ -690,7 +735,7 @@ public:
         PrintWorstClassRows(width);
         if (!m_rows.empty()) {
             std::printf("\nThe worst of each column, each %s, and the ordinary notice's own figure:\n",
-                        BoundSaid().c_str());
+                        m_bound.Said().c_str());
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
                 const Row& worst =
                     *std::max_element(m_rows.begin(), m_rows.end(), [figure](const Row& a, const Row& b) {
@@ -748,6 +793,8 @@ private:
         std::string shown;
         // What failed but the bound, which is known only once every row is in.
         std::vector<std::string> faults;
+        // A measurement of the reference page under a relative bound.
+        bool reference = false;
         std::string verdict;
 
         double Worst() const { return *std::max_element(figures.begin(), figures.end()); }
@@ -755,79 +802,47 @@ private:
         double PerKiloUnit() const { return units > 0 ? figures[Busiest] * 1000 / double(units) : 0; }
     };
 
-    // The reference page's row in the window, or none.
-    const Row* ReferenceIn(const std::string& window) const
-    {
-        const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) {
-            return row.page == kReferencePageName && row.window == window;
-        });
-        return found == m_rows.end() ? nullptr : &*found;
-    }
-
-    // The bound on the GUI columns of a page in the window, or none (under
-    // a relative bound, when the run has no figures of the reference page
-    // there).
-    std::optional<double> BoundIn(const std::string& window) const
-    {
-        if (!m_bound.relative)
-            return m_bound.milliseconds;
-        const Row* reference = ReferenceIn(window);
-        if (!reference)
-            return std::nullopt;
-        return kRelativeBound * reference->figures[Busiest];
-    }
-
     void JudgeAgainstTheBound()
     {
+        // The reference's measurements, all in before any page is judged.
+        for (const Row& row : m_rows) {
+            if (row.reference)
+                m_bound.AddReference(row.window, row.figures[Busiest]);
+        }
         for (Row& row : m_rows) {
-            const std::optional<double> bound = BoundIn(row.window);
             std::vector<std::string> faults;
-            if (!bound) {
-                faults.push_back(std::string(kFaults[NoBound]) + ": no figures of `" + kReferencePageName +
-                                 "` in this window");
-            } else {
-                std::string over;
-                for (std::size_t figure = 0; figure < kColumns.size(); ++figure) {
-                    if (row.figures[figure] > *bound)
-                        over += std::string(over.empty() ? "" : ", ") + kColumns[figure].heading;
-                }
-                if (!over.empty())
-                    faults.push_back(std::string(kFaults[TooSlow]) + ": " + over);
+            if (!row.reference) {
+                std::vector<StretchBound::Stretch> stretches;
+                for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
+                    stretches.push_back({kColumns[figure].heading, row.figures[figure]});
+                if (std::optional<std::string> fault = m_bound.Fault(row.window, stretches))
+                    faults.push_back(std::move(*fault));
             }
             faults.insert(faults.end(), row.faults.begin(), row.faults.end());
             row.verdict.clear();
             for (const std::string& fault : faults)
                 row.verdict += (row.verdict.empty() ? "" : "; ") + fault;
             if (faults.empty())
-                row.verdict = "ok";
+                row.verdict = row.reference ? "reference" : "ok";
             m_passed = m_passed && faults.empty();
         }
     }
 
-    // The bound as the table's headings say it.
-    std::string BoundSaid() const
-    {
-        if (!m_bound.relative) {
-            char said[64];
-            std::snprintf(said, sizeof said, "at most %.0f ms", m_bound.milliseconds);
-            return said;
-        }
-        return std::string("at most twice the busiest of `") + kReferencePageName + "` in its window";
-    }
-
-    // Under a relative bound, the reference's figure in each window and the
-    // bound it sets.
+    // Under a relative bound, how the reference's measurements in each
+    // window spread, and the bound their median sets.
     void PrintTheBound() const
     {
-        if (!m_bound.relative)
+        if (!m_bound.IsRelative())
             return;
-        std::printf("The bound, twice the busiest stretch of `%s` in the same window of this run:",
-                    kReferencePageName);
+        std::printf("The bound, twice the median busiest stretch of `%s` in the same window of this run, "
+                    "measured through it:",
+                    m_bound.Reference().c_str());
         const char* separator = " ";
         for (const Window& window : kWindows) {
-            if (const Row* reference = ReferenceIn(window.name)) {
-                std::printf("%s%s %.1f ms, bound %.1f ms", separator, window.name,
-                            reference->figures[Busiest], kRelativeBound * reference->figures[Busiest]);
+            const Spread spread = m_bound.ReferenceIn(window.name);
+            if (const std::optional<double> bound = m_bound.In(window.name)) {
+                std::printf("%s%s min %.1f, median %.1f, max %.1f ms of %d, bound %.1f ms", separator,
+                            window.name, spread.min, spread.median, spread.max, spread.count, *bound);
             } else {
                 std::printf("%s%s no figures, no bound", separator, window.name);
             }
@@ -861,7 +876,8 @@ private:
         }
     }
 
-    const Bound m_bound;
+    // Takes the reference's measurements once every row is in.
+    StretchBound m_bound;
     const int m_runs;
     const std::string m_fonts;
 
@@ -955,11 +971,28 @@ int busyProcessesAsked(int& argc, char** argv)
     return busy;
 }
 
-// Takes --fonts=machine|desktop out of the arguments and, for the desktop's
-// set, names its font configuration in FONTCONFIG_FILE, which fontconfig
-// reads once, when Qt or the program first asks it for fonts: so before
-// either does. Answers the fonts as the output says them, or none when the
-// option is wrong or the desktop's set is missing, said why.
+// A font set unpacked beside the machine's fonts, as --fonts names it.
+struct FontSetNamed
+{
+    std::string_view option;
+    const char* configuration;
+    const char* said;
+    const char* makeTarget;
+};
+
+constexpr std::array<FontSetNamed, 2> kFontSets = {{
+    {"desktop", KRAX_DESKTOP_FONTS_CONFIG, "a desktop's font set", "desktop-fonts"},
+    {"noto", KRAX_NOTO_FONTS_CONFIG, "the Noto set", "desktop-fonts-noto"},
+}};
+
+// Takes --fonts=machine|desktop|noto out of the arguments and, for a set of
+// its own, names its font configuration in FONTCONFIG_FILE, which
+// fontconfig reads once, when Qt or the program first asks it for fonts: so
+// before either does. Answers the fonts as the output says them, or none
+// when the option is wrong or the set is missing or hollow (its folder
+// holds fewer than FontSetFolder::kFewestFamilies families): the pages
+// would then be shown with the machine's fonts alone, which is not what
+// was asked.
 std::optional<std::string> fontsChosen(int& argc, char** argv)
 {
     const std::optional<std::string_view> value = takenOption(argc, argv, "--fonts=");
@@ -968,26 +1001,40 @@ std::optional<std::string> fontsChosen(int& argc, char** argv)
         return named.isEmpty() ? std::string("the machine's own fonts")
                                : "the fonts FONTCONFIG_FILE=" + named.toStdString() + " names";
     }
-    if (*value != "desktop") {
-        std::fprintf(stderr, "network_page_bench: --fonts takes machine or desktop: %.*s\n",
+    const auto set = std::find_if(kFontSets.begin(), kFontSets.end(),
+                                  [&](const FontSetNamed& named) { return named.option == *value; });
+    if (set == kFontSets.end()) {
+        std::fprintf(stderr, "network_page_bench: --fonts takes machine, desktop or noto: %.*s\n",
                      int(value->size()), value->data());
         return std::nullopt;
     }
-    constexpr char kDesktopFonts[] = KRAX_DESKTOP_FONTS_CONFIG;
-    if (!QFileInfo::exists(QString::fromUtf8(kDesktopFonts))) {
-        std::fprintf(stderr,
-                     "network_page_bench: the desktop's font set is missing (%s): run make desktop-fonts\n",
-                     kDesktopFonts);
+    // Named first: whatever fontconfig reads of its own while the set's
+    // folder is counted is then the set's.
+    qputenv("FONTCONFIG_FILE", set->configuration);
+    const std::optional<int> families = FontSetFolder::Families(QString::fromUtf8(set->configuration));
+    if (!families) {
+        std::fprintf(stderr, "network_page_bench: %s is missing (%s): run make %s\n", set->said,
+                     set->configuration, set->makeTarget);
         return std::nullopt;
     }
-    qputenv("FONTCONFIG_FILE", kDesktopFonts);
-    return std::string("a desktop's font set (FONTCONFIG_FILE=") + kDesktopFonts + ")";
+    if (*families < FontSetFolder::kFewestFamilies) {
+        std::fprintf(stderr,
+                     "network_page_bench: %s is hollow: its folder holds %d families, fewer than %d: "
+                     "remove %s and run make %s\n",
+                     set->said, *families, FontSetFolder::kFewestFamilies,
+                     qPrintable(QFileInfo(QString::fromUtf8(set->configuration)).absolutePath()),
+                     set->makeTarget);
+        return std::nullopt;
+    }
+    return std::string(set->said) + " (FONTCONFIG_FILE=" + set->configuration + ", " +
+           std::to_string(*families) + " families of its own)";
 }
 
 // The options of this program's own, after the benchmark has taken its.
 struct Options
 {
-    Bound bound;
+    double boundMilliseconds = kBoundMilliseconds;
+    bool relativeBound = false;
     int runs = kRunsPerPage;
     int shard = 0;
     int shards = 1;
@@ -1000,6 +1047,15 @@ struct Options
     // cost's fuzz target, in place of showing them.
     QString seedFolder;
     QStringList extra;
+    // Only the pages given, none of the bench's own.
+    bool givenOnly = false;
+    // What each paint of the view takes more, for a page made slow on purpose.
+    double slowPaintMilliseconds = 0;
+
+    StretchBound Bound() const
+    {
+        return relativeBound ? StretchBound::Relative(kReferencePageName) : StretchBound(boundMilliseconds);
+    }
 };
 
 // The options and the pages given, or the error that ends the program.
@@ -1019,11 +1075,11 @@ std::optional<Options> parsedOptions(int argc, char** argv)
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
         if (option == "--bound-ms") {
-            if (!parsedNumber(value, options.bound.milliseconds) || options.bound.milliseconds <= 0)
+            if (!parsedNumber(value, options.boundMilliseconds) || options.boundMilliseconds <= 0)
                 return fail("--bound-ms takes a number of milliseconds", argument);
             boundGiven = true;
         } else if (argument == "--relative-bound") {
-            options.bound.relative = true;
+            options.relativeBound = true;
         } else if (option == "--runs") {
             if (!parsedNumber(value, options.runs) || options.runs < 1)
                 return fail("--runs takes a number of runs", argument);
@@ -1041,6 +1097,11 @@ std::optional<Options> parsedOptions(int argc, char** argv)
                     return fail("--classes takes a regular expression", argument);
                 options.classFilter = std::move(filter);
             }
+        } else if (argument == "--given-only") {
+            options.givenOnly = true;
+        } else if (option == "--slow-paint-ms") {
+            if (!parsedNumber(value, options.slowPaintMilliseconds) || options.slowPaintMilliseconds < 0)
+                return fail("--slow-paint-ms takes a number of milliseconds", argument);
         } else if (argument == "--list") {
             options.list = true;
         } else if (option == "--write-seeds") {
@@ -1053,8 +1114,10 @@ std::optional<Options> parsedOptions(int argc, char** argv)
             options.extra.append(QFile::decodeName(argv[index]));
         }
     }
-    if (boundGiven && options.bound.relative)
+    if (boundGiven && options.relativeBound)
         return fail("one bound at a time", "--bound-ms and --relative-bound");
+    if (options.givenOnly && (options.classes || options.extra.isEmpty()))
+        return fail("--given-only shows the pages given, and takes no --classes", "--given-only");
     return options;
 }
 
@@ -1097,6 +1160,9 @@ bool writeSeeds(const std::vector<Page>& pages, const QString& folder)
         return false;
     }
     for (const Page& page : pages) {
+        // A measurement of the reference page is one of the hostile pages.
+        if (page.reference)
+            continue;
         const QString name = QString::fromStdString(page.name).replace(u'/', u'-').replace(u'+', u'_');
         QFile seed(QDir(folder).filePath(name));
         const QByteArray bytes = page.Bytes();
@@ -1130,11 +1196,14 @@ std::optional<Page> referencePage()
 }
 
 // The pages this process shows: its shard of those asked for, and under a
-// relative bound the reference page first, in every shard, whatever else
-// is asked for (a bound from another process's run would not be this run's).
+// relative bound the reference page kReferenceMeasurements times, in every
+// shard, whatever else is asked for (a bound from another process's run
+// would not be this run's): before the first page, after the last, and
+// evenly between, so that its median stands for the whole run however the
+// machine's load changes through it.
 std::optional<std::vector<Page>> pagesOfThisProcess(std::vector<Page> asked, const Options& options)
 {
-    if (!options.bound.relative)
+    if (!options.relativeBound)
         return shardOf(std::move(asked), options);
     std::optional<Page> reference = referencePage();
     if (!reference) {
@@ -1144,8 +1213,20 @@ std::optional<std::vector<Page>> pagesOfThisProcess(std::vector<Page> asked, con
         return std::nullopt;
     }
     std::erase_if(asked, [](const Page& page) { return page.name == kReferencePageName; });
-    std::vector<Page> pages = shardOf(std::move(asked), options);
-    pages.insert(pages.begin(), std::move(*reference));
+    std::vector<Page> shard = shardOf(std::move(asked), options);
+    std::vector<Page> pages;
+    std::size_t shown = 0;
+    for (int measurement = 0; measurement < kReferenceMeasurements; ++measurement) {
+        // The shard's pages that come before this measurement.
+        const std::size_t before = shard.size() * std::size_t(measurement) / (kReferenceMeasurements - 1);
+        for (; shown < before; ++shown)
+            pages.push_back(std::move(shard[shown]));
+        Page copy = *reference;
+        copy.name += " (reference " + std::to_string(measurement + 1) + " of " +
+                     std::to_string(kReferenceMeasurements) + ")";
+        copy.reference = true;
+        pages.push_back(std::move(copy));
+    }
     return pages;
 }
 
@@ -1179,7 +1260,8 @@ int main(int argc, char** argv)
 
     const CharacterClassPages table;
     const std::optional<std::vector<Page>> shown = pagesOfThisProcess(
-        options->classes || options->list ? classPages(table, *options) : pagesToShow(options->extra),
+        options->classes || options->list ? classPages(table, *options)
+                                          : pagesToShow(options->extra, options->givenOnly),
         *options);
     if (!shown)
         return 1;
@@ -1208,8 +1290,10 @@ int main(int argc, char** argv)
 
     for (const Page& page : pages) {
         for (const Window& window : kWindows) {
+            // The reference is not slowed: it bounds the others.
             benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
-                                         BM_ShowPage, page, window)
+                                         BM_ShowPage, page, window,
+                                         page.reference ? 0 : options->slowPaintMilliseconds)
                 ->Unit(benchmark::kMillisecond)
                 // A set number of runs: each also waits, untimed, for a view
                 // and for the layouts that follow its first paint.
@@ -1218,14 +1302,18 @@ int main(int argc, char** argv)
     }
     // The class table is shown alone: the units each page was charged stand
     // for its rebuild there.
+    // The reference's rebuild is timed once.
     if (!options->classes) {
+        bool referenceRebuilt = false;
         for (const Page& page : pages) {
+            if (page.reference && std::exchange(referenceRebuilt, true))
+                continue;
             benchmark::RegisterBenchmark(("BM_Rebuild/" + page.name).c_str(), BM_Rebuild, page)
                 ->Unit(benchmark::kMillisecond);
         }
     }
 
-    BudgetReporter reporter(options->bound, options->runs, fontsShown);
+    BudgetReporter reporter(options->Bound(), options->runs, fontsShown);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.passed() ? 0 : 1;

@@ -192,6 +192,15 @@ def write_tables():
         array("unsigned char", "kTop", top),
         array("unsigned short", "kMiddle", middle),
         array("unsigned char", "kLeaves", leaves),
+        "// The byte of the code point; what lies past the last code point (UTF-8\n"
+        "// that runs past it) is Other.\n"
+        "inline constexpr unsigned char propertiesOf(char32_t c)\n{\n"
+        "    if (c > kLastCodePoint)\n        return 0;\n"
+        "    constexpr unsigned middleMask = (1u << (kTopShift - kLeafShift)) - 1;\n"
+        "    constexpr unsigned leafMask = (1u << kLeafShift) - 1;\n"
+        "    const unsigned middle = kTop[c >> kTopShift];\n"
+        "    const unsigned leaf = kMiddle[(middle << (kTopShift - kLeafShift)) + ((c >> kLeafShift) & middleMask)];\n"
+        "    return kLeaves[(leaf << kLeafShift) + (c & leafMask)];\n}",
         "} // namespace krax::controls::graphemetables\n",
     ])
     (ROOT / "src/controls/networkpage/GraphemeClusterTables.h").write_text(text, encoding="utf-8")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -49,6 +50,26 @@ inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironme
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAllStandardOutput());
     return run;
+}
+
+// Runs the tests of this program that `filter` names in a child that sees
+// the desktop's font set (`make desktop-fonts`) through FONTCONFIG_FILE, with
+// `childVariable` set so that it knows itself for that child. Where the set
+// is missing nothing runs: `finished` is false and `output` says so.
+inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const char* childVariable,
+                                                  int limitMs)
+{
+    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
+    if (!QFile::exists(configuration)) {
+        ChildTestRun missing;
+        missing.output = QStringLiteral("no desktop font set at ") + configuration +
+                         QStringLiteral(": `make desktop-fonts` unpacks it");
+        return missing;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    return runChildTests(filter, environment, limitMs);
 }
 
 } // namespace krax::test

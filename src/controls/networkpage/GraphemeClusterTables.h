@@ -610,4 +610,17 @@ inline constexpr unsigned char kLeaves[] = {
     4,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,   3,
 };
 
+// The byte of the code point; what lies past the last code point (UTF-8
+// that runs past it) is Other.
+inline constexpr unsigned char propertiesOf(char32_t c)
+{
+    if (c > kLastCodePoint)
+        return 0;
+    constexpr unsigned middleMask = (1u << (kTopShift - kLeafShift)) - 1;
+    constexpr unsigned leafMask = (1u << kLeafShift) - 1;
+    const unsigned middle = kTop[c >> kTopShift];
+    const unsigned leaf = kMiddle[(middle << (kTopShift - kLeafShift)) + ((c >> kLeafShift) & middleMask)];
+    return kLeaves[(leaf << kLeafShift) + (c & leafMask)];
+}
+
 } // namespace krax::controls::graphemetables

@@ -8,21 +8,9 @@ namespace {
 
 using graphemetables::Break;
 using graphemetables::Conjunct;
-
-// A character's properties, all from Unicode's data (GraphemeClusterTables),
-// in three lookups of a table of some tens of kilobytes; what lies past the
-// last code point (UTF-8 that runs past it) is Other.
-unsigned propertiesOf(char32_t c)
-{
-    using namespace graphemetables;
-    if (c > kLastCodePoint)
-        return 0;
-    constexpr unsigned middleMask = (1u << (kTopShift - kLeafShift)) - 1;
-    constexpr unsigned leafMask = (1u << kLeafShift) - 1;
-    const unsigned middle = kTop[c >> kTopShift];
-    const unsigned leaf = kMiddle[(middle << (kTopShift - kLeafShift)) + ((c >> kLeafShift) & middleMask)];
-    return kLeaves[(leaf << kLeafShift) + (c & leafMask)];
-}
+// A character's properties, all from Unicode's data, in three lookups of a
+// table of some tens of kilobytes.
+using graphemetables::propertiesOf;
 
 // Whether the two parts of a Hangul syllable go on as one: a leading
 // consonant starts a syllable of its own after a vowel or a trailing

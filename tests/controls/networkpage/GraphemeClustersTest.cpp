@@ -100,6 +100,38 @@ std::string codePointsOf(std::u32string_view text)
     return out;
 }
 
+// The value a data file of Unicode's gives each code point ("0600..0605 ;
+// Prepend # ..."), as its index in `values`: 0 for a code point the file
+// does not list; a value the file gives that `values` lacks fails the test
+// unless `othersIgnored`.
+std::vector<unsigned char> valuesOf(const char* file, const QStringList& values, bool othersIgnored = false)
+{
+    using krax::controls::graphemetables::kLastCodePoint;
+    std::vector<unsigned char> indexes(std::size_t(kLastCodePoint) + 1, 0);
+    QFile data(QStringLiteral(KRAX_UNICODE_DATA_DIR "/") + QString::fromLatin1(file));
+    EXPECT_TRUE(data.open(QIODevice::ReadOnly | QIODevice::Text)) << data.fileName().toStdString();
+    for (const QString& line : QString::fromUtf8(data.readAll()).split(u'\n')) {
+        const QString fields = line.section(u'#', 0, 0).trimmed();
+        if (fields.isEmpty())
+            continue;
+        const QString range = fields.section(u';', 0, 0).trimmed();
+        const qsizetype index = values.indexOf(fields.section(u';', 1, 1).trimmed());
+        if (index < 0) {
+            EXPECT_TRUE(othersIgnored) << file << ": " << line.toStdString();
+            continue;
+        }
+        const QStringList ends = range.split(QStringLiteral(".."));
+        bool firstRead = false;
+        bool lastRead = false;
+        const char32_t first = ends.first().toUInt(&firstRead, 16);
+        const char32_t last = ends.last().toUInt(&lastRead, 16);
+        EXPECT_TRUE(firstRead && lastRead && first <= last && last <= kLastCodePoint) << line.toStdString();
+        for (char32_t c = first; firstRead && lastRead && c <= std::min(last, kLastCodePoint); ++c)
+            indexes[c] = static_cast<unsigned char>(index);
+    }
+    return indexes;
+}
+
 } // namespace
 
 TEST(GraphemeClustersTest, OrdinaryTextKeepsEachClusterWhole)
@@ -265,6 +297,75 @@ TEST(GraphemeClustersTest, FollowsUnicodesOwnTestOfWhereClustersBegin)
         EXPECT_EQ(clusterStarts(breaks.text), breaks.starts) << line.toStdString();
     }
     EXPECT_GT(cases, 600);
+}
+
+// The table against the data it is made from, for every code point: one it
+// lost (a mark new in its version read as Other, say) would part from its
+// base, and Unicode's test of where clusters begin holds too few cases to
+// see that.
+TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGivesThem)
+{
+    namespace tables = krax::controls::graphemetables;
+    // As tables::Break orders them, with Unicode's names.
+    const QStringList breakNames = {
+        QStringLiteral("Other"),
+        QStringLiteral("CR"),
+        QStringLiteral("LF"),
+        QStringLiteral("Control"),
+        QStringLiteral("Extend"),
+        QStringLiteral("ZWJ"),
+        QStringLiteral("Regional_Indicator"),
+        QStringLiteral("Prepend"),
+        QStringLiteral("SpacingMark"),
+        QStringLiteral("L"),
+        QStringLiteral("V"),
+        QStringLiteral("T"),
+        QStringLiteral("LV"),
+        QStringLiteral("LVT"),
+    };
+    ASSERT_EQ(breakNames.size(), int(tables::Break::LVT) + 1);
+    QFile breakFile(QStringLiteral(KRAX_UNICODE_DATA_DIR "/auxiliary/GraphemeBreakProperty.txt"));
+    ASSERT_TRUE(breakFile.open(QIODevice::ReadOnly | QIODevice::Text)) << breakFile.fileName().toStdString();
+    EXPECT_EQ(QString::fromUtf8(breakFile.readLine()).trimmed().toStdString(),
+              std::string("# GraphemeBreakProperty-") + tables::kUnicodeVersion + ".txt");
+    const std::vector<unsigned char> breaks = valuesOf("auxiliary/GraphemeBreakProperty.txt", breakNames);
+    const std::vector<unsigned char> pictographic =
+        valuesOf("emoji/emoji-data.txt", {QString(), QStringLiteral("Extended_Pictographic")}, true);
+
+    // Each stretch of code points the table gives other properties than
+    // the files, with what each gives them: the break property, and
+    // kPictographicBit where it is pictographic.
+    struct Wrong
+    {
+        char32_t first;
+        char32_t last;
+        unsigned table;
+        unsigned data;
+    };
+    std::vector<Wrong> wrong;
+    int pictographs = 0;
+    for (char32_t c = 0; c <= tables::kLastCodePoint; ++c) {
+        const unsigned table = tables::propertiesOf(c) & (tables::kBreakMask | tables::kPictographicBit);
+        const unsigned data = breaks[c] | (pictographic[c] != 0 ? tables::kPictographicBit : 0);
+        pictographs += pictographic[c] != 0 ? 1 : 0;
+        if (table == data)
+            continue;
+        if (!wrong.empty() && wrong.back().last + 1 == c && wrong.back().table == table &&
+            wrong.back().data == data)
+            wrong.back().last = c;
+        else
+            wrong.push_back({c, c, table, data});
+    }
+    EXPECT_GT(pictographs, 3000);
+    const auto said = [&](unsigned properties) {
+        return breakNames[int(properties & tables::kBreakMask)].toStdString() +
+               (properties & tables::kPictographicBit ? ", pictographic" : "");
+    };
+    for (const Wrong& each : wrong) {
+        ADD_FAILURE() << QString::number(uint(each.first), 16).toUpper().toStdString() << ".."
+                      << QString::number(uint(each.last), 16).toUpper().toStdString() << ": the table gives "
+                      << said(each.table) << ", Unicode's data " << said(each.data);
+    }
 }
 
 // The conjunct rule's cases, in the notation of Unicode's test: a consonant,

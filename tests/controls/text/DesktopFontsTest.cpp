@@ -326,16 +326,10 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
 // opens no font but those the page's text is drawn from.
 TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
 {
-    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
-    ASSERT_TRUE(QFile::exists(configuration))
-        << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
-    environment.insert(QString::fromLatin1(kDesktopFontsChild), QStringLiteral("1"));
-    const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("DesktopFontsChild.*"), environment, 300000);
-    ASSERT_TRUE(child.finished);
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("DesktopFontsChild.*"), kDesktopFontsChild, 300000);
     const QString& output = child.output;
+    ASSERT_TRUE(child.finished) << output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << output.toStdString();
     const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
     ASSERT_FALSE(value("refused").isEmpty()) << output.toStdString();

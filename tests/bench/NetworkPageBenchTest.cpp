@@ -1,0 +1,206 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// The page bench run on a page of the test's own, its pages and runs as few
+// as it takes: what it says of a page, and how it ends. Its verdicts follow
+// from the figures it prints; what the test asserts of them does not depend
+// on how fast the machine is (a page made slow by far more than the bound,
+// or a bound no page comes near).
+
+namespace {
+
+constexpr char kPageName[] = "notice.html";
+const char* const kWindows[] = {"web notice", "release notes"};
+// The stretches of each row, as the table heads them.
+const QStringList kStretches = {QStringLiteral("paint"),      QStringLiteral("narrower"),
+                                QStringLiteral("widened"),    QStringLiteral("scroll"),
+                                QStringLiteral("mid-narrow"), QStringLiteral("mid-widen"),
+                                QStringLiteral("busiest")};
+
+// What a run of the bench printed, and how it ended.
+struct BenchRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+
+    // The line of the table that shows the page in the window: the row
+    // whose name starts it, followed by its figures.
+    QString Row(const QString& page, const char* window) const
+    {
+        const QString name = page + u'/' + QString::fromUtf8(window);
+        for (const QString& line : output.split(u'\n')) {
+            if (line.startsWith(name + u' '))
+                return line;
+        }
+        return {};
+    }
+
+    // Where the row stands among the lines printed, -1 when it is not there.
+    qsizetype RowAt(const QString& page, const char* window) const
+    {
+        return output.split(u'\n').indexOf(Row(page, window));
+    }
+};
+
+// The figures of a row, in the table's order: paint, narrower, widened,
+// scroll, mid-narrow, mid-widen and busiest.
+std::vector<double> figuresOf(const QString& row, const QString& page, const char* window)
+{
+    const QStringList fields =
+        row.mid(page.size() + 1 + qsizetype(std::strlen(window))).split(u' ', Qt::SkipEmptyParts);
+    std::vector<double> figures;
+    for (qsizetype at = 0; at < std::min<qsizetype>(fields.size(), kStretches.size()); ++at)
+        figures.push_back(fields[at].toDouble());
+    EXPECT_EQ(figures.size(), std::size_t(kStretches.size())) << row.toStdString();
+    return figures;
+}
+
+// Runs the bench on the page with the options; the limit only keeps a
+// broken build from hanging.
+BenchRun runBench(const QString& page, QStringList options)
+{
+    QProcess bench;
+    bench.setProcessChannelMode(QProcess::MergedChannels);
+    // The rebuild's own timing runs for half a second a page: not asked.
+    options << QStringLiteral("--given-only") << QStringLiteral("--runs=1")
+            << QStringLiteral("--benchmark_filter=BM_ShowPage") << page;
+    bench.start(QStringLiteral(KRAX_NETWORK_PAGE_BENCH), options);
+    BenchRun run;
+    run.finished = bench.waitForFinished(300000);
+    if (!run.finished) {
+        bench.kill();
+        bench.waitForFinished();
+    }
+    run.exitCode = bench.exitCode();
+    run.output = QString::fromUtf8(bench.readAll());
+    return run;
+}
+
+// A short notice, as the maker's server sends one.
+QString writtenPage(const QTemporaryDir& folder)
+{
+    const QString path = QDir(folder.path()).filePath(QString::fromLatin1(kPageName));
+    QFile page(path);
+    EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Version 2.1 is out</h1><p>This release opens large level sets faster.</p>"
+               "<ul><li>Faster opening</li><li>Safer saving</li></ul></body></html>");
+    return path;
+}
+
+} // namespace
+
+// Each paint of the view made slower than the bound: every stretch, each
+// of which paints the view, is past it, in both windows, and the run
+// fails. Not slowed, and within a bound no page comes near, the same page
+// passes: the bound tells one from the other.
+TEST(NetworkPageBenchTest, APageMadeSlowOnPurposeIsTooSlowInEveryStretch)
+{
+    const QTemporaryDir folder;
+    const QString page = writtenPage(folder);
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        int exitCode;
+        QString verdict; // ends each of the page's rows
+    } cases[] = {
+        {"each paint 40 ms slower, against a bound of 20 ms",
+         {QStringLiteral("--bound-ms=20"), QStringLiteral("--slow-paint-ms=40")},
+         1,
+         QStringLiteral("TOO SLOW: paint, narrower, widened, scroll, mid-narrow, mid-widen, busiest")},
+        {"not slowed, against a bound of a minute",
+         {QStringLiteral("--bound-ms=60000")},
+         0,
+         QStringLiteral("ok")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const BenchRun run = runBench(page, each.options);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, each.exitCode) << run.output.toStdString();
+        for (const char* window : kWindows) {
+            const QString row = run.Row(QString::fromLatin1(kPageName), window);
+            EXPECT_TRUE(row.endsWith(u' ' + each.verdict)) << window << ": " << row.toStdString();
+        }
+        const QString listed = QStringLiteral("notice.html/web notice, notice.html/release notes");
+        EXPECT_EQ(run.output.contains(QStringLiteral("  TOO SLOW  ") + listed), each.exitCode != 0)
+            << run.output.toStdString();
+    }
+}
+
+// Under a relative bound the reference is measured five times, four before
+// the one page given and one after it, each a row of its own; the bound in
+// each window is twice the median of its busiest stretches there, printed
+// with how they spread; and the page, each of its paints made 200 ms slower
+// (well past twice the reference on an ordinary machine), is called TOO SLOW
+// in each stretch past that bound, and the run fails. What is checked is
+// that each verdict follows from the figures printed beside it: a machine on
+// which the reference took more than 100 ms would see the page pass, as it
+// should.
+TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredThroughTheRun)
+{
+    const QTemporaryDir folder;
+    const QString page = writtenPage(folder);
+    const BenchRun run =
+        runBench(page, {QStringLiteral("--relative-bound"), QStringLiteral("--slow-paint-ms=200")});
+    ASSERT_TRUE(run.finished);
+    const std::string output = run.output.toStdString();
+    const QString name = QString::fromLatin1(kPageName);
+    bool anyOver = false;
+    for (const char* window : kWindows) {
+        SCOPED_TRACE(window);
+        std::vector<double> busiest;
+        for (int measurement = 1; measurement <= 5; ++measurement) {
+            const QString reference = QStringLiteral("1 MiB of words (reference %1 of 5)").arg(measurement);
+            const QString row = run.Row(reference, window);
+            ASSERT_TRUE(row.endsWith(QStringLiteral(" reference"))) << output;
+            busiest.push_back(figuresOf(row, reference, window).back());
+            // Four before the page, one after.
+            EXPECT_EQ(run.RowAt(reference, window) < run.RowAt(name, window), measurement < 5) << output;
+        }
+        std::sort(busiest.begin(), busiest.end());
+        const QRegularExpressionMatch said =
+            QRegularExpression(
+                QString::fromLatin1(window) +
+                QStringLiteral(" min ([0-9.]+), median ([0-9.]+), max ([0-9.]+) ms of ([0-9]+), "
+                               "bound ([0-9.]+) ms"))
+                .match(run.output);
+        ASSERT_TRUE(said.hasMatch()) << output;
+        // Printed to a tenth, as the rows print the measurements.
+        EXPECT_EQ(said.captured(1).toDouble(), busiest.front());
+        EXPECT_EQ(said.captured(2).toDouble(), busiest[2]);
+        EXPECT_EQ(said.captured(3).toDouble(), busiest.back());
+        EXPECT_EQ(said.captured(4).toInt(), 5);
+        const double bound = said.captured(5).toDouble();
+        EXPECT_NEAR(bound, 2 * busiest[2], 0.11);
+
+        const QString row = run.Row(name, window);
+        const std::vector<double> figures = figuresOf(row, name, window);
+        QStringList over;
+        for (std::size_t figure = 0; figure < figures.size(); ++figure) {
+            // A figure within the printing's rounding of the bound tells nothing.
+            if (std::abs(figures[figure] - bound) < 0.11)
+                GTEST_SKIP() << "a figure at the bound, to a tenth of a millisecond: " << row.toStdString();
+            if (figures[figure] > bound)
+                over.append(kStretches[qsizetype(figure)]);
+        }
+        anyOver = anyOver || !over.isEmpty();
+        const QString verdict = over.isEmpty()
+                                    ? QStringLiteral("ok")
+                                    : QStringLiteral("TOO SLOW: ") + over.join(QStringLiteral(", "));
+        EXPECT_TRUE(row.endsWith(u' ' + verdict))
+            << verdict.toStdString() << " expected of " << row.toStdString();
+    }
+    EXPECT_EQ(run.exitCode, anyOver ? 1 : 0) << output;
+    RecordProperty("page_over_the_bound", anyOver ? 1 : 0);
+}

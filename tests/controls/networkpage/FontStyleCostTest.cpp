@@ -1,0 +1,163 @@
+#include "ChildTestRun.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "platform/InstalledFonts.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+// With a desktop's fonts a page's scripts are drawn from many families, and
+// the text engine loads each family anew in each style it meets it in (its
+// file read, its tables, a face at that size): a page of every script in
+// every style costs the view's thread far more than as many letters of the
+// same scripts in one style. The budget charges each family met in a style,
+// and so shows far less of the first page than of the second. Counted, not
+// timed: how much of each page the rebuild shows.
+
+using krax::controls::NetworkPageRebuilder;
+using krax::platform::InstalledFonts;
+
+namespace {
+
+// Set in the child that counts with a desktop's font set.
+constexpr char kFontStyleChild[] = "KRAX_FONT_STYLE_COST_CHILD";
+
+// Letters of each script whose letters another family than the default one
+// draws, so many of each, all from the family that draws its first: a
+// family each script, as far as the fonts go.
+constexpr int kLettersOfAScript = 64;
+
+std::vector<QStringList> lettersOfScriptsFromOtherFamilies()
+{
+    std::map<int, QStringList> byScript;
+    std::map<int, int> familyOfScript;
+    for (char32_t c = 0x0370; c < 0x20000; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        if (!QChar::isLetter(c) || family <= 0)
+            continue;
+        const int script = int(QChar::script(c));
+        if (script <= int(QChar::Script_Common))
+            continue;
+        const auto [known, added] = familyOfScript.emplace(script, family);
+        if (known->second == family && byScript[script].size() < kLettersOfAScript)
+            byScript[script].append(QString::fromUcs4(&c, 1));
+    }
+    std::vector<QStringList> scripts;
+    for (const auto& [script, letters] : byScript) {
+        if (letters.size() == kLettersOfAScript)
+            scripts.push_back(letters);
+    }
+    return scripts;
+}
+
+// The letter of each script at `at`, a space after each.
+QString lineOf(const std::vector<QStringList>& scripts, int at)
+{
+    QString line;
+    for (const QStringList& letters : scripts)
+        line += letters[at % kLettersOfAScript] + u' ';
+    return line;
+}
+
+// Each style the budget tells apart (Style: a heading's level or none, bold,
+// italic, monospaced, up to three times smaller; a heading is bold), a
+// block each, holding the text.
+QString inEveryStyle(const QString& text, int& styles)
+{
+    QString page;
+    styles = 0;
+    for (int heading = 0; heading <= 6; ++heading) {
+        const QString block = heading == 0 ? QStringLiteral("p") : QStringLiteral("h%1").arg(heading);
+        for (const bool bold : {false, true}) {
+            if (bold && heading > 0)
+                continue;
+            for (const bool italic : {false, true}) {
+                for (const bool monospaced : {false, true}) {
+                    for (int smaller = 0; smaller <= 3; ++smaller) {
+                        QString open = u'<' + block + u'>';
+                        QString close = QStringLiteral("</") + block + u'>';
+                        const auto around = [&](bool with, const char* element) {
+                            if (!with)
+                                return;
+                            open += QStringLiteral("<%1>").arg(QLatin1String(element));
+                            close.prepend(QStringLiteral("</%1>").arg(QLatin1String(element)));
+                        };
+                        around(bold, "b");
+                        around(italic, "i");
+                        around(monospaced, "tt");
+                        for (int times = 0; times < smaller; ++times)
+                            around(true, "small");
+                        page += open + text + close;
+                        ++styles;
+                    }
+                }
+            }
+        }
+    }
+    return page;
+}
+
+// The letters of the scripts the rebuilt page shows, and whether it is cut.
+std::pair<int, bool> lettersShown(const QString& page, const std::set<char32_t>& letters)
+{
+    const QString rebuilt = QString::fromUtf8(NetworkPageRebuilder::Rebuild(QByteArrayView(page.toUtf8())));
+    int shown = 0;
+    for (const char32_t c : rebuilt.toUcs4())
+        shown += letters.contains(c) ? 1 : 0;
+    return {shown, rebuilt.contains(QStringLiteral("is not shown."))};
+}
+
+} // namespace
+
+TEST(FontStyleCostChild, APageOfEveryScriptInEveryStyleIsCutFarSoonerThanOneInOneStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kFontStyleChild))
+        GTEST_SKIP() << "only run as the child of FontStyleCostTest";
+    const std::vector<QStringList> scripts = lettersOfScriptsFromOtherFamilies();
+    std::set<char32_t> letters;
+    for (const QStringList& script : scripts) {
+        for (const QString& letter : script)
+            letters.insert(letter.toUcs4().front());
+    }
+    // The first letter of each script in every style, against as many
+    // lines of the scripts' letters in one style: each letter met for the
+    // first time in its style in both, and the families alike, but in the
+    // first each met anew in every style.
+    int styles = 0;
+    const auto [everyStyle, everyStyleCut] = lettersShown(inEveryStyle(lineOf(scripts, 0), styles), letters);
+    QString oneStyle;
+    for (int line = 0; line < kLettersOfAScript; ++line)
+        oneStyle += QStringLiteral("<p>") + lineOf(scripts, line) + QStringLiteral("</p>");
+    const auto [inOneStyle, oneStyleCut] = lettersShown(oneStyle, letters);
+    std::printf("scripts: %zu\nstyles: %d\nevery style: %d%s\none style: %d%s\n", scripts.size(), styles,
+                everyStyle, everyStyleCut ? " cut" : "", inOneStyle, oneStyleCut ? " cut" : "");
+    std::fflush(stdout);
+}
+
+TEST(FontStyleCostTest, APageOfEveryScriptInEveryStyleIsCutFarSoonerThanOneInOneStyle)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("FontStyleCostChild.*"), kFontStyleChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    // Scripts enough that each style meets many families.
+    EXPECT_GE(value("scripts").toInt(), 20) << child.output.toStdString();
+    EXPECT_EQ(value("styles").toInt(), 128);
+    // Both pages are longer than the budget lets through.
+    ASSERT_TRUE(value("every style").endsWith(QStringLiteral(" cut"))) << child.output.toStdString();
+    ASSERT_TRUE(value("one style").endsWith(QStringLiteral(" cut"))) << child.output.toStdString();
+    const int everyStyle = value("every style").section(u' ', 0, 0).toInt();
+    const int oneStyle = value("one style").section(u' ', 0, 0).toInt();
+    EXPECT_GT(everyStyle, 0);
+    // Charged alike, the two would be cut within a few letters of each other.
+    EXPECT_LT(everyStyle * 3, oneStyle)
+        << everyStyle << " letters shown in every style, " << oneStyle << " in one";
+    RecordProperty("every_style", everyStyle);
+    RecordProperty("one_style", oneStyle);
+}
