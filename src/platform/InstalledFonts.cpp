@@ -3,6 +3,8 @@
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 
+#include <QHash>
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -48,6 +50,7 @@ public:
             }
             FcBool color = FcFalse;
             FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
+            m_indexOf.insert(name, int(m_families.size()));
             m_families.push_back({name, characters, 0, color == FcTrue});
             faces.push_back({m_fonts->fonts[font]});
             Index(characters, std::uint16_t(m_families.size() - 1));
@@ -87,14 +90,7 @@ public:
     {
         return index >= 0 && index < Count() ? m_families[std::size_t(index)].name : QString();
     }
-    int IndexOf(const QString& family) const
-    {
-        for (std::size_t index = 0; index < m_families.size(); ++index) {
-            if (m_families[index].name == family)
-                return int(index);
-        }
-        return -1;
-    }
+    int IndexOf(const QString& family) const { return m_indexOf.value(family, -1); }
     // Where the fonts could not be read, every character counts as had; a
     // family that is none of them has none.
     bool Has(int index, char32_t character) const
@@ -240,6 +236,7 @@ private:
     };
     FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
+    QHash<QString, int> m_indexOf; // each family's index, by its name
     int m_monospaced = 0;
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
 };
