@@ -1,14 +1,19 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/FontReads.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
+#include "platform/ThreadCreation.h"
+#include "platform/WorkerGuard.h"
 
 #include <QHash>
+#include <QThread>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +34,7 @@ class PreferredFonts
 public:
     PreferredFonts()
     {
+        FontReads::NoteFontsRead();
         m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;
@@ -76,12 +82,22 @@ public:
         }
     }
 
-    // Built once, by whichever thread asks first, and only read after.
+    // Built once, by whichever thread asks first (the one InstalledFonts::
+    // ReadAhead starts, where it could), and only read after: every other
+    // thread that asks meanwhile waits for it.
     static const PreferredFonts& Installed()
     {
         static const PreferredFonts fonts;
+        static const bool noted = [] {
+            s_read.store(true, std::memory_order_release);
+            return true;
+        }();
+        (void)noted;
         return fonts;
     }
+
+    // Whether they are built, without building them or waiting for them.
+    static bool Read() { return s_read.load(std::memory_order_acquire); }
 
     int Count() const { return int(m_families.size()); }
     int Monospaced() const { return m_monospaced; }
@@ -234,6 +250,8 @@ private:
         std::uint32_t scripts;       // by their place in OpenTypeScripts
         bool color;                  // its first face draws its glyphs in colour (bitmaps, layers)
     };
+    static inline std::atomic<bool> s_read = false;
+
     FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
     QHash<QString, int> m_indexOf; // each family's index, by its name
@@ -243,10 +261,35 @@ private:
 
 const PreferredFonts& installed()
 {
+    if (!PreferredFonts::Read())
+        FontReads::NoteAskedUnread();
     return PreferredFonts::Installed();
 }
 
 } // namespace
+
+std::unique_ptr<QThread> InstalledFonts::ReadAhead()
+{
+    // Registered first: the font configuration must not gain it while
+    // another thread reads it.
+    MissingGlyphFont::Register();
+    if (PreferredFonts::Read())
+        return nullptr;
+    std::unique_ptr<QThread> thread(QThread::create([] {
+        // Failed (for want of memory), the fonts are read again where first asked.
+        WorkerGuard::Run(u"InstalledFonts", [] { PreferredFonts::Installed(); });
+    }));
+    thread->setObjectName(QStringLiteral("InstalledFonts"));
+    thread->start();
+    if (!ThreadCreation::WasMade(*thread))
+        return nullptr;
+    return thread;
+}
+
+bool InstalledFonts::IsRead()
+{
+    return PreferredFonts::Read();
+}
 
 bool InstalledFonts::AnyHas(char32_t character)
 {
