@@ -6,6 +6,9 @@
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QThread>
 
@@ -277,7 +280,16 @@ std::unique_ptr<QThread> InstalledFonts::ReadAhead()
         return nullptr;
     std::unique_ptr<QThread> thread(QThread::create([] {
         // Failed (for want of memory), the fonts are read again where first asked.
-        WorkerGuard::Run(u"InstalledFonts", [] { PreferredFonts::Installed(); });
+        WorkerGuard::Run(u"InstalledFonts", [] {
+            // The text engine's own list of the fonts first, and the fonts it
+            // falls back to from the application's: with many fonts, making
+            // them costs the thread that first draws text (the interface
+            // thread, as the first window opens) a tenth of a second, which
+            // it then finds made. The list serves every thread.
+            QFontDatabase::families();
+            QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Aa"));
+            PreferredFonts::Installed();
+        });
     }));
     thread->setObjectName(QStringLiteral("InstalledFonts"));
     thread->start();
