@@ -37,6 +37,12 @@
 # The X server runs with -noreset: otherwise it starts over each time its last
 # client leaves (every look before the program connects, every quit), which
 # takes some 100 ms and would be counted as the program's.
+#
+# Both programs see the fonts the environment's font configuration names:
+# FONTCONFIG_FILE passes through, so that a desktop's hundreds of families
+# (FONTCONFIG_FILE=build/desktop-fonts/fonts.conf, `make desktop-fonts`) can
+# be set beside the machine's own. The first line says which, and how many
+# families they hold.
 set -euo pipefail
 
 usage="usage: $0 [--runs N] [--bound SECONDS] [--beside DIALOG] <editor executable> <sample KRAX.app>"
@@ -60,7 +66,7 @@ fi
 
 # The measuring half runs inside the X server that the first half starts.
 if [ -z "${KRAX_BENCH_INNER:-}" ]; then
-    for tool in xvfb-run xdotool; do
+    for tool in xvfb-run xdotool fc-list; do
         command -v "$tool" >/dev/null || { echo "bench: '$tool' is not installed" >&2; exit 2; }
     done
     editor=$(realpath "$1")
@@ -166,6 +172,13 @@ median()
 }
 
 echo "launch to editor window, $runs runs (the first, warm-up start is not counted)"
+families=$(fc-list --format '%{family[0]}\n' 2>/dev/null | sort -u | wc -l)
+files=$(fc-list --format '%{file}\n' 2>/dev/null | sort -u | wc -l)
+if [ -n "${FONTCONFIG_FILE:-}" ]; then
+    echo "fonts: those FONTCONFIG_FILE=$FONTCONFIG_FILE names, $families families in $files files"
+else
+    echo "fonts: the machine's own, $families families in $files files"
+fi
 # Every run is a later start: first-run setup has been completed.
 e2e_mark_setup_completed
 measure_dialog_once

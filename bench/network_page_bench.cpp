@@ -12,7 +12,8 @@
 // thread, as far as it has let them go since the page before. Per page and
 // window, in ms of the GUI thread's processor time (other work on the machine
 // does not count):
-//   paint      from the answer's bytes to the view's first paint: the page
+//   paint      the view made and shown as its window makes it, then from
+//              the answer's bytes to the view's first paint: the page
 //              handed to the thread that rebuilds it, the event loop while
 //              it is rebuilt, then the rebuilt page written, read back with
 //              its text that no installed font has marked, laid out as far
@@ -67,7 +68,11 @@
 //
 // It says first the locale it runs in: what it shows must not depend on it
 // (bench/in-locales.sh runs it in several and compares); then the fonts it
-// shows the pages with, and how many families they hold.
+// shows the pages with, and at the end how many families they hold, and
+// how often they were read and on which thread. As the program does, it has
+// the fonts read on a thread of their own before the first page
+// (InstalledFonts::ReadAhead): the GUI thread never reads them, nor waits
+// for them, which the processor time could not show.
 //
 // --fonts=desktop shows the pages with a desktop's font set (some 480
 // families, `make desktop-fonts`) beside the machine's own, through the
@@ -130,6 +135,7 @@
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
 #include "update/TarvioUpdates.h"
 
@@ -144,6 +150,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -517,9 +524,13 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     const QByteArray bytes = page.Bytes();
     for (auto _ : state) {
         state.PauseTiming();
+        // The view is made as its window makes it, before the answer comes:
+        // what that asks of the fonts counts with the page.
+        const double making = threadMilliseconds();
         std::unique_ptr<HTMLViewerTVX> view = shownView(window.viewSize);
         if (window.releaseNotes)
             view->SetPageStyleSheet(TarvioUpdates::ReleaseNotesViewStyle());
+        const double made = threadMilliseconds() - making;
         PaintCounter counter(slowPaint);
         view->viewport()->installEventFilter(&counter);
         // The event loop runs, as the program's does, until the view shows
@@ -565,7 +576,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             different.push_back(std::move(showing));
 
         Figures figures{};
-        figures[Paint] = painted - start;
+        figures[Paint] = made + painted - start;
         figures[Narrower] = relayoutAt(*view, counter, window.viewSize - QSize(60, 0));
         const double scrolledNarrower = scrollTo(*view, counter, Place::End);
         figures[Widened] = relayoutAt(*view, counter, kWidened);
@@ -713,7 +724,8 @@ public:
         int shownWidth = int(std::string_view("shown").size());
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
-        std::printf("\nWith %s.\n", m_fonts.c_str());
+        std::printf("\nWith %s, %d families.\n", m_fonts.c_str(),
+                    krax::platform::InstalledFonts::FamilyCount());
         PrintTheBound();
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
                     "layout units the rebuild spent on it, and the busiest ms per 1000 of them; what was "
@@ -1258,11 +1270,13 @@ int main(int argc, char** argv)
     if (!options)
         return 1;
 
-    const CharacterClassPages table;
+    // Made of the fonts, which it reads on the GUI thread: only where its
+    // pages are shown or listed.
+    std::optional<CharacterClassPages> table;
+    if (options->classes || options->list)
+        table.emplace();
     const std::optional<std::vector<Page>> shown = pagesOfThisProcess(
-        options->classes || options->list ? classPages(table, *options)
-                                          : pagesToShow(options->extra, options->givenOnly),
-        *options);
+        table ? classPages(*table, *options) : pagesToShow(options->extra, options->givenOnly), *options);
     if (!shown)
         return 1;
     const std::vector<Page>& pages = *shown;
@@ -1274,16 +1288,20 @@ int main(int argc, char** argv)
     }
     if (!options->seedFolder.isEmpty())
         return writeSeeds(pages, options->seedFolder) ? 0 : 1;
+    // As the program does as it launches: the pages find the fonts read, or
+    // being read, off the GUI thread.
+    const std::unique_ptr<QThread> fontsRead = krax::platform::InstalledFonts::ReadAhead();
 
     const char* const lang = std::getenv("LANG");
     const char* const all = std::getenv("LC_ALL");
     std::printf("Locale: LANG=%s LC_ALL=%s; the C library's %s; Qt's %s\n", lang ? lang : "(unset)",
                 all ? all : "(unset)", std::setlocale(LC_ALL, nullptr), qPrintable(QLocale().name()));
-    const std::string fontsShown =
-        *fonts + ", " + std::to_string(krax::platform::InstalledFonts::FamilyCount()) + " families";
-    std::printf("Fonts: %s\n", fontsShown.c_str());
+    // Their families are counted once the pages are shown: asked here, the
+    // GUI thread would read the fonts, or wait for them, before the first
+    // page, which the program's never does.
+    std::printf("Fonts: %s\n", fonts->c_str());
     if (options->classes) {
-        for (const QString& leftOut : table.LeftOut())
+        for (const QString& leftOut : table->LeftOut())
             std::printf("Left out of the class table: %s\n", qPrintable(leftOut));
     }
     std::fflush(stdout);
@@ -1313,8 +1331,16 @@ int main(int argc, char** argv)
         }
     }
 
-    BudgetReporter reporter(options->Bound(), options->runs, fontsShown);
+    BudgetReporter reporter(options->Bound(), options->runs, *fonts);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (fontsRead)
+        fontsRead->wait();
+    // The processor time above leaves out a wait of the GUI thread for the
+    // fonts: said apart.
+    const krax::platform::FontReads::Counts read = krax::platform::FontReads::SoFar();
+    std::printf("The fonts were read %d time(s), %d faces' tables, %d of those on the GUI thread; the GUI "
+                "thread asked of the fonts before they were read %d time(s).\n",
+                read.fonts, read.faces, read.facesOnInterfaceThread, read.interfaceThreadAskedUnread);
     return reporter.passed() ? 0 : 1;
 }

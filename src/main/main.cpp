@@ -12,6 +12,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannel.h"
 #include "platform/ExitNow.h"
+#include "platform/InstalledFonts.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
 #include "platform/ThreadCreation.h"
@@ -100,6 +101,13 @@ int main(int argc, char* argv[])
     const QStringList documents = App::DocumentPaths(App::arguments());
     if (DocumentChannel::Forward(documents))
         return 0;
+    // The installed fonts are read from now on, on a thread of their own:
+    // with a desktop's hundreds of families that takes a good part of a
+    // second, which the first page from the network (a notice at launch)
+    // would otherwise cost the interface thread or wait for. After the
+    // threads the program cannot do without; one refused leaves the fonts
+    // to be read where first asked.
+    const std::unique_ptr<QThread> fontsRead = krax::platform::InstalledFonts::ReadAhead();
     DocumentChannel channel;
     if (!channel.Listen())
         krax::platform::SystemLog::write(
@@ -131,5 +139,7 @@ int main(int argc, char* argv[])
     const int status = App::exec();
     if (poolGrowth)
         poolGrowth->wait();
+    if (fontsRead)
+        fontsRead->wait();
     return status;
 }

@@ -1,12 +1,22 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/FontReads.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
+#include "platform/ThreadCreation.h"
+#include "platform/WorkerGuard.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QThread>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +37,7 @@ class PreferredFonts
 public:
     PreferredFonts()
     {
+        FontReads::NoteFontsRead();
         m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;
@@ -48,6 +59,7 @@ public:
             }
             FcBool color = FcFalse;
             FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
+            m_indexOf.insert(name, int(m_families.size()));
             m_families.push_back({name, characters, 0, color == FcTrue});
             faces.push_back({m_fonts->fonts[font]});
             Index(characters, std::uint16_t(m_families.size() - 1));
@@ -73,12 +85,22 @@ public:
         }
     }
 
-    // Built once, by whichever thread asks first, and only read after.
+    // Built once, by whichever thread asks first (the one InstalledFonts::
+    // ReadAhead starts, where it could), and only read after: every other
+    // thread that asks meanwhile waits for it.
     static const PreferredFonts& Installed()
     {
         static const PreferredFonts fonts;
+        static const bool noted = [] {
+            s_read.store(true, std::memory_order_release);
+            return true;
+        }();
+        (void)noted;
         return fonts;
     }
+
+    // Whether they are built, without building them or waiting for them.
+    static bool Read() { return s_read.load(std::memory_order_acquire); }
 
     int Count() const { return int(m_families.size()); }
     int Monospaced() const { return m_monospaced; }
@@ -87,14 +109,7 @@ public:
     {
         return index >= 0 && index < Count() ? m_families[std::size_t(index)].name : QString();
     }
-    int IndexOf(const QString& family) const
-    {
-        for (std::size_t index = 0; index < m_families.size(); ++index) {
-            if (m_families[index].name == family)
-                return int(index);
-        }
-        return -1;
-    }
+    int IndexOf(const QString& family) const { return m_indexOf.value(family, -1); }
     // Where the fonts could not be read, every character counts as had; a
     // family that is none of them has none.
     bool Has(int index, char32_t character) const
@@ -238,18 +253,55 @@ private:
         std::uint32_t scripts;       // by their place in OpenTypeScripts
         bool color;                  // its first face draws its glyphs in colour (bitmaps, layers)
     };
+    static inline std::atomic<bool> s_read = false;
+
     FontSet m_fonts{nullptr, &FcFontSetDestroy};
     std::vector<Named> m_families;
+    QHash<QString, int> m_indexOf; // each family's index, by its name
     int m_monospaced = 0;
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
 };
 
 const PreferredFonts& installed()
 {
+    if (!PreferredFonts::Read())
+        FontReads::NoteAskedUnread();
     return PreferredFonts::Installed();
 }
 
 } // namespace
+
+std::unique_ptr<QThread> InstalledFonts::ReadAhead()
+{
+    // Registered first: the font configuration must not gain it while
+    // another thread reads it.
+    MissingGlyphFont::Register();
+    if (PreferredFonts::Read())
+        return nullptr;
+    std::unique_ptr<QThread> thread(QThread::create([] {
+        // Failed (for want of memory), the fonts are read again where first asked.
+        WorkerGuard::Run(u"InstalledFonts", [] {
+            // The text engine's own list of the fonts first, and the fonts it
+            // falls back to from the application's: with many fonts, making
+            // them costs the thread that first draws text (the interface
+            // thread, as the first window opens) a tenth of a second, which
+            // it then finds made. The list serves every thread.
+            QFontDatabase::families();
+            QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Aa"));
+            PreferredFonts::Installed();
+        });
+    }));
+    thread->setObjectName(QStringLiteral("InstalledFonts"));
+    thread->start();
+    if (!ThreadCreation::WasMade(*thread))
+        return nullptr;
+    return thread;
+}
+
+bool InstalledFonts::IsRead()
+{
+    return PreferredFonts::Read();
+}
 
 bool InstalledFonts::AnyHas(char32_t character)
 {

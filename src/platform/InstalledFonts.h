@@ -3,6 +3,10 @@
 #include <QChar>
 #include <QString>
 
+#include <memory>
+
+class QThread;
+
 namespace krax::platform {
 
 // What the fonts installed on the machine hold, as the system's font
@@ -12,12 +16,30 @@ namespace krax::platform {
 // the default sans-serif family in English, whatever the user's language:
 // what depends on them (which font draws a page's text, what laying it out
 // costs) does not change with the language either. Read once for the
-// program's run (the text engine, too, reads the fonts once), by whichever
-// thread asks first, and only read after. The program's own font for glyphs
-// no font has (MissingGlyphFont) is none of them.
+// program's run (the text engine, too, reads the fonts once), each face
+// with them, and only read after: by a thread of their own that the program
+// starts as it launches (ReadAhead), else by whichever thread asks first;
+// every other thread that asks meanwhile waits for them. With a desktop's
+// hundreds of families that read takes a good part of a second, which the
+// interface thread must not spend: it asks nothing of them before a thread
+// of its own has (the page rebuilt for a view, NetworkPageStyle). The program's
+// own font for glyphs no font has (MissingGlyphFont) is none of them.
 class InstalledFonts
 {
 public:
+    // Starts reading the fonts on a thread of their own, so that whoever
+    // asks first finds them read, or waits only for the rest of the read. On
+    // the thread that runs the application; registers the program's own font
+    // (MissingGlyphFont) first, as no other thread may read the font
+    // configuration while it gains the font. Answers the thread, which the
+    // caller waits for before the application ends; none when the fonts are
+    // read already or the system refused the thread: they are then read
+    // where first asked.
+    static std::unique_ptr<QThread> ReadAhead();
+    // Whether the fonts are read, asking nothing that would read them or
+    // wait for them.
+    static bool IsRead();
+
     // Whether any installed font has a glyph for the character; if the fonts
     // cannot be read, every character counts as had.
     static bool AnyHas(char32_t character);

@@ -1,5 +1,7 @@
 #include "platform/OpenTypeScripts.h"
 
+#include "platform/FontReads.h"
+
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -77,6 +79,7 @@ std::span<const OpenTypeScripts::Block> OpenTypeScripts::BlocksOf(int index)
 
 std::uint32_t OpenTypeScripts::TakenBy(const char* file, int face)
 {
+    FontReads::NoteFaceRead();
     const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_blob_create_from_file_or_fail(file),
                                                                       &hb_blob_destroy);
     if (!blob)

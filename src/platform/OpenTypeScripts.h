@@ -35,7 +35,8 @@ public:
     static std::span<const Block> BlocksOf(int index);
 
     // The scripts (a bit for each, by its place) for which the engine takes
-    // the face (its index in a collection) of the font file.
+    // the face (its index in a collection) of the font file. Reads the file:
+    // counted (FontReads).
     static std::uint32_t TakenBy(const char* file, int face);
 };
 

@@ -4,14 +4,26 @@
 
 namespace krax::controls {
 
-QString NetworkPageStyle::Monospaced()
+NetworkPageStyle NetworkPageStyle::Installed()
 {
-    const QString family = platform::InstalledFonts::MonospacedFamily();
-    if (family.isEmpty())
+    NetworkPageStyle style;
+    style.m_family = platform::InstalledFonts::DefaultFamily();
+    style.m_monospaced = platform::InstalledFonts::MonospacedFamily();
+    return style;
+}
+
+QString NetworkPageStyle::StyleSheet() const
+{
+    if (m_monospaced.isEmpty())
         return {};
-    QString quoted = family;
+    QString quoted = m_monospaced;
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
     return QStringLiteral("pre, code, tt { font-family: \"") + quoted + QStringLiteral("\" }\n");
+}
+
+QString NetworkPageStyle::Monospaced()
+{
+    return Installed().StyleSheet();
 }
 
 } // namespace krax::controls

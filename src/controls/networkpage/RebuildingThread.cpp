@@ -23,6 +23,8 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
         receivedBytes = page.size();
         if (hook)
             hook(cancelled);
+        // Read here, on the thread, where the rebuild reads the fonts anyway.
+        rebuilt.style = NetworkPageStyle::Installed();
         std::optional<QByteArray> shown = NetworkPageRebuilder::Rebuild(QByteArrayView(page), cancelled);
         if (!shown)
             return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/networkpage/NetworkPageStyle.h"
+
 #include <QByteArray>
 #include <QThread>
 
@@ -35,6 +37,10 @@ public:
         // made.
         QByteArray page;
         std::exception_ptr failure;
+        // The style the page is drawn in, read with it, so that the view's
+        // thread asks nothing of the fonts before they are read; none when
+        // the rebuild failed before it was read.
+        NetworkPageStyle style;
     };
 
     // The page as received, in UTF-8, once it is made on the thread (its

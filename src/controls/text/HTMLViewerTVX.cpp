@@ -6,7 +6,6 @@
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
-#include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
@@ -84,20 +83,13 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // The rest of a long page is laid out in short steps after what is
         // seen, so that no step holds the thread for long.
         LayoutSteps::InstallIn(*document());
-        // Drawn in the default family of no language, at the program's size:
-        // the family the program's font resolves to follows the user's
-        // language, and what a page costs to lay out (LayoutBudget) and how
-        // it is drawn (FontlessText) would follow it too.
         // Text no font the text engine takes has is drawn from the program's
         // own boxes, which are registered before any page is read, and
         // before the fonts are read (InstalledFonts), on this thread.
         platform::MissingGlyphFont::Register();
-        if (const QString family = platform::InstalledFonts::DefaultFamily(); !family.isEmpty()) {
-            QFont own = font();
-            own.setFamilies({family});
-            setFont(own);
-        }
-        SetPageStyleSheet({});
+        // Drawn in the families of no language (NetworkPageStyle) once the
+        // first page comes with them: the fonts are read off this thread,
+        // and nothing is shown before then.
     }
 }
 
@@ -210,7 +202,24 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     }
     if (rebuilt.page.isEmpty())
         return;
+    TakeStyle(rebuilt.style);
     WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
+}
+
+void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
+{
+    // The same for every page of the run, but where the fonts could not be
+    // read (or the rebuild failed before it read them): the view then keeps
+    // its font, at the program's size.
+    if (style == NetworkPageStyle() || style == m_style)
+        return;
+    m_style = style;
+    if (!style.Family().isEmpty()) {
+        QFont own = font();
+        own.setFamilies({style.Family()});
+        setFont(own);
+    }
+    SetPageStyleSheet(m_pageStyleSheet);
 }
 
 void HTMLViewerTVX::CancelRebuild()
@@ -239,8 +248,9 @@ void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
 void HTMLViewerTVX::SetPageStyleSheet(const QString& styleSheet)
 {
     // The document stays the view's for every page it shows, and keeps it.
-    document()->setDefaultStyleSheet(
-        m_origin == PageOrigin::Network ? NetworkPageStyle::Monospaced() + styleSheet : styleSheet);
+    m_pageStyleSheet = styleSheet;
+    document()->setDefaultStyleSheet(m_origin == PageOrigin::Network ? m_style.StyleSheet() + styleSheet
+                                                                     : styleSheet);
 }
 
 int HTMLViewerTVX::WrapWidth() const

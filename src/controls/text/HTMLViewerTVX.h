@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/ExternalLinks.h"
 #include "foundation/values/Text.h"
@@ -145,6 +146,8 @@ private:
     void ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt);
     // Shows a page rebuilt in its file, as the thread answered it.
     void ShowRebuiltIn(const platform::FolderItem& file, const RebuildingThread::Rebuilt& rebuilt);
+    // Draws the pages from the network in the style read with one.
+    void TakeStyle(const NetworkPageStyle& style);
     // The width a page from the network is laid out at: that of the view
     // beside its vertical scroll bar, known before the view is first shown.
     int WrapWidth() const;
@@ -170,6 +173,10 @@ private:
     std::optional<platform::FolderItem> m_awaitedFile;
     // Sets each rebuilding thread up before it begins (tests).
     std::function<void(RebuildingThread&)> m_rebuildSetUp;
+    // The style sheet given, and for pages from the network the style they
+    // came with (none before the first).
+    QString m_pageStyleSheet;
+    NetworkPageStyle m_style;
 };
 
 } // namespace krax::controls

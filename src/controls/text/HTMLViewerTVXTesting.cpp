@@ -18,7 +18,7 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
     const std::optional<platform::FolderItem> file = view.NewPageFile();
     if (!file)
         return false;
-    view.ShowRebuiltIn(*file, RebuildingThread::Rebuilt{rebuilt, {}});
+    view.ShowRebuiltIn(*file, RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed()});
     // One page file at a time, and one page in the list of those shown: a
     // fuzz run shows pages by the hundred thousand.
     while (view.m_temporaryPages.size() > 1) {

@@ -19,7 +19,9 @@ public:
     // Shows `rebuilt` (a page NetworkPageRebuilder wrote) as the view shows
     // a page that its thread answered: written to a temporary file of the
     // view's own and read in from there, its text that no installed font has
-    // marked. False when no temporary file could be made (the user is told).
+    // marked, in the style of the installed fonts (read on the calling
+    // thread, as the rebuild read them). False when no temporary file could
+    // be made (the user is told).
     // The pages shown before it, and their files, are gone: the view keeps
     // only this one, for a caller that shows pages without end.
     static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt);

@@ -1,4 +1,5 @@
 #include "ChildTestRun.h"
+#include "ShownPage.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/text/HTMLViewerTVX.h"
 
@@ -55,8 +56,11 @@ TEST(NetworkViewFontsChild, ReportsHowTheViewDrawsAPage)
 {
     if (qEnvironmentVariableIsEmpty(kFontsChild))
         GTEST_SKIP() << "only run as the child of NetworkViewFontsTest";
-    // A document laid out as the view's, in its font.
-    const HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    // A document laid out as the view's, in its font, which the view takes
+    // with its first page.
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>News</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
     QTextDocument document;
     document.setDefaultFont(view.document()->defaultFont());
     document.setDefaultStyleSheet(view.document()->defaultStyleSheet());

@@ -1,0 +1,49 @@
+#include "platform/FontReads.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+namespace krax::platform::FontReads {
+namespace {
+
+// Counts only: nothing the program does depends on them.
+std::atomic<int> g_fonts = 0;
+std::atomic<int> g_faces = 0;
+std::atomic<int> g_facesOnInterfaceThread = 0;
+std::atomic<int> g_interfaceThreadAskedUnread = 0;
+
+} // namespace
+
+Counts SoFar()
+{
+    return {g_fonts.load(), g_faces.load(), g_facesOnInterfaceThread.load(),
+            g_interfaceThreadAskedUnread.load()};
+}
+
+void NoteFontsRead()
+{
+    ++g_fonts;
+}
+
+void NoteFaceRead()
+{
+    ++g_faces;
+    if (OnInterfaceThread())
+        ++g_facesOnInterfaceThread;
+}
+
+void NoteAskedUnread()
+{
+    if (OnInterfaceThread())
+        ++g_interfaceThreadAskedUnread;
+}
+
+bool OnInterfaceThread()
+{
+    const QCoreApplication* const application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace krax::platform::FontReads

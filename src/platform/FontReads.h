@@ -1,0 +1,40 @@
+#pragma once
+
+namespace krax::platform::FontReads {
+
+// How much of the installed fonts the process has read, and on which thread,
+// counted as it reads them: the fonts are read once for the run
+// (InstalledFonts), each face's tables with them (OpenTypeScripts::TakenBy),
+// and never on the interface thread where a thread of their own or the
+// thread that rebuilds a page could read them. The tests and the benchmark
+// tell from these counts that no question reads a face again, and that the
+// interface thread neither reads the fonts nor waits for them.
+struct Counts
+{
+    // The times the installed fonts were read whole: once at most.
+    int fonts = 0;
+    // The faces whose tables were read, and how many of those on the
+    // interface thread.
+    int faces = 0;
+    int facesOnInterfaceThread = 0;
+    // The times the interface thread asked something of the fonts before
+    // they were read: it then read them, or waited for the thread reading
+    // them.
+    int interfaceThreadAskedUnread = 0;
+};
+
+Counts SoFar();
+
+// Notes that the fonts are being read whole (InstalledFonts).
+void NoteFontsRead();
+// Notes that a face's tables are being read, on the calling thread.
+void NoteFaceRead();
+// Notes that the calling thread asks of the fonts before they are read:
+// counted when it is the interface thread.
+void NoteAskedUnread();
+
+// Whether the calling thread is the one that runs the application's event
+// loop (none before the application object is made).
+bool OnInterfaceThread();
+
+} // namespace krax::platform::FontReads

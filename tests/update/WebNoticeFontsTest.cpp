@@ -1,0 +1,105 @@
+#include "ChildTestRun.h"
+#include "ShownPage.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "platform/FontReads.h"
+#include "platform/InstalledFonts.h"
+#include "update/wndWebNotice.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QTextDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using krax::platform::InstalledFonts;
+using krax::update::wndWebNotice;
+namespace FontReads = krax::platform::FontReads;
+
+namespace {
+
+// Set in the child that opens a notice in a process that has read no font.
+constexpr char kWebNoticeFontsChild[] = "KRAX_WEB_NOTICE_FONTS_CHILD";
+
+} // namespace
+
+TEST(WebNoticeFontsChild, OpensANoticeWithoutReadingTheFontsOnTheInterfaceThread)
+{
+    if (qEnvironmentVariableIsEmpty(kWebNoticeFontsChild))
+        GTEST_SKIP() << "only run as the child of WebNoticeFontsTest";
+    // As the program launches: the fonts are read on a thread of their own,
+    // and a notice may come at once.
+    const std::unique_ptr<QThread> reading = InstalledFonts::ReadAhead();
+    ASSERT_NE(reading, nullptr);
+    // Deletes itself when it closes.
+    const QPointer<wndWebNotice> window = new wndWebNotice();
+    window->htmlMessage()->LoadTemporaryPageTVX(
+        QStringLiteral("<h1>Version 2.1 is out</h1><p>It opens large level sets faster.</p>"));
+    window->show();
+    ASSERT_TRUE(krax::test::waitForPage(*window->htmlMessage()));
+    EXPECT_EQ(window->htmlMessage()->toPlainText().trimmed().left(7), QStringLiteral("Version"));
+    EXPECT_EQ(QFontInfo(window->htmlMessage()->document()->defaultFont()).family(),
+              InstalledFonts::DefaultFamily());
+    const FontReads::Counts shown = FontReads::SoFar();
+    EXPECT_EQ(shown.fonts, 1);
+    EXPECT_EQ(shown.facesOnInterfaceThread, 0);
+    EXPECT_EQ(shown.interfaceThreadAskedUnread, 0);
+    // Another notice, in a window of its own, reads nothing more.
+    const QPointer<wndWebNotice> another = new wndWebNotice();
+    another->htmlMessage()->LoadTemporaryPageTVX(QStringLiteral("<p>Servers are down tonight.</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(*another->htmlMessage()));
+    EXPECT_EQ(FontReads::SoFar().faces, shown.faces);
+    EXPECT_EQ(FontReads::SoFar().fonts, 1);
+    another->close();
+    ASSERT_TRUE(reading->wait(60000));
+    window->close();
+    std::printf("notice shown\n");
+    std::fflush(stdout);
+}
+
+TEST(WebNoticeFontsChild, TheWindowIsMadeWithoutTheFonts)
+{
+    if (qEnvironmentVariableIsEmpty(kWebNoticeFontsChild))
+        GTEST_SKIP() << "only run as the child of WebNoticeFontsTest";
+    ASSERT_FALSE(InstalledFonts::IsRead());
+    const QPointer<wndWebNotice> window = new wndWebNotice();
+    window->show();
+    QCoreApplication::processEvents();
+    // Nothing asked of the fonts: none read, on any thread.
+    EXPECT_FALSE(InstalledFonts::IsRead());
+    EXPECT_EQ(FontReads::SoFar().fonts, 0);
+    EXPECT_EQ(FontReads::SoFar().interfaceThreadAskedUnread, 0);
+    window->close();
+    std::printf("window made\n");
+    std::fflush(stdout);
+}
+
+// A notice opened at launch, in a process whose fonts are many (a desktop's
+// hundreds of families take a good part of a second to read), costs the
+// interface thread no read of the fonts and no wait for one: its window is
+// made without them, and the page comes to it with what it needs of them.
+TEST(WebNoticeFontsTest, ANoticeIsOpenedAndShownWithoutTheInterfaceThreadReadingTheFonts)
+{
+    // Each in a process of its own, which has read no font yet.
+    const struct
+    {
+        const char* test;
+        const char* said;
+    } cases[] = {{"TheWindowIsMadeWithoutTheFonts", "window made"},
+                 {"OpensANoticeWithoutReadingTheFontsOnTheInterfaceThread", "notice shown"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.test);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kWebNoticeFontsChild), QStringLiteral("1"));
+        const krax::test::ChildTestRun child = krax::test::runChildTests(
+            QStringLiteral("WebNoticeFontsChild.") + QLatin1String(c.test), environment, 120000);
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains(QLatin1String(c.said))) << child.output.toStdString();
+    }
+}
