@@ -1,40 +1,19 @@
 #include "FontSearches.h"
 
-#include <dlfcn.h>
+#include "TakenOverCalls.h"
+
 #include <fontconfig/fontconfig.h>
 
-#include <atomic>
-#include <cstdlib>
-
 namespace krax::test {
-namespace {
-
-// The calls below are process-wide by nature, and so is the one recording
-// that they report to.
-std::atomic<FontSearches*> recording{nullptr};
-
-// The library's own function of the name, which the one here hides.
-template <typename Function>
-Function next(const char* name)
-{
-    void* found = ::dlsym(RTLD_NEXT, name);
-    if (!found)
-        std::abort();
-    return reinterpret_cast<Function>(found);
-}
-
-} // namespace
 
 FontSearches::FontSearches()
 {
-    FontSearches* none = nullptr;
-    if (!recording.compare_exchange_strong(none, this))
-        std::abort();
+    SoleRecording<FontSearches>::Begin(this);
 }
 
 FontSearches::~FontSearches()
 {
-    recording.store(nullptr);
+    SoleRecording<FontSearches>::End();
 }
 
 int FontSearches::Matches() const
@@ -78,8 +57,8 @@ extern "C" {
 FcPattern* FcFontMatch(FcConfig* configuration, FcPattern* pattern, FcResult* result)
 {
     static const auto real =
-        krax::test::next<FcPattern* (*)(FcConfig*, FcPattern*, FcResult*)>("FcFontMatch");
-    if (krax::test::FontSearches* searches = krax::test::recording.load()) {
+        krax::test::nextDefinition<FcPattern* (*)(FcConfig*, FcPattern*, FcResult*)>("FcFontMatch");
+    if (krax::test::FontSearches* searches = krax::test::SoleRecording<krax::test::FontSearches>::Current()) {
         FcChar8* family = nullptr;
         FcPatternGetString(pattern, FC_FAMILY, 0, &family);
         searches->NoteMatch(reinterpret_cast<const char*>(family));
@@ -89,8 +68,9 @@ FcPattern* FcFontMatch(FcConfig* configuration, FcPattern* pattern, FcResult* re
 
 int FT_New_Face(void* library, const char* file, long index, void** face)
 {
-    static const auto real = krax::test::next<int (*)(void*, const char*, long, void**)>("FT_New_Face");
-    if (krax::test::FontSearches* searches = krax::test::recording.load())
+    static const auto real =
+        krax::test::nextDefinition<int (*)(void*, const char*, long, void**)>("FT_New_Face");
+    if (krax::test::FontSearches* searches = krax::test::SoleRecording<krax::test::FontSearches>::Current())
         searches->NoteOpen(file);
     return real(library, file, index, face);
 }

@@ -1,48 +1,32 @@
 #include "PathLookups.h"
 
-#include <dlfcn.h>
+#include "TakenOverCalls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-
 namespace krax::test {
 namespace {
 
-// The calls below are process-wide by nature, and so is the one recording
-// that they report to.
-std::atomic<PathLookups*> recording{nullptr};
+using Recording = SoleRecording<PathLookups>;
 
 void note(const char* path)
 {
-    if (PathLookups* lookups = recording.load())
+    if (PathLookups* lookups = Recording::Current())
         lookups->note(path);
-}
-
-// The C library's own function of the name, which the one here hides.
-template <typename Function>
-Function next(const char* name)
-{
-    void* found = ::dlsym(RTLD_NEXT, name);
-    if (!found)
-        std::abort();
-    return reinterpret_cast<Function>(found);
 }
 
 } // namespace
 
 PathLookups::PathLookups()
 {
-    PathLookups* none = nullptr;
-    if (!recording.compare_exchange_strong(none, this))
-        std::abort();
+    Recording::Begin(this);
 }
 
 PathLookups::~PathLookups()
 {
-    recording.store(nullptr);
+    Recording::End();
 }
 
 QStringList PathLookups::paths() const
@@ -70,14 +54,14 @@ extern "C" {
 
 int access(const char* path, int mode) noexcept
 {
-    static const auto real = krax::test::next<int (*)(const char*, int)>("access");
+    static const auto real = krax::test::nextDefinition<int (*)(const char*, int)>("access");
     krax::test::note(path);
     return real(path, mode);
 }
 
 int faccessat(int folder, const char* path, int mode, int flags) noexcept
 {
-    static const auto real = krax::test::next<int (*)(int, const char*, int, int)>("faccessat");
+    static const auto real = krax::test::nextDefinition<int (*)(int, const char*, int, int)>("faccessat");
     krax::test::note(path);
     return real(folder, path, mode, flags);
 }
@@ -85,35 +69,35 @@ int faccessat(int folder, const char* path, int mode, int flags) noexcept
 int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* status) noexcept
 {
     static const auto real =
-        krax::test::next<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
+        krax::test::nextDefinition<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
     krax::test::note(path);
     return real(folder, path, flags, mask, status);
 }
 
 int stat(const char* path, struct stat* status) noexcept
 {
-    static const auto real = krax::test::next<int (*)(const char*, struct stat*)>("stat");
+    static const auto real = krax::test::nextDefinition<int (*)(const char*, struct stat*)>("stat");
     krax::test::note(path);
     return real(path, status);
 }
 
 int stat64(const char* path, struct stat64* status) noexcept
 {
-    static const auto real = krax::test::next<int (*)(const char*, struct stat64*)>("stat64");
+    static const auto real = krax::test::nextDefinition<int (*)(const char*, struct stat64*)>("stat64");
     krax::test::note(path);
     return real(path, status);
 }
 
 int lstat(const char* path, struct stat* status) noexcept
 {
-    static const auto real = krax::test::next<int (*)(const char*, struct stat*)>("lstat");
+    static const auto real = krax::test::nextDefinition<int (*)(const char*, struct stat*)>("lstat");
     krax::test::note(path);
     return real(path, status);
 }
 
 int lstat64(const char* path, struct stat64* status) noexcept
 {
-    static const auto real = krax::test::next<int (*)(const char*, struct stat64*)>("lstat64");
+    static const auto real = krax::test::nextDefinition<int (*)(const char*, struct stat64*)>("lstat64");
     krax::test::note(path);
     return real(path, status);
 }
