@@ -27,6 +27,29 @@ namespace krax::platform {
 class InstalledFonts
 {
 public:
+    // A style the text engine is asked to draw text in, as far as it picks a
+    // face of a family by it: bold (the headings but the least, table
+    // headers, bold and strong text) or of normal weight, and italic or
+    // upright. The engine may load another face of a family for each (the
+    // size it picks none by, and the width it is never asked).
+    struct Style
+    {
+        bool bold = false;
+        bool italic = false;
+
+        bool operator==(const Style&) const = default;
+        static constexpr int kCount = 4;
+        // Its place among the kCount styles.
+        int Index() const { return (bold ? 2 : 0) + (italic ? 1 : 0); }
+        static Style At(int index) { return {(index & 2) != 0, (index & 1) != 0}; }
+        // The style of text of the weight (QFont's scale) and slant: the
+        // nearer of normal and bold.
+        static Style Of(int weight, bool italic) { return {weight > (kNormal + kBold) / 2, italic}; }
+        // The weights of the two, on QFont's scale.
+        static constexpr int kNormal = 400;
+        static constexpr int kBold = 700;
+    };
+
     // Starts reading the fonts on a thread of their own, so that whoever
     // asks first finds them read, or waits only for the rest of the read. On
     // the thread that runs the application; registers the program's own font

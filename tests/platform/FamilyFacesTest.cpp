@@ -1,0 +1,147 @@
+#include "platform/FamilyFaces.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using krax::platform::FamilyFaces;
+using Style = krax::platform::InstalledFonts::Style;
+
+namespace {
+
+// A face as the font configuration lists it: its family names (the first
+// its own, the others with the language and style name of each), weight
+// (the configuration's scale), slant and width.
+struct Listed
+{
+    std::vector<const char*> families;
+    std::vector<const char*> styles;
+    std::vector<const char*> languages;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+    const char* foundry = "PfEd";
+};
+
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+FontSet setOf(const std::vector<Listed>& faces)
+{
+    FontSet set(FcFontSetCreate(), &FcFontSetDestroy);
+    for (const Listed& face : faces) {
+        FcPattern* pattern = FcPatternCreate();
+        const auto add = [pattern](const char* object, const std::vector<const char*>& values) {
+            for (const char* value : values)
+                FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(value));
+        };
+        add(FC_FAMILY, face.families);
+        add(FC_STYLE, face.styles);
+        add(FC_FAMILYLANG, face.languages);
+        add(FC_FOUNDRY, {face.foundry});
+        FcPatternAddInteger(pattern, FC_WEIGHT, face.weight);
+        FcPatternAddInteger(pattern, FC_SLANT, face.slant);
+        FcPatternAddInteger(pattern, FC_WIDTH, face.width);
+        FcFontSetAdd(set.get(), pattern);
+    }
+    return set;
+}
+
+// DejaVu Sans as its core and extra packages install it: the condensed
+// faces name a subfamily of their own besides, the extra-light face a name
+// the family takes besides its own; and padmaa, whose bold face is a family
+// of its own that takes the name padmaa besides (in no language).
+const std::vector<Listed> kFaces = {
+    {{"DejaVu Sans"}, {"Book"}, {"en"}},
+    {{"DejaVu Sans", "DejaVu Sans Condensed"},
+     {"Condensed", "Book"},
+     {"en", "en"},
+     FC_WEIGHT_REGULAR,
+     FC_SLANT_ROMAN,
+     FC_WIDTH_CONDENSED},
+    {{"DejaVu Sans", "DejaVu Sans Light"}, {"ExtraLight"}, {"en", "en"}, FC_WEIGHT_EXTRALIGHT},
+    {{"DejaVu Sans"}, {"Oblique"}, {"en"}, FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE},
+    {{"DejaVu Sans"}, {"Bold"}, {"en"}, FC_WEIGHT_BOLD},
+    {{"DejaVu Sans", "DejaVu Sans Condensed"},
+     {"Condensed Bold", "Bold"},
+     {"en", "en"},
+     FC_WEIGHT_BOLD,
+     FC_SLANT_ROMAN,
+     FC_WIDTH_CONDENSED},
+    {{"DejaVu Sans"}, {"Book"}, {"en"}}, // installed twice
+    {{"padmaa"}, {"regular"}, {"en"}, FC_WEIGHT_MEDIUM},
+    {{"padmaa-Bold.1.1", "padmaa"}, {"Bold.1.1", "bold"}, {"en", "und"}, FC_WEIGHT_BOLD},
+    // Weights on either side of bold, as far from it; italic and no oblique.
+    {{"Serif Myanmar"}, {"SemiBold"}, {"en"}, FC_WEIGHT_DEMIBOLD},
+    {{"Serif Myanmar"}, {"ExtraBold"}, {"en"}, FC_WEIGHT_EXTRABOLD},
+    {{"Serif Myanmar"}, {"Italic"}, {"en"}, FC_WEIGHT_REGULAR, FC_SLANT_ITALIC},
+    // One foundry has the style itself, another only its nearest.
+    {{"Two Foundries"}, {"Bold"}, {"en"}, FC_WEIGHT_BOLD, FC_SLANT_ROMAN, FC_WIDTH_NORMAL, "A"},
+    {{"Two Foundries"}, {"Medium"}, {"en"}, FC_WEIGHT_MEDIUM, FC_SLANT_ROMAN, FC_WIDTH_NORMAL, "B"},
+};
+
+} // namespace
+
+// Which face the text engine loads for each style, as it was seen to load
+// them (QRawFont::fromFont on these families): the nearest by slant, then
+// weight, then width; every face it may choose between by an order of its
+// own; the faces filed under a family by another name of theirs, and those
+// of a family that takes the name besides its own.
+TEST(FamilyFacesTest, GivesEveryFaceTheEngineMayLoadForAStyle)
+{
+    const FontSet set = setOf(kFaces);
+    const FamilyFaces faces(*set);
+    const Style regular;
+    const Style italic{false, true};
+    const Style bold{true, false};
+    const Style boldItalic{true, true};
+    struct Case
+    {
+        const char* family;
+        Style style;
+        std::set<int> loaded; // by their place in kFaces
+    };
+    const std::vector<Case> cases = {
+        // The book face (twice) of normal width before the condensed, and
+        // never the extra-light one.
+        {"DejaVu Sans", regular, {0, 6}},
+        {"DejaVu Sans", bold, {4}},
+        // An oblique face for italic; for bold italic a slanted face before
+        // a bold one.
+        {"DejaVu Sans", italic, {3}},
+        {"DejaVu Sans", boldItalic, {3}},
+        {"DejaVu Sans Condensed", regular, {1}},
+        {"DejaVu Sans Condensed", bold, {5}},
+        // A name the family takes besides its own.
+        {"DejaVu Sans Light", regular, {0, 6}},
+        // The bold face of the family that takes the name besides its own;
+        // for another style, as far from it as padmaa's own faces.
+        {"padmaa", bold, {8}},
+        {"padmaa", regular, {7, 8}},
+        {"padmaa-Bold.1.1", regular, {8}},
+        {"Serif Myanmar", bold, {9, 10}},
+        {"Serif Myanmar", boldItalic, {11}},
+        {"Serif Myanmar", regular, {9}},
+        {"Two Foundries", bold, {12}},
+        {"Two Foundries", regular, {12, 13}},
+        {"No Such Family", regular, {}},
+    };
+    for (const Case& test : cases) {
+        const std::vector<int> loaded = faces.Loaded(QString::fromUtf8(test.family), test.style);
+        EXPECT_EQ(std::set<int>(loaded.begin(), loaded.end()), test.loaded)
+            << test.family << " bold " << test.style.bold << " italic " << test.style.italic;
+    }
+}
+
+TEST(FamilyFacesTest, ClassesAWeightAsTheNearerOfNormalAndBold)
+{
+    EXPECT_EQ(Style::Of(400, false), Style{});
+    EXPECT_EQ(Style::Of(700, true), (Style{true, true}));
+    EXPECT_EQ(Style::Of(500, false), Style{});
+    EXPECT_EQ(Style::Of(600, false), (Style{true, false}));
+    for (int index = 0; index < Style::kCount; ++index)
+        EXPECT_EQ(Style::At(index).Index(), index);
+}
