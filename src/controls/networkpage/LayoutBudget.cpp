@@ -283,7 +283,9 @@ FontChange fontChangeOf(const PageAllowList::Element& element)
     FontChange change;
     if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
         change.heading = name[1] - '0';
-    change.bold = change.heading > 0 || name == "b" || name == "strong" || name == "th";
+    // As Qt's HTML import has them: the headings but the least in bold.
+    change.bold =
+        (change.heading > 0 && change.heading < 6) || name == "b" || name == "strong" || name == "th";
     change.italic = name == "i" || name == "em";
     change.monospaced = name == "code" || name == "tt" || name == "pre";
     change.smaller = name == "small" || name == "sub" || name == "sup";
