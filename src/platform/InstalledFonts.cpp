@@ -1,5 +1,6 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/FamilyFaces.h"
 #include "platform/FontReads.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ namespace {
 // Every installed family, in the order the font configuration prefers them
 // for the default sans-serif family in English, with the characters of its
 // first face in that order; for each character, the first of them that has
-// it; and the scripts the text engine takes each family for.
+// it; and, in each style, the scripts the text engine takes each family for
+// and the characters of the face it loads for the style.
 //
 // The program's own font for glyphs no font has (MissingGlyphFont) is none
 // of them, whether or not it is registered yet.
@@ -42,8 +45,6 @@ public:
         if (!m_fonts)
             return;
         const QString ownFont = MissingGlyphFont::Family();
-        // Each family's faces, by its index.
-        std::vector<std::vector<const FcPattern*>> faces;
         for (int font = 0; font < m_fonts->nfont; ++font) {
             FcChar8* family = nullptr;
             FcCharSet* characters = nullptr;
@@ -53,21 +54,24 @@ public:
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
             if (name == ownFont)
                 continue;
-            if (const int known = IndexOf(name); known >= 0) {
-                faces[std::size_t(known)].push_back(m_fonts->fonts[font]);
+            if (IndexOf(name) >= 0)
                 continue;
-            }
             FcBool color = FcFalse;
             FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back({name, characters, 0, color == FcTrue});
-            faces.push_back({m_fonts->fonts[font]});
+            m_families.push_back({name, characters, {}, {}, color == FcTrue});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
-        for (std::size_t family = 0; family < m_families.size(); ++family)
-            m_families[family].scripts =
-                ScriptsTaken(m_families[family].characters, faces[family], ofScripts);
+        const FamilyFaces faces(*m_fonts);
+        std::vector<std::optional<std::uint32_t>> read(std::size_t(m_fonts->nfont));
+        for (Named& family : m_families) {
+            Loaded loaded;
+            for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
+                loaded[std::size_t(style)] = faces.Loaded(family.name, InstalledFonts::Style::At(style));
+            family.scripts = ScriptsTaken(family, loaded, ofScripts, read);
+            family.otherCharacters = OtherCharacters(family, loaded);
+        }
         if (const FontSet monospaced = sortedFor("monospace"); monospaced) {
             for (int font = 0; font < monospaced->nfont; ++font) {
                 FcChar8* family = nullptr;
@@ -112,12 +116,19 @@ public:
     int IndexOf(const QString& family) const { return m_indexOf.value(family, -1); }
     // Where the fonts could not be read, every character counts as had; a
     // family that is none of them has none.
-    bool Has(int index, char32_t character) const
+    bool Has(int index, char32_t character, InstalledFonts::Style style) const
     {
         if (m_families.empty())
             return true;
-        return index >= 0 && index < Count() &&
-               FcCharSetHasChar(m_families[std::size_t(index)].characters, character);
+        if (index < 0 || index >= Count())
+            return false;
+        const Named& family = m_families[std::size_t(index)];
+        if (!FcCharSetHasChar(family.characters, character))
+            return false;
+        const std::vector<const FcCharSet*>& others = family.otherCharacters[std::size_t(style.Index())];
+        return std::all_of(others.begin(), others.end(), [character](const FcCharSet* face) {
+            return face && FcCharSetHasChar(face, character);
+        });
     }
     bool Colored(int index) const
     {
@@ -125,12 +136,13 @@ public:
     }
     // Where the fonts could not be read, every family counts as taken for
     // every script.
-    bool Takes(int index, QChar::Script script) const
+    bool Takes(int index, QChar::Script script, InstalledFonts::Style style) const
     {
         const int openType = OpenTypeScripts::IndexOf(script);
         if (openType < 0 || m_families.empty())
             return true;
-        return index >= 0 && index < Count() && (m_families[std::size_t(index)].scripts >> openType & 1);
+        return index >= 0 && index < Count() &&
+               (m_families[std::size_t(index)].scripts[std::size_t(style.Index())] >> openType & 1);
     }
     int FirstWith(char32_t character) const
     {
@@ -184,33 +196,77 @@ private:
     }
 
     // The scripts shaped only through OpenType tables that the text engine
-    // takes the family for: those of which its first face has characters
-    // (a family with none is not one to draw such text from), and that its
-    // every face lists as the engine reads it (the engine may load any face
-    // of it, for a style, and refuses the family where it refuses that face).
-    // Each face is read once, as the fonts are.
-    static std::uint32_t ScriptsTaken(const FcCharSet* characters, const std::vector<const FcPattern*>& faces,
-                                      const std::vector<CharacterSet>& ofScripts)
+    // takes the family for in each style: those of which its first face has
+    // characters (a family with none is not one to draw such text from), and
+    // that the face it loads for the style lists as the engine reads it (it
+    // refuses the family where it refuses that face). Where it may load one
+    // of several faces, only those all of them list: the view never names a
+    // family for text the engine would refuse it for, and look through every
+    // font. Each face is read once, as the fonts are (`read`, by the face's
+    // place in the set), and only where it is loaded for such a family.
+    struct Named;
+    using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
+    // The faces the engine may load for a family, in each style.
+    using Loaded = std::array<std::vector<int>, InstalledFonts::Style::kCount>;
+    Scripts ScriptsTaken(const Named& family, const Loaded& faces, const std::vector<CharacterSet>& ofScripts,
+                         std::vector<std::optional<std::uint32_t>>& read) const
     {
-        std::uint32_t scripts = 0;
+        std::uint32_t had = 0;
         for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
-            if (FcCharSetIntersectCount(characters, ofScripts[std::size_t(script)].get()) > 0)
-                scripts |= 1u << script;
+            if (FcCharSetIntersectCount(family.characters, ofScripts[std::size_t(script)].get()) > 0)
+                had |= 1u << script;
         }
-        for (const FcPattern* face : faces) {
-            if (scripts == 0)
-                break;
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch) {
-                scripts = 0;
-                break;
+        Scripts scripts{};
+        for (int style = 0; style < InstalledFonts::Style::kCount && had != 0; ++style) {
+            const std::vector<int>& loaded = faces[std::size_t(style)];
+            std::uint32_t taken = loaded.empty() ? 0 : had;
+            for (const int face : loaded) {
+                if (taken == 0)
+                    break;
+                std::optional<std::uint32_t>& listed = read[std::size_t(face)];
+                if (!listed)
+                    listed = ScriptsListed(m_fonts->fonts[face]);
+                taken &= *listed;
             }
-            FcPatternGetInteger(face, FC_INDEX, 0, &index);
-            // The high bits name an instance of a variable font.
-            scripts &= OpenTypeScripts::TakenBy(reinterpret_cast<const char*>(file), index & 0xFFFF);
+            scripts[std::size_t(style)] = taken;
         }
         return scripts;
+    }
+
+    // The characters of the faces the engine may load for the family in
+    // each style, where they are not those of its first face: the engine
+    // draws a character from the family in the style only where the face it
+    // loads has it (DejaVu Sans's oblique faces list N'Ko, but have none of
+    // its letters; FreeSerif's italic face, none of Devanagari's). Where it
+    // may load one of several, all of them have it. Most families' faces
+    // have their first face's characters: for them, none.
+    using Characters = std::array<std::vector<const FcCharSet*>, InstalledFonts::Style::kCount>;
+    Characters OtherCharacters(const Named& family, const Loaded& faces) const
+    {
+        Characters others;
+        for (std::size_t style = 0; style < others.size(); ++style) {
+            for (const int face : faces[style]) {
+                // A face whose characters cannot be read has none.
+                FcCharSet* characters = nullptr;
+                if (FcPatternGetCharSet(m_fonts->fonts[face], FC_CHARSET, 0, &characters) != FcResultMatch)
+                    others[style].push_back(nullptr);
+                else if (characters != family.characters && !FcCharSetEqual(characters, family.characters))
+                    others[style].push_back(characters);
+            }
+        }
+        return others;
+    }
+
+    // The scripts shaped only through OpenType tables that the face lists.
+    static std::uint32_t ScriptsListed(const FcPattern* face)
+    {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch)
+            return 0;
+        FcPatternGetInteger(face, FC_INDEX, 0, &index);
+        // The high bits name an instance of a variable font.
+        return OpenTypeScripts::TakenBy(reinterpret_cast<const char*>(file), index & 0xFFFF);
     }
 
     static constexpr std::uint16_t kNone = 0xFFFF;
@@ -250,7 +306,8 @@ private:
     {
         QString name;
         const FcCharSet* characters; // the font set's
-        std::uint32_t scripts;       // by their place in OpenTypeScripts
+        Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
+        Characters otherCharacters;  // the font set's, in each style by its index
         bool color;                  // its first face draws its glyphs in colour (bitmaps, layers)
     };
     static inline std::atomic<bool> s_read = false;
@@ -323,9 +380,9 @@ int InstalledFonts::IndexOf(const QString& family)
     return installed().IndexOf(family);
 }
 
-bool InstalledFonts::FamilyHas(int index, char32_t character)
+bool InstalledFonts::FamilyHas(int index, char32_t character, Style style)
 {
-    return installed().Has(index, character);
+    return installed().Has(index, character, style);
 }
 
 bool InstalledFonts::FamilyIsColored(int index)
@@ -333,9 +390,9 @@ bool InstalledFonts::FamilyIsColored(int index)
     return installed().Colored(index);
 }
 
-bool InstalledFonts::FamilyTakes(int index, QChar::Script script)
+bool InstalledFonts::FamilyTakes(int index, QChar::Script script, Style style)
 {
-    return installed().Takes(index, script);
+    return installed().Takes(index, script, style);
 }
 
 int InstalledFonts::FirstWith(char32_t character)

@@ -73,19 +73,21 @@ public:
     static QString Family(int index);
     // The family's index in the order, or -1 when it is none of them.
     static int IndexOf(const QString& family);
-    // Whether the family (by its index) has a glyph for the character.
-    static bool FamilyHas(int index, char32_t character);
+    // Whether the family (by its index) has a glyph for the character in
+    // the face the text engine loads for the style (FamilyFaces).
+    static bool FamilyHas(int index, char32_t character, Style style);
     // Whether the family (by its index) draws its glyphs in colour, as an
     // emoji font does: the text engine reads each such glyph anew (a bitmap
     // to decode) unless it is among the few it met last.
     static bool FamilyIsColored(int index);
     // Whether the text engine takes the family (by its index) for text of
-    // the script: for the scripts it shapes only through OpenType tables
-    // (OpenTypeScripts), only where the family has characters of the script
-    // and every face of it lists the script; for the others, always. Where
-    // it does not, it looks through every other font for one it takes, for
-    // each size and style, a space of such text as much as a letter.
-    static bool FamilyTakes(int index, QChar::Script script);
+    // the script in the style: for the scripts it shapes only through
+    // OpenType tables (OpenTypeScripts), only where the family has characters
+    // of the script and the face of it the engine loads for the style
+    // (FamilyFaces) lists the script; for the others, always. Where it does
+    // not, it looks through every other font for one it takes, for each size
+    // and style, a space of such text as much as a letter.
+    static bool FamilyTakes(int index, QChar::Script script, Style style);
     // The index of the first family that has a glyph for the character, or
     // -1 when none has one.
     static int FirstWith(char32_t character);

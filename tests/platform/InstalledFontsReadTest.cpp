@@ -30,9 +30,12 @@ bool isFontReadChild(const char* readCase)
 void askEverything()
 {
     for (int family = 0; family < InstalledFonts::FamilyCount(); ++family) {
-        for (int script = 0; script < OpenTypeScripts::kCount; ++script)
-            InstalledFonts::FamilyTakes(family, OpenTypeScripts::At(script));
-        InstalledFonts::FamilyHas(family, U'A');
+        for (int style = 0; style < InstalledFonts::Style::kCount; ++style) {
+            for (int script = 0; script < OpenTypeScripts::kCount; ++script)
+                InstalledFonts::FamilyTakes(family, OpenTypeScripts::At(script),
+                                            InstalledFonts::Style::At(style));
+            InstalledFonts::FamilyHas(family, U'A', InstalledFonts::Style::At(style));
+        }
         InstalledFonts::FamilyIsColored(family);
         EXPECT_EQ(InstalledFonts::IndexOf(InstalledFonts::Family(family)), family);
     }

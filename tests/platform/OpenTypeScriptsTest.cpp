@@ -112,7 +112,7 @@ TEST(OpenTypeScriptsTest, TheProgramsBoxesAreAFontOfTheirOwnThatNoInstalledFamil
     // The installed families are taken for the scripts any font is taken
     // for; the family of no index for none that needs OpenType tables.
     if (InstalledFonts::FamilyCount() > 0) {
-        EXPECT_TRUE(InstalledFonts::FamilyTakes(0, QChar::Script_Latin));
-        EXPECT_FALSE(InstalledFonts::FamilyTakes(-1, QChar::Script_Thaana));
+        EXPECT_TRUE(InstalledFonts::FamilyTakes(0, QChar::Script_Latin, {}));
+        EXPECT_FALSE(InstalledFonts::FamilyTakes(-1, QChar::Script_Thaana, {}));
     }
 }

@@ -26,29 +26,32 @@ std::size_t CharacterFamilies::Added(Has has)
     return at;
 }
 
-std::size_t CharacterFamilies::Of(char32_t character)
+std::size_t CharacterFamilies::Of(char32_t character, InstalledFonts::Style style)
 {
-    if (const auto known = m_ofCharacter.find(character); known != m_ofCharacter.end())
+    const char32_t key = character * InstalledFonts::Style::kCount + char32_t(style.Index());
+    if (const auto known = m_ofCharacter.find(key); known != m_ofCharacter.end())
         return known->second;
     const std::size_t at =
-        Added([character](int family) { return InstalledFonts::FamilyHas(family, character); });
-    m_ofCharacter.emplace(character, at);
+        Added([character, style](int family) { return InstalledFonts::FamilyHas(family, character, style); });
+    m_ofCharacter.emplace(key, at);
     return at;
 }
 
-std::size_t CharacterFamilies::Taking(QChar::Script script)
+std::size_t CharacterFamilies::Taking(QChar::Script script, InstalledFonts::Style style)
 {
-    if (const auto known = m_takingScript.find(int(script)); known != m_takingScript.end())
+    const int key = int(script) * InstalledFonts::Style::kCount + style.Index();
+    if (const auto known = m_takingScript.find(key); known != m_takingScript.end())
         return known->second;
     const std::size_t at =
-        Added([script](int family) { return InstalledFonts::FamilyTakes(family, script); });
-    m_takingScript.emplace(int(script), at);
+        Added([script, style](int family) { return InstalledFonts::FamilyTakes(family, script, style); });
+    m_takingScript.emplace(key, at);
     return at;
 }
 
-int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar::Script script)
+int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
+                                    InstalledFonts::Style style)
 {
-    const std::size_t taking = Taking(script);
+    const std::size_t taking = Taking(script, style);
     m_found.assign(m_bits.begin() + std::ptrdiff_t(taking),
                    m_bits.begin() + std::ptrdiff_t(taking + m_words));
     if (characters.empty())
@@ -58,7 +61,7 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
     // script has letters, is asked only of the families left, from the
     // first that has it.
     for (const char32_t c : characters.subspan(1)) {
-        const std::size_t at = Of(c);
+        const std::size_t at = Of(c, style);
         for (std::size_t word = 0; word < m_words; ++word)
             m_found[word] &= m_bits[at + word];
     }
@@ -66,7 +69,7 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
     for (int family = first < 0 ? m_families : firstIn(m_found, first); family >= 0;
          family = firstIn(m_found, family + 1)) {
         ++m_asked;
-        if (InstalledFonts::FamilyHas(family, characters.front()))
+        if (InstalledFonts::FamilyHas(family, characters.front(), style))
             return family;
     }
     return -1;

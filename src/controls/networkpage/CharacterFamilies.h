@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstalledFonts.h"
+
 #include <QChar>
 #include <QtGlobal>
 
@@ -12,7 +14,8 @@ namespace krax::controls {
 
 // Which installed families (InstalledFonts) have a glyph for each character
 // joined to a cluster's base (a mark, a joiner, a selector) met, and which
-// the text engine takes for each script: each asked of every family once,
+// the text engine takes for each script, in each style: each asked of every
+// family once,
 // the first time it is needed, and kept as a set of families. The family of
 // a cluster that no one family draws whole is then found by intersecting
 // the sets of its joined characters, and asking the families left, from the
@@ -24,16 +27,17 @@ public:
     CharacterFamilies();
 
     // The first family that has every one of the characters and that the
-    // engine takes for the script; -1 when none.
-    int FirstWithAll(std::span<const char32_t> characters, QChar::Script script);
+    // engine takes for the script, in the style; -1 when none.
+    int FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
+                     platform::InstalledFonts::Style style);
     // How many times a family was asked about a character or a script so
     // far: what finding the families cost.
     qsizetype Asked() const { return m_asked; }
 
 private:
     // The set's place in m_bits.
-    std::size_t Of(char32_t character);
-    std::size_t Taking(QChar::Script script);
+    std::size_t Of(char32_t character, platform::InstalledFonts::Style style);
+    std::size_t Taking(QChar::Script script, platform::InstalledFonts::Style style);
     // The first family in the set from the index `from` on; -1 when none.
     int firstIn(const std::vector<std::uint64_t>& set, int from) const;
     // A set of the families for which `has` holds, added to m_bits.
@@ -42,10 +46,10 @@ private:
 
     int m_families;
     std::size_t m_words;
-    std::unordered_map<char32_t, std::size_t> m_ofCharacter;
-    std::unordered_map<int, std::size_t> m_takingScript;
-    std::vector<std::uint64_t> m_bits;  // the sets, m_words each
-    std::vector<std::uint64_t> m_found; // the intersection under way
+    std::unordered_map<char32_t, std::size_t> m_ofCharacter; // by character and style
+    std::unordered_map<int, std::size_t> m_takingScript;     // by script and style
+    std::vector<std::uint64_t> m_bits;                       // the sets, m_words each
+    std::vector<std::uint64_t> m_found;                      // the intersection under way
     qsizetype m_asked = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <span>
@@ -59,7 +60,7 @@ bool ClusterFonts::TakesAGlyph(char32_t character)
 bool ClusterFonts::AllIn(int family) const
 {
     return std::all_of(m_glyphs.begin(), m_glyphs.end(),
-                       [family](char32_t c) { return InstalledFonts::FamilyHas(family, c); });
+                       [this, family](char32_t c) { return InstalledFonts::FamilyHas(family, c, m_style); });
 }
 
 ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
@@ -69,24 +70,26 @@ ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
     if (m_glyphs.empty() || (m_default >= 0 && AllIn(m_default))) {
         if (inBoxItem)
             return box;
-        if (InstalledFonts::FamilyTakes(m_default, m_itemScript))
+        if (InstalledFonts::FamilyTakes(m_default, m_itemScript, m_style))
             return {Source::Default, m_default};
     }
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
-    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript); family >= 0)
+    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, m_style); family >= 0)
         return {Source::Other, family};
     const int base =
-        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript);
+        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, m_style);
     if (base >= 0)
         return {Source::Other, base};
     // Of a script the engine takes only some families for: from the first
     // of them, and the glyphs from the first family that has them all.
     if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
-        const int taken = m_families->FirstWithAll({}, m_itemScript);
-        const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common);
+        const int taken = m_families->FirstWithAll({}, m_itemScript, m_style);
+        const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style);
         if (taken >= 0 && withAll >= 0)
             return {Source::Other, taken, withAll};
+        if (taken >= 0)
+            return {Source::Box, m_default, -1, true};
     }
     return box;
 }
@@ -100,6 +103,7 @@ bool ClusterFonts::Take(char32_t character)
             EndCluster();
         m_glyphs.clear();
         m_default = m_next;
+        m_style = m_nextStyle;
     }
     // The engine's items: a character of a script starts one of its own,
     // but a mark stays in its base's.
@@ -120,7 +124,7 @@ bool ClusterFonts::Take(char32_t character)
     // first family that had them all has this one too.
     const bool keeps = !starts && m_decidedFor == m_itemScript &&
                        ((m_font.source == Source::Box && !m_inBoxItem) ||
-                        (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character)));
+                        (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_style)));
     if (!keeps)
         m_font = Decide(m_inBoxItem);
     return starts;
@@ -129,7 +133,7 @@ bool ClusterFonts::Take(char32_t character)
 void ClusterFonts::EndCluster()
 {
     if (!m_inBoxItem)
-        m_afterBox = m_font.source == Source::Box;
+        m_afterBox = m_font.source == Source::Box && !m_font.itemTaken;
     m_previous = m_font;
 }
 
@@ -147,8 +151,10 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
     QChar::Script firstItem = QChar::Script_Common;
     int at = 0;
     PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
-        for (; nextDefault != defaults.end() && nextDefault->start <= at; ++nextDefault)
+        for (; nextDefault != defaults.end() && nextDefault->start <= at; ++nextDefault) {
             fonts.SetDefaultFamily(nextDefault->family);
+            fonts.SetStyle(nextDefault->style);
+        }
         if (fonts.Take(c))
             clusters.push_back({at, at, {}});
         at += QChar::requiresSurrogates(c) ? 2 : 1;
@@ -162,7 +168,8 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
     });
     if (!scriptSeen || leading == 0)
         return clusters;
-    const bool boxItem = firstItem > QChar::Script_Latin && clusters[leading].font.source == Source::Box;
+    const bool boxItem = firstItem > QChar::Script_Latin && clusters[leading].font.source == Source::Box &&
+                         !clusters[leading].font.itemTaken;
     if (!boxItem && OpenTypeScripts::IndexOf(firstItem) < 0)
         return clusters;
     // Laid out in the item of the first word, drawn from the box or of a
@@ -172,8 +179,10 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
     auto from = defaults.begin();
     for (std::size_t index = 0; index < leading; ++index) {
         Cluster& cluster = clusters[index];
-        for (; from != defaults.end() && from->start <= cluster.start; ++from)
+        for (; from != defaults.end() && from->start <= cluster.start; ++from) {
             fonts.m_default = from->family;
+            fonts.m_style = from->style;
+        }
         fonts.m_glyphs.clear();
         PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
                                           [&](char32_t c) {
@@ -187,16 +196,23 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
 
 std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock& block, int ownFamily)
 {
-    std::vector<DefaultFrom> defaults{{0, ownFamily}};
+    std::vector<DefaultFrom> defaults;
+    const QFont documentFont = block.document() ? block.document()->defaultFont() : QFont();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         const int family = format.hasProperty(QTextFormat::FontFamilies)
                                ? InstalledFonts::IndexOf(QFontInfo(format.font()).family())
                                : ownFamily;
-        if (family != defaults.back().family)
-            defaults.push_back({fragment.position() - block.position(), family});
+        const QFont font = format.font().resolve(documentFont);
+        const InstalledFonts::Style style = InstalledFonts::Style::Of(font.weight(), font.italic());
+        if (defaults.empty() || family != defaults.back().family || style != defaults.back().style)
+            defaults.push_back(
+                {defaults.empty() ? 0 : fragment.position() - block.position(), family, style});
     }
+    if (defaults.empty())
+        defaults.push_back(
+            {0, ownFamily, InstalledFonts::Style::Of(documentFont.weight(), documentFont.italic())});
     return defaults;
 }
 

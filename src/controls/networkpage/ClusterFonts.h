@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/CharacterFamilies.h"
 #include "controls/networkpage/GraphemeClusters.h"
+#include "platform/InstalledFonts.h"
 
 #include <QChar>
 #include <QStringView>
@@ -27,7 +28,9 @@ namespace krax::controls {
 // no search through the other fonts, whatever the user's language.
 //
 // A family is taken only where the text engine will draw the script of the
-// item the cluster is laid out in with it (InstalledFonts::FamilyTakes):
+// item the cluster is laid out in with it, in the style of the text
+// (InstalledFonts::FamilyTakes: it may load a face of it for bold or italic
+// text that lacks a script its regular face has):
 // for a script it shapes only through OpenType tables, text of it that no
 // family it takes has (Thaana in a family with no GSUB table, say) is drawn
 // as boxes, and so are the spaces, digits and punctuation in its item. Where
@@ -66,6 +69,11 @@ public:
         // engine draws them from, first of the fonts it falls back to; -1
         // where the family is drawn alone.
         int fallback = -1;
+        // For the box: whether a family the engine takes for the item's
+        // script in the style lacks the cluster there (DejaVu Sans's oblique
+        // face, N'Ko's letters): it takes that family for the item, and what
+        // else the item holds is drawn as any other cluster, not as boxes.
+        bool itemTaken = false;
 
         bool operator==(const Font&) const = default;
         // Whether text of the two fonts is drawn alike, in one run: boxes
@@ -97,9 +105,11 @@ public:
     // The code points of the cluster under way so far.
     int ClusterLength() const { return m_clusters.Length(); }
     // The default font of what follows is the family of that index (the
-    // monospaced one in preformatted and monospaced text); a cluster under
-    // way keeps the one it started in.
+    // monospaced one in preformatted and monospaced text), and what follows
+    // is drawn in the style; a cluster under way keeps the ones it started
+    // in.
     void SetDefaultFamily(int family) { m_next = family; }
+    void SetStyle(platform::InstalledFonts::Style style) { m_nextStyle = style; }
     // The families of the characters met, to share with the next block's.
     const std::shared_ptr<CharacterFamilies>& Families() const { return m_families; }
 
@@ -114,18 +124,21 @@ public:
     // tells, the characters without a script that lead the block fall in
     // the item of the first that has one, and are drawn alike when that is
     // drawn from the box. The default font may change within the block:
-    // from each position `start` (the first 0), the family of that index.
+    // from each position `start` (the first 0), the family of that index,
+    // in the style.
     struct DefaultFrom
     {
         int start = 0;
         int family = 0;
+        platform::InstalledFonts::Style style;
     };
     static std::vector<Cluster>
     OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults,
             const std::shared_ptr<CharacterFamilies>& families = std::make_shared<CharacterFamilies>());
     // The default font of each stretch of a document's block: the
     // document's own (`ownFamily`), or the family its format names resolves
-    // to (the monospaced one in preformatted text).
+    // to (the monospaced one in preformatted text); and the style its format
+    // asks for, of the document's default font where it asks none.
     static std::vector<DefaultFrom> DefaultsOf(const QTextBlock& block, int ownFamily);
 
     // Whether the character is drawn with a glyph of a font (all but
@@ -139,12 +152,15 @@ private:
     // The font of the cluster's characters so far, laid out in an item of
     // m_itemScript; in the item of a word drawn from the box when `inBoxItem`.
     Font Decide(bool inBoxItem);
+    // Whether the family has every character of the cluster, in its style.
     bool AllIn(int family) const;
     // The cluster under way ends.
     void EndCluster();
 
     int m_default;
     int m_next; // the default font of the next cluster
+    platform::InstalledFonts::Style m_style;
+    platform::InstalledFonts::Style m_nextStyle;
     std::shared_ptr<CharacterFamilies> m_families;
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way.
@@ -159,7 +175,8 @@ private:
     // the item of a word drawn from the box.
     bool m_inBoxItem = false;
     // Whether the last cluster with a script of its own, or outside such an
-    // item, was drawn from the box.
+    // item, was drawn from the box, and in an item the engine takes no
+    // family for.
     bool m_afterBox = false;
 };
 

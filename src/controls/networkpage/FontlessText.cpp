@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <array>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -41,26 +42,31 @@ struct OwnFont
         : family(name)
         , index(platform::InstalledFonts::IndexOf(name))
     {
-        for (char32_t c = 0; c < 0x80 && index >= 0; ++c)
-            ascii[c] = !ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c);
+        for (int style = 0; style < platform::InstalledFonts::Style::kCount && index >= 0; ++style) {
+            for (char32_t c = 0; c < 0x80; ++c)
+                ascii[std::size_t(style)][c] =
+                    !ClusterFonts::TakesAGlyph(c) ||
+                    platform::InstalledFonts::FamilyHas(index, c, platform::InstalledFonts::Style::At(style));
+        }
     }
 
     // Whether the font draws the character, or it takes no glyph, and the
-    // text engine takes it for the character's script.
-    bool Draws(char32_t c) const
+    // text engine takes it for the character's script in the style.
+    bool Draws(char32_t c, platform::InstalledFonts::Style style) const
     {
         if (c < 0x80)
-            return ascii[c];
+            return ascii[std::size_t(style.Index())][c];
         if (const QChar::Script script = QChar::script(c);
             platform::OpenTypeScripts::IndexOf(script) >= 0 &&
-            !platform::InstalledFonts::FamilyTakes(index, script))
+            !platform::InstalledFonts::FamilyTakes(index, script, style))
             return false;
-        return index >= 0 && (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c));
+        return index >= 0 &&
+               (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c, style));
     }
 
     QString family;
     int index; // in InstalledFonts' order, -1 when none of them
-    std::bitset<0x80> ascii;
+    std::array<std::bitset<0x80>, platform::InstalledFonts::Style::kCount> ascii; // by style
 };
 
 // Whether the document's own font draws a box for a glyph it lacks (some
@@ -73,12 +79,12 @@ bool drawsABox(const QString& family)
     return raw.isValid() && !raw.pathForGlyph(0).isEmpty();
 }
 
-// Whether the block's every cluster is drawn from the document's own font:
-// most blocks of most pages.
-bool allOwn(const QString& text, const OwnFont& own)
+// Whether the block's every cluster is drawn from the document's own font,
+// in the style: most blocks of most pages.
+bool allOwn(const QString& text, const OwnFont& own, platform::InstalledFonts::Style style)
 {
     bool all = true;
-    PageTextCharacters::EachCodePoint(text, [&](char32_t c) { all = all && own.Draws(c); });
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) { all = all && own.Draws(c, style); });
     return all;
 }
 
@@ -91,7 +97,8 @@ std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& ow
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own.index);
-        if (defaults.size() == 1 && allOwn(text, own))
+        if (defaults.size() == 1 && defaults.front().family == own.index &&
+            allOwn(text, own, defaults.front().style))
             continue;
         for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(text, defaults, families)) {
             if (cluster.font.source == Source::Default)

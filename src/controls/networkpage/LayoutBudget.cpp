@@ -132,8 +132,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
     if (!space)
         m_blockStyle = qint64(style);
-    // Monospaced text is drawn in a family of its own.
+    // Monospaced text is drawn in a family of its own; bold or italic text
+    // from another face of its family, which may lack a script.
     m_runs.SetDefaultFamily(m_monospaced > 0 ? platform::InstalledFonts::MonospacedIndex() : 0);
+    m_runs.SetStyle({m_bold > 0, m_italic > 0});
     const bool ownRun = m_runs.Starts(character);
     const bool starts = ownRun || restyled;
     // A change of font or style is a fragment of the document of its own.

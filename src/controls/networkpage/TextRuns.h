@@ -62,8 +62,10 @@ public:
     // What finding the families of clusters no one family draws whole cost
     // so far (CharacterFamilies::Asked).
     qsizetype FamiliesAsked() const { return m_fonts.Families()->Asked(); }
-    // The default font of the clusters that follow (ClusterFonts).
+    // The default font of the clusters that follow, and their style
+    // (ClusterFonts).
     void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
+    void SetStyle(platform::InstalledFonts::Style style) { m_fonts.SetStyle(style); }
 
 private:
     explicit TextRuns(std::shared_ptr<CharacterFamilies> families)

@@ -163,8 +163,10 @@ TEST(ClusterFontsTest, TheCountStartsARunWhereverTheMarkedPageChangesFont)
         PageTextCharacters::EachCodePoint(block.text(), [&](char32_t c) {
             while (cluster + 1 < clusters.size() && position >= clusters[cluster].end)
                 ++cluster;
-            for (; nextDefault != defaults.end() && nextDefault->start <= position; ++nextDefault)
+            for (; nextDefault != defaults.end() && nextDefault->start <= position; ++nextDefault) {
                 runs.SetDefaultFamily(nextDefault->family);
+                runs.SetStyle(nextDefault->style);
+            }
             if (runs.Starts(c))
                 charged[cluster] = true;
             else if (runs.Withdrawn())
@@ -235,4 +237,52 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
     // The monospaced text is drawn from the monospaced family, by default.
     EXPECT_TRUE(defaultFamilies.contains(ownFamily));
     EXPECT_TRUE(defaultFamilies.contains(InstalledFonts::MonospacedFamily()));
+}
+
+// Each stretch of a block in its own style, as Qt's HTML import gives it:
+// bold in the headings but the least, in table headers and in bold and
+// strong text, italic in italic and emphasised text; and the monospaced
+// family in monospaced text.
+TEST(ClusterFontsTest, TheDefaultFontOfEachStretchIsInTheStyleOfItsText)
+{
+    using Style = InstalledFonts::Style;
+    const Style regular;
+    const Style bold{true, false};
+    const Style italic{false, true};
+    const Style boldItalic{true, true};
+    const int own = InstalledFonts::IndexOf(InstalledFonts::DefaultFamily());
+    const int monospaced = InstalledFonts::MonospacedIndex();
+    struct Case
+    {
+        const char* html;
+        std::vector<ClusterFonts::DefaultFrom> defaults;
+    };
+    const std::vector<Case> cases = {
+        {"<p>ab</p>", {{0, own, regular}}},
+        {"<p>a<b>b</b><i>c</i><b><em>d</em></b>e</p>",
+         {{0, own, regular}, {1, own, bold}, {2, own, italic}, {3, own, boldItalic}, {4, own, regular}}},
+        {"<h1>ab</h1>", {{0, own, bold}}},
+        {"<h5>ab</h5>", {{0, own, bold}}},
+        {"<h6>ab</h6>", {{0, own, regular}}},
+        {"<table><tr><th>ab</th></tr></table>", {{0, own, bold}}},
+        {"<p>a<strong>b<code>c</code></strong></p>",
+         {{0, own, regular}, {1, own, bold}, {2, monospaced, bold}}},
+        {"<pre>ab</pre>", {{0, monospaced, regular}}},
+    };
+    for (const Case& test : cases) {
+        QTextDocument document;
+        setUpAsTheView(document);
+        document.setHtml(QString::fromLatin1(test.html));
+        QTextBlock block = document.begin();
+        while (block.isValid() && block.text().isEmpty())
+            block = block.next();
+        ASSERT_TRUE(block.isValid()) << test.html;
+        const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own);
+        ASSERT_EQ(defaults.size(), test.defaults.size()) << test.html;
+        for (std::size_t index = 0; index < defaults.size(); ++index) {
+            EXPECT_EQ(defaults[index].start, test.defaults[index].start) << test.html << " at " << index;
+            EXPECT_EQ(defaults[index].family, test.defaults[index].family) << test.html << " at " << index;
+            EXPECT_EQ(defaults[index].style, test.defaults[index].style) << test.html << " at " << index;
+        }
+    }
 }

@@ -739,7 +739,7 @@ TEST(NetworkPageRebuilderTest, ALongWordDrawnFromAnotherFontIsWalkedAtGreaterCos
     for (char32_t c = 0x0900; c < 0xd7a4 && !elsewhere; ++c) {
         if (QChar::isLetter(c) && QChar::direction(c) == QChar::DirL &&
             QChar::script(c) > QChar::Script_Common && !krax::controls::PageTextCharacters::BreaksAfter(c) &&
-            !krax::platform::InstalledFonts::FamilyHas(0, c) && krax::platform::InstalledFonts::AnyHas(c))
+            !krax::platform::InstalledFonts::FamilyHas(0, c, {}) && krax::platform::InstalledFonts::AnyHas(c))
             elsewhere = c;
     }
     if (!elsewhere)

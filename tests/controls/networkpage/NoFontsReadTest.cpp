@@ -40,9 +40,9 @@ TEST(NoFontsReadChild, RebuildsAndReadsInAPage)
         GTEST_SKIP() << "only run as the child of NoFontsReadTest";
     // Every character counts as had where no font can be read.
     EXPECT_EQ(InstalledFonts::FamilyCount(), 0);
-    EXPECT_TRUE(InstalledFonts::FamilyHas(0, 0x4E2D));
+    EXPECT_TRUE(InstalledFonts::FamilyHas(0, 0x4E2D, {}));
     EXPECT_TRUE(InstalledFonts::AnyHas(0x2D30));
-    EXPECT_TRUE(InstalledFonts::FamilyHas(0, 'a'));
+    EXPECT_TRUE(InstalledFonts::FamilyHas(0, 'a', {}));
     EXPECT_TRUE(InstalledFonts::DefaultFamily().isEmpty());
     EXPECT_TRUE(InstalledFonts::MonospacedFamily().isEmpty());
     const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(QByteArrayView(kPage));

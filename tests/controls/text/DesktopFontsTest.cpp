@@ -312,7 +312,7 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
 {
     if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
         GTEST_SKIP() << "only run as the child of DesktopFontsTest";
-    ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x061C));
+    ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x061C, {}));
     ASSERT_TRUE(InstalledFonts::AnyHas(0x061C));
     krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
