@@ -10,15 +10,19 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
+#include "platform/OpenTypeScripts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRawFont>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -31,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 using krax::controls::ClusterFonts;
 using krax::controls::HTMLViewerTVX;
@@ -38,6 +44,7 @@ using krax::controls::LayoutSteps;
 using krax::controls::NetworkPageRebuilder;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
+using krax::platform::OpenTypeScripts;
 
 namespace {
 
@@ -90,9 +97,10 @@ void countRefusals(QtMsgType, const QMessageLogContext&, const QString& message)
         ++g_refused;
 }
 
-// Whether the layout draws the cluster with a glyph of a font, rather than
-// as boxes (the engine's own, or the program's).
-bool drawnWithAGlyph(const QTextLayout& layout, const ClusterFonts::Cluster& cluster)
+// The font of the first glyph the layout draws the cluster with, rather
+// than as boxes (the engine's own, or the program's); none where it draws
+// only boxes.
+QRawFont glyphFont(const QTextLayout& layout, const ClusterFonts::Cluster& cluster)
 {
     for (const QGlyphRun& run : layout.glyphRuns(cluster.start, cluster.end - cluster.start)) {
         // The engine's own boxes come from no font file, and name no family.
@@ -102,10 +110,95 @@ bool drawnWithAGlyph(const QTextLayout& layout, const ClusterFonts::Cluster& clu
             continue;
         for (const quint32 glyph : run.glyphIndexes()) {
             if (glyph != 0)
-                return true;
+                return font;
         }
     }
+    return {};
+}
+
+// Whether the face lists the script in its GSUB table under a tag the
+// engine looks for (or has Apple's tables): whether the engine takes it for
+// text of the script, read here from the face the engine loaded.
+bool listsScript(const QRawFont& font, QChar::Script script)
+{
+    const int index = OpenTypeScripts::IndexOf(script);
+    if (index < 0 || !font.fontTable("morx").isEmpty() || !font.fontTable("mort").isEmpty())
+        return true;
+    const QByteArray table = font.fontTable("GSUB");
+    const auto word = [&table](qsizetype at) {
+        return at >= 0 && at + 2 <= table.size() ? quint32(uchar(table[at]) << 8 | uchar(table[at + 1])) : 0u;
+    };
+    const std::vector<std::uint32_t> tags = OpenTypeScripts::TagsOf(index);
+    const qsizetype scripts = word(4);
+    for (quint32 record = 0, count = word(scripts); record < count; ++record) {
+        const qsizetype at = scripts + 2 + 6 * qsizetype(record);
+        if (std::find(tags.begin(), tags.end(), word(at) << 16 | word(at + 2)) != tags.end())
+            return true;
+    }
     return false;
+}
+
+// How the text engine draws a cluster of the page unmarked: with a glyph or
+// as a box, and whether from the face it loads for the family in the style
+// of the text, which it took for the script of the line: without looking
+// through other fonts and faces, as it does where it refuses that face.
+struct Unmarked
+{
+    bool glyph = false;
+    bool taken = false;
+};
+
+// The script of the line, the one of its words.
+QChar::Script scriptOf(const QString& line)
+{
+    for (const QChar c : line) {
+        if (c.script() > QChar::Script_Common)
+            return c.script();
+    }
+    return QChar::Script_Common;
+}
+
+// Each cluster of each block of the page as the view reads it (its default
+// font and style sheet), laid out unmarked on a thread of its own: the
+// engine keeps its fonts per thread, and the fonts it loaded for the
+// families the view named would otherwise stand in for those it looks for.
+std::vector<std::vector<Unmarked>> drawnUnmarked(const QTextDocument& view, const QString& page)
+{
+    QTextDocument document;
+    document.setDefaultFont(view.defaultFont());
+    document.setDefaultStyleSheet(view.defaultStyleSheet());
+    document.setHtml(page);
+    const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
+    std::vector<std::vector<Unmarked>> blocks;
+    std::thread([&] {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QFont style = block.charFormat().font().resolve(document.defaultFont());
+            QTextLayout layout(block.text(), style);
+            layout.setFormats(block.textFormats());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            // The face the engine loads for a family in the style of the
+            // block's text (each line of the page is in one).
+            const QFont text =
+                block.begin().atEnd() ? style : block.begin().fragment().charFormat().font().resolve(style);
+            const auto loaded = [&text](const QString& family) {
+                QFont font(family);
+                font.setWeight(text.weight());
+                font.setItalic(text.italic());
+                return QRawFont::fromFont(font).styleName();
+            };
+            std::vector<Unmarked>& drawn = blocks.emplace_back();
+            for (const ClusterFonts::Cluster& cluster :
+                 ClusterFonts::OfBlock(block.text(), ClusterFonts::DefaultsOf(block, own))) {
+                const QRawFont font = glyphFont(layout, cluster);
+                drawn.push_back({font.isValid(), font.isValid() &&
+                                                     listsScript(font, scriptOf(block.text())) &&
+                                                     font.styleName() == loaded(font.familyName())});
+            }
+        }
+    }).join();
+    return blocks;
 }
 
 // Shows the page in a view of the notice window's size, laid out whole and
@@ -229,45 +322,58 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
     showWhole(view, pageOfEveryStyle());
     QTextDocument& document = *view.document();
     const int refused = g_refused;
+    qInstallMessageHandler(previous);
 
-    // Each cluster against the same text laid out by the engine as it
-    // comes, in the family the block is drawn in: glyph or box alike.
+    // Each cluster against the same page as the engine draws it unmarked:
+    // a glyph where the engine draws one from the face it loads for the
+    // style and takes for the line's script, and a box wherever it draws
+    // one. Where it refuses the face of every family for the style, it looks
+    // through every font and face, and may draw some of the line from one it
+    // loads for no script (digits, letters unshaped, or the regular face of
+    // a family made bold) where the view draws boxes (ClusterFonts).
+    QFile rebuilt(view.source().toLocalFile());
+    ASSERT_TRUE(rebuilt.open(QIODevice::ReadOnly));
+    const std::vector<std::vector<Unmarked>> unmarked =
+        drawnUnmarked(document, QString::fromUtf8(rebuilt.readAll()));
+    ASSERT_EQ(unmarked.size(), std::size_t(document.blockCount()));
     const QString text = document.toPlainText();
     int lines = 0;
     for (const QString& line : kScriptLines)
         lines += int(text.count(line));
     int clusters = 0;
     int glyphs = 0;
+    int searched = 0;
     QStringList unlike;
     const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.text().trimmed().isEmpty())
-            continue;
-        const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own);
-        QFont unmarked = block.charFormat().font();
-        unmarked.setFamilies({InstalledFonts::Family(defaults.back().family)});
-        unmarked.setStyleStrategy(QFont::PreferDefault);
-        QTextLayout reference(block.text(), unmarked);
-        reference.beginLayout();
-        reference.createLine();
-        reference.endLayout();
-        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(block.text(), defaults)) {
-            if (block.text().mid(cluster.start, cluster.end - cluster.start).trimmed().isEmpty())
+        const std::vector<Unmarked>& reference = unmarked[std::size_t(block.blockNumber())];
+        const std::vector<ClusterFonts::Cluster> ofBlock =
+            ClusterFonts::OfBlock(block.text(), ClusterFonts::DefaultsOf(block, own));
+        ASSERT_EQ(ofBlock.size(), reference.size()) << block.text().toStdString();
+        for (std::size_t index = 0; index < ofBlock.size(); ++index) {
+            const ClusterFonts::Cluster& cluster = ofBlock[index];
+            const QString drawn = block.text().mid(cluster.start, cluster.end - cluster.start);
+            if (drawn.trimmed().isEmpty())
                 continue;
             ++clusters;
-            const bool glyph = drawnWithAGlyph(*block.layout(), cluster);
+            const bool glyph = glyphFont(*block.layout(), cluster).isValid();
             glyphs += glyph ? 1 : 0;
-            if (glyph != drawnWithAGlyph(reference, cluster))
-                unlike.append(block.text().mid(cluster.start, cluster.end - cluster.start) +
-                              (glyph ? QStringLiteral(" a glyph, not a box,")
-                                     : QStringLiteral(" a box, not a glyph,")) +
-                              QStringLiteral(" in ") + block.text());
+            searched += reference[index].glyph && !reference[index].taken ? 1 : 0;
+            if (glyph == reference[index].glyph || (!glyph && !reference[index].taken))
+                continue;
+            const QFont font = block.begin().fragment().charFormat().font();
+            unlike.append(
+                drawn +
+                (glyph ? QStringLiteral(" a glyph, not a box,") : QStringLiteral(" a box, not a glyph,")) +
+                QStringLiteral(" in ") + block.text() +
+                QStringLiteral(" (weight %1%2)")
+                    .arg(font.weight())
+                    .arg(font.italic() ? QStringLiteral(", italic") : QString()));
         }
     }
-    qInstallMessageHandler(previous);
-    std::printf("refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nunlike: %lld %s\n", refused, lines,
-                clusters, glyphs, qlonglong(unlike.size()),
-                qPrintable(unlike.join(QStringLiteral(" | ")).left(400)));
+    std::printf("refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nsearched: %d\nunlike: %lld %s\n", refused,
+                lines, clusters, glyphs, searched, qlonglong(unlike.size()),
+                qPrintable(unlike.join(QStringLiteral(" | ")).left(600)));
     std::fflush(stdout);
 }
 
@@ -317,6 +423,62 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
     krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
+namespace {
+
+// Runs the child tests the filter names with the font configuration.
+krax::test::ChildTestRun runWithFonts(const QString& configuration, const QString& filter)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(kDesktopFontsChild), QStringLiteral("1"));
+    return krax::test::runChildTests(filter, environment, 300000);
+}
+
+// Writes into the folder a font configuration of the font files alone,
+// with the machine's rules for the generic families; its path, or an empty
+// text where a file could not be linked.
+QString fontSetOf(const QTemporaryDir& folder, const QStringList& files)
+{
+    const QDir fonts(folder.filePath(QStringLiteral("fonts")));
+    if (!QDir().mkpath(fonts.path()))
+        return {};
+    for (const QString& file : files) {
+        if (!QFile::link(file, fonts.filePath(QFileInfo(file).fileName())))
+            return {};
+    }
+    QFile configuration(folder.filePath(QStringLiteral("fonts.conf")));
+    if (!configuration.open(QIODevice::WriteOnly))
+        return {};
+    configuration.write(
+        QStringLiteral("<?xml version=\"1.0\"?>\n"
+                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                       "<fontconfig>\n  <cachedir>%1</cachedir>\n"
+                       "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                       "  <dir>%2</dir>\n</fontconfig>\n")
+            .arg(folder.filePath(QStringLiteral("cache")).toHtmlEscaped(), fonts.path().toHtmlEscaped())
+            .toUtf8());
+    return configuration.fileName();
+}
+
+// What the child that showed the page of every style found: the engine
+// refused no family the view named, every line in every style (the cell,
+// the item and the rest) was shown whole, and each cluster was drawn as the
+// engine draws it unmarked. The clusters and those drawn with a glyph.
+void expectDrawnAsUnmarked(const krax::test::ChildTestRun& child, int& clusters, int& glyphs)
+{
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    ASSERT_FALSE(value("refused").isEmpty()) << child.output.toStdString();
+    EXPECT_EQ(value("refused").toInt(), 0);
+    EXPECT_EQ(value("lines").toInt(), kScriptLines.size() * 16);
+    EXPECT_EQ(value("unlike").section(u' ', 0, 0).toInt(), 0) << value("unlike").toStdString();
+    clusters = value("clusters").toInt();
+    glyphs = value("glyphs").toInt();
+}
+
+} // namespace
+
 // With a desktop's font set (about 480 families, Noto Sans Thaana among them,
 // which has every Thaana glyph but no GSUB table), a page of each
 // script the text engine shapes only through OpenType tables, in every
@@ -329,17 +491,13 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
     const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
         QStringLiteral("DesktopFontsChild.*"), kDesktopFontsChild, 300000);
     const QString& output = child.output;
-    ASSERT_TRUE(child.finished) << output.toStdString();
-    ASSERT_EQ(child.exitCode, 0) << output.toStdString();
+    int clusters = 0;
+    int glyphs = 0;
+    expectDrawnAsUnmarked(child, clusters, glyphs);
+    if (HasFatalFailure())
+        return;
     const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
-    ASSERT_FALSE(value("refused").isEmpty()) << output.toStdString();
-    EXPECT_EQ(value("refused").toInt(), 0);
-    // Every line in every style (the cell, the item and the rest), shown whole.
-    EXPECT_EQ(value("lines").toInt(), kScriptLines.size() * 16);
-    EXPECT_EQ(value("unlike").section(u' ', 0, 0).toInt(), 0) << value("unlike").toStdString();
     // Most with glyphs (but Thaana's, which no family the engine takes has).
-    const int clusters = value("clusters").toInt();
-    const int glyphs = value("glyphs").toInt();
     EXPECT_GT(glyphs, clusters / 2);
     EXPECT_LT(glyphs, clusters);
     RecordProperty("clusters", clusters);
@@ -352,4 +510,62 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
         << value("opened unnamed").toStdString();
     EXPECT_GT(value("opened").toInt(), 0);
     RecordProperty("matches", value("matches").toInt());
+}
+
+// The faces of a family may list different scripts, and the engine takes
+// the family for a script in a style only where the face it loads for that
+// style lists it: DejaVu Sans's extra-light face (which no style loads)
+// lists no N'Ko, where its others do, and its oblique faces list N'Ko but
+// have none of its letters; FreeSans's and FreeSerif's bold and italic faces
+// list fewer of Syriac and the Indic scripts than their regular faces. With
+// each such set alone, the page of every style is drawn cluster by cluster
+// as the engine draws it unmarked, glyphs where the face loaded lists the
+// script and boxes where none does, and the engine refuses no family the
+// view named.
+TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
+{
+    const QString desktop = QFileInfo(QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG)).absolutePath() +
+                            QStringLiteral("/root/usr/share/fonts/truetype/");
+    const auto filesIn = [](const QString& folder, const QStringList& names) {
+        QStringList files;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(names, QDir::Files, QDir::Name))
+            files.append(file.absoluteFilePath());
+        return files;
+    };
+    struct FontSet
+    {
+        const char* name;
+        QStringList files;
+        qsizetype least;
+    };
+    // DejaVu's core faces are the machine's.
+    const std::vector<FontSet> sets = {
+        {"DejaVu's core and extra faces",
+         filesIn(QStringLiteral("/usr/share/fonts/truetype/dejavu"),
+                 {QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf"),
+                  QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf"),
+                  QStringLiteral("DejaVuSerif.ttf"), QStringLiteral("DejaVuSerif-Bold.ttf")}) +
+             filesIn(desktop + QStringLiteral("dejavu"), {QStringLiteral("*.ttf")}),
+         6 + 16},
+        {"FreeSans and FreeSerif",
+         filesIn(desktop + QStringLiteral("freefont"),
+                 {QStringLiteral("FreeSans*.ttf"), QStringLiteral("FreeSerif*.ttf")}),
+         8},
+    };
+    for (const FontSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        ASSERT_GE(set.files.size(), set.least) << "font files missing: `make desktop-fonts` unpacks them";
+        const QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString configuration = fontSetOf(folder, set.files);
+        ASSERT_FALSE(configuration.isEmpty());
+        int clusters = 0;
+        int glyphs = 0;
+        expectDrawnAsUnmarked(
+            runWithFonts(configuration,
+                         QStringLiteral("DesktopFontsChild.ShowsAPageOfEachOpenTypeScriptInEveryStyle")),
+            clusters, glyphs);
+        EXPECT_GT(glyphs, 0);
+        EXPECT_LT(glyphs, clusters);
+    }
 }
