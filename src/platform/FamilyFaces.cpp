@@ -120,11 +120,11 @@ std::vector<int> FamilyFaces::Loaded(const QString& family, Style style) const
             group->theStyle = group->theStyle || isTheStyle(face.weight, face.slant, style);
         }
     }
-    // The engine takes the style itself where some family or foundry has it
-    // (by its weight and slant, or by its width too: either way one of
-    // those whose nearest face is of the weight and slant asked).
+    // Where some family or foundry has the style itself, the engine takes
+    // one of those; where none has, any group's nearest face may be the one
+    // it takes. Asked so, a family always has a face for every style.
     const bool styleHad =
-        std::any_of(nearest.begin(), nearest.end(), [](const Nearest& each) { return each.distance == 0; });
+        std::any_of(nearest.begin(), nearest.end(), [](const Nearest& each) { return each.theStyle; });
     std::vector<int> loaded;
     for (const Nearest& each : nearest) {
         if (!styleHad || each.theStyle)

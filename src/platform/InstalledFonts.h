@@ -21,8 +21,11 @@ namespace krax::platform {
 // starts as it launches (ReadAhead), else by whichever thread asks first;
 // every other thread that asks meanwhile waits for them. With a desktop's
 // hundreds of families that read takes a good part of a second, which the
-// interface thread must not spend: it asks nothing of them before a thread
-// of its own has (the page rebuilt for a view, NetworkPageStyle). The program's
+// interface thread must not spend: a page from the network asks nothing of
+// them there before a thread of its own has (the page rebuilt for a view,
+// NetworkPageStyle). The program's own pages (the release notes of a first
+// run) are marked there as they are shown: opened at a click, long after the
+// launch, they find the fonts read. The program's
 // own font for glyphs no font has (MissingGlyphFont) is none of them.
 class InstalledFonts
 {

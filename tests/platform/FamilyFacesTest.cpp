@@ -81,6 +81,9 @@ const std::vector<Listed> kFaces = {
     // One foundry has the style itself, another only its nearest.
     {{"Two Foundries"}, {"Bold"}, {"en"}, FC_WEIGHT_BOLD, FC_SLANT_ROMAN, FC_WIDTH_NORMAL, "A"},
     {{"Two Foundries"}, {"Medium"}, {"en"}, FC_WEIGHT_MEDIUM, FC_SLANT_ROMAN, FC_WIDTH_NORMAL, "B"},
+    // A regular face a little heavier than the normal weight.
+    {{"Odd Weight"}, {"Regular"}, {"en"}, 81},
+    {{"Odd Weight"}, {"Bold"}, {"en"}, FC_WEIGHT_BOLD},
 };
 
 } // namespace
@@ -127,6 +130,8 @@ TEST(FamilyFacesTest, GivesEveryFaceTheEngineMayLoadForAStyle)
         {"Serif Myanmar", regular, {9}},
         {"Two Foundries", bold, {12}},
         {"Two Foundries", regular, {12, 13}},
+        {"Odd Weight", regular, {14}},
+        {"Odd Weight", bold, {15}},
         {"No Such Family", regular, {}},
     };
     for (const Case& test : cases) {

@@ -79,8 +79,8 @@ TEST(WebNoticeFontsChild, TheWindowIsMadeWithoutTheFonts)
     std::fflush(stdout);
 }
 
-// A notice opened at launch, in a process whose fonts are many (a desktop's
-// hundreds of families take a good part of a second to read), costs the
+// A notice opened at launch, before the fonts are read (with a desktop's
+// hundreds of families that takes a good part of a second), costs the
 // interface thread no read of the fonts and no wait for one: its window is
 // made without them, and the page comes to it with what it needs of them.
 TEST(WebNoticeFontsTest, ANoticeIsOpenedAndShownWithoutTheInterfaceThreadReadingTheFonts)

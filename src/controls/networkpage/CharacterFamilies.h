@@ -15,8 +15,7 @@ namespace krax::controls {
 // Which installed families (InstalledFonts) have a glyph for each character
 // joined to a cluster's base (a mark, a joiner, a selector) met, and which
 // the text engine takes for each script, in each style: each asked of every
-// family once,
-// the first time it is needed, and kept as a set of families. The family of
+// family once, the first time it is needed, and kept as a set of families. The family of
 // a cluster that no one family draws whole is then found by intersecting
 // the sets of its joined characters, and asking the families left, from the
 // first that has the base, about the base: not by asking every family about

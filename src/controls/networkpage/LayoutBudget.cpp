@@ -311,8 +311,9 @@ void LayoutBudget::ChangeFont(const PageAllowList::Element& element, int by)
 
 int LayoutBudget::LetterScale() const
 {
-    // As Qt's HTML import sizes the headings, and wider still in bold (a
-    // heading is bold too); the lesser sizes are counted as the body's.
+    // As Qt's HTML import sizes the headings (all but the least of them in
+    // bold), and wider still in bold; the lesser sizes are counted as the
+    // body's.
     static constexpr int kHeadingScales[] = {220, 165, 130, 110, 100, 100};
     if (!m_headings.empty())
         return kHeadingScales[std::clamp(m_headings.back(), 1, 6) - 1];

@@ -215,8 +215,12 @@ void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
         return;
     m_style = style;
     if (!style.Family().isEmpty()) {
+        // Upright, in the normal weight, whatever the program's font: the
+        // rebuild counted the page's text so.
         QFont own = font();
         own.setFamilies({style.Family()});
+        own.setWeight(QFont::Normal);
+        own.setItalic(false);
         setFont(own);
     }
     SetPageStyleSheet(m_pageStyleSheet);

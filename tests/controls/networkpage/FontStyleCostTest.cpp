@@ -65,7 +65,8 @@ QString lineOf(const std::vector<QStringList>& scripts, int at)
 }
 
 // Each style the budget tells apart (Style: a heading's level or none, bold,
-// italic, monospaced, up to three times smaller; a heading is bold), a
+// italic, monospaced, up to three times smaller; a heading but the least is
+// bold), a
 // block each, holding the text.
 QString inEveryStyle(const QString& text, int& styles)
 {

@@ -508,6 +508,8 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
         << value("matched unnamed").toStdString();
     EXPECT_EQ(value("opened unnamed").section(u' ', 0, 0).toInt(), 0)
         << value("opened unnamed").toStdString();
+    // The calls are seen at all.
+    EXPECT_GT(value("matches").toInt(), 0);
     EXPECT_GT(value("opened").toInt(), 0);
     RecordProperty("matches", value("matches").toInt());
 }
