@@ -9,6 +9,26 @@ namespace krax::controls {
 
 using PageAllowList::Family;
 
+namespace {
+
+// Whether a colour font that draws the character's cluster may draw a glyph
+// of the character's own: all but a joiner, a variation selector, a tag and
+// a regional indicator that pairs with the one before it, which the font
+// draws within the glyph of the sequence they make (or not at all).
+bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
+{
+    if (!ClusterFonts::TakesAGlyph(character))
+        return false;
+    const bool joiner = character == 0x200D;
+    const bool selector =
+        (character >= 0xFE00 && character <= 0xFE0F) || (character >= 0xE0100 && character <= 0xE01EF);
+    const bool tag = character >= 0xE0020 && character <= 0xE007F;
+    const bool pairedIndicator = !startsCluster && character >= 0x1F1E6 && character <= 0x1F1FF;
+    return !(joiner || selector || tag || pairedIndicator);
+}
+
+} // namespace
+
 bool LayoutBudget::Fits(int moreElements, int moreTables) const
 {
     return m_elements + moreElements <= m_limits.maxElements && m_depth + moreElements <= m_limits.maxDepth &&
@@ -124,6 +144,24 @@ qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
     return 0;
 }
 
+qsizetype LayoutBudget::ColoredGlyphCost() const
+{
+    qsizetype reads = kColoredReads;
+    reads += m_tables > 0 ? kColoredTableReads : 0;
+    reads += InPreformatted() ? kColoredPreformattedReads : 0;
+    qsizetype units = reads * kColoredReadCost;
+    // Its share of the lines beyond a paragraph's: one in m_lineCharacters
+    // less one in kParagraphLineCharacters. A cell is never narrower than
+    // its widest glyph, so its lines never break within one.
+    if (!InPreformatted() && m_lineCharacters < kParagraphLineCharacters) {
+        const bool withinAWord = m_wordLength > 0 && m_grids.empty();
+        const qsizetype lineReads = withinAWord ? kColoredWordLineReads : kColoredLineReads;
+        units += lineReads * kColoredReadCost * (kParagraphLineCharacters - m_lineCharacters) /
+                 (qsizetype(kParagraphLineCharacters) * m_lineCharacters);
+    }
+    return units;
+}
+
 qsizetype LayoutBudget::CostOf(char32_t character)
 {
     const bool space = PageTextCharacters::IsSpace(character);
@@ -179,11 +217,28 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const qsizetype fontUnits = FontCost(m_runs.Font().source) * m_runs.ClusterLength();
     units += std::max<qsizetype>(0, fontUnits - m_clusterFontUnits);
     m_clusterFontUnits = std::max(m_clusterFontUnits, fontUnits);
+    // Each glyph of a cluster drawn from a colour font, once the cluster is
+    // known to be (a later character of it may change its font). What its
+    // first paints draw is the glyph of the whole sequence (a flag, a
+    // family), which the cluster's first character alone does not tell.
+    if (m_runs.ClusterStarted()) {
+        m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = 0;
+        m_clusterSequence = style;
+    }
+    m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;
+    if (!space && drawsAGlyphOfItsOwn(character, m_runs.ClusterStarted()))
+        ++m_clusterGlyphs;
+    qsizetype firstPaintUnits = 0;
     if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&
-        platform::InstalledFonts::FamilyIsColored(m_runs.Font().family))
-        units += kColoredGlyphCost + kColoredGlyphCost *
-                                         std::max(0, kParagraphLineCharacters - m_lineCharacters) /
-                                         kParagraphLineCharacters;
+        platform::InstalledFonts::FamilyIsColored(m_runs.Font().family)) {
+        units += (m_clusterGlyphs - m_clusterColoredGlyphs) * ColoredGlyphCost();
+        m_clusterColoredGlyphs = m_clusterGlyphs;
+        if (m_coloredSequences.insert(m_clusterSequence).second) {
+            firstPaintUnits =
+                (m_clusterColoredGlyphs - m_clusterFirstGlyphs) * kColoredFirstReads * kColoredReadCost;
+            m_clusterFirstGlyphs = m_clusterColoredGlyphs;
+        }
+    }
     if (starts) {
         // A run of another font, or a fragment's (walked as its own glyph
         // run besides), costs the more at each walk.
@@ -231,9 +286,11 @@ qsizetype LayoutBudget::CostOf(char32_t character)
                 units += kFontStyleCost;
         }
     }
-    // A glyph is met once, however often it is laid out.
+    // A glyph is met once, however often it is laid out; a colour one is
+    // drawn anew the first times it is painted.
     if (!space && m_glyphs.insert(style << 21 | character).second)
         units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
+    units += firstPaintUnits;
     return units;
 }
 

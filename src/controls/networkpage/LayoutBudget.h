@@ -170,13 +170,35 @@ public:
     // read, its tables, a face at that size): the more scripts a page has
     // and the more families the machine draws them from, the more of those.
     static constexpr qsizetype kFontStyleCost = 1024;
-    // A character drawn from a colour font (an emoji's) has its glyph read
-    // from the font and its bitmap decoded each time the layout meets it,
-    // and again each time the view draws it, however often it was met
-    // before: so many units each; up to twice that in a block narrower
-    // than a paragraph, where the layout measures it again at each line of
-    // its word.
-    static constexpr qsizetype kColoredGlyphCost = 1536;
+    // A glyph drawn from a colour font (an emoji's) is a bitmap, which the
+    // text engine reads from the font and decodes every time it lays out the
+    // line the glyph is in and every time it draws it, however often it met
+    // the glyph before and at whatever size it draws it (the bench, with a
+    // spy on the decoder: 0.1 to 0.14 ms a read, what kColoredReadCost
+    // characters of plain text take in all). So a colour glyph costs
+    // kColoredReads reads in a paragraph (one to lay its line out, one to
+    // draw it); kColoredTableReads more in a table (which lays its cells out
+    // at their narrowest too) and kColoredPreformattedReads more in a
+    // preformatted line; and kColoredFirstReads more where it is met for the
+    // first time in its style (its first paints draw it anew at each
+    // fraction of a pixel it stands at). In a block narrower than a
+    // paragraph, each line it ends, beyond those a paragraph's lines would
+    // take, costs kColoredLineReads more, kColoredWordLineReads where the
+    // line breaks within its word outside a table (the layout tries the
+    // word, then breaks it anywhere, in a line that may hold no glyph).
+    //
+    // It is one glyph for each character of its cluster that the font may
+    // draw a glyph of (each emoji a joiner joins, a skin tone, the mark of
+    // a keycap), whatever the code points that join them: a joiner, a
+    // variation selector, the tags of a flag and the second regional
+    // indicator of a pair are drawn as part of the glyph of what they join.
+    static constexpr qsizetype kColoredReadCost = 288;
+    static constexpr qsizetype kColoredReads = 2;
+    static constexpr qsizetype kColoredTableReads = 1;
+    static constexpr qsizetype kColoredPreformattedReads = 2;
+    static constexpr qsizetype kColoredFirstReads = 2;
+    static constexpr qsizetype kColoredLineReads = 3;
+    static constexpr qsizetype kColoredWordLineReads = 6;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit
@@ -290,6 +312,9 @@ private:
     // What each character drawn from such a font costs beyond one drawn
     // from the default font.
     static qsizetype FontCost(ClusterFonts::Source source);
+    // What laying out and drawing a colour glyph costs where the character
+    // written now stands, but for the reads of its first paints.
+    qsizetype ColoredGlyphCost() const;
     // The style a character is drawn in now: the elements open that change
     // its font.
     quint64 Style() const;
@@ -347,6 +372,16 @@ private:
     qsizetype m_runUnits = 0;
     // What the fonts of the cluster under way were charged so far.
     qsizetype m_clusterFontUnits = 0;
+    // The glyphs of the cluster under way a colour font may draw, those of
+    // them charged as colour glyphs so far, and as met for the first time.
+    int m_clusterGlyphs = 0;
+    int m_clusterColoredGlyphs = 0;
+    int m_clusterFirstGlyphs = 0;
+    // The cluster under way in its style, hashed (FNV-1a's multiplier), and
+    // each such met so far that a colour font draws.
+    static constexpr quint64 kSequenceMultiplier = 0x100000001b3ULL;
+    quint64 m_clusterSequence = 0;
+    std::unordered_set<quint64> m_coloredSequences;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;
     // Every family other than the default one met, in its style

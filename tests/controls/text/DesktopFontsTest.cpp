@@ -5,6 +5,7 @@
 #include "HardPages.h"
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
+#include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
@@ -50,6 +51,10 @@ namespace {
 
 // Set in the child that shows the page with a desktop's font set.
 constexpr char kDesktopFontsChild[] = "KRAX_DESKTOP_FONTS_CHILD";
+
+// Set in the child that rebuilds pages with the desktop set's Noto fonts
+// alone beside the machine's.
+constexpr char kNotoFontsChild[] = "KRAX_NOTO_FONTS_CHILD";
 
 // Words of each script the text engine shapes only through a font's
 // OpenType tables, among digits and punctuation, and one leading the line.
@@ -381,18 +386,14 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
 // time it is laid out or drawn, however often it was met before: a page of
 // one such emoji over and over ends far sooner than one of a glyph drawn in
 // outline from another font.
-TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
+TEST(NotoFontsChild, EachCharacterOfAColourFontIsCharged)
 {
-    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+    if (qEnvironmentVariableIsEmpty(kNotoFontsChild))
         GTEST_SKIP() << "only run as the child of DesktopFontsTest";
-    // The first emoji only a colour font has, and a symbol no colour font draws.
-    char32_t colored = 0;
-    for (char32_t c = 0x1F300; c < 0x1F400 && colored == 0; ++c) {
-        const int family = InstalledFonts::FirstWith(c);
-        if (family >= 0 && InstalledFonts::FamilyIsColored(family))
-            colored = c;
-    }
-    ASSERT_NE(colored, 0U) << "the desktop's font set has no colour emoji";
+    // An emoji only a colour font has, and a symbol no colour font draws.
+    const std::vector<char32_t> emoji = coloredEmoji();
+    ASSERT_FALSE(emoji.empty()) << "the Noto fonts draw no emoji in colour";
+    const char32_t colored = emoji.front();
     const char32_t outlined = 0x2605; // BLACK STAR
     ASSERT_FALSE(InstalledFonts::FamilyIsColored(InstalledFonts::FirstWith(outlined)));
     const auto shown = [](char32_t c, const QString& open = QStringLiteral("<p>")) {
@@ -408,6 +409,107 @@ TEST(DesktopFontsChild, EachCharacterOfAColourFontIsCharged)
     EXPECT_LT(coloredShown * 2, 3000);
     // A cell wider than a paragraph's lines charges them no less.
     EXPECT_LE(shown(colored, QStringLiteral("<table><tr><td width=2000>")), coloredShown);
+    std::printf("colour emoji: %zu\n", emoji.size());
+    std::fflush(stdout);
+}
+
+// How often the view reads a colour glyph from its font in the busiest
+// stretch of its thread, as the bench shows each page below (its bitmaps
+// decoded, counted by a spy on libpng, with the Noto fonts): once to lay out
+// its line and once to draw it; twice more where it is drawn for the first
+// time; more in a table, which lays its cells out at their narrowest too, in
+// a preformatted line, and in a column narrower than a glyph, where the
+// layout measures the glyph again at every line it breaks. A read takes
+// 0.1 to 0.14 ms, what the busiest stretch of `1 MiB of words`, which fills
+// the budget, spends on some 300 of its units. A page of such emoji is cut
+// where what it shows costs between three quarters of that stretch and half
+// as much again: well within the bound the bench holds every page to (twice
+// the stretch), and whole where it costs the view less than the stretch. A
+// cell may be squeezed by its neighbours to its widest glyph, and is charged
+// as such: the one cell of a table may be cut at half the stretch.
+struct ColoredEmojiPage
+{
+    const char* name;
+    const char* open;
+    const char* close;
+    bool distinct; // each emoji another, or the same one over and over
+    bool spaced;   // a space after each
+    double reads;  // of each emoji, as measured
+    double least;  // what it shows costs at the least, in stretches
+};
+
+const ColoredEmojiPage kColoredEmojiPages[] = {
+    {"distinct, in a paragraph", "<p>", "</p>", true, false, 4.06, 0.75},
+    {"the same, in a paragraph", "<p>", "</p>", false, false, 2.07, 0.75},
+    {"the same, spaced", "<p>", "</p>", false, true, 2.02, 0.75},
+    {"distinct, in a heading", "<h1>", "</h1>", true, false, 3.88, 0.75},
+    {"distinct, preformatted", "<pre>", "</pre>", true, true, 5.81, 0.75},
+    {"distinct, in a cell", "<table border=1><tr><td>", "</td></tr></table>", true, false, 5.07, 0.5},
+    {"distinct, in a cell one pixel wide", "<table width=1><tr><td width=1>", "</td></tr></table>", true,
+     false, 6.97, 0.75},
+    {"distinct, in four lists and quotations",
+     "<ul><li><blockquote><ul><li><blockquote><ul><li><blockquote><ul><li><blockquote>",
+     "</blockquote></li></ul></blockquote></li></ul></blockquote></li></ul></blockquote></li></ul>", true,
+     false, 10.22, 0.75},
+};
+constexpr double kUnitsOfARead = 300;
+
+TEST(NotoFontsChild, ColourEmojiAreShownAsFarAsWhatTheyCostAllows)
+{
+    if (qEnvironmentVariableIsEmpty(kNotoFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const std::vector<char32_t> emoji = coloredEmoji();
+    ASSERT_GT(emoji.size(), 500u) << "the Noto fonts draw too few emoji in colour";
+    constexpr int kEmojiOnAPage = 4000;
+    for (const ColoredEmojiPage& page : kColoredEmojiPages) {
+        SCOPED_TRACE(page.name);
+        QString text;
+        for (int at = 0; at < kEmojiOnAPage; ++at) {
+            text += QString::fromUcs4(&emoji[page.distinct ? std::size_t(at) % emoji.size() : 0], 1);
+            if (page.spaced)
+                text += u' ';
+        }
+        const QByteArray bytes = QByteArray(page.open) + text.toUtf8() + QByteArray(page.close);
+        const QString rebuilt = QString::fromUtf8(NetworkPageRebuilder::Rebuild(QByteArrayView(bytes)));
+        qsizetype shown = 0;
+        for (const char32_t c : QStringView(rebuilt).toUcs4())
+            shown += std::binary_search(emoji.begin(), emoji.end(), c) ? 1 : 0;
+        ASSERT_LT(shown, kEmojiOnAPage);
+        const double cost = double(shown) * page.reads * kUnitsOfARead;
+        EXPECT_GE(cost, page.least * LayoutBudget::kLayoutUnits) << shown << " shown";
+        EXPECT_LE(cost, 1.5 * LayoutBudget::kLayoutUnits) << shown << " shown";
+    }
+}
+
+// A notice of two kilobytes of emoji in every style the rebuilt page keeps,
+// which costs the view far less than the bound, is shown whole, drawn from
+// the colour font by the hundred.
+TEST(NotoFontsChild, APageOfEmojiInEveryStyleIsShownWhole)
+{
+    if (qEnvironmentVariableIsEmpty(kNotoFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const std::vector<krax::test::HardPage> pages = krax::test::hardPages();
+    const auto found = std::find_if(pages.begin(), pages.end(), [](const krax::test::HardPage& page) {
+        return page.name == "emoji-every-style.html";
+    });
+    ASSERT_NE(found, pages.end());
+    int colored = 0;
+    for (const char32_t c : QString::fromUtf8(found->page).toUcs4()) {
+        const int family = InstalledFonts::FirstWith(c);
+        colored += c > 0x7F && family >= 0 && InstalledFonts::FamilyIsColored(family) ? 1 : 0;
+    }
+    EXPECT_GT(colored, 150);
+    krax::test::expectRebuiltWhole({*found});
+}
+
+// What the other families of the desktop's set draw before the colour font
+// is left out of this set: the pages the bench calls ordinary are shown
+// whole with colour emoji too.
+TEST(NotoFontsChild, OrdinaryPagesAreRebuiltWhole)
+{
+    if (qEnvironmentVariableIsEmpty(kNotoFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
 // With a hundred families and more, more of what a notice holds is drawn
@@ -570,4 +672,45 @@ TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
         EXPECT_GT(glyphs, 0);
         EXPECT_LT(glyphs, clusters);
     }
+}
+
+// The desktop's set draws emoji in outline, from Symbola or Unifont Upper,
+// before the colour font: its Noto fonts alone, as many desktops have them,
+// draw them in colour. The child sees them through a font configuration
+// of its own that names the Noto folders of the set, beside the machine's
+// fonts, and reads the caches the set's own configuration wrote.
+TEST(DesktopFontsTest, ColourEmojiAreChargedByWhatTheyCostWithTheNotoFonts)
+{
+    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
+    ASSERT_TRUE(QFile::exists(configuration))
+        << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
+    const QDir set = QFileInfo(configuration).dir();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile noto(folder.filePath(QStringLiteral("fonts.conf")));
+    ASSERT_TRUE(noto.open(QIODevice::WriteOnly));
+    const auto xml = [](const QString& path) { return path.toHtmlEscaped().toUtf8(); };
+    noto.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+        "  <cachedir>" +
+        xml(set.filePath(QStringLiteral("cache"))) +
+        "</cachedir>\n"
+        "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n");
+    for (const char* kind : {"truetype", "opentype"}) {
+        const QString fonts =
+            set.filePath(QStringLiteral("root/usr/share/fonts/%1/noto").arg(QLatin1String(kind)));
+        ASSERT_TRUE(QFileInfo(fonts).isDir()) << fonts.toStdString();
+        noto.write("  <dir>" + xml(fonts) + "</dir>\n");
+    }
+    noto.write("</fontconfig>\n");
+    noto.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), noto.fileName());
+    environment.insert(QString::fromLatin1(kNotoFontsChild), QStringLiteral("1"));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("NotoFontsChild.*"), environment, 300000);
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    // Its emoji drawn in colour, by the hundred.
+    EXPECT_GT(child.Value(QStringLiteral("colour emoji")).toInt(), 500) << child.output.toStdString();
 }
