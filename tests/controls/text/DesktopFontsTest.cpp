@@ -41,6 +41,7 @@
 
 using krax::controls::ClusterFonts;
 using krax::controls::HTMLViewerTVX;
+using krax::controls::LayoutBudget;
 using krax::controls::LayoutSteps;
 using krax::controls::NetworkPageRebuilder;
 using krax::platform::InstalledFonts;
@@ -55,6 +56,21 @@ constexpr char kDesktopFontsChild[] = "KRAX_DESKTOP_FONTS_CHILD";
 // Set in the child that rebuilds pages with the desktop set's Noto fonts
 // alone beside the machine's.
 constexpr char kNotoFontsChild[] = "KRAX_NOTO_FONTS_CHILD";
+
+// The emoji, a code point each, that the fonts installed draw from a colour
+// font: those whose first family is one (none where another family comes
+// before every colour one, as Symbola does in the desktop's set).
+std::vector<char32_t> coloredEmoji()
+{
+    std::vector<char32_t> emoji;
+    for (char32_t c = 0x1F300; c < 0x1FB00; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        if (family >= 0 && InstalledFonts::FamilyIsColored(family) &&
+            QChar::category(c) == QChar::Symbol_Other)
+            emoji.push_back(c);
+    }
+    return emoji;
+}
 
 // Words of each script the text engine shapes only through a font's
 // OpenType tables, among digits and punctuation, and one leading the line.
