@@ -211,18 +211,23 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
             continue;
+        // Ending the word before the tag may still spend what was left: a
+        // tag not written is none to close.
         OpenElement& frame = m_frames[std::size_t(waiting)];
-        Open(*frame.element, frame.attributes);
+        if (!Open(*frame.element, frame.attributes))
+            return;
         frame.state = State::Written;
         frame.attributes.clear();
     }
     if (cell->row < 0) {
         const Element* row = PageAllowList::find("tr");
-        Open(*row, {});
+        if (!Open(*row, {}))
+            return;
         m_frames.push_back({row, State::Written, true, {}});
     }
     m_budget.CellOpened(area);
-    Open(element, cellAttributes);
+    if (!Open(element, cellAttributes))
+        return;
     Push(State::Written, &element);
 }
 

@@ -1181,4 +1181,26 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
     }
 }
 
+// Where the page ends at a cell's start tag, as the word before it is
+// counted, the tags not written are none to close: a page of nested tables
+// whose text ends there (with the machine's fonts) stays of the rebuilt form.
+TEST(NetworkPageRebuilderTest, APageEndingAtACellsTagClosesOnlyWhatItOpened)
+{
+    const QByteArray page = QByteArray::fromBase64(
+        "PHRhYmxlPjx0cj48dGQ+PHRhYmxlPjx0cj48dGQ+PHRhYmxlPjx0cj48dGQ+PHRhYmxlPjx0cj48dGQ+YdeQYtioY+C4gWTg"
+        "pJVlzrFm15Bn2Kho4LiBaeCklWrYqHLguIFz4KSVdM6xddeQdtiod+C4gXjgpJV5zrF615Bh2Khi4LiBY+CklWTOsSBh15Bi"
+        "2Khj4LiBZOCklWXOsWbXkGfYqGjguIFp4KSVas6xa9eQbNiobeC4gW7gpJVvzrFw15Bx2Khy4LiBc+CklXTOsXXXkHbYqHfg"
+        "uIF44KSVec6xeteQYdioYuC4gWPgpJVkzrEgYdeQYtioY+C4gWTgpJVlzrFm15Bn2Kho4LiBaeCklWrOsWvXkGzYqG3guIFu"
+        "4KTguIFp4KSVas6xa9eQbNiobeC4gW7gpJVvzrFw15Bx2Khy4LiBc+CklXTOsXXXkHbYqHfguIF44KSVec6xeteQYdioYuC4"
+        "gWPgpJVkzrEgYdeQYtioY+C4gWTgpJVlzrFm15Bn2Kho4LiBaeCklWrOsWvXkGzYqG3guIFu4KSVb86xcNeQcdiocuC4gXPg"
+        "pJV0zrF115B22Kh34LiBeOCklXnOsXrXkGHYqGLguIFj4KSVZM6xIGHXkGLYqGPguIFk4KSVZc6xZteQZ9ioaOC4gWngpJVq"
+        "zrFr15Bs2Kht4LiBbuCklW/OsXDXkHHYqHLguIFz4KSVdM6xddeQdtiod+C4gXjgpJV5zrF615Bh2Khi4LiBY+CklWTOsSBh"
+        "15Bi2Khj4LiBZOCklWXOsWbXkGfYqGjguIFp4KSVas6xa9eQbNiobeC4gW7gpJVvzrFw15Bx2Khy4LiBc+CklXTOsXXXkHbY"
+        "qHfguIF44KSVec6xeteQYdioYuC4gWNh1zx0ZCBjb2xzcGFuPTcgcm93c3Bhbj04PoFp4KSVas6xa9eQbNiobeC4gW7gpJVv"
+        "zrFw15Bx2Khy4LiBc+CklXTOsXXXkHbYqHfguIF44KSVec6xeteQYdioYuC4gWPgpJVkzrEgYdeQYtioY+C4gWTgpJVlzrFm"
+        "15Bn2Kho4LiBaeCklWrOsWvXkGzYqG3guIFu4KSVb86xcNeQcdiocuC4gXPgpJV0zrF115B22Kh34LiBeOCklXnOsXrXkGHY"
+        "qGLguIFj4KSVZM6xIGHXkGLYqGPguIFk4KSVZc6xZteQZ9ioaOC4gWngpJVqzrFr15A=");
+    EXPECT_EQ(scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page))).fault, QString());
+}
+
 } // namespace
