@@ -56,6 +56,17 @@ inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironme
 // the desktop's font set (`make desktop-fonts`) through FONTCONFIG_FILE, with
 // `childVariable` set so that it knows itself for that child. Where the set
 // is missing nothing runs: `finished` is false and `output` says so.
+// Runs the child tests the filter names with the fonts the configuration
+// names, the child variable set.
+inline ChildTestRun runChildTestsWithFonts(const QString& configuration, const QString& filter,
+                                           const char* childVariable, int limitMs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    return runChildTests(filter, environment, limitMs);
+}
+
 inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const char* childVariable,
                                                   int limitMs)
 {
@@ -66,10 +77,7 @@ inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const c
                          QStringLiteral(": `make desktop-fonts` unpacks it");
         return missing;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    return runChildTests(filter, environment, limitMs);
+    return runChildTestsWithFonts(configuration, filter, childVariable, limitMs);
 }
 
 } // namespace krax::test

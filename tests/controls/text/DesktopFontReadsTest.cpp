@@ -84,15 +84,9 @@ TEST(DesktopFontReadsChild, ShowsPagesReadingEachFaceOnceOffTheInterfaceThread)
 
 TEST(DesktopFontReadsTest, PagesAreShownWithEachFaceReadOnceOffTheInterfaceThread)
 {
-    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
-    ASSERT_TRUE(QFile::exists(configuration))
-        << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
-    environment.insert(QString::fromLatin1(kDesktopFontReadsChild), QStringLiteral("1"));
-    const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("DesktopFontReadsChild.*"), environment, 300000);
-    ASSERT_TRUE(child.finished);
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("DesktopFontReadsChild.*"), kDesktopFontReadsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_GT(child.Value(QStringLiteral("pages shown")).toInt(), 2) << child.output.toStdString();
     RecordProperty("faces_read", child.Value(QStringLiteral("faces read")).toStdString());

@@ -546,10 +546,7 @@ namespace {
 // Runs the child tests the filter names with the font configuration.
 krax::test::ChildTestRun runWithFonts(const QString& configuration, const QString& filter)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
-    environment.insert(QString::fromLatin1(kDesktopFontsChild), QStringLiteral("1"));
-    return krax::test::runChildTests(filter, environment, 300000);
+    return krax::test::runChildTestsWithFonts(configuration, filter, kDesktopFontsChild, 300000);
 }
 
 // Writes into the folder a font configuration of the font files alone,
@@ -720,11 +717,8 @@ TEST(DesktopFontsTest, ColourEmojiAreChargedByWhatTheyCostWithTheNotoFonts)
     }
     noto.write("</fontconfig>\n");
     noto.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), noto.fileName());
-    environment.insert(QString::fromLatin1(kNotoFontsChild), QStringLiteral("1"));
-    const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("NotoFontsChild.*"), environment, 300000);
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithFonts(
+        noto.fileName(), QStringLiteral("NotoFontsChild.*"), kNotoFontsChild, 300000);
     ASSERT_TRUE(child.finished);
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     // Its emoji drawn in colour, by the hundred.
