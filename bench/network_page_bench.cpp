@@ -12,12 +12,14 @@
 // thread, as far as it has let them go since the page before. Per page and
 // window, in ms of the GUI thread's processor time (other work on the machine
 // does not count):
-//   paint      the view made and shown as its window makes it, then from
-//              the answer's bytes to the view's first paint: the page
-//              handed to the thread that rebuilds it, the event loop while
-//              it is rebuilt, then the rebuilt page written, read back with
-//              its text that no installed font has marked, laid out as far
-//              as it is seen, and painted;
+//   paint      the view made and shown as its window makes it, then the
+//              longest stretch from the answer's bytes to the view's first
+//              paint: the page handed to the thread that rebuilds it, each
+//              turn of the event loop while it is rebuilt and, where the
+//              view loads its fonts ahead (PageFontLoads), while it loads
+//              them, then the rebuilt page written, read back with its text
+//              that no installed font has marked, laid out as far as it is
+//              seen, and painted;
 //   narrower   the view made 60 px narrower, laid out again and painted;
 //   widened    the view widened to 1920x1080 (a window maximised on a common
 //              screen), laid out again and painted;
@@ -537,23 +539,30 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         // the page it is given (which it may do before it answers, should
         // the system refuse the rebuilding thread).
         bool shown = false;
-        QEventLoop waiting;
-        QObject::connect(view.get(), &HTMLViewerTVX::PageShown, &waiting, [&] {
-            shown = true;
-            waiting.quit();
-        });
-        QTimer::singleShot(kLayoutWatchdogMilliseconds, &waiting, &QEventLoop::quit);
+        QObject waiting;
+        QObject::connect(view.get(), &HTMLViewerTVX::PageShown, &waiting, [&] { shown = true; });
+        // Wakes a wait for the page that would never end.
+        QTimer::singleShot(kLayoutWatchdogMilliseconds, &waiting, [] {});
         state.ResumeTiming();
 
-        const double start = threadMilliseconds();
+        // Each a stretch of its own: the answer handed over, then each turn
+        // of the event loop while the page is rebuilt and its fonts loaded
+        // (should the view load them ahead, PageFontLoads), the last of them,
+        // which takes the page over, writes, reads and lays it out, with
+        // the first paint.
+        double stretchStart = threadMilliseconds();
         // The text of the answer, as its reader hands it on.
         view->LoadTemporaryPageTVX(givenToView(QString::fromUtf8(bytes), window));
-        // The wait's last turn takes the rebuilt page over, writes, reads
-        // and lays it out.
-        if (!shown)
-            waiting.exec();
+        double longestStretch = 0;
+        QElapsedTimer watchdog;
+        watchdog.start();
+        while (!shown && watchdog.elapsed() < kLayoutWatchdogMilliseconds) {
+            longestStretch = std::max(longestStretch, threadMilliseconds() - stretchStart);
+            stretchStart = threadMilliseconds();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         view->viewport()->repaint();
-        const double painted = threadMilliseconds();
+        longestStretch = std::max(longestStretch, threadMilliseconds() - stretchStart);
 
         state.PauseTiming();
         if (!shown || view->PagePending() || counter.paints == 0) {
@@ -576,7 +585,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
             different.push_back(std::move(showing));
 
         Figures figures{};
-        figures[Paint] = made + painted - start;
+        figures[Paint] = made + longestStretch;
         figures[Narrower] = relayoutAt(*view, counter, window.viewSize - QSize(60, 0));
         const double scrolledNarrower = scrollTo(*view, counter, Place::End);
         figures[Widened] = relayoutAt(*view, counter, kWidened);

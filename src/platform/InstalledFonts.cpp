@@ -107,6 +107,7 @@ public:
     static bool Read() { return s_read.load(std::memory_order_acquire); }
 
     int Count() const { return int(m_families.size()); }
+    int Faces() const { return m_fonts ? m_fonts->nfont : 0; }
     int Monospaced() const { return m_monospaced; }
     // Empty for an index of no family.
     QString Family(int index) const
@@ -368,6 +369,11 @@ bool InstalledFonts::AnyHas(char32_t character)
 int InstalledFonts::FamilyCount()
 {
     return installed().Count();
+}
+
+int InstalledFonts::FaceCount()
+{
+    return installed().Faces();
 }
 
 QString InstalledFonts::Family(int index)

@@ -74,6 +74,9 @@ public:
     // which text is drawn in unless it asks for another.
     static int FamilyCount();
     static QString Family(int index);
+    // The faces installed, each a font the font configuration weighs
+    // whenever the text engine loads a font.
+    static int FaceCount();
     // The family's index in the order, or -1 when it is none of them.
     static int IndexOf(const QString& family);
     // Whether the family (by its index) has a glyph for the character in

@@ -168,8 +168,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // A change of style within a block starts a run as a change of font does.
     const quint64 style = Style();
     const bool restyled = m_blockStyle >= 0 && quint64(m_blockStyle) != style && !space;
-    if (!space)
+    if (!space) {
         m_blockStyle = qint64(style);
+        m_stylesDrawn.set(std::size_t(style));
+    }
     // Monospaced text is drawn in a family of its own; bold or italic text
     // from another face of its family, which may lack a script.
     m_runs.SetDefaultFamily(m_monospaced > 0 ? platform::InstalledFonts::MonospacedIndex() : 0);

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <bitset>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -263,6 +264,9 @@ public:
     bool Spent() const { return m_spent; }
     // The units taken so far.
     qsizetype UnitsSpent() const { return m_units; }
+    // The fonts the text engine loads for what was written so far: each
+    // family drawn from in each style, the default one's too.
+    qsizetype FontLoads() const { return qsizetype(m_fontStyles.size() + m_stylesDrawn.count()); }
 
     // Counts what is written into the tables open, by its weight there.
     void CountTableContent(qsizetype more);
@@ -387,6 +391,8 @@ private:
     // Every family other than the default one met, in its style
     // (Style() << 32 | family).
     std::unordered_set<quint64> m_fontStyles;
+    // Every style a character other than a space was written in (Style()).
+    std::bitset<256> m_stylesDrawn;
     // The questions CharacterFamilies asked so far, charged.
     qsizetype m_familiesAsked = 0;
     // The elements open that change the font: bold, italic, monospaced,

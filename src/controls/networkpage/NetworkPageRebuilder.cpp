@@ -25,7 +25,8 @@ qsizetype receivedBytes(QByteArrayView rest)
 }
 
 std::optional<QByteArray> rebuilt(QByteArrayView page, const std::atomic<bool>& cancelled,
-                                  const NetworkPageRebuilder::Limits& limits, qsizetype& unitsSpent)
+                                  const NetworkPageRebuilder::Limits& limits,
+                                  NetworkPageRebuilder::Spent& spent)
 {
     // Each pass goes over the whole page: the rebuild is given up between them.
     const auto going = [&cancelled] { return !cancelled.load(std::memory_order_relaxed); };
@@ -58,7 +59,7 @@ std::optional<QByteArray> rebuilt(QByteArrayView page, const std::atomic<bool>& 
         return std::nullopt;
     writer.EndPage(
         stoppedAt ? receivedBytes(QByteArrayView(bounded).sliced(std::min(*stoppedAt, bounded.size()))) : 0);
-    unitsSpent = writer.UnitsSpent();
+    spent = {writer.UnitsSpent(), writer.FontLoads()};
     return writer.Page();
 }
 
@@ -70,8 +71,15 @@ const std::atomic<bool> kNeverCancelled = false;
 std::optional<QByteArray>
 NetworkPageRebuilder::Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled, const Limits& limits)
 {
-    qsizetype unitsSpent = 0;
-    return rebuilt(page, cancelled, limits, unitsSpent);
+    Spent spent;
+    return rebuilt(page, cancelled, limits, spent);
+}
+
+std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
+                                                        const std::atomic<bool>& cancelled,
+                                                        const Limits& limits, Spent& spent)
+{
+    return rebuilt(page, cancelled, limits, spent);
 }
 
 std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
@@ -82,7 +90,10 @@ std::optional<QByteArray> NetworkPageRebuilder::Rebuild(QByteArrayView page,
 
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits, qsizetype& unitsSpent)
 {
-    return *rebuilt(page, kNeverCancelled, limits, unitsSpent);
+    Spent spent;
+    QByteArray shown = *rebuilt(page, kNeverCancelled, limits, spent);
+    unitsSpent = spent.units;
+    return shown;
 }
 
 QByteArray NetworkPageRebuilder::Rebuild(QByteArrayView page, const Limits& limits)

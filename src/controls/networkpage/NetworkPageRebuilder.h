@@ -44,6 +44,15 @@ public:
         qsizetype shownCharacters = -1;
     };
 
+    // What a rebuilt page takes of the view's thread: the layout units it
+    // took of its budget, and the fonts the text engine loads for it
+    // (LayoutBudget::FontLoads).
+    struct Spent
+    {
+        qsizetype units = 0;
+        qsizetype fontLoads = 0;
+    };
+
     // `page`: the page as received, UTF-8 (any bytes, any length, need not be
     // well-formed). Answers a complete page in UTF-8:
     // <html><head><meta charset="utf-8"></head><body ...>...</body></html>.
@@ -59,6 +68,9 @@ public:
     static std::optional<QByteArray> Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled,
                                              const Limits& limits);
     static std::optional<QByteArray> Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled);
+    // The same, and what the page rebuilt takes of the view's thread.
+    static std::optional<QByteArray> Rebuild(QByteArrayView page, const std::atomic<bool>& cancelled,
+                                             const Limits& limits, Spent& spent);
 
     // The page that shows nothing of a page of `receivedBytes` bytes but the
     // closing line that says so: for a page that could not be rebuilt.

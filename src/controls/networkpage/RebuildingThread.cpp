@@ -25,10 +25,13 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
             hook(cancelled);
         // Read here, on the thread, where the rebuild reads the fonts anyway.
         rebuilt.style = NetworkPageStyle::Installed();
-        std::optional<QByteArray> shown = NetworkPageRebuilder::Rebuild(QByteArrayView(page), cancelled);
+        NetworkPageRebuilder::Spent spent;
+        std::optional<QByteArray> shown = NetworkPageRebuilder::Rebuild(
+            QByteArrayView(page), cancelled, NetworkPageRebuilder::Limits(), spent);
         if (!shown)
             return std::nullopt;
         rebuilt.page = std::move(*shown);
+        rebuilt.fontLoads = spent.fontLoads;
     } catch (...) {
         rebuilt.failure = std::current_exception();
         try {

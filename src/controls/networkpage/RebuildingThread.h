@@ -41,6 +41,9 @@ public:
         // thread asks nothing of the fonts before they are read; none when
         // the rebuild failed before it was read.
         NetworkPageStyle style;
+        // The fonts the text engine loads for the page, each family in each
+        // style (LayoutBudget::FontLoads).
+        qsizetype fontLoads = 0;
     };
 
     // The page as received, in UTF-8, once it is made on the thread (its

@@ -45,6 +45,8 @@ public:
     QByteArray Page() const;
     // The layout units the page took of its budget.
     qsizetype UnitsSpent() const { return m_budget.UnitsSpent(); }
+    // The fonts the text engine loads for the page (LayoutBudget::FontLoads).
+    qsizetype FontLoads() const { return m_budget.FontLoads(); }
 
 private:
     using State = OpenElement::State;

@@ -203,7 +203,32 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     if (rebuilt.page.isEmpty())
         return;
     TakeStyle(rebuilt.style);
+    // Read into a document of their own, in the style just taken.
+    if (PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
+        m_fontsAhead =
+            FontsAhead{std::make_unique<PageFontLoads>(rebuilt.page, *document()), file, rebuilt.page};
+        m_fontTurns.start(0, this);
+        return;
+    }
     WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
+}
+
+void HTMLViewerTVX::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_fontTurns.timerId()) {
+        QTextBrowser::timerEvent(event);
+        return;
+    }
+    if (m_fontsAhead && m_fontsAhead->remaining) {
+        m_fontsAhead->remaining = m_fontsAhead->loads->LoadNext();
+        return;
+    }
+    // Shown at the turn after the last fonts were loaded.
+    m_fontTurns.stop();
+    if (!m_fontsAhead)
+        return;
+    const FontsAhead ahead = std::move(*std::exchange(m_fontsAhead, std::nullopt));
+    WriteAndShow(ahead.file, foundation::Text(ahead.page, foundation::TextEncoding::UTF8));
 }
 
 void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
@@ -235,6 +260,8 @@ void HTMLViewerTVX::CancelRebuild()
     m_rebuilding.clear();
     m_awaited = nullptr;
     m_awaitedFile.reset();
+    m_fontTurns.stop();
+    m_fontsAhead.reset();
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)

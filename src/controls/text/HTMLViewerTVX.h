@@ -1,11 +1,13 @@
 #pragma once
 
 #include "controls/networkpage/NetworkPageStyle.h"
+#include "controls/networkpage/PageFontLoads.h"
 #include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/ExternalLinks.h"
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
 
+#include <QBasicTimer>
 #include <QList>
 #include <QPointer>
 #include <QTextBrowser>
@@ -92,8 +94,9 @@ public:
     // its only style.
     void SetPageStyleSheet(const QString& styleSheet);
 
-    // Whether a page given to the view is still being rebuilt, not yet shown.
-    bool PagePending() const { return m_awaited != nullptr; }
+    // Whether a page given to the view is still being rebuilt, or its fonts
+    // loaded, not yet shown.
+    bool PagePending() const { return m_awaited != nullptr || m_fontsAhead.has_value(); }
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -120,6 +123,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
@@ -177,6 +181,17 @@ private:
     // came with (none before the first).
     QString m_pageStyleSheet;
     NetworkPageStyle m_style;
+    // A page rebuilt whose fonts are loaded ahead of its layout, a few at
+    // each turn (PageFontLoads), into its file once they all are.
+    struct FontsAhead
+    {
+        std::unique_ptr<PageFontLoads> loads;
+        platform::FolderItem file;
+        QByteArray page;
+        bool remaining = true;
+    };
+    std::optional<FontsAhead> m_fontsAhead;
+    QBasicTimer m_fontTurns;
 };
 
 } // namespace krax::controls

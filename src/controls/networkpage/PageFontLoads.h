@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QTextBlock>
+
+#include <memory>
+
+class QPaintDevice;
+class QTextDocument;
+
+namespace krax::controls {
+
+// Has the text engine load the fonts of a page ahead of its layout, a few at
+// each turn of the event loop, on the thread that lays the page out.
+//
+// Each font the engine loads (a family at a size, weight and slant, for a
+// script) has the font configuration weigh every installed face once, to
+// find how the face is to be drawn: a tenth of a millisecond with a few
+// hundred faces, but 2 ms with the 3,000 of a desktop full of fonts. A page
+// of headings in a dozen scripts needs some eighty such fonts, and its
+// layout then holds the view's thread for a sixth of a second, whatever its
+// length; the budget (LayoutBudget) cannot charge that without cutting a
+// page of a few kilobytes. The engine keeps the fonts it loads for its
+// thread: loaded here first, the layout finds them loaded.
+//
+// The page is read into a document of its own, never laid out, in the
+// view's style and its text that no installed font has marked as the view
+// marks it (FontlessText). Its blocks are then laid out here on a line of
+// their own, block by block (the engine takes a font for each run of text
+// by the script of the block's text around it), but only the stretches of
+// them that hold a font not met before: at each turn, until kFacesPerTurn
+// faces have been weighed for the fonts met, at least one of them. The page
+// is laid out as usual once all are loaded. Nothing of it is read by the
+// font configuration or the engine but its text and formats: a picture is
+// laid out as a space.
+class PageFontLoads
+{
+public:
+    // The faces the font configuration may weigh in a turn, for the fonts
+    // loaded in it: some twenty milliseconds of the thread (two for each
+    // font with 3,000 faces installed), a tenth of the bound on a stretch.
+    static constexpr qsizetype kFacesPerTurn = 32 * 1024;
+
+    // Whether a page for which the text engine loads so many fonts
+    // (LayoutBudget::FontLoads) is to have them loaded ahead: where loading
+    // them all would have the faces installed weighed more than
+    // kFacesPerTurn times.
+    static bool LoadedAhead(qsizetype fontLoads);
+    // The fonts met for the first time that a turn loads at most, with the
+    // faces installed: at least one.
+    static qsizetype PerTurn();
+
+    // Reads the page (rebuilt, in UTF-8) in as the view's document would
+    // read it, in its default font and style sheet, to be laid out on the
+    // device its layout paints on.
+    PageFontLoads(const QByteArray& page, const QTextDocument& view);
+    ~PageFontLoads();
+    PageFontLoads(const PageFontLoads&) = delete;
+    PageFontLoads& operator=(const PageFontLoads&) = delete;
+
+    // Loads the fonts of the next stretch of blocks, up to PerTurn() fonts
+    // met for the first time; whether any block remains.
+    bool LoadNext();
+
+    // The fonts met so far, each a format's font in a script.
+    qsizetype FontsMet() const { return m_met.size(); }
+
+private:
+    // Lays out the stretch of the block from `from` to `to`, as the page's
+    // layout would lay it out in one line.
+    void LayOut(const QTextBlock& block, int from, int to) const;
+
+    std::unique_ptr<QTextDocument> m_document;
+    QPaintDevice* m_device = nullptr;
+    // Where the next turn goes on: the block, and the place in it.
+    QTextBlock m_block;
+    int m_at = 0;
+    // Each format's font in each script met so far, by the font's key.
+    QSet<QString> m_met;
+};
+
+} // namespace krax::controls
