@@ -4,6 +4,7 @@
 #include "platform/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QVariant>
@@ -65,36 +66,46 @@ bool PageFontLoads::LoadNext()
     const qsizetype perTurn = PerTurn();
     qsizetype met = 0;
     for (; m_block.isValid(); m_block = m_block.next(), m_at = 0) {
-        // The script of the text before, which the characters common to all
-        // scripts take (those that lead the block, the script of none).
+        // The script the engine gives the text here, as it itemises the
+        // block: characters common to all scripts, and marks, take that of
+        // the letter before them (those that lead the block, the script of
+        // none here).
         QChar::Script script = QChar::Script_Common;
+        // The last letter before m_at: laid out from there, the rest of the
+        // block is itemised as it is in the block.
+        int from = 0;
         // The end of the last fragment past m_at that met a font.
         int through = m_at;
         for (QTextBlock::iterator it = m_block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int end = fragment.position() + fragment.length() - m_block.position();
-            const bool counted = end > m_at;
-            const QFont font = fragment.charFormat().font();
-            const QString key = font.key() + QChar(u'\x1e') + font.families().join(QChar(u'\x1e'));
+            const int start = fragment.position() - m_block.position();
+            const int end = start + fragment.length();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString key = format.font().key() + QChar(u'\x1e') +
+                                format.fontFamilies().toStringList().join(QChar(u'\x1e')) + QChar(u'\x1e') +
+                                QString::number(int(format.verticalAlignment()));
             const QString text = fragment.text();
-            for (auto at = text.cbegin(); at != text.cend();) {
-                char32_t character = at->unicode();
-                if (at->isHighSurrogate() && at + 1 != text.cend() && (at + 1)->isLowSurrogate()) {
-                    character = QChar::surrogateToUcs4(*at, *(at + 1));
-                    ++at;
-                }
-                ++at;
+            for (int at = 0; at < text.size();) {
+                const int place = start + at;
+                char32_t character = text.at(at).unicode();
+                if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+                    character = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+                at += character > 0xFFFF ? 2 : 1;
                 const QChar::Script own = QChar::script(character);
-                if (own != QChar::Script_Common && own != QChar::Script_Inherited)
+                const bool mark = QChar::isMark(character);
+                if (own > QChar::Script_Common && !(mark && script > QChar::Script_Common)) {
                     script = own;
-                if (counted && !m_met.contains(fontKey(key, script))) {
+                    if (place < m_at && !mark)
+                        from = place;
+                }
+                if (place >= m_at && !m_met.contains(fontKey(key, script))) {
                     m_met.insert(fontKey(key, script));
                     ++met;
                     through = end;
                 }
             }
-            if (met >= perTurn) {
-                LayOut(m_block, m_at, through);
+            if (met >= perTurn && end > m_at) {
+                LayOut(m_block, std::min(from, m_at), through);
                 m_at = through;
                 if (end >= m_block.length() - 1) {
                     m_block = m_block.next();
@@ -104,12 +115,12 @@ bool PageFontLoads::LoadNext()
             }
         }
         if (through > m_at)
-            LayOut(m_block, m_at, through);
+            LayOut(m_block, std::min(from, m_at), through);
     }
     return false;
 }
 
-void PageFontLoads::LayOut(const QTextBlock& block, int from, int to) const
+void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
 {
     QString text = block.text().mid(from, to - from);
     // An object (a picture) is laid out without a glyph; a space is its
@@ -122,10 +133,15 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to) const
         const int end = std::min(fragment.position() + fragment.length() - block.position(), to);
         if (start >= end)
             continue;
-        // The font as the page's layout resolves it (in the document's
-        // default font, at the heading's size), set whole.
-        QTextCharFormat format;
-        format.setFont(fragment.charFormat().font(), QTextCharFormat::FontPropertiesAll);
+        // The format with its font as the page's layout resolves it (in the
+        // document's default font, at the heading's size), set whole: a
+        // layout of its own resolves a size relative to the default font
+        // anew, in its own. A subscript or superscript takes the font at a
+        // smaller size besides.
+        QTextCharFormat format = fragment.charFormat();
+        const QFont font = format.font();
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.setFont(font, QTextCharFormat::FontPropertiesAll);
         formats.append({start - from, end - start, format});
     }
     QTextLayout layout(text, m_document->defaultFont(), m_device);
@@ -138,6 +154,11 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to) const
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(kOneLine);
     layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        if (font.isValid() && !m_fonts.contains(font))
+            m_fonts.append(font);
+    }
 }
 
 } // namespace krax::controls

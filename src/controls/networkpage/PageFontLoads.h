@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRawFont>
 #include <QSet>
 #include <QString>
 #include <QTextBlock>
 
 #include <memory>
+#include <utility>
 
 class QPaintDevice;
 class QTextDocument;
@@ -67,10 +70,17 @@ public:
     // The fonts met so far, each a format's font in a script.
     qsizetype FontsMet() const { return m_met.size(); }
 
+    // The fonts the engine loaded for the page, each once, held: the engine
+    // gives up those no one holds when it keeps more than it likes, and a
+    // page shown holds only those it draws at its width. Held as long as
+    // the page is shown, none is loaded again for its layout, nor for a
+    // layout at another size.
+    QList<QRawFont> TakeFonts() { return std::exchange(m_fonts, {}); }
+
 private:
     // Lays out the stretch of the block from `from` to `to`, as the page's
     // layout would lay it out in one line.
-    void LayOut(const QTextBlock& block, int from, int to) const;
+    void LayOut(const QTextBlock& block, int from, int to);
 
     std::unique_ptr<QTextDocument> m_document;
     QPaintDevice* m_device = nullptr;
@@ -79,6 +89,7 @@ private:
     int m_at = 0;
     // Each format's font in each script met so far, by the font's key.
     QSet<QString> m_met;
+    QList<QRawFont> m_fonts;
 };
 
 } // namespace krax::controls

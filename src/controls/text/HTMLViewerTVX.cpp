@@ -203,6 +203,7 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     if (rebuilt.page.isEmpty())
         return;
     TakeStyle(rebuilt.style);
+    m_pageFonts.clear();
     // Read into a document of their own, in the style just taken.
     if (PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
         m_fontsAhead =
@@ -228,6 +229,7 @@ void HTMLViewerTVX::timerEvent(QTimerEvent* event)
     if (!m_fontsAhead)
         return;
     const FontsAhead ahead = std::move(*std::exchange(m_fontsAhead, std::nullopt));
+    m_pageFonts = ahead.loads->TakeFonts();
     WriteAndShow(ahead.file, foundation::Text(ahead.page, foundation::TextEncoding::UTF8));
 }
 

@@ -192,6 +192,8 @@ private:
     };
     std::optional<FontsAhead> m_fontsAhead;
     QBasicTimer m_fontTurns;
+    // The fonts loaded ahead for the page shown, held while it is.
+    QList<QRawFont> m_pageFonts;
 };
 
 } // namespace krax::controls

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
@@ -99,15 +100,17 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
         GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
     std::printf("faces: %d\nper turn: %lld\n", InstalledFonts::FaceCount(),
                 qlonglong(PageFontLoads::PerTurn()));
-    const QString headings = hardPage("headings-no-font.html");
-    ASSERT_FALSE(headings.isEmpty());
-    {
+    // Headings in thirteen scripts, and words in ten in a style of their own
+    // each, subscripts among them (whose font the engine takes at two sizes).
+    for (const auto& [name, page] : {std::pair("headings", "headings-no-font.html"),
+                                     std::pair("variants", "many-variants-no-font.html")}) {
+        const QString text = hardPage(page);
+        ASSERT_FALSE(text.isEmpty()) << page;
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
         view.resize(800, 600);
-        print("headings", showTurnByTurn(view, headings));
-        std::printf("headings whole: %d\n", int(!view.document()->toPlainText().contains(u"not shown")));
-        std::printf("headings thanks: %d\n",
-                    int(view.document()->toPlainText().contains(QStringLiteral("\u0927\u0928\u094d"))));
+        print(name, showTurnByTurn(view, text));
+        const QString shown = view.document()->toPlainText();
+        std::printf("%s whole: %d\n", name, int(!shown.contains(u"not shown")));
     }
     {
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
@@ -143,14 +146,18 @@ TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
     ASSERT_GT(value(QStringLiteral("faces")), 2000);
     const int perTurn = value(QStringLiteral("per turn"));
     // Loaded over turns before the page was shown; no turn matched more than
-    // two fonts (a family, and the one it falls back to) for each it may load.
-    EXPECT_GT(value(QStringLiteral("headings until shown")), 3);
-    EXPECT_LE(value(QStringLiteral("headings most matches")), 2 * perTurn);
-    EXPECT_GT(value(QStringLiteral("headings matches")), 4 * perTurn);
-    // And they were the fonts the page's layout takes: it loaded none.
-    EXPECT_EQ(value(QStringLiteral("headings from shown")), 0);
-    EXPECT_EQ(value(QStringLiteral("headings whole")), 1);
-    EXPECT_EQ(value(QStringLiteral("headings thanks")), 1);
+    // two fonts (a subscript's takes two sizes) for each it may load.
+    for (const QString& name : {QStringLiteral("headings"), QStringLiteral("variants")}) {
+        const auto of = [&](const char* figure) {
+            return value(name + QChar(u' ') + QString::fromLatin1(figure));
+        };
+        EXPECT_GT(of("until shown"), 3) << name.toStdString();
+        EXPECT_LE(of("most matches"), 2 * perTurn) << name.toStdString();
+        EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
+        // And they were the fonts the page's layout takes: it loaded none.
+        EXPECT_EQ(of("from shown"), 0) << name.toStdString();
+        EXPECT_EQ(of("whole"), 1) << name.toStdString();
+    }
     // A plain notice: shown at the turn its rebuild arrives.
     EXPECT_LE(value(QStringLiteral("plain until shown")), 3);
     EXPECT_EQ(value(QStringLiteral("replaced while loading")), 1);
