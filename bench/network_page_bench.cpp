@@ -139,6 +139,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
 #include "update/TarvioUpdates.h"
 
 #include <QApplication>
@@ -152,7 +153,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -1299,7 +1299,7 @@ int main(int argc, char** argv)
         return writeSeeds(pages, options->seedFolder) ? 0 : 1;
     // As the program does as it launches: the pages find the fonts read, or
     // being read, off the GUI thread.
-    const std::unique_ptr<QThread> fontsRead = krax::platform::InstalledFonts::ReadAhead();
+    krax::platform::InstalledFonts::ReadAhead();
 
     const char* const lang = std::getenv("LANG");
     const char* const all = std::getenv("LC_ALL");
@@ -1343,8 +1343,7 @@ int main(int argc, char** argv)
     BudgetReporter reporter(options->Bound(), options->runs, *fonts);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (fontsRead)
-        fontsRead->wait();
+    krax::platform::ProcessEnd::WaitForThreads();
     // The processor time above leaves out a wait of the GUI thread for the
     // fonts: said apart.
     const krax::platform::FontReads::Counts read = krax::platform::FontReads::SoFar();

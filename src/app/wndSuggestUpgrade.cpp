@@ -5,15 +5,13 @@
 #include "app/ShellWindowPlacement.h"
 #include "foundation/preferences/CorePreferences.h"
 #include "graphics/ApplicationIconCanvas.h"
+#include "platform/ProcessEnd.h"
 #include "windows/LabelFit.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace krax::app {
 namespace {
@@ -26,12 +24,6 @@ const QString kShortHelp = QStringLiteral(
     "may simply not work or cause the program to become unstable.");
 const QString kContinueToShow = QStringLiteral("Continue to show this warning");
 const QString kPreferenceKey = QStringLiteral("ShowUnsupportedWarning");
-
-void exitAtOnce(int status)
-{
-    std::fflush(nullptr);
-    std::exit(status);
-}
 
 QLabel* makeLabel(QWidget& content, const char* name, const QString& text, const QFont& font,
                   const QRect& place)
@@ -50,7 +42,7 @@ QLabel* makeLabel(QWidget& content, const char* name, const QString& text, const
 
 wndSuggestUpgrade::wndSuggestUpgrade(ExitProcess exitProcess)
     : WindowTVX(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_exitProcess(exitProcess ? std::move(exitProcess) : ExitProcess(exitAtOnce))
+    , m_exitProcess(exitProcess ? std::move(exitProcess) : ExitProcess(platform::ProcessEnd::Exit))
 {
     setWindowTitle(kWindowTitle);
     auto* content = new QWidget(this);

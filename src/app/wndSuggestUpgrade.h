@@ -18,9 +18,10 @@ namespace krax::app {
 // lines at the program's font) without a close box, not resizable,
 // made hidden and centred on the screen of the frontmost window; the start-up
 // shows it modally and goes on when it has closed.
-//   - "Quit" ends the process at once with status 0: nothing else of the
-//     start-up runs, the window does not close, and the preference is left
-//     as it was.
+//   - "Quit" ends the process with status 0 (once the threads it started
+//     as it launched have ended, ProcessEnd): nothing else of the start-up
+//     runs, the window does not close, and the preference is left as it
+//     was.
 //   - "Continue" closes the window.
 //   - Whatever closes the window stores the check box's state as the
 //     preference "ShowUnsupportedWarning". The box is not ticked when the
@@ -32,7 +33,7 @@ class wndSuggestUpgrade : public windows::WindowTVX
     Q_OBJECT
 
 public:
-    // How the process is ended: std::exit unless a test passes its own.
+    // How the process is ended: ProcessEnd::Exit unless a test passes its own.
     using ExitProcess = std::function<void(int status)>;
 
     explicit wndSuggestUpgrade(ExitProcess exitProcess = {});

@@ -13,6 +13,7 @@
 #include "platform/DocumentChannel.h"
 #include "platform/ExitNow.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
 #include "platform/ThreadCreation.h"
@@ -20,12 +21,10 @@
 #include "setup/InstallSetupAssistant.h"
 #include "update/InstallUpdateServices.h"
 
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -106,8 +105,10 @@ int main(int argc, char* argv[])
     // second, which the first page from the network (a notice at launch)
     // would otherwise cost the interface thread or wait for. After the
     // threads the program cannot do without; one refused leaves the fonts
-    // to be read where first asked.
-    const std::unique_ptr<QThread> fontsRead = krax::platform::InstalledFonts::ReadAhead();
+    // to be read where first asked. The process waits for the thread before
+    // it ends (ProcessEnd), here after the event loop or wherever it ends
+    // without it.
+    krax::platform::InstalledFonts::ReadAhead();
     DocumentChannel channel;
     if (!channel.Listen())
         krax::platform::SystemLog::write(
@@ -131,15 +132,11 @@ int main(int argc, char* argv[])
     // only make painting faster, and start without keeping the window waiting.
     // A program that found too little memory to start leaves what there is
     // to its message.
-    std::unique_ptr<QThread> poolGrowth;
-    QTimer::singleShot(0, &application, [&application, &poolGrowth] {
+    QTimer::singleShot(0, &application, [&application] {
         if (!application.EndingForWantOfMemory())
-            poolGrowth = AddressSpaceUse::GrowPool();
+            AddressSpaceUse::GrowPool();
     });
     const int status = App::exec();
-    if (poolGrowth)
-        poolGrowth->wait();
-    if (fontsRead)
-        fontsRead->wait();
+    krax::platform::ProcessEnd::WaitForThreads();
     return status;
 }

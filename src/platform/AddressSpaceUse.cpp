@@ -1,6 +1,7 @@
 #include "platform/AddressSpaceUse.h"
 
 #include "platform/PoolThreads.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
@@ -9,6 +10,9 @@
 
 #include <malloc.h>
 #include <pthread.h>
+
+#include <memory>
+#include <utility>
 
 namespace krax::platform::AddressSpaceUse {
 
@@ -28,7 +32,7 @@ bool StartPool()
     return PoolThreads::StartFirst(*QThreadPool::globalInstance(), kPoolThreadStackSize);
 }
 
-std::unique_ptr<QThread> GrowPool()
+bool GrowPool()
 {
     // Memory running out while threads are added leaves the pool with those
     // it holds: painting is slower, and the program goes on.
@@ -41,8 +45,9 @@ std::unique_ptr<QThread> GrowPool()
     thread->setObjectName(QStringLiteral("PoolThreads"));
     thread->start();
     if (!ThreadCreation::WasMade(*thread))
-        return nullptr;
-    return thread;
+        return false;
+    ProcessEnd::WaitAtEnd(std::move(thread));
+    return true;
 }
 
 } // namespace krax::platform::AddressSpaceUse

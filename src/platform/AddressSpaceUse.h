@@ -2,10 +2,6 @@
 
 #include <QtGlobal>
 
-#include <memory>
-
-class QThread;
-
 // Makes the process's address space follow what it uses, so that the memory
 // a further window needs can be judged from what the process maps now. Left
 // to itself, the C library gives every thread a stack as large as the stack
@@ -43,9 +39,10 @@ void Settle();
 bool StartPool();
 
 // Starts the pool's further threads, up to one per processor, from a thread
-// of its own, each leaving room for kRoomForOtherThreads more. Answers that
-// thread, which must be waited for before the pool goes; none when the
-// system refused it, and the pool runs on the thread it has.
-std::unique_ptr<QThread> GrowPool();
+// of its own, each leaving room for kRoomForOtherThreads more. The process
+// waits for that thread before it ends (ProcessEnd), as the pool goes then.
+// Answers whether it started: the system may refuse it, and the pool runs
+// on the thread it has.
+bool GrowPool();
 
 } // namespace krax::platform::AddressSpaceUse

@@ -4,6 +4,7 @@
 #include "platform/FontReads.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace krax::platform {
@@ -329,13 +331,13 @@ const PreferredFonts& installed()
 
 } // namespace
 
-std::unique_ptr<QThread> InstalledFonts::ReadAhead()
+bool InstalledFonts::ReadAhead()
 {
     // Registered first: the font configuration must not gain it while
     // another thread reads it.
     MissingGlyphFont::Register();
     if (PreferredFonts::Read())
-        return nullptr;
+        return false;
     std::unique_ptr<QThread> thread(QThread::create([] {
         // Failed (for want of memory), the fonts are read again where first asked.
         WorkerGuard::Run(u"InstalledFonts", [] {
@@ -352,8 +354,9 @@ std::unique_ptr<QThread> InstalledFonts::ReadAhead()
     thread->setObjectName(QStringLiteral("InstalledFonts"));
     thread->start();
     if (!ThreadCreation::WasMade(*thread))
-        return nullptr;
-    return thread;
+        return false;
+    ProcessEnd::WaitAtEnd(std::move(thread));
+    return true;
 }
 
 bool InstalledFonts::IsRead()

@@ -3,10 +3,6 @@
 #include <QChar>
 #include <QString>
 
-#include <memory>
-
-class QThread;
-
 namespace krax::platform {
 
 // What the fonts installed on the machine hold, as the system's font
@@ -57,11 +53,12 @@ public:
     // asks first finds them read, or waits only for the rest of the read. On
     // the thread that runs the application; registers the program's own font
     // (MissingGlyphFont) first, as no other thread may read the font
-    // configuration while it gains the font. Answers the thread, which the
-    // caller waits for before the application ends; none when the fonts are
-    // read already or the system refused the thread: they are then read
-    // where first asked.
-    static std::unique_ptr<QThread> ReadAhead();
+    // configuration while it gains the font. The process waits for the
+    // thread before it ends (ProcessEnd): it reads what ending destroys.
+    // Answers whether a thread reads them: none does when they are read
+    // already or the system refused the thread, and they are then read where
+    // first asked.
+    static bool ReadAhead();
     // Whether the fonts are read, asking nothing that would read them or
     // wait for them.
     static bool IsRead();

@@ -1,6 +1,7 @@
 #include "platform/AddressSpaceUse.h"
 
 #include "ProcessFigures.h"
+#include "platform/ProcessEnd.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -42,9 +42,9 @@ namespace {
     QThreadPool& pool = *QThreadPool::globalInstance();
     if (pool.maxThreadCount() != 1)
         failWith(2, "the pool may make threads of its own");
-    const std::unique_ptr<QThread> growth = AddressSpaceUse::GrowPool();
-    if (!growth || !growth->wait(20000))
+    if (!AddressSpaceUse::GrowPool())
         failWith(2, "the pool's further threads did not start");
+    krax::platform::ProcessEnd::WaitForThreads();
     if (pool.expiryTimeout() != -1 || pool.maxThreadCount() != QThread::idealThreadCount() ||
         pool.stackSize() != uint(AddressSpaceUse::kPoolThreadStackSize))
         failWith(2, "the global pool does not keep its threads");

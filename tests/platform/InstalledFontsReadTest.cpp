@@ -3,6 +3,7 @@
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
 #include "platform/OpenTypeScripts.h"
+#include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -63,14 +64,13 @@ TEST(InstalledFontsReadChild, AThreadOfTheirOwnReadsThem)
     if (!isFontReadChild("ahead"))
         GTEST_SKIP() << "only run as a child of InstalledFontsReadTest";
     ASSERT_FALSE(InstalledFonts::IsRead());
-    const std::unique_ptr<QThread> reading = InstalledFonts::ReadAhead();
-    ASSERT_NE(reading, nullptr);
-    ASSERT_TRUE(reading->wait(60000));
+    ASSERT_TRUE(InstalledFonts::ReadAhead());
+    krax::platform::ProcessEnd::WaitForThreads();
     EXPECT_TRUE(InstalledFonts::IsRead());
     EXPECT_GT(InstalledFonts::FamilyCount(), 0);
     expectReadOnceOffThisThread();
     // Nothing is left to read ahead.
-    EXPECT_EQ(InstalledFonts::ReadAhead(), nullptr);
+    EXPECT_FALSE(InstalledFonts::ReadAhead());
     std::printf("read ahead\n");
     std::fflush(stdout);
 }
@@ -81,7 +81,7 @@ TEST(InstalledFontsReadChild, WithoutAThreadTheFirstToAskReadsThem)
         GTEST_SKIP() << "only run as a child of InstalledFontsReadTest";
     {
         const krax::test::RefusedThreadStarts refused(krax::test::RefusedThreadStarts::AskedBy::ThisThread);
-        EXPECT_EQ(InstalledFonts::ReadAhead(), nullptr);
+        EXPECT_FALSE(InstalledFonts::ReadAhead());
         EXPECT_EQ(refused.refused(), 1);
     }
     EXPECT_FALSE(InstalledFonts::IsRead());

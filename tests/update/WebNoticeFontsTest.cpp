@@ -3,6 +3,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
 #include "update/wndWebNotice.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,10 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTextDocument>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 
 using krax::platform::InstalledFonts;
 using krax::update::wndWebNotice;
@@ -34,8 +33,7 @@ TEST(WebNoticeFontsChild, OpensANoticeWithoutReadingTheFontsOnTheInterfaceThread
         GTEST_SKIP() << "only run as the child of WebNoticeFontsTest";
     // As the program launches: the fonts are read on a thread of their own,
     // and a notice may come at once.
-    const std::unique_ptr<QThread> reading = InstalledFonts::ReadAhead();
-    ASSERT_NE(reading, nullptr);
+    ASSERT_TRUE(InstalledFonts::ReadAhead());
     // Deletes itself when it closes.
     const QPointer<wndWebNotice> window = new wndWebNotice();
     window->htmlMessage()->LoadTemporaryPageTVX(
@@ -56,7 +54,7 @@ TEST(WebNoticeFontsChild, OpensANoticeWithoutReadingTheFontsOnTheInterfaceThread
     EXPECT_EQ(FontReads::SoFar().faces, shown.faces);
     EXPECT_EQ(FontReads::SoFar().fonts, 1);
     another->close();
-    ASSERT_TRUE(reading->wait(60000));
+    krax::platform::ProcessEnd::WaitForThreads();
     window->close();
     std::printf("notice shown\n");
     std::fflush(stdout);

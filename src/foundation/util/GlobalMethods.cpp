@@ -7,14 +7,13 @@
 #include "foundation/util/GlobalMethodsTesting.h"
 #include "foundation/util/UniversalExtension.h"
 #include "platform/AppIdentity.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
 
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -142,8 +141,7 @@ void ForceQuit(int status)
         QCoreApplication::exit(status);
         return;
     }
-    std::fflush(nullptr);
-    std::exit(status);
+    platform::ProcessEnd::Exit(status);
 }
 
 qint32 Win32FixFontSize(const QString& fontName, qint32 size)

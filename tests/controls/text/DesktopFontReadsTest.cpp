@@ -4,18 +4,17 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QProcessEnvironment>
 #include <QTextDocument>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 using krax::controls::HTMLViewerTVX;
@@ -52,8 +51,7 @@ TEST(DesktopFontReadsChild, ShowsPagesReadingEachFaceOnceOffTheInterfaceThread)
     EXPECT_EQ(made.faces, 0);
     EXPECT_EQ(made.interfaceThreadAskedUnread, 0);
 
-    const std::unique_ptr<QThread> reading = InstalledFonts::ReadAhead();
-    ASSERT_NE(reading, nullptr);
+    ASSERT_TRUE(InstalledFonts::ReadAhead());
     std::vector<QString> pages{
         QStringLiteral("<h1>Version 2.1 is out</h1><p>This release opens large level sets "
                        "faster and fixes a crash when saving.</p>")};
@@ -78,6 +76,7 @@ TEST(DesktopFontReadsChild, ShowsPagesReadingEachFaceOnceOffTheInterfaceThread)
     EXPECT_EQ(shown.facesOnInterfaceThread, 0);
     // The interface thread never waited for the fonts, nor read them.
     EXPECT_EQ(shown.interfaceThreadAskedUnread, 0);
+    krax::platform::ProcessEnd::WaitForThreads();
     std::printf("pages shown: %zu\nfaces read: %d\n", pages.size(), shown.faces);
     std::fflush(stdout);
 }
