@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# Measures the processor time the real program's interface thread spends to
+# show a web notice, with the machine's fonts and with a desktop's many fonts,
+# beside what a minimal Qt dialog pays for the same two font sets, under Xvfb.
+#
+#   notice_thread_time.sh [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF]
+#                         [--beside DIALOG] <editor executable> <sample KRAX.app>
+#
+# The interface thread is the program's main thread; its processor time is
+# read from /proc/PID/task/PID/schedstat (the first field: nanoseconds on a
+# processor), far finer than the clock ticks of /proc/PID/stat.
+#
+# notice: the program is started as the end-to-end tests start it, the game
+# located, and the maker's server, played on 127.0.0.1, holds its answer to
+# the notice request until the editor window is shown and the interface
+# thread has gone quiet. Then the thread's time is read, the answer (the
+# notice PAGE, by default tests/e2e/notices/english-emoji-and-conjuncts.html:
+# 1.2 KB of English with emoji sequences and a Devanagari conjunct) is let
+# go, and once the notice window is mapped the thread is waited for until it
+# is quiet again, its painting done, and its time read once more. The
+# difference is the notice's: the reply read, the notice window built, the
+# page taken from the rebuild thread, its fonts loaded, laid out, shown and
+# painted. The rebuild itself
+# runs on a thread of its own and is not counted there; the whole process's
+# share (all threads, in clock ticks of /proc/PID/stat, so by 1000/CLK_TCK ms)
+# is printed beside it.
+#
+# dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
+# beside the build's bin folder, or the one --beside names) is started, its
+# dialog waited for until mapped and its main thread quiet, and that thread's
+# time since the start read: what Qt alone pays for a font set at start-up.
+# That dialog draws no text, and Qt then never reads the font configuration
+# (strace shows fontconfig's library loaded but no configuration or cache
+# file opened): its (b) - (a) is the noise of two starts, near nothing.
+# --beside names another dialog, titled "Minimal Qt Dialog" too, to compare
+# with one that does draw text.
+#
+# "Quiet" is 300 ms in which the thread's time grows by less than 0.1 ms (it
+# is polled every 50 ms), so a figure may hold up to 0.1 ms of idle work.
+# Each run measures, for the machine's fonts (a) and for the many fonts (b),
+# the dialog once and the notice once, each in a process of its own; the
+# order of (a) and (b) alternates from run to run. One warm-up run comes
+# first, uncounted (it fills the font caches and the program's support
+# folder). The measured programs run pinned to the processors --cpus names
+# (default 2,3); the X server and this script are not.
+#
+# The figures are medians over the runs, with their spread (the lowest and
+# the highest). Processor time grows with the machine's load too (caches and
+# cores shared with other work: the dialog's from about 100 ms at rest to
+# 160 ms among busy builds), so (a) and (b) are measured side by side in each
+# run, and figures of one invocation are compared with each other only. The target checked is
+#   notice(b) <= 2 x notice(a) + (dialog(b) - dialog(a))
+# on the medians: the many fonts may cost the notice no more than twice its
+# cost with the machine's fonts, beyond what they cost any Qt program. The
+# script exits with 1 when it does not hold.
+#
+# (a) is the environment's font configuration: the machine's own, or what
+# FONTCONFIG_FILE names. (b) is --fonts, by default desktop-fonts/fonts.conf
+# in the build folder (`make desktop-fonts`: some 480 families, 3,000 faces).
+set -euo pipefail
+
+usage="usage: $0 [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF] [--beside DIALOG] <editor executable> <sample KRAX.app>"
+here=$(dirname "$(realpath "$0")")
+runs=7
+cpus=2,3
+notice=$here/../tests/e2e/notices/english-emoji-and-conjuncts.html
+many=""
+beside=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --notice) notice=$2; shift 2 ;;
+    --fonts) many=$2; shift 2 ;;
+    --beside) beside=$2; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "$usage" >&2
+    exit 2
+fi
+for tool in Xvfb xdotool taskset python3 fc-list; do
+    command -v "$tool" >/dev/null || { echo "bench: '$tool' is not installed" >&2; exit 2; }
+done
+editor=$(realpath "$1")
+sample=$(realpath "$2")
+build=$(dirname "$(dirname "$editor")")
+[ -n "$beside" ] || beside=$build/bench/krax-minimal-dialog
+[ -n "$many" ] || many=$build/desktop-fonts/fonts.conf
+[ -x "$editor" ] || { echo "bench: no executable at $editor" >&2; exit 2; }
+[ -d "$sample" ] || { echo "bench: no sample game at $sample" >&2; exit 2; }
+[ -x "$beside" ] || { echo "bench: no minimal dialog at $beside" >&2; exit 2; }
+[ -f "$notice" ] || { echo "bench: no notice at $notice" >&2; exit 2; }
+[ -f "$many" ] || { echo "bench: no font configuration at $many (make desktop-fonts)" >&2; exit 2; }
+beside=$(realpath "$beside")
+notice=$(realpath "$notice")
+many=$(realpath "$many")
+taskset -c "$cpus" true 2>/dev/null || { echo "bench: cannot pin to processors $cpus" >&2; exit 2; }
+machine=${FONTCONFIG_FILE:-}
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/krax-bench-home.XXXXXX")
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$home"' EXIT
+export E2E_EDITOR=$editor E2E_ARTIFACTS=$home
+source "$here/../tests/e2e/lib.sh"
+# The library's trap stops the program and the server; this one also the X
+# server and the home.
+trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; [ -n "$E2E_SERVER_PID" ] && kill "$E2E_SERVER_PID" 2>/dev/null;
+      [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$home"' EXIT
+e2e_use_home "$home"
+unset QT_QPA_PLATFORM
+mkdir -p "$home/Applications"
+cp -a "$sample" "$home/Applications/KRAX.app"
+export E2E_GAME=$home/Applications/KRAX.app
+# Only trouble is worth a line; every run starts and quits the program.
+e2e_log()
+{
+    case $* in
+    started* | "the program quit cleanly") ;;
+    *) printf 'bench: %s\n' "$*" >&2 ;;
+    esac
+}
+
+# An X server of the bench's own, as run-scenario starts one: it writes its
+# display's number once it accepts clients, and does not reset when its last
+# client leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$home/.display" 2>"$home/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+    [ "$(wc -l <"$home/.display")" -ge 1 ] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "bench: Xvfb did not start" >&2; exit 2; }
+    sleep 0.1
+done
+[ "$(wc -l <"$home/.display")" -ge 1 ] || { echo "bench: Xvfb gave no display" >&2; exit 2; }
+export DISPLAY=:$(cat "$home/.display")
+
+# The maker's server: /webnotices.php answers with the notice, once the file
+# $gate exists (which it removes); each request is first noted in $arrivals.
+# Every other path is not found.
+gate=$home/release
+arrivals=$home/arrivals
+{
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<notices><latestnotice><UUID>1</UUID><message><![CDATA['
+    cat "$notice"
+    printf ']]></message></latestnotice></notices>\n'
+} >"$home/webnotices.php"
+portfile=$home/port
+python3 - "$home/webnotices.php" "$gate" "$arrivals" "$portfile" <<'PY' &
+import http.server
+import os
+import sys
+import time
+
+answer, gate, arrivals, portfile = sys.argv[1:5]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.split("?")[0] != "/webnotices.php":
+            self.send_error(404)
+            return
+        with open(arrivals, "a") as log:
+            log.write(self.path + "\n")
+        deadline = time.monotonic() + 120
+        while not os.path.exists(gate) and time.monotonic() < deadline:
+            time.sleep(0.002)
+        if os.path.exists(gate):
+            os.unlink(gate)
+        with open(answer, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/xml; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(portfile, "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+E2E_SERVER_PID=$!
+for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+[ -s "$portfile" ] || { echo "bench: the local server did not start" >&2; exit 2; }
+export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+
+# Microseconds since the epoch, without starting a process.
+now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+
+# Waits up to 30 s for a mapped window whose title matches $1 and sets
+# window_id to it. (The end-to-end tests' waits are not written for errexit.)
+wait_for_window()
+{
+    local pattern=$1 deadline=$(($(now_us) + 30000000))
+    while :; do
+        window_id=$(xdotool search --limit 1 --onlyvisible --name "$pattern" 2>/dev/null || true)
+        [ -n "$window_id" ] && return 0
+        e2e_app_running || e2e_fail "the program ended while waiting for a window '$pattern'"
+        [ "$(now_us)" -lt "$deadline" ] || e2e_fail "no window '$pattern' after 30 s"
+        sleep 0.01
+    done
+}
+
+# Nanoseconds the main thread of $E2E_PID has spent on a processor.
+thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/schedstat"; echo "$ns"; }
+
+# Clock ticks the whole process $E2E_PID has spent (utime + stime), its
+# ended threads included.
+process_ticks()
+{
+    local stat fields
+    stat=$(<"/proc/$E2E_PID/stat")
+    stat=${stat##*) }
+    read -r -a fields <<<"$stat"
+    # Fields 14 and 15 of the file, counted here from field 3.
+    echo $((fields[11] + fields[12]))
+}
+
+# Waits until the main thread of $E2E_PID is quiet (see the header); sets
+# quiet_ns to its time then.
+wait_until_quiet()
+{
+    local last now since deadline
+    last=$(thread_ns)
+    since=$(now_us)
+    deadline=$((since + 30000000))
+    while :; do
+        sleep 0.05
+        e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
+        now=$(thread_ns)
+        if [ $((now - last)) -gt 100000 ]; then
+            last=$now
+            since=$(now_us)
+        elif [ $(($(now_us) - since)) -ge 300000 ]; then
+            quiet_ns=$now
+            return 0
+        fi
+        [ "$(now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within 30 s"
+    done
+}
+
+# Runs "$@" pinned, with the font configuration $fonts (empty: the
+# environment's), in the background as E2E_PID, its output in editor.log.
+start_pinned()
+{
+    if [ -n "$fonts" ]; then
+        FONTCONFIG_FILE=$fonts taskset -c "$cpus" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    else
+        taskset -c "$cpus" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    fi
+    E2E_PID=$!
+}
+
+# One start of the minimal dialog with the fonts $fonts; sets dialog_ns.
+measure_dialog()
+{
+    start_pinned "$beside"
+    wait_for_window '^Minimal Qt Dialog$'
+    wait_until_quiet
+    dialog_ns=$quiet_ns
+    kill -TERM "$E2E_PID"
+    wait "$E2E_PID" 2>/dev/null || true
+    E2E_PID=""
+}
+
+# One start of the program with the fonts $fonts, to its notice shown; sets
+# notice_ns (the interface thread's), notice_ticks (the process's) and
+# shown_us (the notice let go to its window mapped).
+measure_notice()
+{
+    local before_ns before_ticks released window="" waited
+    rm -f "$gate" "$arrivals"
+    e2e_mark_setup_completed
+    e2e_no_update_check_at_startup
+    start_pinned "$editor"
+    # The game is located as a user would, through the dialog and its open panel.
+    wait_for_window 'Locate KRAX'
+    e2e_keys "$window_id" Return
+    wait_for_window 'Please locate KRAX.app'
+    e2e_type "$window_id" "$E2E_GAME"
+    e2e_keys "$window_id" Return
+    wait_for_window 'Daror Editor [(]Daror 1 of'
+    for waited in $(seq 400); do
+        [ -s "$arrivals" ] && break
+        [ "$waited" -lt 400 ] || e2e_fail "the program asked for no notice within 20 s"
+        sleep 0.05
+    done
+    wait_until_quiet
+    before_ns=$quiet_ns
+    before_ticks=$(process_ticks)
+    released=$(now_us)
+    : >"$gate"
+    while [ -z "$window" ]; do
+        window=$(e2e_notice_window || true)
+        e2e_app_running || e2e_fail "the program ended before its notice was shown"
+        [ $(($(now_us) - released)) -lt 30000000 ] || e2e_fail "no notice window within 30 s"
+    done
+    shown_us=$(($(now_us) - released))
+    wait_until_quiet
+    notice_ns=$((quiet_ns - before_ns))
+    notice_ticks=$(($(process_ticks) - before_ticks))
+    e2e_quit_app 30
+}
+
+milliseconds() { awk -v ns="$1" 'BEGIN { printf "%.1f", ns / 1e6 }'; }
+
+median()
+{
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+        if (NR % 2) print v[(NR + 1) / 2]; else printf "%d\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+lowest() { printf '%s\n' "$@" | sort -n | head -n 1; }
+highest() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+
+# Says how many families and font files the configuration $1 (empty: the
+# environment's) holds.
+describe_fonts()
+{
+    local list
+    if [ -n "$1" ]; then
+        list=$(FONTCONFIG_FILE=$1 fc-list --format '%{family[0]}\t%{file}\n' 2>/dev/null)
+    else
+        list=$(fc-list --format '%{family[0]}\t%{file}\n' 2>/dev/null)
+    fi
+    echo "$(cut -f1 <<<"$list" | sort -u | wc -l) families in $(cut -f2 <<<"$list" | sort -u | wc -l) files"
+}
+
+ticks=$(getconf CLK_TCK)
+echo "interface thread's processor time to a notice shown, and a minimal dialog's to its dialog, $runs runs"
+echo "notice: $notice ($(wc -c <"$notice") bytes); pinned to processors $cpus"
+own="the machine's own"
+echo "fonts (a): ${machine:-$own}, $(describe_fonts "$machine")"
+echo "fonts (b): $many, $(describe_fonts "$many")"
+
+# (a) then (b), or (b) then (a): sets the named figures' variables for each.
+measure_run()
+{
+    local order=$1 set
+    for set in $order; do
+        if [ "$set" = a ]; then fonts=$machine; else fonts=$many; fi
+        measure_dialog
+        printf -v "dialog_$set" %s "$dialog_ns"
+    done
+    for set in $order; do
+        if [ "$set" = a ]; then fonts=$machine; else fonts=$many; fi
+        measure_notice
+        printf -v "notice_$set" %s "$notice_ns"
+        printf -v "ticks_$set" %s "$notice_ticks"
+        printf -v "shown_$set" %s "$shown_us"
+    done
+}
+
+measure_run "a b"
+echo "warm-up: dialog $(milliseconds "$dialog_a") / $(milliseconds "$dialog_b") ms," \
+    "notice $(milliseconds "$notice_a") / $(milliseconds "$notice_b") ms"
+
+columns='%6s %11s %11s %11s %11s %12s %12s %11s %11s\n'
+printf "$columns" run dialog-a/ms dialog-b/ms notice-a/ms notice-b/ms all-a/ms all-b/ms shown-a/ms shown-b/ms
+names=(dialog_a dialog_b notice_a notice_b ticks_a ticks_b shown_a shown_b)
+declare -A series
+for ((run = 1; run <= runs; run++)); do
+    if [ $((run % 2)) -eq 1 ]; then measure_run "a b"; else measure_run "b a"; fi
+    for name in "${names[@]}"; do series[$name]+="${!name} "; done
+    printf "$columns" "$run" "$(milliseconds "$dialog_a")" "$(milliseconds "$dialog_b")" \
+        "$(milliseconds "$notice_a")" "$(milliseconds "$notice_b")" \
+        $((ticks_a * 1000 / ticks)) $((ticks_b * 1000 / ticks)) \
+        "$(milliseconds $((shown_a * 1000)))" "$(milliseconds $((shown_b * 1000)))"
+done
+
+# Each figure in ms: nanoseconds, ticks or microseconds by its name.
+figure()
+{
+    local name=$1 value=$2
+    case $name in
+    ticks_*) echo $((value * 1000 / ticks)) ;;
+    shown_*) milliseconds $((value * 1000)) ;;
+    *) milliseconds "$value" ;;
+    esac
+}
+declare -A med
+row_median=() row_low=() row_high=()
+for name in "${names[@]}"; do
+    read -r -a values <<<"${series[$name]}"
+    med[$name]=$(median "${values[@]}")
+    row_median+=("$(figure "$name" "${med[$name]}")")
+    row_low+=("$(figure "$name" "$(lowest "${values[@]}")")")
+    row_high+=("$(figure "$name" "$(highest "${values[@]}")")")
+done
+printf "$columns" median "${row_median[@]}"
+printf "$columns" lowest "${row_low[@]}"
+printf "$columns" highest "${row_high[@]}"
+echo "(dialog and notice: the main thread's processor time; all: the notice's, every thread of the process, in" \
+    "clock ticks of $((1000 / ticks)) ms; shown: the notice let go to its window mapped, wall clock)"
+
+limit=$((2 * med[notice_a] + med[dialog_b] - med[dialog_a]))
+echo "target: notice(b) <= 2 x notice(a) + (dialog(b) - dialog(a)):" \
+    "$(milliseconds "${med[notice_b]}") <= 2 x $(milliseconds "${med[notice_a]}") +" \
+    "($(milliseconds "${med[dialog_b]}") - $(milliseconds "${med[dialog_a]}")) = $(milliseconds "$limit") ms"
+if [ "${med[notice_b]}" -gt "$limit" ]; then
+    echo "FAILED: the notice costs the interface thread $(milliseconds "${med[notice_b]}") ms with the many fonts," \
+        "over $(milliseconds "$limit") ms"
+    exit 1
+fi
+echo "passed: the notice costs the interface thread $(milliseconds "${med[notice_b]}") ms with the many fonts," \
+    "within $(milliseconds "$limit") ms"
