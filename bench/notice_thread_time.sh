@@ -28,12 +28,10 @@
 # dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
 # beside the build's bin folder, or the one --beside names) is started, its
 # dialog waited for until mapped and its main thread quiet, and that thread's
-# time since the start read: what Qt alone pays for a font set at start-up.
-# That dialog draws no text, and Qt then never reads the font configuration
-# (strace shows fontconfig's library loaded but no configuration or cache
-# file opened): its (b) - (a) is the noise of two starts, near nothing.
-# --beside names another dialog, titled "Minimal Qt Dialog" too, to compare
-# with one that does draw text.
+# time since the start read: what Qt alone pays for a font set at start-up,
+# drawing a line of text and a button (an empty dialog would have Qt read no
+# font at all). --beside names another dialog, titled "Minimal Qt Dialog"
+# too.
 #
 # "Quiet" is 300 ms in which the thread's time grows by less than 0.1 ms (it
 # is polled every 50 ms), so a figure may hold up to 0.1 ms of idle work.
