@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -365,6 +366,8 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
     int glyphs = 0;
     int searched = 0;
     QStringList unlike;
+    // The clusters drawn as boxes, and all, by the script of their line.
+    std::map<QString, std::pair<int, int>> boxes;
     const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const std::vector<Unmarked>& reference = unmarked[std::size_t(block.blockNumber())];
@@ -379,6 +382,11 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
             ++clusters;
             const bool glyph = glyphFont(*block.layout(), cluster).isValid();
             glyphs += glyph ? 1 : 0;
+            // Named by the script's number in Qt's list (QChar::Script).
+            std::pair<int, int>& ofScript =
+                boxes[QStringLiteral("script %1").arg(int(scriptOf(block.text())))];
+            ofScript.first += glyph ? 0 : 1;
+            ++ofScript.second;
             searched += reference[index].glyph && !reference[index].taken ? 1 : 0;
             if (glyph == reference[index].glyph || (!glyph && !reference[index].taken))
                 continue;
@@ -392,9 +400,15 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
                     .arg(font.italic() ? QStringLiteral(", italic") : QString()));
         }
     }
-    std::printf("refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nsearched: %d\nunlike: %lld %s\n", refused,
-                lines, clusters, glyphs, searched, qlonglong(unlike.size()),
-                qPrintable(unlike.join(QStringLiteral(" | ")).left(600)));
+    QStringList boxed;
+    for (const auto& [script, counts] : boxes) {
+        if (counts.first > 0)
+            boxed.append(QStringLiteral("%1 %2 of %3").arg(script).arg(counts.first).arg(counts.second));
+    }
+    std::printf(
+        "refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nsearched: %d\nunlike: %lld %s\nboxes: %s\n",
+        refused, lines, clusters, glyphs, searched, qlonglong(unlike.size()),
+        qPrintable(unlike.join(QStringLiteral(" | ")).left(600)), qPrintable(boxed.join(u", ")));
     std::fflush(stdout);
 }
 
@@ -617,6 +631,8 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
     EXPECT_LT(glyphs, clusters);
     RecordProperty("clusters", clusters);
     RecordProperty("glyphs", glyphs);
+    // Which scripts' clusters are boxes, for the record.
+    RecordProperty("boxes", value("boxes").toStdString());
     // No family matched, no font opened, but those the page is drawn from.
     ASSERT_FALSE(value("matches").isEmpty()) << output.toStdString();
     EXPECT_EQ(value("matched unnamed").section(u' ', 0, 0).toInt(), 0)
