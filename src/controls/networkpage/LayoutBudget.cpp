@@ -27,6 +27,14 @@ bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
     return !(joiner || selector || tag || pairedIndicator);
 }
 
+// Whether the character is a conjoining jamo, which joins the letters
+// before and after it into a syllable.
+bool isConjoiningJamo(char32_t character)
+{
+    return (character >= 0x1100 && character <= 0x11FF) || (character >= 0xA960 && character <= 0xA97F) ||
+           (character >= 0xD7B0 && character <= 0xD7FF);
+}
+
 } // namespace
 
 bool LayoutBudget::Fits(int moreElements, int moreTables) const
@@ -224,8 +232,15 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // first paints draw is the glyph of the whole sequence (a flag, a
     // family), which the cluster's first character alone does not tell.
     if (m_runs.ClusterStarted()) {
+        // The syllable that ended with the cluster before: what it is, and
+        // whether it was met before, is known once it has ended.
+        if (m_clusterComposed && m_composedSyllables.insert(m_clusterSequence).second)
+            units += kComposedGlyphCost;
+        m_clusterComposed = false;
         m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = 0;
         m_clusterSequence = style;
+    } else if (isConjoiningJamo(character) && m_runs.Font().source != ClusterFonts::Source::Box) {
+        m_clusterComposed = true;
     }
     m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;
     if (!space && drawsAGlyphOfItsOwn(character, m_runs.ClusterStarted()))

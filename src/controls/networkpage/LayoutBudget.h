@@ -166,6 +166,14 @@ public:
     // has it, costs so many units more.
     static constexpr qsizetype kOtherFontCost = 1;
     static constexpr qsizetype kBoxCost = 1;
+    // A syllable of conjoining jamo (a cluster of them, or of a syllable and
+    // the jamo after it) is composed by the font into a glyph of its own:
+    // each syllable met for the first time in its style is drawn into the
+    // glyph cache besides its jamo, and the syllables of a few dozen jamo
+    // number thousands (the bench, a desktop's Korean font: 0.05 to 0.07 ms
+    // a syllable, at most what kComposedGlyphCost characters of plain text
+    // take).
+    static constexpr qsizetype kComposedGlyphCost = 256;
     // A family met for the first time in a style (size, weight, slant),
     // other than the default one, is loaded by the text engine (its file
     // read, its tables, a face at that size): the more scripts a page has
@@ -388,6 +396,10 @@ private:
     std::unordered_set<quint64> m_coloredSequences;
     // Every character met, in its style (Style() << 21 | character).
     std::unordered_set<quint64> m_glyphs;
+    // Whether the cluster under way is a syllable the font composes of
+    // conjoining jamo, and each such met so far (as m_clusterSequence).
+    bool m_clusterComposed = false;
+    std::unordered_set<quint64> m_composedSyllables;
     // Every family other than the default one met, in its style
     // (Style() << 32 | family).
     std::unordered_set<quint64> m_fontStyles;
