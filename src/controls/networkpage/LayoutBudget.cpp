@@ -157,6 +157,12 @@ qsizetype LayoutBudget::ColoredGlyphCost() const
     qsizetype reads = kColoredReads;
     reads += m_tables > 0 ? kColoredTableReads : 0;
     reads += InPreformatted() ? kColoredPreformattedReads : 0;
+    // In a word longer than its line, in a paragraph's text (not a
+    // heading's, not a table's), whose lines the layout breaks within the
+    // word once it has tried it whole.
+    const bool wrappedWord = !InPreformatted() && m_grids.empty() && m_headings.empty() &&
+                             m_wordLength * kColoredGlyphLetters >= m_lineCharacters;
+    reads += wrappedWord ? kColoredWrappedWordReads : 0;
     qsizetype units = reads * kColoredReadCost;
     // Its share of the lines beyond a paragraph's: one in m_lineCharacters
     // less one in kParagraphLineCharacters. A cell is never narrower than

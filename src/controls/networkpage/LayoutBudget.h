@@ -208,6 +208,15 @@ public:
     static constexpr qsizetype kColoredFirstReads = 2;
     static constexpr qsizetype kColoredLineReads = 3;
     static constexpr qsizetype kColoredWordLineReads = 6;
+    // In a word longer than its line (a colour glyph is about as wide as
+    // kColoredGlyphLetters letters) in a paragraph's text, the layout
+    // measures the glyph again as it breaks the word's lines: what
+    // kColoredWrappedWordReads reads take more, though it reads no more
+    // (the bench, the Noto fonts: a paragraph of one long word of emoji took
+    // 1.75 times the time of as many spaced apart, for the same reads; a
+    // heading's, whose lines hold fewer, no more).
+    static constexpr qsizetype kColoredGlyphLetters = 2;
+    static constexpr qsizetype kColoredWrappedWordReads = 2;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit

@@ -466,11 +466,15 @@ struct ColoredEmojiPage
     bool spaced;   // a space after each
     double reads;  // of each emoji, as measured
     double least;  // what it shows costs at the least, in stretches
+    // What each emoji of a word longer than its line in a paragraph costs
+    // beyond its reads (measured as time), in reads: the layout measures it
+    // again as it breaks the word.
+    double beyondReads = 0;
 };
 
 const ColoredEmojiPage kColoredEmojiPages[] = {
-    {"distinct, in a paragraph", "<p>", "</p>", true, false, 4.06, 0.75},
-    {"the same, in a paragraph", "<p>", "</p>", false, false, 2.07, 0.75},
+    {"distinct, in a paragraph", "<p>", "</p>", true, false, 4.06, 0.75, 2},
+    {"the same, in a paragraph", "<p>", "</p>", false, false, 2.07, 0.75, 2},
     {"the same, spaced", "<p>", "</p>", false, true, 2.02, 0.75},
     {"distinct, in a heading", "<h1>", "</h1>", true, false, 3.88, 0.75},
     {"distinct, preformatted", "<pre>", "</pre>", true, true, 5.81, 0.75},
@@ -505,7 +509,7 @@ TEST(NotoFontsChild, ColourEmojiAreShownAsFarAsWhatTheyCostAllows)
         for (const char32_t c : QStringView(rebuilt).toUcs4())
             shown += std::binary_search(emoji.begin(), emoji.end(), c) ? 1 : 0;
         ASSERT_LT(shown, kEmojiOnAPage);
-        const double cost = double(shown) * page.reads * kUnitsOfARead;
+        const double cost = double(shown) * (page.reads + page.beyondReads) * kUnitsOfARead;
         EXPECT_GE(cost, page.least * LayoutBudget::kLayoutUnits) << shown << " shown";
         EXPECT_LE(cost, 1.5 * LayoutBudget::kLayoutUnits) << shown << " shown";
     }
