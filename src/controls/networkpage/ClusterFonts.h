@@ -104,6 +104,9 @@ public:
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
     int ClusterLength() const { return m_clusters.Length(); }
+    // Whether the character given last joined its cluster as a conjoining
+    // jamo (GraphemeClusters::JamoJoined).
+    bool JamoJoined() const { return m_clusters.JamoJoined(); }
     // The default font of what follows is the family of that index (the
     // monospaced one in preformatted and monospaced text), and what follows
     // is drawn in the style; a cluster under way keeps the ones it started

@@ -86,6 +86,7 @@ bool GraphemeClusters::Starts(char32_t character)
         m_conjunct = ConjunctSoFar::None;
 
     m_oddIndicators = part == Break::RegionalIndicator && (starts || !m_oddIndicators);
+    m_jamoJoined = !starts && (part == Break::L || part == Break::V || part == Break::T);
     m_previous = static_cast<unsigned char>(part);
     m_started = true;
     m_length = starts ? 1 : m_length + 1;

@@ -22,6 +22,10 @@ public:
     void Reset();
     // The code points of the current cluster so far, the last one given included.
     int Length() const { return m_length; }
+    // Whether the last character given is a conjoining jamo (a leading or
+    // trailing consonant, a vowel) that joined the cluster: the cluster is a
+    // syllable the font composes into a glyph of its own.
+    bool JamoJoined() const { return m_jamoJoined; }
 
 private:
     // What a cluster holds so far that a rule further on depends on.
@@ -43,6 +47,7 @@ private:
     Emoji m_emoji = Emoji::None;
     ConjunctSoFar m_conjunct = ConjunctSoFar::None;
     bool m_oddIndicators = false; // regional indicators in a row: an odd number
+    bool m_jamoJoined = false;
     int m_length = 0;
 };
 

@@ -27,14 +27,6 @@ bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
     return !(joiner || selector || tag || pairedIndicator);
 }
 
-// Whether the character is a conjoining jamo, which joins the letters
-// before and after it into a syllable.
-bool isConjoiningJamo(char32_t character)
-{
-    return (character >= 0x1100 && character <= 0x11FF) || (character >= 0xA960 && character <= 0xA97F) ||
-           (character >= 0xD7B0 && character <= 0xD7FF);
-}
-
 } // namespace
 
 bool LayoutBudget::Fits(int moreElements, int moreTables) const
@@ -245,7 +237,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         m_clusterComposed = false;
         m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = 0;
         m_clusterSequence = style;
-    } else if (isConjoiningJamo(character) && m_runs.Font().source != ClusterFonts::Source::Box) {
+    } else if (m_runs.JamoJoined() && m_runs.Font().source != ClusterFonts::Source::Box) {
         m_clusterComposed = true;
     }
     m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;

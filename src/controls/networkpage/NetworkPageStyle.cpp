@@ -21,9 +21,4 @@ QString NetworkPageStyle::StyleSheet() const
     return QStringLiteral("pre, code, tt { font-family: \"") + quoted + QStringLiteral("\" }\n");
 }
 
-QString NetworkPageStyle::Monospaced()
-{
-    return Installed().StyleSheet();
-}
-
 } // namespace krax::controls

@@ -31,9 +31,6 @@ public:
     // cannot be read.
     QString StyleSheet() const;
 
-    // That of the installed fonts (Installed().StyleSheet()).
-    static QString Monospaced();
-
     bool operator==(const NetworkPageStyle&) const = default;
 
 private:

@@ -61,7 +61,7 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
 
 PageFontLoads::~PageFontLoads() = default;
 
-bool PageFontLoads::LoadNext()
+void PageFontLoads::LoadNext()
 {
     const qsizetype perTurn = PerTurn();
     qsizetype met = 0;
@@ -111,13 +111,12 @@ bool PageFontLoads::LoadNext()
                     m_block = m_block.next();
                     m_at = 0;
                 }
-                return m_block.isValid();
+                return;
             }
         }
         if (through > m_at)
             LayOut(m_block, std::min(from, m_at), through);
     }
-    return false;
 }
 
 void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)

@@ -64,11 +64,10 @@ public:
     PageFontLoads& operator=(const PageFontLoads&) = delete;
 
     // Loads the fonts of the next stretch of blocks, up to PerTurn() fonts
-    // met for the first time; whether any block remains.
-    bool LoadNext();
-
-    // The fonts met so far, each a format's font in a script.
-    qsizetype FontsMet() const { return m_met.size(); }
+    // met for the first time.
+    void LoadNext();
+    // Whether the fonts of every block are loaded.
+    bool Loaded() const { return !m_block.isValid(); }
 
     // The fonts the engine loaded for the page, each once, held: the engine
     // gives up those no one holds when it keeps more than it likes, and a

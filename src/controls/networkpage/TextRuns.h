@@ -52,10 +52,12 @@ public:
     {
         return m_control == 0 && Font().source != ClusterFonts::Source::Default;
     }
-    // Whether the last character started a cluster, and the code points of
-    // that cluster so far.
+    // Whether the last character started a cluster, the code points of that
+    // cluster so far, and whether it joined it as a conjoining jamo
+    // (GraphemeClusters::JamoJoined).
     bool ClusterStarted() const { return m_clusterStarted; }
     int ClusterLength() const { return m_fonts.ClusterLength(); }
+    bool JamoJoined() const { return m_fonts.JamoJoined(); }
     // A block starts or ends: what follows starts afresh (but for the
     // families of the characters met so far).
     void BlockEnded() { *this = TextRuns(m_fonts.Families()); }

@@ -220,8 +220,8 @@ void HTMLViewerTVX::timerEvent(QTimerEvent* event)
         QTextBrowser::timerEvent(event);
         return;
     }
-    if (m_fontsAhead && m_fontsAhead->remaining) {
-        m_fontsAhead->remaining = m_fontsAhead->loads->LoadNext();
+    if (m_fontsAhead && !m_fontsAhead->loads->Loaded()) {
+        m_fontsAhead->loads->LoadNext();
         return;
     }
     // Shown at the turn after the last fonts were loaded.

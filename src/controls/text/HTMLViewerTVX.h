@@ -188,7 +188,6 @@ private:
         std::unique_ptr<PageFontLoads> loads;
         platform::FolderItem file;
         QByteArray page;
-        bool remaining = true;
     };
     std::optional<FontsAhead> m_fontsAhead;
     QBasicTimer m_fontTurns;

@@ -99,7 +99,7 @@ void setUpAsTheView(QTextDocument& document)
     QFont font = QGuiApplication::font();
     font.setFamilies({InstalledFonts::DefaultFamily()});
     document.setDefaultFont(font);
-    document.setDefaultStyleSheet(NetworkPageStyle::Monospaced());
+    document.setDefaultStyleSheet(NetworkPageStyle::Installed().StyleSheet());
     document.setTextWidth(600);
 }
 
