@@ -28,6 +28,12 @@ QStringList FontSearches::MatchedFamilies() const
     return {m_families.begin(), m_families.end()};
 }
 
+int FontSearches::Sorts() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_sorts;
+}
+
 QStringList FontSearches::OpenedFiles() const
 {
     const std::lock_guard lock(m_mutex);
@@ -39,6 +45,12 @@ void FontSearches::NoteMatch(const char* family)
     const std::lock_guard lock(m_mutex);
     ++m_matches;
     m_families.insert(family ? QString::fromUtf8(family) : QString());
+}
+
+void FontSearches::NoteSort()
+{
+    const std::lock_guard lock(m_mutex);
+    ++m_sorts;
 }
 
 void FontSearches::NoteOpen(const char* file)
@@ -64,6 +76,17 @@ FcPattern* FcFontMatch(FcConfig* configuration, FcPattern* pattern, FcResult* re
         searches->NoteMatch(reinterpret_cast<const char*>(family));
     }
     return real(configuration, pattern, result);
+}
+
+FcFontSet* FcFontSort(FcConfig* configuration, FcPattern* pattern, FcBool trim, FcCharSet** characters,
+                      FcResult* result)
+{
+    static const auto real =
+        krax::test::nextDefinition<FcFontSet* (*)(FcConfig*, FcPattern*, FcBool, FcCharSet**, FcResult*)>(
+            "FcFontSort");
+    if (krax::test::FontSearches* searches = krax::test::SoleRecording<krax::test::FontSearches>::Current())
+        searches->NoteSort();
+    return real(configuration, pattern, trim, characters, result);
 }
 
 int FT_New_Face(void* library, const char* file, long index, void** face)

@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 
 #include <QFontInfo>
@@ -90,6 +91,10 @@ ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
             return {Source::Other, taken, withAll};
         if (taken >= 0)
             return {Source::Box, m_default, -1, true};
+        // The engine takes the program's font of boxes for the script, and
+        // draws from the family that has the glyphs what that font lacks.
+        if (withAll >= 0 && platform::MissingGlyphFont::IsRegistered())
+            return {Source::Other, kBoxFamily, withAll};
     }
     return box;
 }

@@ -31,13 +31,17 @@ namespace krax::controls {
 // item the cluster is laid out in with it, in the style of the text
 // (InstalledFonts::FamilyTakes: it may load a face of it for bold or italic
 // text that lacks a script its regular face has):
-// for a script it shapes only through OpenType tables, text of it that no
-// family it takes has (Thaana in a family with no GSUB table, say) is drawn
-// as boxes, and so are the spaces, digits and punctuation in its item. Where
-// a family it takes lacks what such an item holds, that family is named
-// first and the first that has the cluster second, with the engine's
-// fallback let be: the engine takes the first for the item and draws what
-// it lacks from the second, which it loads for no script.
+// for a script it shapes only through OpenType tables, where a family it
+// takes lacks what such an item holds, that family is named first and the
+// first that has the cluster second, with the engine's fallback let be: the
+// engine takes the first for the item and draws what it lacks from the
+// second, which it loads for no script, without asking whether it lists
+// the script. Where it takes no installed family for the script at all
+// (Thaana's only family has no GSUB table, say), the program's font of
+// boxes, which it takes for every such script, is named first in the same
+// way, so that the family that has the glyphs draws them, shaped with its
+// own tables; where no family has the cluster, it is drawn as boxes, and so
+// are the spaces, digits and punctuation in its item.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
@@ -57,11 +61,18 @@ public:
         Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
         Box,     // boxes, drawn alone: no font the engine takes has the cluster's base
     };
+    // The family of a font drawn from another family that stands for the
+    // program's own font of boxes (MissingGlyphFont), which is none of the
+    // installed ones: named first for text of a script the engine takes no
+    // installed family for, with the family that has its glyphs second.
+    static constexpr int kBoxFamily = -2;
+
     struct Font
     {
         Source source = Source::Default;
         // The family's index in InstalledFonts' order; for the box, the
-        // document's own, which draws it where MissingGlyphFont is not there.
+        // document's own, which draws it where MissingGlyphFont is not there;
+        // kBoxFamily for the program's font of boxes.
         int family = 0;
         // Where the family is one the engine takes for the item's script
         // but lacks a glyph of the cluster (a digit in a Syriac word's
@@ -104,6 +115,10 @@ public:
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
     int ClusterLength() const { return m_clusters.Length(); }
+    // The script of the item the text engine lays the last character out
+    // in: its own, or for one common to scripts (or a mark), that of the
+    // letter before it.
+    QChar::Script ItemScript() const { return m_itemScript; }
     // Whether the character given last joined its cluster as a conjoining
     // jamo (GraphemeClusters::JamoJoined).
     bool JamoJoined() const { return m_clusters.JamoJoined(); }

@@ -141,8 +141,9 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     std::map<QString, bool> boxDrawn;
     const bool ownBoxes = platform::MissingGlyphFont::Register();
     for (const Run& run : runs) {
-        const QString family = run.font.source == Source::Box && ownBoxes
-                                   ? platform::MissingGlyphFont::Family()
+        const bool boxes =
+            (run.font.source == Source::Box || run.font.family == ClusterFonts::kBoxFamily) && ownBoxes;
+        const QString family = boxes                 ? platform::MissingGlyphFont::Family()
                                : run.font.family < 0 ? own.family
                                                      : platform::InstalledFonts::Family(run.font.family);
         if (run.font.source == Source::Box && !ownBoxes) {

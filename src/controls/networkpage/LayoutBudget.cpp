@@ -127,8 +127,9 @@ LayoutBudget::Taken LayoutBudget::TakePreformattedLine()
 
 quint64 LayoutBudget::Style() const
 {
-    return quint64(m_headings.empty() ? 0 : m_headings.back()) | quint64(m_bold > 0) << 3 |
-           quint64(m_italic > 0) << 4 | quint64(m_monospaced > 0) << 5 | quint64(std::min(m_smaller, 3)) << 6;
+    return quint64(m_headings.empty() ? 0 : m_headings.back()) | quint64(m_bold > 0) << kBoldStyleBit |
+           quint64(m_italic > 0) << (kBoldStyleBit + 1) | quint64(m_monospaced > 0) << (kBoldStyleBit + 2) |
+           quint64(std::min(m_smaller, 3)) << 6;
 }
 
 qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
@@ -290,16 +291,22 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const qsizetype asked = m_runs.FamiliesAsked();
     units += (asked - m_familiesAsked) / kFamiliesAskedPerUnit;
     m_familiesAsked = asked - (asked - m_familiesAsked) % kFamiliesAskedPerUnit;
-    // A family other than the default one is loaded once in each style
-    // (and a second, where it draws what the first lacks); the boxes' font
-    // counts as one.
+    // A family other than the default one is loaded once in each style,
+    // and a pair of them (where the second draws what the first lacks) in
+    // each script besides; the boxes' font counts as a family.
     if (const ClusterFonts::Font font = m_runs.Font();
         !space && font.source != ClusterFonts::Source::Default) {
-        const int family = font.source == ClusterFonts::Source::Box ? -1 : font.family;
-        for (const int each : {family, font.fallback}) {
-            if ((each == family || each >= 0) && m_fontStyles.insert(style << 32 | quint32(each)).second)
-                units += kFontStyleCost;
-        }
+        const int family = font.source == ClusterFonts::Source::Box ? ClusterFonts::kBoxFamily : font.family;
+        // The engine sorts the faces anew for bold, italic and monospaced
+        // text alone.
+        const quint64 sortStyle = style >> kBoldStyleBit & 7;
+        // What the font configuration spends on each grows with the faces
+        // installed, and is spent ahead of the layout where they are many
+        // (PageFontLoads).
+        units += kFontStyleCost * (font.fallback < 0 ? m_fontLoads.Alone(style, family)
+                                                     : m_fontLoads.Pair(style, sortStyle, family,
+                                                                        font.fallback, m_runs.ItemScript()))
+                                      .fonts;
     }
     // A glyph is met once, however often it is laid out; a colour one is
     // drawn anew the first times it is painted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/EngineFontLoads.h"
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
@@ -174,10 +175,12 @@ public:
     // a syllable, at most what kComposedGlyphCost characters of plain text
     // take).
     static constexpr qsizetype kComposedGlyphCost = 256;
-    // A family met for the first time in a style (size, weight, slant),
-    // other than the default one, is loaded by the text engine (its file
-    // read, its tables, a face at that size): the more scripts a page has
-    // and the more families the machine draws them from, the more of those.
+    // Each font the text engine loads (EngineFontLoads: a family met for
+    // the first time in a style, other than the default one, its file read,
+    // its tables, a face at that size; and for a pair of families, the
+    // fonts of the pair and the list of those to fall back to): the more
+    // scripts a page has and the more families the machine draws them
+    // from, the more of those.
     static constexpr qsizetype kFontStyleCost = 1024;
     // A glyph drawn from a colour font (an emoji's) is a bitmap, which the
     // text engine reads from the font and decodes every time it lays out the
@@ -281,9 +284,9 @@ public:
     bool Spent() const { return m_spent; }
     // The units taken so far.
     qsizetype UnitsSpent() const { return m_units; }
-    // The fonts the text engine loads for what was written so far: each
-    // family drawn from in each style, the default one's too.
-    qsizetype FontLoads() const { return qsizetype(m_fontStyles.size() + m_stylesDrawn.count()); }
+    // The fonts the text engine loads for what was written so far
+    // (EngineFontLoads), the default family's in each style too.
+    qsizetype FontLoads() const { return m_fontLoads.Loads() + qsizetype(m_stylesDrawn.count()); }
 
     // Counts what is written into the tables open, by its weight there.
     void CountTableContent(qsizetype more);
@@ -337,8 +340,10 @@ private:
     // written now stands, but for the reads of its first paints.
     qsizetype ColoredGlyphCost() const;
     // The style a character is drawn in now: the elements open that change
-    // its font.
+    // its font. Its bits: the heading's level, then bold, italic and
+    // monospaced from kBoldStyleBit on, then how much smaller.
     quint64 Style() const;
+    static constexpr int kBoldStyleBit = 3;
     // Counts the element open (`by` 1) or closed (-1) among those that
     // change the font.
     void ChangeFont(const PageAllowList::Element& element, int by);
@@ -409,9 +414,9 @@ private:
     // conjoining jamo, and each such met so far (as m_clusterSequence).
     bool m_clusterComposed = false;
     std::unordered_set<quint64> m_composedSyllables;
-    // Every family other than the default one met, in its style
-    // (Style() << 32 | family).
-    std::unordered_set<quint64> m_fontStyles;
+    // The fonts loaded for the families other than the default one met,
+    // in their styles (Style()).
+    EngineFontLoads m_fontLoads;
     // Every style a character other than a space was written in (Style()).
     std::bitset<256> m_stylesDrawn;
     // The questions CharacterFamilies asked so far, charged.

@@ -1,15 +1,19 @@
 #include "controls/networkpage/PageFontLoads.h"
 
+#include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace krax::controls {
 namespace {
@@ -27,13 +31,6 @@ protected:
 // Wide enough for any block on one line: the fonts do not depend on where
 // lines break.
 constexpr qreal kOneLine = 1 << 24;
-
-// What tells one font the engine loads from another: the format's font
-// (its families, size, weight, slant and style name) and the script.
-QString fontKey(const QString& font, QChar::Script script)
-{
-    return font + QChar(u'\x1f') + QString::number(int(script));
-}
 
 } // namespace
 
@@ -57,65 +54,137 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
     m_document->setPageSize(QSizeF(0, 0));
     FontlessText::ReadIn(*m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); });
     m_block = m_document->begin();
+    m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
+    m_layoutFont = m_device ? QFont(m_document->defaultFont(), m_device) : m_document->defaultFont();
 }
 
 PageFontLoads::~PageFontLoads() = default;
 
+void PageFontLoads::NextBlock()
+{
+    m_block = m_block.next();
+    m_at = 0;
+    m_script = QChar::Script_Common;
+    m_lastLetter = 0;
+}
+
+qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, QChar::Script script, bool take)
+{
+    // The font the format asks for, but for its families, and its place
+    // against the line: a subscript or superscript takes the font at a
+    // smaller size besides.
+    QFont font = format.font();
+    const QStringList families = format.fontFamilies().toStringList();
+    font.setFamilies({});
+    font.setStyleName({});
+    const quint64 style = qHash(font.key(), 0);
+    const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
+                         format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    const auto indexOf = [](const QString& family) {
+        return family == platform::MissingGlyphFont::Family() ? ClusterFonts::kBoxFamily
+                                                              : platform::InstalledFonts::IndexOf(family);
+    };
+    const quint64 sortStyle = quint64(font.weight() > QFont::Medium) | quint64(font.italic()) << 1 |
+                              quint64(font.fixedPitch()) << 2;
+    qsizetype loads = 0;
+    for (const quint64 size : {style, style + 1}) {
+        if (families.size() >= 2) {
+            const int first = indexOf(families.at(0));
+            const int second = indexOf(families.at(1));
+            loads += m_loads.Pair(size, sortStyle, first, second, script, take).loads;
+            // At the smaller size, the engine makes the second family's font
+            // anew for each first one it falls back from, and makes each
+            // twice as often as at the text's own size (counted with a
+            // desktop's fonts: some twenty matches for a line of four joins
+            // where four were counted).
+            if (size != style) {
+                const quint64 again = size ^ quint64(quint32(first)) << 32;
+                loads += m_loads.Pair(again, sortStyle, first, second, script, take).loads;
+            }
+        } else {
+            loads +=
+                m_loads.Alone(size, families.isEmpty() ? m_ownFamily : indexOf(families.front()), take).loads;
+        }
+        if (!shifted)
+            break;
+    }
+    return loads;
+}
+
 void PageFontLoads::LoadNext()
 {
     const qsizetype perTurn = PerTurn();
-    qsizetype met = 0;
-    for (; m_block.isValid(); m_block = m_block.next(), m_at = 0) {
-        // The script the engine gives the text here, as it itemises the
-        // block: characters common to all scripts, and marks, take that of
-        // the letter before them (those that lead the block, the script of
-        // none here).
-        QChar::Script script = QChar::Script_Common;
-        // The last letter before m_at: laid out from there, the rest of the
-        // block is itemised as it is in the block.
-        int from = 0;
-        // The end of the last fragment past m_at that met a font.
-        int through = m_at;
+    qsizetype loads = 0;
+    qsizetype looked = 0;
+    while (m_block.isValid()) {
+        // Laid out from the last letter before where the turn goes on in
+        // the block, the rest of the block is itemised as it is in the
+        // block: the engine gives characters common to all scripts, and
+        // marks, the script of the letter before them.
+        const int from = std::min(m_lastLetter, m_at);
+        // The end of the stretch whose fonts were met, where any were.
+        int through = -1;
         for (QTextBlock::iterator it = m_block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int start = fragment.position() - m_block.position();
             const int end = start + fragment.length();
+            if (end <= m_at)
+                continue;
             const QTextCharFormat format = fragment.charFormat();
-            const QString key = format.font().key() + QChar(u'\x1e') +
-                                format.fontFamilies().toStringList().join(QChar(u'\x1e')) + QChar(u'\x1e') +
-                                QString::number(int(format.verticalAlignment()));
             const QString text = fragment.text();
-            for (int at = 0; at < text.size();) {
+            // The script the fragment's fonts were last asked in, from its
+            // start: the same font in the same script is met once.
+            std::optional<QChar::Script> asked;
+            bool met = false;
+            bool enough = false;
+            int at = m_at - start;
+            while (at < text.size()) {
+                if (looked >= kCharactersPerTurn || loads >= perTurn) {
+                    enough = true;
+                    break;
+                }
                 const int place = start + at;
                 char32_t character = text.at(at).unicode();
                 if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
                     character = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
-                at += character > 0xFFFF ? 2 : 1;
                 const QChar::Script own = QChar::script(character);
                 const bool mark = QChar::isMark(character);
-                if (own > QChar::Script_Common && !(mark && script > QChar::Script_Common)) {
-                    script = own;
-                    if (place < m_at && !mark)
-                        from = place;
+                const bool letter = own > QChar::Script_Common && !(mark && m_script > QChar::Script_Common);
+                const QChar::Script script = letter ? own : m_script;
+                if (asked != script) {
+                    // A turn that met fonts already leaves those that would
+                    // take it past its share to the next.
+                    const qsizetype more = LoadsOf(format, script, false);
+                    if (more > 0 && loads > 0 && loads + more > perTurn) {
+                        enough = true;
+                        break;
+                    }
+                    LoadsOf(format, script, true);
+                    asked = script;
+                    loads += more;
+                    met = met || more > 0;
+                    if (more > 0)
+                        m_toHold.push_back({fragment, place, character > 0xFFFF ? 2 : 1,
+                                            letter || m_script <= QChar::Script_Common ? -1 : m_lastLetter});
                 }
-                if (place >= m_at && !m_met.contains(fontKey(key, script))) {
-                    m_met.insert(fontKey(key, script));
-                    ++met;
-                    through = end;
-                }
+                m_script = script;
+                if (letter && !mark)
+                    m_lastLetter = place;
+                at += character > 0xFFFF ? 2 : 1;
+                ++looked;
             }
-            if (met >= perTurn && end > m_at) {
-                LayOut(m_block, std::min(from, m_at), through);
-                m_at = through;
-                if (end >= m_block.length() - 1) {
-                    m_block = m_block.next();
-                    m_at = 0;
-                }
+            m_at = start + at;
+            if (met)
+                through = m_at;
+            if (enough) {
+                if (through > from)
+                    LayOut(m_block, from, through);
                 return;
             }
         }
-        if (through > m_at)
-            LayOut(m_block, std::min(from, m_at), through);
+        if (through > from)
+            LayOut(m_block, from, through);
+        NextBlock();
     }
 }
 
@@ -132,16 +201,9 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
         const int end = std::min(fragment.position() + fragment.length() - block.position(), to);
         if (start >= end)
             continue;
-        // The format with its font as the page's layout resolves it (in the
-        // document's default font, at the heading's size), set whole: a
-        // layout of its own resolves a size relative to the default font
-        // anew, in its own. A subscript or superscript takes the font at a
-        // smaller size besides.
-        QTextCharFormat format = fragment.charFormat();
-        const QFont font = format.font();
-        format.clearProperty(QTextFormat::FontSizeAdjustment);
-        format.setFont(font, QTextCharFormat::FontPropertiesAll);
-        formats.append({start - from, end - start, format});
+        // A subscript or superscript takes the font at a smaller size
+        // besides.
+        formats.append({start - from, end - start, LaidOut(fragment)});
     }
     QTextLayout layout(text, m_document->defaultFont(), m_device);
     QTextOption option;
@@ -157,6 +219,73 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
         const QRawFont font = run.rawFont();
         if (font.isValid() && !m_fonts.contains(font))
             m_fonts.append(font);
+    }
+    for (const ToHold& met : std::exchange(m_toHold, {}))
+        Hold(block, met);
+}
+
+QTextCharFormat PageFontLoads::LaidOut(const QTextFragment& fragment)
+{
+    // The format with its font as the page's layout resolves it (in the
+    // document's default font, at the heading's size), set whole: a layout
+    // of its own resolves a size relative to the default font anew, in its
+    // own.
+    QTextCharFormat format = fragment.charFormat();
+    const QFont font = format.font();
+    format.clearProperty(QTextFormat::FontSizeAdjustment);
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    return format;
+}
+
+void PageFontLoads::Hold(const QTextBlock& block, const ToHold& met)
+{
+    // The engine keeps the fonts it loaded for a format, with the families
+    // it falls back to for each script, only as long as a font of that
+    // format holds them: once it keeps more than it likes, it gives up the
+    // rest within a second or so, and loads them again for the page's
+    // layout (matching the second family of each pair of families anew).
+    // A font of the format is held here, and laid out once over the
+    // character that met it, after the letter that gives it its script: it
+    // finds what the layout loaded for the format in that script, and holds
+    // it. A subscript's or superscript's is held at its smaller size too.
+    const QTextCharFormat format = LaidOut(met.fragment);
+    QFont font = format.font().resolve(m_layoutFont);
+    QString letter;
+    QTextCharFormat letterFormat;
+    if (met.letter >= 0) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = fragment.position() - block.position();
+            if (met.letter >= start && met.letter < start + fragment.length()) {
+                letter = block.text().mid(
+                    met.letter, QChar::isHighSurrogate(block.text().at(met.letter).unicode()) ? 2 : 1);
+                letterFormat = LaidOut(fragment);
+                break;
+            }
+        }
+    }
+    const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
+                         format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    for (int size = 0; size < (shifted ? 2 : 1); ++size) {
+        if (size == 1) {
+            // As the engine makes a subscript's font smaller.
+            if (font.pointSize() != -1)
+                font.setPointSize(font.pointSize() * 2 / 3);
+            else
+                font.setPixelSize(font.pixelSize() * 2 / 3);
+        }
+        QTextLayout layout(letter + block.text().mid(met.place, met.length), font, m_device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(block.textDirection());
+        layout.setTextOption(option);
+        if (!letter.isEmpty())
+            layout.setFormats({{0, int(letter.size()), letterFormat}});
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(kOneLine);
+        layout.endLayout();
+        m_formatFonts.append(font);
     }
 }
 

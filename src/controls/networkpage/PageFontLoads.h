@@ -1,14 +1,18 @@
 #pragma once
 
+#include "controls/networkpage/EngineFontLoads.h"
+
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QRawFont>
-#include <QSet>
 #include <QString>
 #include <QTextBlock>
+#include <QTextCharFormat>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QPaintDevice;
 class QTextDocument;
@@ -34,10 +38,12 @@ namespace krax::controls {
 // their own, block by block (the engine takes a font for each run of text
 // by the script of the block's text around it), but only the stretches of
 // them that hold a font not met before: at each turn, until kFacesPerTurn
-// faces have been weighed for the fonts met, at least one of them. The page
-// is laid out as usual once all are loaded. Nothing of it is read by the
-// font configuration or the engine but its text and formats: a picture is
-// laid out as a space.
+// faces have been weighed for the fonts met (EngineFontLoads: a pair of
+// families has the engine load more than one), at least one of them, and
+// no further than kCharactersPerTurn characters past where the turn began.
+// The page is laid out as usual once all are loaded. Nothing of it is read
+// by the font configuration or the engine but its text and formats: a
+// picture is laid out as a space.
 class PageFontLoads
 {
 public:
@@ -45,6 +51,10 @@ public:
     // loaded in it: some twenty milliseconds of the thread (two for each
     // font with 3,000 faces installed), a tenth of the bound on a stretch.
     static constexpr qsizetype kFacesPerTurn = 32 * 1024;
+    // The characters a turn looks through at most for fonts not met: what a
+    // page's characters cost to look through grows with the page, whatever
+    // fonts it needs.
+    static constexpr qsizetype kCharactersPerTurn = 16 * 1024;
 
     // Whether a page for which the text engine loads so many fonts
     // (LayoutBudget::FontLoads) is to have them loaded ahead: where loading
@@ -64,7 +74,7 @@ public:
     PageFontLoads& operator=(const PageFontLoads&) = delete;
 
     // Loads the fonts of the next stretch of blocks, up to PerTurn() fonts
-    // met for the first time.
+    // met for the first time, or kCharactersPerTurn characters.
     void LoadNext();
     // Whether the fonts of every block are loaded.
     bool Loaded() const { return !m_block.isValid(); }
@@ -75,20 +85,58 @@ public:
     // the page is shown, none is loaded again for its layout, nor for a
     // layout at another size.
     QList<QRawFont> TakeFonts() { return std::exchange(m_fonts, {}); }
+    // The fonts of the page's formats, each holding what the engine loaded
+    // for it in each script (the families it falls back to among them): the
+    // engine gives those up too once no font of the format holds them.
+    QList<QFont> TakeFormatFonts() { return std::exchange(m_formatFonts, {}); }
 
 private:
     // Lays out the stretch of the block from `from` to `to`, as the page's
     // layout would lay it out in one line.
     void LayOut(const QTextBlock& block, int from, int to);
+    // The fragment's format as the layout is given it.
+    static QTextCharFormat LaidOut(const QTextFragment& fragment);
+    // Text of a fragment whose font was met for the first time in the
+    // script of its item: the fragment, the character's place in the block
+    // and its length, and the place of the letter before it that gave it
+    // its script (-1 for none).
+    struct ToHold
+    {
+        QTextFragment fragment;
+        int place = 0;
+        int length = 1;
+        int letter = -1;
+    };
+    // Holds the font of the text's format, with what the engine loaded for
+    // it in the script of its item.
+    void Hold(const QTextBlock& block, const ToHold& met);
+
+    // The fonts the engine loads for text of the format, in the script of
+    // its item, that it did not load before; noted as loaded where `take`.
+    qsizetype LoadsOf(const QTextCharFormat& format, QChar::Script script, bool take);
+    // Moves on to the start of the next block.
+    void NextBlock();
 
     std::unique_ptr<QTextDocument> m_document;
     QPaintDevice* m_device = nullptr;
-    // Where the next turn goes on: the block, and the place in it.
+    // The family the document's text is drawn in where its format names none.
+    int m_ownFamily = 0;
+    // Where the next turn goes on: the block, and the place in it; the
+    // script the engine gives the text there, and the place of the last
+    // letter before it, from which the rest of the block is itemised as it
+    // is in the block.
     QTextBlock m_block;
     int m_at = 0;
-    // Each format's font in each script met so far, by the font's key.
-    QSet<QString> m_met;
+    QChar::Script m_script = QChar::Script_Common;
+    int m_lastLetter = 0;
+    // The fonts met so far; the text whose fonts are to be held once the
+    // stretch they are in is laid out.
+    EngineFontLoads m_loads;
+    std::vector<ToHold> m_toHold;
+    // The font a layout's formats are resolved in.
+    QFont m_layoutFont;
     QList<QRawFont> m_fonts;
+    QList<QFont> m_formatFonts;
 };
 
 } // namespace krax::controls

@@ -204,6 +204,7 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
         return;
     TakeStyle(rebuilt.style);
     m_pageFonts.clear();
+    m_pageFormatFonts.clear();
     // Read into a document of their own, in the style just taken.
     if (PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
         m_fontsAhead =
@@ -230,6 +231,7 @@ void HTMLViewerTVX::timerEvent(QTimerEvent* event)
         return;
     const FontsAhead ahead = std::move(*std::exchange(m_fontsAhead, std::nullopt));
     m_pageFonts = ahead.loads->TakeFonts();
+    m_pageFormatFonts = ahead.loads->TakeFormatFonts();
     WriteAndShow(ahead.file, foundation::Text(ahead.page, foundation::TextEncoding::UTF8));
 }
 

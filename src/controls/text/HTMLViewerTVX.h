@@ -193,6 +193,7 @@ private:
     QBasicTimer m_fontTurns;
     // The fonts loaded ahead for the page shown, held while it is.
     QList<QRawFont> m_pageFonts;
+    QList<QFont> m_pageFormatFonts;
 };
 
 } // namespace krax::controls

@@ -344,12 +344,21 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral(" "), box));
     EXPECT_EQ(drawn[4], std::make_pair(QStringLiteral("and"), QString()));
 
-    // In the item of a Hindi word no font has, it is a box too: the engine
-    // takes no installed font for Devanagari.
+    // In the item of a Hindi word no font has, the engine takes no
+    // installed font for Devanagari, but the program's font of boxes: the
+    // full stop is drawn from a font that has it, which that font falls
+    // back to, and the space after it from the box font.
     QTextDocument hindiDocument;
     readIn(hindiDocument, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
-    EXPECT_EQ(inUtf8(drawnFrom(hindiDocument)),
-              inUtf8({{hindi + QStringLiteral("\u3002 "), box}, {QStringLiteral("and"), QString()}}));
+    EXPECT_EQ(inUtf8(drawnFrom(hindiDocument)), inUtf8({{hindi, box},
+                                                        {QStringLiteral("\u3002"), QString()},
+                                                        {QStringLiteral(" "), box},
+                                                        {QStringLiteral("and"), QString()}}));
+    const QTextCursor stop(hindiDocument.find(QStringLiteral("\u3002")));
+    const QStringList families = stop.charFormat().fontFamilies().toStringList();
+    ASSERT_EQ(families.size(), 2);
+    EXPECT_EQ(families.front(), box);
+    EXPECT_TRUE(aloneFont(families.back()).supportsCharacter(fullStop)) << families.back().toStdString();
 }
 
 TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNoSearchForAnother)

@@ -308,7 +308,9 @@ TEST(DesktopFontsChild, ShowsEmojiAndSymbolsAfterEachScriptWithNoSearch)
     int matches = 0;
     {
         const krax::test::FontSearches searches;
+        const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
         showWhole(view, pageOfEveryStyle(lines));
+        qInstallMessageHandler(previous);
         named = familiesNamed(*view.document());
         opened = searches.OpenedFiles();
         matched = searches.MatchedFamilies();
@@ -335,39 +337,40 @@ TEST(DesktopFontsChild, ShowsEmojiAndSymbolsAfterEachScriptWithNoSearch)
     std::fflush(stdout);
 }
 
-TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
+// Each cluster of the page of every style against the same page as the
+// engine draws it unmarked, added to the counts.
+struct StyleCounts
 {
-    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
-        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
-    const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
-    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
-    showWhole(view, pageOfEveryStyle());
-    QTextDocument& document = *view.document();
-    const int refused = g_refused;
-    qInstallMessageHandler(previous);
+    int lines = 0;
+    int clusters = 0;
+    int glyphs = 0;
+    int searched = 0;
+    QStringList unlike;
+    QStringList unmarkedBoxes; // drawn with a glyph where the engine unmarked draws a box
+    // The clusters drawn as boxes, and all, by the script of their line.
+    std::map<QString, std::pair<int, int>> boxes;
+};
 
+void countStyles(HTMLViewerTVX& view, const QStringList& lines, StyleCounts& counts)
+{
+    QTextDocument& document = *view.document();
     // Each cluster against the same page as the engine draws it unmarked:
     // a glyph where the engine draws one from the face it loads for the
     // style and takes for the line's script, and a box wherever it draws
     // one. Where it refuses the face of every family for the style, it looks
     // through every font and face, and may draw some of the line from one it
     // loads for no script (digits, letters unshaped, or the regular face of
-    // a family made bold) where the view draws boxes (ClusterFonts).
+    // a family made bold) where the view draws boxes; and where it finds
+    // none, it draws boxes where the view may draw glyphs of a family that
+    // has them, which it names for no script (ClusterFonts).
     QFile rebuilt(view.source().toLocalFile());
     ASSERT_TRUE(rebuilt.open(QIODevice::ReadOnly));
     const std::vector<std::vector<Unmarked>> unmarked =
         drawnUnmarked(document, QString::fromUtf8(rebuilt.readAll()));
     ASSERT_EQ(unmarked.size(), std::size_t(document.blockCount()));
     const QString text = document.toPlainText();
-    int lines = 0;
-    for (const QString& line : kScriptLines)
-        lines += int(text.count(line));
-    int clusters = 0;
-    int glyphs = 0;
-    int searched = 0;
-    QStringList unlike;
-    // The clusters drawn as boxes, and all, by the script of their line.
-    std::map<QString, std::pair<int, int>> boxes;
+    for (const QString& line : lines)
+        counts.lines += int(text.count(line));
     const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const std::vector<Unmarked>& reference = unmarked[std::size_t(block.blockNumber())];
@@ -379,36 +382,75 @@ TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
             const QString drawn = block.text().mid(cluster.start, cluster.end - cluster.start);
             if (drawn.trimmed().isEmpty())
                 continue;
-            ++clusters;
+            ++counts.clusters;
             const bool glyph = glyphFont(*block.layout(), cluster).isValid();
-            glyphs += glyph ? 1 : 0;
+            counts.glyphs += glyph ? 1 : 0;
             // Named by the script's number in Qt's list (QChar::Script).
             std::pair<int, int>& ofScript =
-                boxes[QStringLiteral("script %1").arg(int(scriptOf(block.text())))];
+                counts.boxes[QStringLiteral("script %1").arg(int(scriptOf(block.text())))];
             ofScript.first += glyph ? 0 : 1;
             ++ofScript.second;
-            searched += reference[index].glyph && !reference[index].taken ? 1 : 0;
+            counts.searched += reference[index].glyph && !reference[index].taken ? 1 : 0;
             if (glyph == reference[index].glyph || (!glyph && !reference[index].taken))
                 continue;
             const QFont font = block.begin().fragment().charFormat().font();
-            unlike.append(
-                drawn +
-                (glyph ? QStringLiteral(" a glyph, not a box,") : QStringLiteral(" a box, not a glyph,")) +
-                QStringLiteral(" in ") + block.text() +
-                QStringLiteral(" (weight %1%2)")
-                    .arg(font.weight())
-                    .arg(font.italic() ? QStringLiteral(", italic") : QString()));
+            const QString where = drawn + QStringLiteral(" in ") + block.text() +
+                                  QStringLiteral(" (weight %1%2)")
+                                      .arg(font.weight())
+                                      .arg(font.italic() ? QStringLiteral(", italic") : QString());
+            if (glyph)
+                counts.unmarkedBoxes.append(where);
+            else
+                counts.unlike.append(where);
         }
     }
+}
+
+TEST(DesktopFontsChild, ShowsAPageOfEachOpenTypeScriptInEveryStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    StyleCounts counts;
+    QStringList unnamed;
+    int matches = 0;
+    // In parts of a few scripts each, every one shown whole: a part's every
+    // line in every style has the engine make some two hundred fonts.
+    constexpr qsizetype kScriptsInAPart = 5;
+    for (qsizetype first = 0; first < kScriptLines.size(); first += kScriptsInAPart) {
+        const QStringList lines = kScriptLines.mid(first, kScriptsInAPart);
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        const krax::test::FontSearches searches;
+        const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
+        showWhole(view, pageOfEveryStyle(lines));
+        qInstallMessageHandler(previous);
+        // No font matched but of the families the page is drawn from.
+        std::set<QString> named = familiesNamed(*view.document());
+        named.insert(InstalledFonts::MonospacedFamily());
+        named.insert(MissingGlyphFont::Family());
+        for (const QString& family : searches.MatchedFamilies()) {
+            if (!named.count(family))
+                unnamed.append(family);
+        }
+        matches += searches.Matches();
+        countStyles(view, lines, counts);
+        if (HasFatalFailure())
+            break;
+    }
+    const int refused = g_refused;
     QStringList boxed;
-    for (const auto& [script, counts] : boxes) {
-        if (counts.first > 0)
-            boxed.append(QStringLiteral("%1 %2 of %3").arg(script).arg(counts.first).arg(counts.second));
+    for (const auto& [script, ofScript] : counts.boxes) {
+        if (ofScript.first > 0)
+            boxed.append(QStringLiteral("%1 %2 of %3").arg(script).arg(ofScript.first).arg(ofScript.second));
     }
     std::printf(
-        "refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nsearched: %d\nunlike: %lld %s\nboxes: %s\n",
-        refused, lines, clusters, glyphs, searched, qlonglong(unlike.size()),
-        qPrintable(unlike.join(QStringLiteral(" | ")).left(600)), qPrintable(boxed.join(u", ")));
+        "refused: %d\nlines: %d\nclusters: %d\nglyphs: %d\nsearched: %d\nunlike: %lld %s\n"
+        "glyphs for unmarked boxes: %lld %s\nboxes: %s\nstyle matches: %d\nstyle matched unnamed: "
+        "%lld %s\n",
+        refused, counts.lines, counts.clusters, counts.glyphs, counts.searched,
+        qlonglong(counts.unlike.size()), qPrintable(counts.unlike.join(QStringLiteral(" | ")).left(600)),
+        qlonglong(counts.unmarkedBoxes.size()),
+        qPrintable(counts.unmarkedBoxes.join(QStringLiteral(" | ")).left(600)), qPrintable(boxed.join(u", ")),
+        matches, qlonglong(unnamed.size()), qPrintable(unnamed.join(QStringLiteral(" | ")).left(400)));
     std::fflush(stdout);
 }
 
@@ -606,6 +648,11 @@ void expectDrawnAsUnmarked(const krax::test::ChildTestRun& child, int& clusters,
     EXPECT_EQ(value("refused").toInt(), 0);
     EXPECT_EQ(value("lines").toInt(), kScriptLines.size() * 16);
     EXPECT_EQ(value("unlike").section(u' ', 0, 0).toInt(), 0) << value("unlike").toStdString();
+    // Drawing them the view looked through no font the page is not drawn
+    // from.
+    ASSERT_FALSE(value("style matches").isEmpty()) << child.output.toStdString();
+    EXPECT_EQ(value("style matched unnamed").section(u' ', 0, 0).toInt(), 0)
+        << value("style matched unnamed").toStdString();
     clusters = value("clusters").toInt();
     glyphs = value("glyphs").toInt();
 }
@@ -630,13 +677,15 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
     if (HasFatalFailure())
         return;
     const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
-    // Most with glyphs (but Thaana's, which no family the engine takes has).
-    EXPECT_GT(glyphs, clusters / 2);
-    EXPECT_LT(glyphs, clusters);
+    // Every cluster with a glyph: a family of the set has every script's,
+    // Thaana's too, which the engine takes no family of the set for (Noto
+    // Sans Thaana has no GSUB table), and draws from that family where the
+    // program's own font of boxes, which it takes, lacks them.
+    EXPECT_EQ(glyphs, clusters) << "boxes: " << value("boxes").toStdString();
+    EXPECT_EQ(value("boxes"), QString());
     RecordProperty("clusters", clusters);
     RecordProperty("glyphs", glyphs);
-    // Which scripts' clusters are boxes, for the record.
-    RecordProperty("boxes", value("boxes").toStdString());
+    RecordProperty("glyphs for unmarked boxes", value("glyphs for unmarked boxes").toStdString());
     // No family matched, no font opened, but those the page is drawn from.
     ASSERT_FALSE(value("matches").isEmpty()) << output.toStdString();
     EXPECT_EQ(value("matched unnamed").section(u' ', 0, 0).toInt(), 0)

@@ -5,6 +5,7 @@
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "ShownPage.h"
+#include "controls/networkpage/EngineFontLoads.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/InstalledFonts.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <utility>
 
+using krax::controls::EngineFontLoads;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
@@ -36,16 +38,48 @@ QString hardPage(const std::string& name)
     return {};
 }
 
+// A word of each of forty scripts (two letters from the start of its
+// block), each joined to symbols that the script's families mostly lack:
+// each such join is drawn from a pair of families, the script's and one
+// that has the symbol, in each style.
+const std::vector<char32_t> kScriptLetters = {0x0710, 0x0780, 0x0915, 0x0995, 0x0A15, 0x0A95, 0x0B15, 0x0B95,
+                                              0x0C15, 0x0C95, 0x0D15, 0x0D9A, 0x1780, 0x07CA, 0x03B1, 0x0431,
+                                              0x0561, 0x05D0, 0x0628, 0x0E01, 0x0E81, 0x0F40, 0x1000, 0x10D0,
+                                              0xAC00, 0x1200, 0x13A0, 0x1401, 0x1820, 0x4E00, 0x3042, 0x30A2,
+                                              0xA000, 0x2D30, 0xA500, 0xA984, 0x1B05, 0x1C5A, 0x1A20, 0xA6A0};
+const std::u32string kJoinedSymbols = U"\u2190\u2200\u2300\u2713\u2605\u260e\u266b\u26a0\u2211\u221e"
+                                      U"\u2248\u2260\u2295\u2318\u23ce\u2600\u2602\u2660\u2665\u2666";
+
+// Each script's word joined to each of `symbols` symbols, a line of them
+// for each script, in each of the styles.
+QString pairsPage(int symbols, const std::vector<std::pair<QString, QString>>& styles)
+{
+    QString body;
+    for (const auto& [open, close] : styles) {
+        for (const char32_t first : kScriptLetters) {
+            const char32_t letters[] = {first, first + 1};
+            body += open;
+            for (int symbol = 0; symbol < symbols; ++symbol)
+                body += QString::fromUcs4(letters, 2) +
+                        QString::fromUcs4(&kJoinedSymbols[std::size_t(symbol)], 1) + QChar(u' ');
+            body += close;
+        }
+    }
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
 // What showing a page cost the view's thread in fonts matched by the font
-// configuration, turn by turn of the event loop: from the answer handed over
-// until the page is laid out whole and painted.
+// configuration, and sorts of every font, turn by turn of the event loop:
+// from the answer handed over until the page is laid out whole and painted.
 struct Turns
 {
     int count = 0;
     int mostMatches = 0; // in one turn
+    int mostLoads = 0;   // in one turn, the matches and the sorts counted as EngineFontLoads counts them
     int matches = 0;     // in all
+    int sorts = 0;       // in all
     int untilShown = 0;  // turns until the view showed the page
-    int fromShown = 0;   // matches in the turn that showed it, and after
+    int fromShown = 0;   // matches and sorts in the turn that showed it, and after
 };
 
 Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
@@ -53,17 +87,22 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
     const krax::test::FontSearches searches;
     Turns turns;
     int before = 0;
+    int sortsBefore = 0;
     const auto turnEnded = [&] {
         ++turns.count;
-        turns.mostMatches = std::max(turns.mostMatches, searches.Matches() - before);
+        const int matches = searches.Matches() - before;
+        const int sorts = searches.Sorts() - sortsBefore;
+        turns.mostMatches = std::max(turns.mostMatches, matches);
+        turns.mostLoads = std::max(turns.mostLoads, matches + int(EngineFontLoads::kSortLoads) * sorts);
         before = searches.Matches();
+        sortsBefore = searches.Sorts();
     };
     const krax::test::HangWatchdog watchdog("the page shown", std::chrono::seconds(120));
     view.LoadTemporaryPageTVX(page);
     turnEnded();
     int beforeShown = 0;
     while (view.PagePending()) {
-        beforeShown = searches.Matches();
+        beforeShown = searches.Matches() + searches.Sorts();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         turnEnded();
     }
@@ -75,15 +114,17 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
     view.grab();
     turnEnded();
     turns.matches = searches.Matches();
-    turns.fromShown = turns.matches - beforeShown;
+    turns.sorts = searches.Sorts();
+    turns.fromShown = turns.matches + turns.sorts - beforeShown;
     return turns;
 }
 
 void print(const char* name, const Turns& turns)
 {
-    std::printf("%s turns: %d\n%s until shown: %d\n%s most matches: %d\n%s matches: %d\n%s from shown: %d\n",
-                name, turns.count, name, turns.untilShown, name, turns.mostMatches, name, turns.matches, name,
-                turns.fromShown);
+    std::printf("%s turns: %d\n%s until shown: %d\n%s most matches: %d\n%s most loads: %d\n%s matches: %d\n"
+                "%s sorts: %d\n%s from shown: %d\n",
+                name, turns.count, name, turns.untilShown, name, turns.mostMatches, name, turns.mostLoads,
+                name, turns.matches, name, turns.sorts, name, turns.fromShown);
 }
 
 } // namespace
@@ -101,11 +142,20 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
     std::printf("faces: %d\nper turn: %lld\n", InstalledFonts::FaceCount(),
                 qlonglong(PageFontLoads::PerTurn()));
     // Headings in thirteen scripts, and words in ten in a style of their own
-    // each, subscripts among them (whose font the engine takes at two sizes).
-    for (const auto& [name, page] : {std::pair("headings", "headings-no-font.html"),
-                                     std::pair("variants", "many-variants-no-font.html")}) {
-        const QString text = hardPage(page);
-        ASSERT_FALSE(text.isEmpty()) << page;
+    // each, subscripts among them (whose font the engine takes at two sizes);
+    // and words of forty scripts joined to symbols, each join drawn from a
+    // pair of families, in a paragraph, a heading, bold, italic and
+    // preformatted text, and in a subscript.
+    const QString pairs = pairsPage(4, {{QStringLiteral("<p>"), QStringLiteral("</p>")},
+                                        {QStringLiteral("<h2>"), QStringLiteral("</h2>")},
+                                        {QStringLiteral("<p><b>"), QStringLiteral("</b></p>")},
+                                        {QStringLiteral("<p><i>"), QStringLiteral("</i></p>")},
+                                        {QStringLiteral("<pre>"), QStringLiteral("</pre>")},
+                                        {QStringLiteral("<p>x<sub>"), QStringLiteral("</sub></p>")}});
+    for (const auto& [name, text] :
+         {std::pair("headings", hardPage("headings-no-font.html")),
+          std::pair("variants", hardPage("many-variants-no-font.html")), std::pair("pairs", pairs)}) {
+        ASSERT_FALSE(text.isEmpty()) << name;
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
         view.resize(800, 600);
         print(name, showTurnByTurn(view, text));
@@ -145,14 +195,17 @@ TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
     std::printf("%s", qPrintable(child.output));
     ASSERT_GT(value(QStringLiteral("faces")), 2000);
     const int perTurn = value(QStringLiteral("per turn"));
-    // Loaded over turns before the page was shown; no turn matched more than
-    // two fonts (a subscript's takes two sizes) for each it may load.
-    for (const QString& name : {QStringLiteral("headings"), QStringLiteral("variants")}) {
+    // Loaded over turns before the page was shown; no turn had the faces
+    // weighed more often than it may (a pair of families has them weighed
+    // for each, and sorted), but for what a font may need beyond the
+    // turn's share.
+    for (const QString& name :
+         {QStringLiteral("headings"), QStringLiteral("variants"), QStringLiteral("pairs")}) {
         const auto of = [&](const char* figure) {
             return value(name + QChar(u' ') + QString::fromLatin1(figure));
         };
         EXPECT_GT(of("until shown"), 3) << name.toStdString();
-        EXPECT_LE(of("most matches"), 2 * perTurn) << name.toStdString();
+        EXPECT_LE(of("most loads"), perTurn + EngineFontLoads::kSortLoads) << name.toStdString();
         EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
         // And they were the fonts the page's layout takes: it loaded none.
         EXPECT_EQ(of("from shown"), 0) << name.toStdString();
