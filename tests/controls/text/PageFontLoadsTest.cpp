@@ -6,15 +6,19 @@
 #include "HardPages.h"
 #include "ShownPage.h"
 #include "controls/networkpage/LayoutSteps.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/InstalledFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -281,4 +285,76 @@ TEST(PageFontLoadsTest, EveryFontOfAPageIsLoadedAheadWhereverTheTurnsStop)
         EXPECT_GT(value("page matches"), 10) << what << "\n" << child.output.toStdString();
         EXPECT_EQ(value("page from shown"), 0) << what << "\n" << child.output.toStdString();
     }
+}
+
+// The matches of fonts as each turn of a timer of the object begins.
+class MatchesAtTurns : public QObject
+{
+public:
+    explicit MatchesAtTurns(const krax::test::FontSearches& searches)
+        : m_searches(searches)
+    {}
+
+    std::vector<int> atTurns;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            atTurns.push_back(m_searches.Matches());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const krax::test::FontSearches& m_searches;
+};
+
+// A page rebuilt elsewhere (as a fuzz target rebuilds pages) and shown as the
+// view shows the page its thread rebuilt, with the fonts the rebuild counted:
+// they are loaded ahead, a few at each turn, and the turn that shows the
+// page, and its layout and first paint after, load none.
+TEST(PageFontLoadsRebuiltChild, ShowsAPageRebuiltElsewhereWithItsFontsLoadedAhead)
+{
+    if (qEnvironmentVariableIsEmpty(kChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const QString text = hardPage("headings-no-font.html");
+    ASSERT_FALSE(text.isEmpty());
+    const std::atomic<bool> never = false;
+    krax::controls::NetworkPageRebuilder::Spent spent;
+    const std::optional<QByteArray> rebuilt = krax::controls::NetworkPageRebuilder::Rebuild(
+        QByteArrayView(text.toUtf8()), never, krax::controls::NetworkPageRebuilder::Limits(), spent);
+    ASSERT_TRUE(rebuilt);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(522, 341);
+    view.show();
+    QCoreApplication::processEvents();
+    const krax::test::FontSearches searches;
+    MatchesAtTurns turns(searches);
+    view.installEventFilter(&turns);
+    ASSERT_TRUE(krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, *rebuilt, spent.fontLoads));
+    view.removeEventFilter(&turns);
+    EXPECT_FALSE(view.PagePending());
+    const int shown = searches.Matches();
+    view.document()->documentLayout()->documentSize();
+    view.grab();
+    std::printf("turns: %zu\nmatches: %d\nmatches to show: %d\nmatches to lay out: %d\n",
+                turns.atTurns.size(), shown, shown - (turns.atTurns.empty() ? 0 : turns.atTurns.back()),
+                searches.Matches() - shown);
+    std::fflush(stdout);
+}
+
+TEST(PageFontLoadsTest, APageRebuiltElsewhereIsShownWithItsFontsLoadedAhead)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("PageFontLoadsRebuiltChild.*"), kChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* figure) {
+        return child.Value(QString::fromLatin1(figure)).toInt();
+    };
+    // Loaded over turns, and all of them before the page was shown.
+    EXPECT_GT(value("turns"), 3) << child.output.toStdString();
+    EXPECT_GT(value("matches"), value("turns")) << child.output.toStdString();
+    EXPECT_EQ(value("matches to show"), 0) << child.output.toStdString();
+    EXPECT_EQ(value("matches to lay out"), 0) << child.output.toStdString();
 }
