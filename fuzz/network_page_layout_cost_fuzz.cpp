@@ -32,10 +32,12 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -87,12 +89,30 @@ constexpr std::chrono::nanoseconds kStretch = inThisBuild(kStretchInTheProgram);
 // for the inputs the runs try it takes a small share of this.
 constexpr std::chrono::nanoseconds kMostForAnInput = inThisBuild(1s);
 
-// Shows the page in a view of the notice window's, made for it: read in,
-// laid out whole in one go at the view's own width, and the view's first
-// screen painted as its first paint does; answers what that cost this thread. The
-// view lays a page out in steps, each a stretch of its own: the whole of
-// them together bounds each one.
-std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
+// A page rebuilt as the view's thread rebuilds it, with the fonts the text
+// engine loads for it.
+struct Rebuilt
+{
+    QByteArray page;
+    qsizetype fontLoads = 0;
+};
+
+Rebuilt rebuild(QByteArrayView input)
+{
+    static const std::atomic<bool> never = false;
+    NetworkPageRebuilder::Spent spent;
+    std::optional<QByteArray> page =
+        NetworkPageRebuilder::Rebuild(input, never, NetworkPageRebuilder::Limits(), spent);
+    return {page.value_or(QByteArray()), spent.fontLoads};
+}
+
+// Shows the page in a view of the notice window's, made for it: its fonts
+// loaded ahead a few at each turn where the view loads them so (with many
+// fonts installed), read in, laid out whole in one go at the view's own
+// width, and the view's first screen painted as its first paint does;
+// answers what that cost this thread. The view lays a page out in steps,
+// each a stretch of its own: the whole of them together bounds each one.
+std::chrono::nanoseconds layOutAndPaint(const Rebuilt& rebuilt)
 {
     // One view for the whole run, as the notice window keeps its view for
     // every page it is given: what Qt keeps of a view once shown (its
@@ -101,11 +121,21 @@ std::chrono::nanoseconds layOutAndPaint(const QByteArray& page)
     if (!view.isVisible()) {
         view.resize(kViewSize);
         view.show();
-        // Hidden at exit while what Qt made as it showed it still stands.
-        std::atexit([] { view.hide(); });
+        // Its showing handled, as the turns that load a page's fonts ahead
+        // handle events: what Qt makes for that is made now, before the
+        // view's hiding at exit is arranged, and so still stands then.
+        QCoreApplication::processEvents();
+        // Hidden at exit while what Qt made as it showed it still stands;
+        // its page given up first, so that no text of it is laid out again as
+        // it loses the focus (the fonts Qt made for a page whose fonts were
+        // loaded ahead may be gone by then).
+        std::atexit([] {
+            view.clear();
+            view.hide();
+        });
     }
     const std::chrono::nanoseconds start = krax::bench::threadTime();
-    if (!krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, page))
+    if (!krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, rebuilt.page, rebuilt.fontLoads))
         fault("no temporary file for the page", QDir::tempPath());
     view.document()->documentLayout()->documentSize();
     view.grab();
@@ -154,7 +184,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // nor taken for its leak (fontconfig's own tables are never freed).
     const QString warm = QStringLiteral("<h1>Warm</h1><p>up <b>the</b> <i>fonts</i></p><p>%1</p>")
                              .arg(krax::test::hostile::manyScriptsText());
-    layOutAndPaint(NetworkPageRebuilder::Rebuild(QByteArrayView(warm.toUtf8())));
+    layOutAndPaint(rebuild(QByteArrayView(warm.toUtf8())));
     return 0;
 }
 
@@ -174,8 +204,9 @@ Shown show(QByteArrayView input)
 {
     const std::chrono::nanoseconds start = krax::bench::threadTime();
     Shown shown;
-    shown.page = NetworkPageRebuilder::Rebuild(input);
-    shown.layout = layOutAndPaint(shown.page);
+    const Rebuilt rebuilt = rebuild(input);
+    shown.page = rebuilt.page;
+    shown.layout = layOutAndPaint(rebuilt);
     shown.whole = krax::bench::threadTime() - start;
     return shown;
 }

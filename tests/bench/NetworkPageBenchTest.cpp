@@ -141,18 +141,21 @@ TEST(NetworkPageBenchTest, APageMadeSlowOnPurposeIsTooSlowInEveryStretch)
 // Under a relative bound the reference is measured five times, four before
 // the one page given and one after it, each a row of its own; the bound in
 // each window is twice the median of its busiest stretches there, printed
-// with how they spread; and the page, each of its paints made 200 ms slower
-// (well past twice the reference on an ordinary machine), is called TOO SLOW
-// in each stretch past that bound, and the run fails. What is checked is
-// that each verdict follows from the figures printed beside it: a machine on
-// which the reference took more than 100 ms would see the page pass, as it
-// should.
+// with how they spread; and the page, each of its paints made 400 ms slower,
+// is called TOO SLOW in each stretch past that bound, and the run fails.
+// Each verdict follows from the figures printed beside it; and as the
+// reference is not slowed (its busiest stretch, at most 130 ms on a loaded
+// machine, stays well under the slowing of a single paint), the bound stays
+// under 400 ms and every stretch of the page, each of which paints it, is
+// past it. A reference slowed with the page would move the bound past the
+// page and hide the very fault the bound is for.
 TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredThroughTheRun)
 {
+    constexpr double kSlowPaintMs = 400;
     const QTemporaryDir folder;
     const QString page = writtenPage(folder);
-    const BenchRun run =
-        runBench(page, {QStringLiteral("--relative-bound"), QStringLiteral("--slow-paint-ms=200")});
+    const BenchRun run = runBench(
+        page, {QStringLiteral("--relative-bound"), QStringLiteral("--slow-paint-ms=%1").arg(kSlowPaintMs)});
     ASSERT_TRUE(run.finished);
     const std::string output = run.output.toStdString();
     const QString name = QString::fromLatin1(kPageName);
@@ -165,6 +168,8 @@ TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredT
             const QString row = run.Row(reference, window);
             ASSERT_TRUE(row.endsWith(QStringLiteral(" reference"))) << output;
             busiest.push_back(figuresOf(row, reference, window).back());
+            // Not slowed: no paint of it took the slowing.
+            EXPECT_LT(busiest.back(), kSlowPaintMs / 2) << row.toStdString();
             // Four before the page, one after.
             EXPECT_EQ(run.RowAt(reference, window) < run.RowAt(name, window), measurement < 5) << output;
         }
@@ -195,12 +200,16 @@ TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredT
                 over.append(kStretches[qsizetype(figure)]);
         }
         anyOver = anyOver || !over.isEmpty();
+        EXPECT_EQ(over.join(QStringLiteral(", ")).toStdString(),
+                  kStretches.join(QStringLiteral(", ")).toStdString())
+            << row.toStdString();
         const QString verdict = over.isEmpty()
                                     ? QStringLiteral("ok")
                                     : QStringLiteral("TOO SLOW: ") + over.join(QStringLiteral(", "));
         EXPECT_TRUE(row.endsWith(u' ' + verdict))
             << verdict.toStdString() << " expected of " << row.toStdString();
     }
+    EXPECT_TRUE(anyOver) << output;
     EXPECT_EQ(run.exitCode, anyOver ? 1 : 0) << output;
     RecordProperty("page_over_the_bound", anyOver ? 1 : 0);
 }

@@ -1,8 +1,16 @@
 #include "platform/FamilyFaces.h"
 
+#include "ChildTestRun.h"
+
+#include <QFont>
+#include <QRawFont>
+
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <hb.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -149,4 +157,104 @@ TEST(FamilyFacesTest, ClassesAWeightAsTheNearerOfNormalAndBold)
     EXPECT_EQ(Style::Of(600, false), (Style{true, false}));
     for (int index = 0; index < Style::kCount; ++index)
         EXPECT_EQ(Style::At(index).Index(), index);
+}
+
+namespace {
+
+// Set in the child that compares with the faces the text engine loads from a
+// desktop's font set.
+constexpr char kLoadedFacesChild[] = "KRAX_FAMILY_FACES_LOADED_CHILD";
+
+using Blob = std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)>;
+using Face = std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)>;
+
+// What tells one face from another: its header (revision, dates, checksum)
+// and its names, as the file holds them.
+QByteArray identityOf(hb_face_t* face)
+{
+    QByteArray identity;
+    for (const hb_tag_t tag : {HB_TAG('h', 'e', 'a', 'd'), HB_TAG('n', 'a', 'm', 'e')}) {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(table, &length);
+        identity += QByteArray(data, qsizetype(length));
+        hb_blob_destroy(table);
+    }
+    return identity;
+}
+
+QByteArray identityOf(const QRawFont& font)
+{
+    return font.fontTable("head") + font.fontTable("name");
+}
+
+// The face of the set at that place, as its file holds it.
+QByteArray identityOf(const FcPattern* font)
+{
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        return {};
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    const Blob blob(hb_blob_create_from_file_or_fail(reinterpret_cast<const char*>(file)), &hb_blob_destroy);
+    if (!blob)
+        return {};
+    // The high bits of the index name an instance of a variable font.
+    const Face face(hb_face_create(blob.get(), unsigned(index & 0xFFFF)), &hb_face_destroy);
+    return identityOf(face.get());
+}
+
+} // namespace
+
+// Every family of a desktop's font set in each style: the face the text
+// engine loads for it (asked for the family alone, in the weight and slant)
+// is one of those FamilyFaces gives.
+TEST(FamilyFacesChild, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kLoadedFacesChild))
+        GTEST_SKIP() << "only run as the child of FamilyFacesTest";
+    const FcFontSet* const installed = FcConfigGetFonts(nullptr, FcSetSystem);
+    ASSERT_NE(installed, nullptr);
+    const FamilyFaces faces(*installed);
+    std::map<int, QByteArray> identities; // of the faces given, by their place in the set
+    int asked = 0;
+    int missed = 0;
+    for (int family = 0; family < krax::platform::InstalledFonts::FamilyCount(); ++family) {
+        const QString name = krax::platform::InstalledFonts::Family(family);
+        for (int index = 0; index < Style::kCount; ++index) {
+            const Style style = Style::At(index);
+            QFont font(name);
+            font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+            font.setItalic(style.italic);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            const QByteArray loaded = identityOf(QRawFont::fromFont(font));
+            ++asked;
+            bool given = false;
+            for (const int place : faces.Loaded(name, style)) {
+                auto [known, added] = identities.try_emplace(place);
+                if (added)
+                    known->second = identityOf(installed->fonts[place]);
+                given = given || known->second == loaded;
+            }
+            if (!given) {
+                ++missed;
+                std::printf("missed: %s bold %d italic %d\n", qPrintable(name), int(style.bold),
+                            int(style.italic));
+            }
+        }
+    }
+    std::printf("asked: %d\nmissed: %d\n", asked, missed);
+    std::fflush(stdout);
+}
+
+TEST(FamilyFacesTest, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyleOfADesktop)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("FamilyFacesChild.*"), kLoadedFacesChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    // Every family of the set, in each of the four styles.
+    EXPECT_GT(child.Value(QStringLiteral("asked")).toInt(), 400 * Style::kCount)
+        << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("missed")), QStringLiteral("0")) << child.output.toStdString();
 }

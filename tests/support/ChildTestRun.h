@@ -54,21 +54,24 @@ inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironme
 
 // Runs the tests of this program that `filter` names in a child that sees
 // the desktop's font set (`make desktop-fonts`) through FONTCONFIG_FILE, with
-// `childVariable` set so that it knows itself for that child. Where the set
+// `childVariable` set so that it knows itself for that child (to
+// `childValue`, for a child that does one of several things). Where the set
 // is missing nothing runs: `finished` is false and `output` says so.
 // Runs the child tests the filter names with the fonts the configuration
 // names, the child variable set.
 inline ChildTestRun runChildTestsWithFonts(const QString& configuration, const QString& filter,
-                                           const char* childVariable, int limitMs)
+                                           const char* childVariable, int limitMs,
+                                           const QString& childValue = QStringLiteral("1"))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(childVariable), childValue);
     return runChildTests(filter, environment, limitMs);
 }
 
 inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const char* childVariable,
-                                                  int limitMs)
+                                                  int limitMs,
+                                                  const QString& childValue = QStringLiteral("1"))
 {
     const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
     if (!QFile::exists(configuration)) {
@@ -77,7 +80,7 @@ inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const c
                          QStringLiteral(": `make desktop-fonts` unpacks it");
         return missing;
     }
-    return runChildTestsWithFonts(configuration, filter, childVariable, limitMs);
+    return runChildTestsWithFonts(configuration, filter, childVariable, limitMs, childValue);
 }
 
 } // namespace krax::test

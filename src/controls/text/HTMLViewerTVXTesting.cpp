@@ -1,5 +1,7 @@
 #include "controls/text/HTMLViewerTVXTesting.h"
 
+#include <QCoreApplication>
+
 namespace krax::controls {
 
 void HTMLViewerTVXTesting::SetRebuildHook(HTMLViewerTVX& view, RebuildingThreadTesting::Hook hook)
@@ -13,12 +15,18 @@ void HTMLViewerTVXTesting::SetRebuildHook(HTMLViewerTVX& view, RebuildingThreadT
     };
 }
 
-bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt)
+bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt,
+                                           qsizetype fontLoads)
 {
     const std::optional<platform::FolderItem> file = view.NewPageFile();
     if (!file)
         return false;
-    view.ShowRebuiltIn(*file, RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed()});
+    view.ShowRebuiltIn(*file,
+                       RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed(), fontLoads});
+    // Each turn loads the next few fonts; the page is shown at the turn
+    // after the last.
+    while (view.m_fontsAhead)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // One page file at a time, and one page in the list of those shown: a
     // fuzz run shows pages by the hundred thousand.
     while (view.m_temporaryPages.size() > 1) {

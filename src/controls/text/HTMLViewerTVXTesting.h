@@ -20,11 +20,14 @@ public:
     // a page that its thread answered: written to a temporary file of the
     // view's own and read in from there, its text that no installed font has
     // marked, in the style of the installed fonts (read on the calling
-    // thread, as the rebuild read them). False when no temporary file could
-    // be made (the user is told).
+    // thread, as the rebuild read them). `fontLoads` are the fonts the
+    // rebuild counted for it (NetworkPageRebuilder::Spent): where the view
+    // loads them ahead of the layout, a few at each turn, the turns are run
+    // here, on the calling thread's event loop, until the page is shown.
+    // False when no temporary file could be made (the user is told).
     // The pages shown before it, and their files, are gone: the view keeps
     // only this one, for a caller that shows pages without end.
-    static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt);
+    static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt, qsizetype fontLoads);
 };
 
 } // namespace krax::controls

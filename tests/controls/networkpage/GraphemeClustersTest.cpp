@@ -189,6 +189,47 @@ TEST(GraphemeClustersTest, TheLongestClusterOfEachKindInOrdinaryTextIsOne)
     }
 }
 
+// A conjoining jamo that joins the cluster before it makes a syllable the
+// font composes into a glyph of its own, whichever part it is: a vowel
+// after a leading consonant, a trailing consonant after a vowel or after a
+// syllable written whole (which only a trailing consonant can follow in a
+// cluster), a leading consonant after another. A jamo that starts a
+// cluster, and a precomposed syllable, compose nothing.
+TEST(GraphemeClustersTest, TellsWhichConjoiningJamoJoinASyllable)
+{
+    const struct
+    {
+        const char* name;
+        std::u32string_view text;
+        const char* joined; // after each code point: 1 where a jamo joined
+    } cases[] = {
+        {"a vowel after a leading consonant", U"\u1100\u1161", "01"},
+        {"a vowel and a trailing consonant after a leading one", U"\u1100\u1161\u11A8", "011"},
+        {"leading consonants in a row, then a vowel", U"\u1100\u1100\u1161", "011"},
+        {"a trailing consonant after a syllable of a consonant and a vowel", U"\uAC00\u11A8", "01"},
+        {"a trailing consonant after a syllable that has one", U"\uAC01\u11A8", "01"},
+        {"a vowel after a syllable of a consonant and a vowel", U"\uAC00\u1161", "01"},
+        {"a syllable written whole after a leading consonant", U"\u1100\uAC00", "00"},
+        {"jamo that start clusters", U"\u1161 \u11A8a\u1161", "00000"},
+        {"a vowel after a trailing consonant", U"\u1100\u1161\u11A8\u1161", "0110"},
+        {"a vowel after a syllable that has a trailing consonant", U"\uAC01\u1161", "00"},
+        {"a leading consonant after a vowel", U"\u1100\u1161\u1100", "010"},
+        {"a mark after a syllable", U"\u1100\u1161\u0301", "010"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        GraphemeClusters clusters;
+        std::string joined;
+        for (const char32_t c : each.text) {
+            clusters.Starts(c);
+            joined += clusters.JamoJoined() ? '1' : '0';
+        }
+        EXPECT_EQ(joined, each.joined) << codePointsOf(each.text);
+        clusters.Reset();
+        EXPECT_FALSE(clusters.JamoJoined());
+    }
+}
+
 TEST(GraphemeClustersTest, AResetStartsAClusterAfresh)
 {
     GraphemeClusters clusters;

@@ -7,16 +7,21 @@
 #include "ShownPage.h"
 #include "controls/networkpage/EngineFontLoads.h"
 #include "controls/networkpage/LayoutSteps.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/InstalledFonts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 using krax::controls::EngineFontLoads;
@@ -127,6 +132,26 @@ void print(const char* name, const Turns& turns)
                 name, turns.matches, name, turns.sorts, name, turns.fromShown);
 }
 
+// A letter of each of `count` scripts that the default family lacks, each
+// drawn from a family of its own; fewer where the fonts have fewer.
+QStringList lettersOfOtherFamilies(int count)
+{
+    QStringList letters;
+    std::set<int> scripts;
+    std::set<int> families;
+    for (char32_t c = 0x0370; c < 0x20000 && letters.size() < count; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        const int script = int(QChar::script(c));
+        if (!QChar::isLetter(c) || family <= 0 || script <= int(QChar::Script_Common) ||
+            scripts.contains(script) || families.contains(family))
+            continue;
+        scripts.insert(script);
+        families.insert(family);
+        letters.append(QString::fromUcs4(&c, 1));
+    }
+    return letters;
+}
+
 } // namespace
 
 // With a desktop's fonts, a notice of headings in thirteen scripts needs some
@@ -215,4 +240,174 @@ TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
     EXPECT_LE(value(QStringLiteral("plain until shown")), 3);
     EXPECT_EQ(value(QStringLiteral("replaced while loading")), 1);
     EXPECT_EQ(child.Value(QStringLiteral("replaced by")), QStringLiteral("Second page."));
+}
+
+namespace {
+
+// Set, to the name of a page of kPagesToLoad, in the child that shows it.
+constexpr char kPageChild[] = "KRAX_PAGE_FONT_LOADS_PAGE_CHILD";
+
+// Small pages, each of which needs a font that loading ahead might miss:
+// shown each in a process of its own, as the text engine keeps the fonts it
+// loaded for the rest of the process.
+const struct
+{
+    const char* name;
+    const char* what;
+} kPagesToLoad[] = {
+    // A turn that stops within a block goes on from there at the next; what
+    // follows a letter there (a space, a digit, a comma) takes the letter's
+    // script, and with it a font of its own in another format. Each turn
+    // meets a few fonts, so where it stops depends on what comes before:
+    // none, one or two words of another format first.
+    {"after a letter 0", "letters of many scripts, each followed by a bold space and digit"},
+    {"after a letter 1", "the same, after a word of another format"},
+    {"after a letter 2", "the same, after two words of another format"},
+    {"comma after a letter 0", "letters of many scripts, each followed by a bold comma"},
+    {"comma after a letter 1", "the same, after a word of another format"},
+    {"comma after a letter 2", "the same, after two words of another format"},
+    // The least heading is of normal weight, so a bold one is a font of its
+    // own: counted in bold, the two count as one, and the page as having
+    // too few fonts to load ahead.
+    {"h6 and bold h6", "h6 headings in seven scripts, each again in bold"},
+    // Text in the default family, marked with no family, in styles of its own.
+    {"default family's styles",
+     "letters of many scripts, then bold, italic and headings in the default family"},
+};
+
+QString pageToLoad(const QString& name)
+{
+    const QStringList letters = lettersOfOtherFamilies(16);
+    QString page;
+    for (const auto& [after, mark] :
+         {std::pair("after a letter ", " 1"), std::pair("comma after a letter ", ",")}) {
+        for (int words = 0; words < 3; ++words) {
+            if (name != QString::fromLatin1(after) + QString::number(words))
+                continue;
+            page = QStringLiteral("<p>");
+            for (int word = 0; word < words; ++word)
+                page += QStringLiteral("<i>%1</i>").arg(letters[word]);
+            for (const QString& letter : letters)
+                page += letter + QStringLiteral("<b>%1</b>").arg(QLatin1String(mark));
+            return page + QStringLiteral("</p>");
+        }
+    }
+    if (name == QStringLiteral("h6 and bold h6")) {
+        for (const QString& letter : letters.mid(0, 7))
+            page += QStringLiteral("<h6>%1</h6><h6><b>%1</b></h6>").arg(letter.repeated(3));
+    } else if (name == QStringLiteral("default family's styles")) {
+        page = QStringLiteral("<p>") + letters.join(u' ') +
+               QStringLiteral("</p><p><b>Bold</b></p><p><i>Italic</i></p><p><b><i>Both</i></b></p>");
+        for (int level = 1; level <= 6; ++level)
+            page += QStringLiteral("<h%1>Heading</h%1>").arg(level);
+    }
+    return page;
+}
+
+} // namespace
+
+TEST(PageFontLoadsPageChild, ShowsThePageNamed)
+{
+    const QString name = qEnvironmentVariable(kPageChild);
+    if (name.isEmpty())
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const QString page = pageToLoad(name);
+    ASSERT_FALSE(page.isEmpty()) << name.toStdString();
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    print("page", showTurnByTurn(view, page));
+    std::printf("scripts: %lld\n", qlonglong(lettersOfOtherFamilies(16).size()));
+    std::fflush(stdout);
+}
+
+// With a desktop's fonts, each of these pages needs fonts enough to have
+// them loaded ahead, and once they are, the turn that shows the page, and
+// those that lay it out whole and paint it, load none.
+TEST(PageFontLoadsTest, EveryFontOfAPageIsLoadedAheadWhereverTheTurnsStop)
+{
+    for (const auto& [name, what] : kPagesToLoad) {
+        SCOPED_TRACE(name);
+        const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+            QStringLiteral("PageFontLoadsPageChild.*"), kPageChild, 300000, QString::fromLatin1(name));
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+        const auto value = [&child](const char* figure) {
+            return child.Value(QString::fromLatin1(figure)).toInt();
+        };
+        ASSERT_EQ(value("scripts"), 16) << child.output.toStdString();
+        EXPECT_GT(value("page matches"), 10) << what << "\n" << child.output.toStdString();
+        EXPECT_EQ(value("page from shown"), 0) << what << "\n" << child.output.toStdString();
+    }
+}
+
+// The matches of fonts as each turn of a timer of the object begins.
+class MatchesAtTurns : public QObject
+{
+public:
+    explicit MatchesAtTurns(const krax::test::FontSearches& searches)
+        : m_searches(searches)
+    {}
+
+    std::vector<int> atTurns;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            atTurns.push_back(m_searches.Matches());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const krax::test::FontSearches& m_searches;
+};
+
+// A page rebuilt elsewhere (as a fuzz target rebuilds pages) and shown as the
+// view shows the page its thread rebuilt, with the fonts the rebuild counted:
+// they are loaded ahead, a few at each turn, and the turn that shows the
+// page, and its layout and first paint after, load none.
+TEST(PageFontLoadsRebuiltChild, ShowsAPageRebuiltElsewhereWithItsFontsLoadedAhead)
+{
+    if (qEnvironmentVariableIsEmpty(kChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const QString text = hardPage("headings-no-font.html");
+    ASSERT_FALSE(text.isEmpty());
+    const std::atomic<bool> never = false;
+    krax::controls::NetworkPageRebuilder::Spent spent;
+    const std::optional<QByteArray> rebuilt = krax::controls::NetworkPageRebuilder::Rebuild(
+        QByteArrayView(text.toUtf8()), never, krax::controls::NetworkPageRebuilder::Limits(), spent);
+    ASSERT_TRUE(rebuilt);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(522, 341);
+    view.show();
+    QCoreApplication::processEvents();
+    const krax::test::FontSearches searches;
+    MatchesAtTurns turns(searches);
+    view.installEventFilter(&turns);
+    ASSERT_TRUE(krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, *rebuilt, spent.fontLoads));
+    view.removeEventFilter(&turns);
+    EXPECT_FALSE(view.PagePending());
+    const int shown = searches.Matches();
+    view.document()->documentLayout()->documentSize();
+    view.grab();
+    std::printf("turns: %zu\nmatches: %d\nmatches to show: %d\nmatches to lay out: %d\n",
+                turns.atTurns.size(), shown, shown - (turns.atTurns.empty() ? 0 : turns.atTurns.back()),
+                searches.Matches() - shown);
+    std::fflush(stdout);
+}
+
+TEST(PageFontLoadsTest, APageRebuiltElsewhereIsShownWithItsFontsLoadedAhead)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("PageFontLoadsRebuiltChild.*"), kChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* figure) {
+        return child.Value(QString::fromLatin1(figure)).toInt();
+    };
+    // Loaded over turns, and all of them before the page was shown.
+    EXPECT_GT(value("turns"), 3) << child.output.toStdString();
+    EXPECT_GT(value("matches"), value("turns")) << child.output.toStdString();
+    EXPECT_EQ(value("matches to show"), 0) << child.output.toStdString();
+    EXPECT_EQ(value("matches to lay out"), 0) << child.output.toStdString();
 }
