@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FontStyle.h"
+
 #include <QChar>
 #include <QString>
 
@@ -26,28 +28,8 @@ namespace krax::platform {
 class InstalledFonts
 {
 public:
-    // A style the text engine is asked to draw text in, as far as it picks a
-    // face of a family by it: bold (the headings but the least, table
-    // headers, bold and strong text) or of normal weight, and italic or
-    // upright. The engine may load another face of a family for each (the
-    // size it picks none by, and the width it is never asked).
-    struct Style
-    {
-        bool bold = false;
-        bool italic = false;
-
-        bool operator==(const Style&) const = default;
-        static constexpr int kCount = 4;
-        // Its place among the kCount styles.
-        int Index() const { return (bold ? 2 : 0) + (italic ? 1 : 0); }
-        static Style At(int index) { return {(index & 2) != 0, (index & 1) != 0}; }
-        // The style of text of the weight (QFont's scale) and slant: the
-        // nearer of normal and bold.
-        static Style Of(int weight, bool italic) { return {weight > (kNormal + kBold) / 2, italic}; }
-        // The weights of the two, on QFont's scale.
-        static constexpr int kNormal = 400;
-        static constexpr int kBold = 700;
-    };
+    // The style text is drawn in, as far as the engine picks a face by it.
+    using Style = FontStyle;
 
     // Starts reading the fonts on a thread of their own, so that whoever
     // asks first finds them read, or waits only for the rest of the read. On
