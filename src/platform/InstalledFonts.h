@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 namespace krax::platform {
 
 // What the fonts installed on the machine hold, as the system's font
@@ -21,10 +23,12 @@ namespace krax::platform {
 // hundreds of families that read takes a good part of a second, which the
 // interface thread must not spend: a page from the network asks nothing of
 // them there before a thread of its own has (the page rebuilt for a view,
-// NetworkPageStyle). The program's own pages (the release notes of a first
-// run) are marked there as they are shown: opened at a click, long after the
-// launch, they find the fonts read. The program's
-// own font for glyphs no font has (MissingGlyphFont) is none of them.
+// NetworkPageStyle), and what it asks of them there otherwise it asks
+// without waiting (AskWithoutWaiting, IsRead): the program's own pages (the
+// release notes of a first run) are marked there as they are shown where the
+// fonts are read, as they are when opened at a click long after the launch.
+// The program's own font for glyphs no font has (MissingGlyphFont) is none
+// of them.
 class InstalledFonts
 {
 public:
@@ -44,6 +48,12 @@ public:
     // Whether the fonts are read, asking nothing that would read them or
     // wait for them.
     static bool IsRead();
+    // Runs `ask`, every question it asks of the fonts on the calling thread
+    // answered without reading them or waiting for them: from the fonts where
+    // they are read as it begins, else, for the whole of it, as where they
+    // cannot be read (no family, every character had), whatever the read
+    // does meanwhile.
+    static void AskWithoutWaiting(const std::function<void()>& ask);
 
     // Whether any installed font has a glyph for the character; if the fonts
     // cannot be read, every character counts as had.

@@ -6,6 +6,7 @@
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
@@ -207,8 +208,11 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     if (rebuilt.page.isEmpty())
         return;
     TakeStyle(rebuilt.style);
-    // Read into a document of their own, in the style just taken.
-    if (PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
+    // Its fonts are asked about only where the rebuild read them: one that
+    // failed before it did, or ran in place before they were read, leaves
+    // them to be read, which this thread must not wait for. The page is read
+    // into a document of their own, in the style just taken.
+    if (rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
         m_fontsAhead.Load(file, rebuilt.page, *document());
         return;
     }
@@ -312,7 +316,14 @@ void HTMLViewerTVX::forward()
 void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
 {
     const QUrl shown = source().adjusted(QUrl::RemoveFragment);
-    FontlessText::ReadIn(*document(), read);
+    // This thread neither reads the fonts nor waits for them: a page read in
+    // before they are read (one of the program's own given early, one from
+    // the network rebuilt in place meanwhile) is drawn as the text engine
+    // draws it, its text no font has unmarked.
+    if (platform::InstalledFonts::IsRead())
+        FontlessText::ReadIn(*document(), read);
+    else
+        read();
     // Another page shown: the fonts held for the one before go, now that it
     // is laid out without them.
     if (source().adjusted(QUrl::RemoveFragment) != shown)

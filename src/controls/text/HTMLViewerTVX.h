@@ -135,7 +135,8 @@ private:
     friend class HTMLViewerTVXTesting;
 
     // Has QTextBrowser read a page in (`read`), its text that no installed
-    // font has marked before it is laid out (FontlessText).
+    // font has marked before it is laid out (FontlessText), where the fonts
+    // are read.
     void ReadIn(const std::function<void()>& read);
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.
