@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <fontconfig/fontconfig.h>
@@ -90,6 +91,11 @@ public:
             }
         }
     }
+
+    // None, as where the fonts cannot be read; made without reading them.
+    struct None
+    {};
+    explicit PreferredFonts(None) {}
 
     // Built once, by whichever thread asks first (the one InstalledFonts::
     // ReadAhead starts, where it could), and only read after: every other
@@ -322,8 +328,14 @@ private:
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
 };
 
+// The fonts the calling thread's questions are answered from while it asks
+// without waiting (InstalledFonts::AskWithoutWaiting); none otherwise.
+thread_local const PreferredFonts* t_withoutWaiting = nullptr;
+
 const PreferredFonts& installed()
 {
+    if (t_withoutWaiting)
+        return *t_withoutWaiting;
     if (!PreferredFonts::Read())
         FontReads::NoteAskedUnread();
     return PreferredFonts::Installed();
@@ -362,6 +374,20 @@ bool InstalledFonts::ReadAhead()
 bool InstalledFonts::IsRead()
 {
     return PreferredFonts::Read();
+}
+
+void InstalledFonts::AskWithoutWaiting(const std::function<void()>& ask)
+{
+    // Within another such run, the fonts it answers from, read or none: a
+    // question answers alike throughout.
+    if (t_withoutWaiting) {
+        ask();
+        return;
+    }
+    static const PreferredFonts none{PreferredFonts::None{}};
+    t_withoutWaiting = PreferredFonts::Read() ? &PreferredFonts::Installed() : &none;
+    const auto answered = qScopeGuard([] { t_withoutWaiting = nullptr; });
+    ask();
 }
 
 bool InstalledFonts::AnyHas(char32_t character)

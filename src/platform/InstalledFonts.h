@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/FontStyle.h"
+
 #include <QChar>
 #include <QString>
+
+#include <functional>
 
 namespace krax::platform {
 
@@ -19,35 +23,17 @@ namespace krax::platform {
 // hundreds of families that read takes a good part of a second, which the
 // interface thread must not spend: a page from the network asks nothing of
 // them there before a thread of its own has (the page rebuilt for a view,
-// NetworkPageStyle). The program's own pages (the release notes of a first
-// run) are marked there as they are shown: opened at a click, long after the
-// launch, they find the fonts read. The program's
-// own font for glyphs no font has (MissingGlyphFont) is none of them.
+// NetworkPageStyle), and what it asks of them there otherwise it asks
+// without waiting (AskWithoutWaiting, IsRead): the program's own pages (the
+// release notes of a first run) are marked there as they are shown where the
+// fonts are read, as they are when opened at a click long after the launch.
+// The program's own font for glyphs no font has (MissingGlyphFont) is none
+// of them.
 class InstalledFonts
 {
 public:
-    // A style the text engine is asked to draw text in, as far as it picks a
-    // face of a family by it: bold (the headings but the least, table
-    // headers, bold and strong text) or of normal weight, and italic or
-    // upright. The engine may load another face of a family for each (the
-    // size it picks none by, and the width it is never asked).
-    struct Style
-    {
-        bool bold = false;
-        bool italic = false;
-
-        bool operator==(const Style&) const = default;
-        static constexpr int kCount = 4;
-        // Its place among the kCount styles.
-        int Index() const { return (bold ? 2 : 0) + (italic ? 1 : 0); }
-        static Style At(int index) { return {(index & 2) != 0, (index & 1) != 0}; }
-        // The style of text of the weight (QFont's scale) and slant: the
-        // nearer of normal and bold.
-        static Style Of(int weight, bool italic) { return {weight > (kNormal + kBold) / 2, italic}; }
-        // The weights of the two, on QFont's scale.
-        static constexpr int kNormal = 400;
-        static constexpr int kBold = 700;
-    };
+    // The style text is drawn in, as far as the engine picks a face by it.
+    using Style = FontStyle;
 
     // Starts reading the fonts on a thread of their own, so that whoever
     // asks first finds them read, or waits only for the rest of the read. On
@@ -62,6 +48,12 @@ public:
     // Whether the fonts are read, asking nothing that would read them or
     // wait for them.
     static bool IsRead();
+    // Runs `ask`, every question it asks of the fonts on the calling thread
+    // answered without reading them or waiting for them: from the fonts where
+    // they are read as it begins, else, for the whole of it, as where they
+    // cannot be read (no family, every character had), whatever the read
+    // does meanwhile.
+    static void AskWithoutWaiting(const std::function<void()>& ask);
 
     // Whether any installed font has a glyph for the character; if the fonts
     // cannot be read, every character counts as had.

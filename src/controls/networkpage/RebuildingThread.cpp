@@ -1,6 +1,7 @@
 #include "controls/networkpage/RebuildingThread.h"
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "platform/InstalledFonts.h"
 
 #include <QCoreApplication>
 
@@ -65,12 +66,15 @@ void RebuildingThread::Begin()
     // closed, a newer page or the application's end met before the event
     // loop comes to it cancel it (the application's end deletes it, and the
     // call with it), which they could not while it ran within the call that
-    // gave the page.
+    // gave the page. There, on the interface thread, it neither reads the
+    // fonts nor waits for them: it is rebuilt with them where they are read
+    // by then, else as where none can be read (its style is then none, and
+    // the view keeps its own font).
     if (!isRunning() && !isFinished()) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                run();
+                platform::InstalledFonts::AskWithoutWaiting([this] { run(); });
                 deleteLater();
             },
             Qt::QueuedConnection);

@@ -39,7 +39,8 @@ public:
         std::exception_ptr failure;
         // The style the page is drawn in, read with it, so that the view's
         // thread asks nothing of the fonts before they are read; none when
-        // the rebuild failed before it was read.
+        // the rebuild failed before it was read, or ran in place before the
+        // fonts were (Begin).
         NetworkPageStyle style;
         // The fonts the text engine loads for the page, each family in each
         // style (LayoutBudget::FontLoads).
@@ -55,7 +56,8 @@ public:
 
     // Starts the rebuild. When the system refuses the thread, the rebuild
     // runs on this thread instead, from its event loop once the caller is
-    // done: until then, a cancel gives it up as it gives up one on a thread
+    // done, with the fonts as far as they are read then (it waits for none):
+    // until then, a cancel gives it up as it gives up one on a thread
     // of its own (what the thread would have answered still arrives through
     // the queued connection).
     void Begin();

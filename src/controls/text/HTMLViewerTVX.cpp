@@ -6,6 +6,7 @@
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
+#include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
@@ -62,6 +63,9 @@ QByteArray asUtf8(const foundation::Text& html)
 HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     : QTextBrowser(parent)
     , m_origin(origin)
+    , m_fontsAhead([this](const platform::FolderItem& file, const QByteArray& page) {
+        return WriteAndShow(file, foundation::Text(page, foundation::TextEncoding::UTF8));
+    })
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -142,17 +146,17 @@ std::optional<platform::FolderItem> HTMLViewerTVX::NewPageFile()
     return page;
 }
 
-void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundation::Text& html)
+bool HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundation::Text& html)
 {
     std::optional<platform::FolderItem> page = file;
     if (!foundation::FolderItemExtension::SaveInfoToFileTVX(page, html, true))
-        return;
+        return false;
     if (!page->exists()) {
         showMessage(QStringLiteral("Failed to find temporary HTML page after it was written to the disk."),
                     QStringLiteral("The temporary file may have been deleted before it could be read, or you "
                                    "may have not had permission to create this file in the computer's "
                                    "temporary folder."));
-        return;
+        return false;
     }
     // The view reports no load errors of its own; a page it cannot read is
     // the one failure of the load that can be told.
@@ -160,9 +164,10 @@ void HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundat
         const int code = platform::FolderItem::errorCodeFromErrno(errno);
         showMessage(QStringLiteral("HTMLViewer.LoadPage() is unavailable."),
                     QStringLiteral("An OLE Exception has occured.\nCode: ") + QString::number(code));
-        return;
+        return false;
     }
     Show(*page);
+    return true;
 }
 
 void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page)
@@ -203,36 +208,15 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     if (rebuilt.page.isEmpty())
         return;
     TakeStyle(rebuilt.style);
-    m_pageFonts.clear();
-    m_pageFormatFonts.clear();
-    // Read into a document of their own, in the style just taken.
-    if (PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
-        m_fontsAhead =
-            FontsAhead{std::make_unique<PageFontLoads>(rebuilt.page, *document()), file, rebuilt.page};
-        m_fontTurns.start(0, this);
+    // Its fonts are asked about only where the rebuild read them: one that
+    // failed before it did, or ran in place before they were read, leaves
+    // them to be read, which this thread must not wait for. The page is read
+    // into a document of their own, in the style just taken.
+    if (rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
+        m_fontsAhead.Load(file, rebuilt.page, *document());
         return;
     }
     WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
-}
-
-void HTMLViewerTVX::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_fontTurns.timerId()) {
-        QTextBrowser::timerEvent(event);
-        return;
-    }
-    if (m_fontsAhead && !m_fontsAhead->loads->Loaded()) {
-        m_fontsAhead->loads->LoadNext();
-        return;
-    }
-    // Shown at the turn after the last fonts were loaded.
-    m_fontTurns.stop();
-    if (!m_fontsAhead)
-        return;
-    const FontsAhead ahead = std::move(*std::exchange(m_fontsAhead, std::nullopt));
-    m_pageFonts = ahead.loads->TakeFonts();
-    m_pageFormatFonts = ahead.loads->TakeFormatFonts();
-    WriteAndShow(ahead.file, foundation::Text(ahead.page, foundation::TextEncoding::UTF8));
 }
 
 void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
@@ -264,8 +248,7 @@ void HTMLViewerTVX::CancelRebuild()
     m_rebuilding.clear();
     m_awaited = nullptr;
     m_awaitedFile.reset();
-    m_fontTurns.stop();
-    m_fontsAhead.reset();
+    m_fontsAhead.Cancel();
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
@@ -306,26 +289,45 @@ void HTMLViewerTVX::resizeEvent(QResizeEvent* event)
 
 void HTMLViewerTVX::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {
-    // A move within the page reads nothing in, but is laid out again all the
-    // same: a reload, which does read the page in, names the page it shows.
+    // The page asked for last is the one shown: one given before, still
+    // rebuilt or its fonts loaded, is given up. A move within the page reads
+    // nothing in, but is laid out again all the same: a reload, which does
+    // read the page in, names the page it shows.
+    CancelRebuild();
     ReadIn([&] { QTextBrowser::doSetSource(name, type); });
 }
 
 void HTMLViewerTVX::backward()
 {
-    if (isBackwardAvailable())
-        ReadIn([this] { QTextBrowser::backward(); });
+    if (!isBackwardAvailable())
+        return;
+    CancelRebuild();
+    ReadIn([this] { QTextBrowser::backward(); });
 }
 
 void HTMLViewerTVX::forward()
 {
-    if (isForwardAvailable())
-        ReadIn([this] { QTextBrowser::forward(); });
+    if (!isForwardAvailable())
+        return;
+    CancelRebuild();
+    ReadIn([this] { QTextBrowser::forward(); });
 }
 
 void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
 {
-    FontlessText::ReadIn(*document(), read);
+    const QUrl shown = source().adjusted(QUrl::RemoveFragment);
+    // This thread neither reads the fonts nor waits for them: a page read in
+    // before they are read (one of the program's own given early, one from
+    // the network rebuilt in place meanwhile) is drawn as the text engine
+    // draws it, its text no font has unmarked.
+    if (platform::InstalledFonts::IsRead())
+        FontlessText::ReadIn(*document(), read);
+    else
+        read();
+    // Another page shown: the fonts held for the one before go, now that it
+    // is laid out without them.
+    if (source().adjusted(QUrl::RemoveFragment) != shown)
+        m_fontsAhead.LetGo();
     // The place the page was opened at is found once it is laid out.
     if (source().hasFragment())
         scrollToAnchor(source().fragment());

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "controls/networkpage/NetworkPageStyle.h"
-#include "controls/networkpage/PageFontLoads.h"
 #include "controls/networkpage/RebuildingThread.h"
 #include "controls/text/ExternalLinks.h"
+#include "controls/text/PageFontsAhead.h"
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
 
-#include <QBasicTimer>
 #include <QList>
 #include <QPointer>
 #include <QTextBrowser>
@@ -96,7 +95,7 @@ public:
 
     // Whether a page given to the view is still being rebuilt, or its fonts
     // loaded, not yet shown.
-    bool PagePending() const { return m_awaited != nullptr || m_fontsAhead.has_value(); }
+    bool PagePending() const { return m_awaited != nullptr || m_fontsAhead.Pending(); }
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -113,7 +112,9 @@ public:
     // Every page the view reads in, however it comes (shown, reloaded, from
     // the history), has the text no installed font has marked before it is
     // first laid out (FontlessText). Going back and forth reads the page in
-    // without doSetSource.
+    // without doSetSource. Going back, forward or to a page gives up the
+    // page given to the view and not yet shown: the last page asked for is
+    // the one shown.
     void backward() override;
     void forward() override;
 
@@ -123,7 +124,6 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
@@ -135,7 +135,8 @@ private:
     friend class HTMLViewerTVXTesting;
 
     // Has QTextBrowser read a page in (`read`), its text that no installed
-    // font has marked before it is laid out (FontlessText).
+    // font has marked before it is laid out (FontlessText), where the fonts
+    // are read.
     void ReadIn(const std::function<void()>& read);
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.
@@ -143,7 +144,8 @@ private:
     // Deletes a page file of the view's; one others removed is passed over,
     // one that cannot be deleted is logged.
     static void RemovePageFile(platform::FolderItem& page);
-    void WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
+    // Whether the page is shown.
+    bool WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
     void Rebuild(const foundation::Text& html, const platform::FolderItem& page);
     // The page rebuilt, from the thread that rebuilt it: shown when it is
     // the one awaited.
@@ -155,7 +157,8 @@ private:
     // The width a page from the network is laid out at: that of the view
     // beside its vertical scroll bar, known before the view is first shown.
     int WrapWidth() const;
-    // Gives up the page being rebuilt: its result is dropped.
+    // Gives up the page being rebuilt, or its fonts loaded: it is shown to no
+    // one.
     void CancelRebuild();
     void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
@@ -181,19 +184,10 @@ private:
     // came with (none before the first).
     QString m_pageStyleSheet;
     NetworkPageStyle m_style;
-    // A page rebuilt whose fonts are loaded ahead of its layout, a few at
-    // each turn (PageFontLoads), into its file once they all are.
-    struct FontsAhead
-    {
-        std::unique_ptr<PageFontLoads> loads;
-        platform::FolderItem file;
-        QByteArray page;
-    };
-    std::optional<FontsAhead> m_fontsAhead;
-    QBasicTimer m_fontTurns;
-    // The fonts loaded ahead for the page shown, held while it is.
-    QList<QRawFont> m_pageFonts;
-    QList<QFont> m_pageFormatFonts;
+    // The fonts of a page rebuilt loaded ahead of its layout, where they
+    // are many with many faces installed, the page shown from its file once
+    // they all are; and those of the page shown, held while it is.
+    PageFontsAhead m_fontsAhead;
 };
 
 } // namespace krax::controls

@@ -25,7 +25,7 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
                        RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed(), fontLoads});
     // Each turn loads the next few fonts; the page is shown at the turn
     // after the last.
-    while (view.m_fontsAhead)
+    while (view.m_fontsAhead.Pending())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // One page file at a time, and one page in the list of those shown: a
     // fuzz run shows pages by the hundred thousand.

@@ -1,6 +1,7 @@
 #include "controls/networkpage/PageFontLoads.h"
 
 #include "ChildTestRun.h"
+#include "FontCacheSweep.h"
 #include "FontSearches.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
@@ -15,12 +16,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -124,6 +128,43 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
     return turns;
 }
 
+// Runs the event loop until the page given last to the view is rebuilt, and
+// the thread that rebuilt it gone: a page whose fonts are loaded ahead is
+// then still pending.
+void waitUntilRebuilt(const HTMLViewerTVX& view)
+{
+    const krax::test::HangWatchdog watchdog("the page rebuilt", std::chrono::seconds(120));
+    while (view.PagePending() && !krax::test::rebuildingThreads().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The fonts the font configuration matched to lay the page shown out again
+// at the width, once the text engine has given up the fonts no one holds.
+// Laid out and painted within the call, without a turn of the event loop: a
+// page whose fonts are loaded meanwhile stays pending.
+int relayoutMatches(HTMLViewerTVX& view, int width)
+{
+    krax::test::sweepFontCache();
+    const krax::test::FontSearches searches;
+    view.resize(width, view.height());
+    view.grab();
+    return searches.Matches();
+}
+
+// The fonts the font configuration matched to lay a word out in the default
+// family at a size no page takes, nothing of it held after.
+int wordMatches()
+{
+    const krax::test::FontSearches searches;
+    QFont font(InstalledFonts::DefaultFamily());
+    font.setPixelSize(37);
+    QTextLayout layout(QStringLiteral("KRAX"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return searches.Matches();
+}
+
 void print(const char* name, const Turns& turns)
 {
     std::printf("%s turns: %d\n%s until shown: %d\n%s most matches: %d\n%s most loads: %d\n%s matches: %d\n"
@@ -197,10 +238,7 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
         HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
         view.resize(800, 600);
         view.LoadTemporaryPageTVX(hardPage("many-variants-no-font.html"));
-        const krax::test::HangWatchdog watchdog("the first page's fonts", std::chrono::seconds(120));
-        // Rebuilt, and the thread that rebuilt it gone: its fonts are loaded.
-        while (view.PagePending() && !krax::test::rebuildingThreads().isEmpty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitUntilRebuilt(view);
         std::printf("replaced while loading: %d\n", int(view.PagePending()));
         view.LoadTemporaryPageTVX(QStringLiteral("<p>Second page.</p>"));
         while (view.PagePending())
@@ -210,16 +248,105 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
     std::fflush(stdout);
 }
 
-TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
+// A page shown holds the fonts loaded for it while it is shown: laid out
+// again at another width after the engine gave up the fonts no one holds,
+// it loads none of them again; and so while the next page's fonts are
+// loaded, until that page replaces it.
+TEST(PageFontLoadsChild, HoldsThePageShownsFontsUntilTheNextIsShown)
 {
-    const krax::test::ChildTestRun child =
-        krax::test::runChildTestsWithDesktopFonts(QStringLiteral("PageFontLoadsChild.*"), kChild, 300000);
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
-    const auto value = [&child](const QString& name) { return child.Value(name).toInt(); };
-    std::printf("%s", qPrintable(child.output));
-    ASSERT_GT(value(QStringLiteral("faces")), 2000);
-    const int perTurn = value(QStringLiteral("per turn"));
+    if (qEnvironmentVariableIsEmpty(kChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    // Tall enough for the page to be laid out whole as it is painted.
+    view.resize(800, 1600);
+    const QString variants = hardPage("many-variants-no-font.html");
+    ASSERT_FALSE(variants.isEmpty());
+    view.LoadTemporaryPageTVX(variants);
+    ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+    const QString shown = view.document()->toPlainText();
+    std::printf("relayout matches: %d\n", relayoutMatches(view, 700));
+    std::printf("relayout whole: %d\n", int(LayoutSteps::LaidOutWhole(*view.document())));
+    view.LoadTemporaryPageTVX(hardPage("headings-no-font.html"));
+    waitUntilRebuilt(view);
+    std::printf("next loading: %d\n", int(view.PagePending()));
+    std::printf("relayout while the next loads matches: %d\n", relayoutMatches(view, 600));
+    std::printf("still shown: %d\n", int(view.document()->toPlainText() == shown));
+    std::printf("still loading: %d\n", int(view.PagePending()));
+    // What the engine gives up, it loads again.
+    wordMatches();
+    krax::test::sweepFontCache();
+    std::printf("word given up matches: %d\n", wordMatches());
+    std::fflush(stdout);
+}
+
+// Going back, forward or to a page while a page's fonts are loaded gives
+// that page up: the page gone to stays shown.
+TEST(PageFontLoadsChild, ThePageAskedForLastIsShown)
+{
+    if (qEnvironmentVariableIsEmpty(kChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const struct
+    {
+        const char* name;
+        std::function<void(HTMLViewerTVX&)> before; // before the page is given
+        std::function<void(HTMLViewerTVX&, const QUrl& first)> go;
+    } ways[] = {
+        {"back", {}, [](HTMLViewerTVX& view, const QUrl&) { view.backward(); }},
+        {"forward", [](HTMLViewerTVX& view) { view.backward(); },
+         [](HTMLViewerTVX& view, const QUrl&) { view.forward(); }},
+        {"to a page", {}, [](HTMLViewerTVX& view, const QUrl& first) { view.setSource(first); }},
+    };
+    const QString headings = hardPage("headings-no-font.html");
+    ASSERT_FALSE(headings.isEmpty());
+    for (const auto& way : ways) {
+        HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+        view.resize(800, 600);
+        view.LoadTemporaryPageTVX(QStringLiteral("<p>First page.</p>"));
+        ASSERT_TRUE(krax::test::waitForPage(view));
+        const QUrl first = view.source();
+        view.LoadTemporaryPageTVX(QStringLiteral("<p>Second page.</p>"));
+        ASSERT_TRUE(krax::test::waitForPage(view));
+        if (way.before)
+            way.before(view);
+        view.LoadTemporaryPageTVX(headings);
+        waitUntilRebuilt(view);
+        std::printf("%s loading: %d\n", way.name, int(view.PagePending()));
+        way.go(view, first);
+        std::printf("%s pending: %d\n", way.name, int(view.PagePending()));
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+        // Turns enough for the fonts given up to have been loaded.
+        for (int turn = 0; turn < 64; ++turn)
+            QCoreApplication::processEvents();
+        std::printf("%s shows: %s\n", way.name, qPrintable(view.document()->toPlainText().trimmed()));
+    }
+    std::fflush(stdout);
+}
+
+// Runs a child test of this file with the desktop's font set, and reads
+// the figures it printed.
+class PageFontLoadsTest : public ::testing::Test
+{
+protected:
+    void RunChild(const char* test)
+    {
+        m_child = krax::test::runChildTestsWithDesktopFonts(
+            QStringLiteral("PageFontLoadsChild.") + QLatin1String(test), kChild, 300000);
+        std::printf("%s", qPrintable(m_child.output));
+        ASSERT_TRUE(m_child.finished) << m_child.output.toStdString();
+        ASSERT_EQ(m_child.exitCode, 0) << m_child.output.toStdString();
+    }
+    int Figure(const QString& name) const { return m_child.Value(name).toInt(); }
+    QString Text(const QString& name) const { return m_child.Value(name); }
+
+private:
+    krax::test::ChildTestRun m_child;
+};
+
+TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(RunChild("LoadsAPagesFontsAFewAtEachTurn"));
+    ASSERT_GT(Figure(QStringLiteral("faces")), 2000);
+    const int perTurn = Figure(QStringLiteral("per turn"));
     // Loaded over turns before the page was shown; no turn had the faces
     // weighed more often than it may (a pair of families has them weighed
     // for each, and sorted), but for what a font may need beyond the
@@ -227,7 +354,7 @@ TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
     for (const QString& name :
          {QStringLiteral("headings"), QStringLiteral("variants"), QStringLiteral("pairs")}) {
         const auto of = [&](const char* figure) {
-            return value(name + QChar(u' ') + QString::fromLatin1(figure));
+            return Figure(name + QChar(u' ') + QString::fromLatin1(figure));
         };
         EXPECT_GT(of("until shown"), 3) << name.toStdString();
         EXPECT_LE(of("most loads"), perTurn + EngineFontLoads::kSortLoads) << name.toStdString();
@@ -237,9 +364,36 @@ TEST(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
         EXPECT_EQ(of("whole"), 1) << name.toStdString();
     }
     // A plain notice: shown at the turn its rebuild arrives.
-    EXPECT_LE(value(QStringLiteral("plain until shown")), 3);
-    EXPECT_EQ(value(QStringLiteral("replaced while loading")), 1);
-    EXPECT_EQ(child.Value(QStringLiteral("replaced by")), QStringLiteral("Second page."));
+    EXPECT_LE(Figure(QStringLiteral("plain until shown")), 3);
+    EXPECT_EQ(Figure(QStringLiteral("replaced while loading")), 1);
+    EXPECT_EQ(Text(QStringLiteral("replaced by")), QStringLiteral("Second page."));
+}
+
+TEST_F(PageFontLoadsTest, ThePageShownHoldsItsFontsUntilTheNextIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(RunChild("HoldsThePageShownsFontsUntilTheNextIsShown"));
+    // Held while the page is shown, the next page's fonts loaded meanwhile.
+    EXPECT_EQ(Figure(QStringLiteral("relayout whole")), 1);
+    EXPECT_EQ(Figure(QStringLiteral("relayout matches")), 0);
+    EXPECT_EQ(Figure(QStringLiteral("next loading")), 1);
+    EXPECT_EQ(Figure(QStringLiteral("relayout while the next loads matches")), 0);
+    EXPECT_EQ(Figure(QStringLiteral("still shown")), 1);
+    EXPECT_EQ(Figure(QStringLiteral("still loading")), 1);
+    // The fonts no one held were given up.
+    EXPECT_GT(Figure(QStringLiteral("word given up matches")), 0);
+}
+
+TEST_F(PageFontLoadsTest, GoingToAPageWhileAnothersFontsLoadShowsThePageGoneTo)
+{
+    ASSERT_NO_FATAL_FAILURE(RunChild("ThePageAskedForLastIsShown"));
+    // The page gone to stays, and the one whose fonts were loaded is given up.
+    for (const auto& [way, shows] : {std::pair("back", "First page."), std::pair("forward", "Second page."),
+                                     std::pair("to a page", "First page.")}) {
+        const QString name = QString::fromLatin1(way);
+        EXPECT_EQ(Figure(name + QStringLiteral(" loading")), 1) << way;
+        EXPECT_EQ(Figure(name + QStringLiteral(" pending")), 0) << way;
+        EXPECT_EQ(Text(name + QStringLiteral(" shows")), QString::fromLatin1(shows)) << way;
+    }
 }
 
 namespace {
@@ -323,7 +477,7 @@ TEST(PageFontLoadsPageChild, ShowsThePageNamed)
 // With a desktop's fonts, each of these pages needs fonts enough to have
 // them loaded ahead, and once they are, the turn that shows the page, and
 // those that lay it out whole and paint it, load none.
-TEST(PageFontLoadsTest, EveryFontOfAPageIsLoadedAheadWhereverTheTurnsStop)
+TEST_F(PageFontLoadsTest, EveryFontOfAPageIsLoadedAheadWhereverTheTurnsStop)
 {
     for (const auto& [name, what] : kPagesToLoad) {
         SCOPED_TRACE(name);
@@ -353,7 +507,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer)
+        // The turns of the loads ahead come from a timer of their own.
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched))
             atTurns.push_back(m_searches.Matches());
         return QObject::eventFilter(watched, event);
     }
@@ -383,9 +538,9 @@ TEST(PageFontLoadsRebuiltChild, ShowsAPageRebuiltElsewhereWithItsFontsLoadedAhea
     QCoreApplication::processEvents();
     const krax::test::FontSearches searches;
     MatchesAtTurns turns(searches);
-    view.installEventFilter(&turns);
+    QCoreApplication::instance()->installEventFilter(&turns);
     ASSERT_TRUE(krax::controls::HTMLViewerTVXTesting::ShowRebuiltPage(view, *rebuilt, spent.fontLoads));
-    view.removeEventFilter(&turns);
+    QCoreApplication::instance()->removeEventFilter(&turns);
     EXPECT_FALSE(view.PagePending());
     const int shown = searches.Matches();
     view.document()->documentLayout()->documentSize();
@@ -396,7 +551,7 @@ TEST(PageFontLoadsRebuiltChild, ShowsAPageRebuiltElsewhereWithItsFontsLoadedAhea
     std::fflush(stdout);
 }
 
-TEST(PageFontLoadsTest, APageRebuiltElsewhereIsShownWithItsFontsLoadedAhead)
+TEST_F(PageFontLoadsTest, APageRebuiltElsewhereIsShownWithItsFontsLoadedAhead)
 {
     const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
         QStringLiteral("PageFontLoadsRebuiltChild.*"), kChild, 300000);

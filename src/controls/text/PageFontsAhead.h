@@ -1,0 +1,78 @@
+#pragma once
+
+#include "controls/networkpage/PageFontLoads.h"
+#include "platform/FolderItem.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QRawFont>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace krax::controls {
+
+// The fonts of a view's pages from the network loaded ahead of their layout:
+// a page rebuilt has its fonts loaded a few at each turn of the event loop
+// (PageFontLoads), and is handed to the view to be shown at the turn after
+// the last. The fonts loaded for the page shown are held while it is shown,
+// and no longer: the text engine gives up the fonts no one holds once it
+// keeps many, and the page laid out again (at another width) would have
+// them loaded again.
+//
+// One page at a time: a page given while another's fonts load replaces it,
+// and a page given up is handed to no one.
+class PageFontsAhead
+{
+public:
+    // Shows the page (rebuilt, in UTF-8) from its file; whether it is shown.
+    using Show = std::function<bool(const platform::FolderItem& file, const QByteArray& page)>;
+
+    explicit PageFontsAhead(Show show);
+    ~PageFontsAhead();
+    PageFontsAhead(const PageFontsAhead&) = delete;
+    PageFontsAhead& operator=(const PageFontsAhead&) = delete;
+
+    // Starts loading the fonts of the page, read in as the view's document
+    // (`view`) reads it, in its font and style; the page given before, if
+    // its fonts are still loading, is given up.
+    void Load(const platform::FolderItem& file, const QByteArray& page, const QTextDocument& view);
+    // Gives up the page whose fonts are loading, if any. The fonts held for
+    // the page shown stay held.
+    void Cancel();
+    // Whether a page's fonts are loading, the page not yet handed over.
+    bool Pending() const { return m_pending.has_value(); }
+    // The view shows another page than the one whose fonts are held: they
+    // are let go.
+    void LetGo()
+    {
+        m_held.clear();
+        m_heldFormats.clear();
+    }
+
+private:
+    // Loads the next fonts of the page; at the turn after the last, shows it.
+    void Turn();
+
+    struct Loading
+    {
+        std::unique_ptr<PageFontLoads> loads;
+        platform::FolderItem file;
+        QByteArray page;
+    };
+
+    const Show m_show;
+    std::optional<Loading> m_pending;
+    QTimer m_turns;
+    // The fonts that drew the page shown, and those of its formats, with
+    // the fonts the engine falls back to for them.
+    QList<QRawFont> m_held;
+    QList<QFont> m_heldFormats;
+};
+
+} // namespace krax::controls
