@@ -21,16 +21,19 @@ TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
           "nested-table-no-font-headings.html", "han-pre.html", "han-h1.html", "bengali-1kb.html",
           "khmer-2kb.html", "sinhala-2kb.html", "four-scripts-2kb.html", "tamil-4kb.html",
           "latin-joined-by-alm.html", "many-variants-no-font.html", "english-fontless-words-and-more.html",
-          "twenty-four-scripts.html", "emoji-every-style.html"}) {
+          "twenty-four-scripts.html", "emoji-every-style.html", "english-words-joined-to-symbols.html"}) {
         SCOPED_TRACE(family);
         const auto found = std::find_if(pages.begin(), pages.end(),
                                         [&](const HardPage& page) { return page.name == family; });
         ASSERT_NE(found, pages.end());
     }
     std::vector<HardPage> mayBeCut = hardPagesThatMayBeCut();
-    ASSERT_EQ(mayBeCut.size(), 1u);
+    std::sort(mayBeCut.begin(), mayBeCut.end(),
+              [](const HardPage& one, const HardPage& other) { return one.name < other.name; });
+    ASSERT_EQ(mayBeCut.size(), 2u);
     EXPECT_EQ(mayBeCut.front().name, "text-four-tables-deep.html");
     EXPECT_GT(mayBeCut.front().page.size(), 360 * 1024);
+    EXPECT_EQ(mayBeCut.back().name, "words-of-forty-scripts-joined-to-symbols.html");
     mayBeCut.insert(mayBeCut.end(), pages.begin(), pages.end());
     for (const HardPage& page : mayBeCut) {
         SCOPED_TRACE(page.name);
