@@ -566,3 +566,23 @@ TEST_F(PageFontLoadsTest, APageRebuiltElsewhereIsShownWithItsFontsLoadedAhead)
     EXPECT_EQ(value("matches to show"), 0) << child.output.toStdString();
     EXPECT_EQ(value("matches to lay out"), 0) << child.output.toStdString();
 }
+
+// However few fonts a page needs, a turn of the loads ahead looks through
+// no more than its share of the page's characters: a long page of one font
+// is looked through over many turns, not in one.
+TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
+{
+    QTextDocument view;
+    constexpr qsizetype kCharacters = 8 * PageFontLoads::kCharactersPerTurn;
+    const QByteArray page =
+        "<p>" + QByteArray(kCharacters / 2, 'a') + "</p><p>" + QByteArray(kCharacters / 2, 'b') + "</p>";
+    PageFontLoads loads(page, view);
+    int turns = 0;
+    while (!loads.Loaded() && turns < 1000) {
+        loads.LoadNext();
+        ++turns;
+    }
+    EXPECT_TRUE(loads.Loaded());
+    EXPECT_GE(turns, 8);
+    EXPECT_LE(turns, 10);
+}
