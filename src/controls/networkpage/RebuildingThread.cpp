@@ -1,6 +1,7 @@
 #include "controls/networkpage/RebuildingThread.h"
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +24,9 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
         receivedBytes = page.size();
         if (hook)
             hook(cancelled);
+        // Cancelled meanwhile (as the process ends, say), it reads no fonts.
+        if (cancelled.load())
+            return std::nullopt;
         // Read here, on the thread, where the rebuild reads the fonts anyway.
         rebuilt.style = NetworkPageStyle::Installed();
         NetworkPageRebuilder::Spent spent;
@@ -59,6 +63,9 @@ RebuildingThread::RebuildingThread(Received received)
 
 void RebuildingThread::Begin()
 {
+    // It reads the fonts, which ending destroys: however the process ends,
+    // it cancels the rebuild and waits for the thread first (ProcessEnd).
+    platform::ProcessEnd::WaitAtEnd(*this, [this] { Cancel(); });
     start();
     // A thread the system refused (a limit on tasks or on memory) neither
     // runs nor ran. Rebuilt in place, but not inside the caller: a view
@@ -79,6 +86,7 @@ void RebuildingThread::Begin()
 
 RebuildingThread::~RebuildingThread()
 {
+    platform::ProcessEnd::Forget(*this);
     // Left running as the application ends: it stops where it stands.
     Cancel();
     wait();
