@@ -156,8 +156,9 @@ void Exit(int status)
 // build as they run (Qt's font database, the read of the fonts) come after
 // any handler the program could register first. Here the threads are waited
 // for before anything is destroyed, and then the C library's exit() is
-// handed on to, found after the executable's in the search order.
-extern "C" [[noreturn]] void exit(int status) noexcept
+// handed on to, found after the executable's in the search order. The
+// declaration, which makes it noreturn, is <cstdlib>'s.
+extern "C" void exit(int status) noexcept
 {
     krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);
     using LibraryExit = void (*)(int);
