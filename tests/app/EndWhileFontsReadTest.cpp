@@ -54,20 +54,32 @@ void startReading()
     ASSERT_TRUE(InstalledFonts::ReadAhead());
 }
 
-// Once the read is under way (its thread has begun to read the
-// configuration's fonts, which with the desktop set goes on long after the
-// process could have ended), ends the process through `end`, which must not
-// return.
-void endWhileTheFontsAreRead(const std::function<void()>& end)
+// Returns once the read is under way (its thread has begun to read the
+// configuration's fonts), and says whether it is still.
+void awaitTheReadUnderWay()
 {
     ASSERT_TRUE(krax::test::pumpUntil([] { return FontReads::SoFar().fonts == 1; }));
-    std::atexit(sayWhetherReadAsTheProcessEnds);
     std::printf("under way as the process began to end: %s\n", InstalledFonts::IsRead() ? "no" : "yes");
     std::fflush(stdout);
-    end();
+}
+
+// After a way of ending that should not have returned.
+[[noreturn]] void sayStillRunning()
+{
     std::printf("still running\n");
     std::fflush(stdout);
     std::_Exit(3);
+}
+
+// Once the read is under way (with the desktop set it goes on long after
+// the process could have ended), ends the process through `end`, which must
+// not return.
+void endWhileTheFontsAreRead(const std::function<void()>& end)
+{
+    ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());
+    std::atexit(sayWhetherReadAsTheProcessEnds);
+    end();
+    sayStillRunning();
 }
 
 bool isEndingChild()
@@ -83,16 +95,7 @@ void startHeldRead()
                                                            QStringLiteral("krax-daror-editor"),
                                                            QStringLiteral("1.0"), QStringLiteral("1.0.0")));
     ASSERT_NO_FATAL_FAILURE(startReading());
-    ASSERT_TRUE(krax::test::pumpUntil([] { return FontReads::SoFar().fonts == 1; }));
-    std::printf("under way as the process began to end: %s\n", InstalledFonts::IsRead() ? "no" : "yes");
-    std::fflush(stdout);
-}
-
-[[noreturn]] void sayStillRunning()
-{
-    std::printf("still running\n");
-    std::fflush(stdout);
-    std::_Exit(3);
+    ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());
 }
 
 bool isHeldChild()
