@@ -1,4 +1,3 @@
-# Quiet run time: 15 s
 # The program reads the installed fonts on a thread of its own from its
 # launch on, and however it ends it waits for that read first, for a while
 # at most: here the read is held (KRAX_HOLD_FONT_READ) far longer, as a font
