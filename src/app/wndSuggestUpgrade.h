@@ -19,9 +19,9 @@ namespace krax::app {
 // made hidden and centred on the screen of the frontmost window; the start-up
 // shows it modally and goes on when it has closed.
 //   - "Quit" ends the process with status 0 (once the threads it started
-//     as it launched have ended, ProcessEnd): nothing else of the start-up
-//     runs, the window does not close, and the preference is left as it
-//     was.
+//     as it launched have ended, for a while at most, ProcessEnd): nothing
+//     else of the start-up runs, the window does not close, and the
+//     preference is left as it was.
 //   - "Continue" closes the window.
 //   - Whatever closes the window stores the check box's state as the
 //     preference "ShowUnsupportedWarning". The box is not ticked when the

@@ -106,8 +106,8 @@ int main(int argc, char* argv[])
     // would otherwise cost the interface thread or wait for. After the
     // threads the program cannot do without; one refused leaves the fonts
     // to be read where first asked. The process waits for the thread before
-    // it ends (ProcessEnd), here after the event loop or wherever it ends
-    // without it.
+    // it ends, for a while at most (ProcessEnd), here after the event loop or
+    // wherever it ends without it.
     krax::platform::InstalledFonts::ReadAhead();
     DocumentChannel channel;
     if (!channel.Listen())
@@ -137,6 +137,9 @@ int main(int argc, char* argv[])
             AddressSpaceUse::GrowPool();
     });
     const int status = App::exec();
-    krax::platform::ProcessEnd::WaitForThreads();
+    // The threads still running (the read of the fonts, a page's rebuild)
+    // use what returning destroys: they end first, or the process ends here
+    // without destroying it.
+    krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);
     return status;
 }

@@ -30,6 +30,17 @@
 namespace krax::platform {
 namespace {
 
+// For the tests of how the process ends: KRAX_HOLD_FONT_READ, a number of
+// seconds, holds the read that long once it has begun, as a font file on a
+// network file system that no longer answers holds it.
+void holdWhereTestsAsk()
+{
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("KRAX_HOLD_FONT_READ", &given);
+    if (given && seconds > 0)
+        QThread::sleep(static_cast<unsigned long>(seconds));
+}
+
 // Every installed family, in the order the font configuration prefers them
 // for the default sans-serif family in English, with the characters of its
 // first face in that order; for each character, the first of them that has
@@ -44,6 +55,7 @@ public:
     PreferredFonts()
     {
         FontReads::NoteFontsRead();
+        holdWhereTestsAsk();
         m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;

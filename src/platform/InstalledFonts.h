@@ -40,7 +40,8 @@ public:
     // the thread that runs the application; registers the program's own font
     // (MissingGlyphFont) first, as no other thread may read the font
     // configuration while it gains the font. The process waits for the
-    // thread before it ends (ProcessEnd): it reads what ending destroys.
+    // thread before it ends, for a while at most (ProcessEnd): it reads what
+    // ending destroys.
     // Answers whether a thread reads them: none does when they are read
     // already or the system refused the thread, and they are then read where
     // first asked.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -8,26 +10,62 @@ class QThread;
 // handlers and the destructors of its static objects: Qt's font database and
 // thread pool, the program's own read of the installed fonts. A thread the
 // program starts as it launches and lets run on its own (InstalledFonts::
-// ReadAhead, AddressSpaceUse::GrowPool) uses those objects; destroyed under
-// it, they crash it or the process. Such a thread is handed over here, and
-// the process sees it end before it destroys them: main after the event loop
-// has returned, and Exit wherever the program ends without that loop (the
-// start-up's warning, an early failure). ExitNow, which destroys nothing,
-// waits for nothing.
+// ReadAhead, AddressSpaceUse::GrowPool), and the rebuild of a page from the
+// network, use those objects; destroyed under it, they crash it or the
+// process. Such a thread is handed over here, and the process sees it end
+// before it destroys them, however it ends: main after the event loop has
+// returned, Exit wherever the program ends without that loop (the start-up's
+// warning, an early failure), and exit() wherever a library calls it (Qt's
+// X11 plugin does when the display's connection breaks, at log-out say):
+// the program defines exit() itself, next to Exit, so that every library of
+// the process calls the program's. ExitNow, which destroys nothing, waits
+// for nothing.
+//
+// The wait is bounded: a thread that reads a font file on a network file
+// system that no longer answers never ends. Once kWaitBound has passed the
+// process ends at once (ExitNow), destroying nothing the threads still use.
+// SIGTERM, SIGINT and SIGHUP, which the program otherwise turns into a quit
+// request (QuitSignalWatcher), end it at once during the wait, as they end
+// any program.
 namespace krax::platform::ProcessEnd {
 
+// The longest the process waits, from the moment it begins to end, for the
+// threads handed over. Reading a desktop's fonts (some 3,000 faces) takes
+// well under a second, and a rebuild gives up as soon as it is cancelled:
+// three seconds leave a loaded machine room to let them finish, and still
+// end the program before a user who quit, or a session that logs out, takes
+// it for hung. Ending at the bound loses nothing of the user's: files are
+// written whole as they are saved, and only the destructors are skipped.
+inline constexpr std::chrono::milliseconds kWaitBound{3000};
+
 // Takes the thread, started, which the process then waits for before it
-// ends. The thread itself must never call WaitForThreads or Exit.
+// ends. The thread itself must never call WaitForThreadsOrEnd or Exit.
 void WaitAtEnd(std::unique_ptr<QThread> thread);
 
-// Waits for every thread handed over to end, however long it takes (each
-// does a finite amount of work), and lets them go. Called meanwhile from
-// another thread, it waits as well.
+// Has the process wait for the thread, which it does not own, before it
+// ends, once `stop` has asked the thread to give up its work; `stop` may be
+// called from any thread. Until Forget, the thread must not be destroyed.
+void WaitAtEnd(QThread& thread, std::function<void()> stop);
+// The process no longer waits for the thread: called before it is destroyed.
+void Forget(const QThread& thread);
+
+// Waits for every thread handed over to end, however long it takes, and
+// lets them go: for a caller that needs their work done (a test, the bench)
+// and goes on. Called meanwhile from another thread, it waits as well. The
+// process, as it ends, waits within a bound (WaitForThreadsOrEnd).
 void WaitForThreads();
 
+// Asks the threads handed over to stop where they can and waits for them to
+// end, for kWaitBound at most, and lets them go. Where one is still running
+// then, logs which and ends the process at once with `status` (ExitNow). A
+// second caller meanwhile waits as well. From the moment it is called,
+// SIGTERM, SIGINT and SIGHUP end the process at once.
+void WaitForThreadsOrEnd(int status);
+
 // Ends the process with `status` as std::exit does, once the threads handed
-// over have ended; what is buffered for standard output and standard error
-// is written first, should a destructor fail.
+// over have ended (or, after kWaitBound, at once); what is buffered for
+// standard output and standard error is written first, should a destructor
+// fail.
 [[noreturn]] void Exit(int status);
 
 } // namespace krax::platform::ProcessEnd

@@ -46,15 +46,20 @@ QuitSignalWatcher::~QuitSignalWatcher()
 {
     if (!m_notifier)
         return;
+    LetSignalsEnd();
+    m_notifier.reset();
+    ::close(g_signalSockets[0]);
+    ::close(g_signalSockets[1]);
+    g_signalSockets[0] = g_signalSockets[1] = -1;
+}
+
+void QuitSignalWatcher::LetSignalsEnd()
+{
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : kWatchedSignals)
         ::sigaction(signalNumber, &action, nullptr);
-    m_notifier.reset();
-    ::close(g_signalSockets[0]);
-    ::close(g_signalSockets[1]);
-    g_signalSockets[0] = g_signalSockets[1] = -1;
 }
 
 void QuitSignalWatcher::readPendingSignal()

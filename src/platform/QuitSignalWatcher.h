@@ -19,6 +19,11 @@ public:
     explicit QuitSignalWatcher(QObject* parent = nullptr);
     ~QuitSignalWatcher() override;
 
+    // From now on the signals end the process as they end any program,
+    // whether or not a watcher is still there: for a process that has begun
+    // to end, and whose event loop no longer reads the requests.
+    static void LetSignalsEnd();
+
 signals:
     void quitRequested(int signalNumber);
 

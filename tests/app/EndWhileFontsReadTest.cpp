@@ -2,13 +2,21 @@
 #include "PumpUntil.h"
 #include "app/wndSuggestUpgrade.h"
 #include "foundation/util/GlobalMethods.h"
+#include "platform/FatalSignalReport.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
+#include "platform/QuitSignalWatcher.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +29,14 @@ namespace {
 
 // Set in the child that ends while the fonts are read.
 constexpr char kEndWhileFontsReadChild[] = "KRAX_END_WHILE_FONTS_READ_CHILD";
+// Set in the child that ends while the read of the fonts is held, to the
+// folder the child's crash files go to.
+constexpr char kEndWhileFontsHeldChild[] = "KRAX_END_WHILE_FONTS_HELD_CHILD";
+
+// What the child logs as it ends: the threads it waits for, and that it
+// gave up waiting for them at the bound.
+const QString kWaiting = QStringLiteral("Waiting up to");
+const QString kEndedAtTheBound = QStringLiteral("Ending at once, destroying nothing");
 
 // Run first as the process ends (registered last), before any static object
 // made until then is destroyed: whether the fonts' thread had finished its
@@ -38,25 +54,53 @@ void startReading()
     ASSERT_TRUE(InstalledFonts::ReadAhead());
 }
 
-// Once the read is under way (its thread has begun to read the
-// configuration's fonts, which with the desktop set goes on long after the
-// process could have ended), ends the process through `end`, which must not
-// return.
-void endWhileTheFontsAreRead(const std::function<void()>& end)
+// Returns once the read is under way (its thread has begun to read the
+// configuration's fonts), and says whether it is still.
+void awaitTheReadUnderWay()
 {
     ASSERT_TRUE(krax::test::pumpUntil([] { return FontReads::SoFar().fonts == 1; }));
-    std::atexit(sayWhetherReadAsTheProcessEnds);
     std::printf("under way as the process began to end: %s\n", InstalledFonts::IsRead() ? "no" : "yes");
     std::fflush(stdout);
-    end();
+}
+
+// After a way of ending that should not have returned.
+[[noreturn]] void sayStillRunning()
+{
     std::printf("still running\n");
     std::fflush(stdout);
     std::_Exit(3);
 }
 
+// Once the read is under way (with the desktop set it goes on long after
+// the process could have ended), ends the process through `end`, which must
+// not return.
+void endWhileTheFontsAreRead(const std::function<void()>& end)
+{
+    ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());
+    std::atexit(sayWhetherReadAsTheProcessEnds);
+    end();
+    sayStillRunning();
+}
+
 bool isEndingChild()
 {
     return !qEnvironmentVariableIsEmpty(kEndWhileFontsReadChild);
+}
+
+// In the child whose read is held: its crash files go where the parent
+// looks, and the read of the fonts is under way (and held) as it returns.
+void startHeldRead()
+{
+    ASSERT_TRUE(krax::platform::FatalSignalReport::Install(qEnvironmentVariable(kEndWhileFontsHeldChild),
+                                                           QStringLiteral("krax-daror-editor"),
+                                                           QStringLiteral("1.0"), QStringLiteral("1.0.0")));
+    ASSERT_NO_FATAL_FAILURE(startReading());
+    ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());
+}
+
+bool isHeldChild()
+{
+    return !qEnvironmentVariableIsEmpty(kEndWhileFontsHeldChild);
 }
 
 } // namespace
@@ -83,7 +127,8 @@ TEST(EndWhileFontsReadChild, ForceQuitBeforeTheEventLoopRuns)
 // fonts may still be read on their own thread: the start-up warning's Quit
 // and ForceQuit before the loop runs. Ending destroys Qt's font database and
 // the program's read of the fonts, which that thread uses: the process ends,
-// with the status asked for, only once the read is over.
+// with the status asked for, only once the read is over, or past the bound
+// without destroying anything.
 TEST(EndWhileFontsReadTest, EndingAtOnceWaitsForTheFontsToBeRead)
 {
     const struct
@@ -104,8 +149,101 @@ TEST(EndWhileFontsReadTest, EndingAtOnceWaitsForTheFontsToBeRead)
         // The read had begun and was not over as the child ended it...
         EXPECT_EQ(child.Value(QStringLiteral("under way as the process began to end")), QStringLiteral("yes"))
             << child.output.toStdString();
-        // ...and was over before anything was destroyed.
-        EXPECT_EQ(child.Value(QStringLiteral("read as the process ended")), QStringLiteral("yes"))
-            << child.output.toStdString();
+        // ...and was over before anything was destroyed, or, on a machine
+        // too busy to finish it within the bound, nothing was destroyed.
+        if (child.errors.contains(kEndedAtTheBound))
+            EXPECT_EQ(child.Value(QStringLiteral("read as the process ended")), QString())
+                << child.output.toStdString();
+        else
+            EXPECT_EQ(child.Value(QStringLiteral("read as the process ended")), QStringLiteral("yes"))
+                << child.output.toStdString() << child.errors.toStdString();
+    }
+}
+
+// Quits as the program does: the event loop ends (here at once, as a quit
+// request from a signal or the Quit command would end it), and what main
+// does after the loop follows. A watcher turns the quit signals into
+// requests meanwhile, as in the program.
+TEST(EndWhileFontsHeldChild, QuitFromTheEventLoop)
+{
+    if (!isHeldChild())
+        GTEST_SKIP() << "only run as a child of EndWhileFontsReadTest";
+    const krax::platform::QuitSignalWatcher watcher;
+    ASSERT_NO_FATAL_FAILURE(startHeldRead());
+    QTimer::singleShot(0, [] { krax::foundation::GlobalMethods::ForceQuit(0); });
+    const int status = QCoreApplication::exec();
+    krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);
+    sayStillRunning();
+}
+
+// Ends as the program does when a library gives up on it: Qt's X11 plugin,
+// loaded at run time, calls exit(1) when the display's connection breaks.
+// The library here is loaded the same way and calls exit() the same way.
+TEST(EndWhileFontsHeldChild, ExitFromALibrary)
+{
+    if (!isHeldChild())
+        GTEST_SKIP() << "only run as a child of EndWhileFontsReadTest";
+    void* const library = ::dlopen(KRAX_EXIT_FROM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const auto exitFromLibrary = reinterpret_cast<void (*)(int)>(::dlsym(library, "krax_exit_from_library"));
+    ASSERT_NE(exitFromLibrary, nullptr) << ::dlerror();
+    ASSERT_NO_FATAL_FAILURE(startHeldRead());
+    exitFromLibrary(1);
+    sayStillRunning();
+}
+
+// A read of the fonts that never ends (a font file on a network file system
+// that no longer answers) keeps no way of ending from ending: the process
+// waits for it within the bound, then ends at once without destroying what
+// the read uses, with the status asked for; SIGTERM during that wait ends it
+// at once. None leaves a crash file. The read is held far longer than the
+// bound and the hang limit: only the bound ends the process.
+TEST(EndWhileFontsReadTest, EveryWayOfEndingEndsWithinTheBoundWhileTheReadIsHeld)
+{
+    const struct
+    {
+        const char* way;
+        const char* child;
+        bool terminatedInTheWait;
+        QProcess::ExitStatus exitStatus;
+        int exitCode;
+    } ways[] = {
+        {"quit", "EndWhileFontsHeldChild.QuitFromTheEventLoop", false, QProcess::NormalExit, 0},
+        {"SIGTERM while it waits", "EndWhileFontsHeldChild.QuitFromTheEventLoop", true, QProcess::CrashExit,
+         SIGTERM},
+        {"exit(1) from a library", "EndWhileFontsHeldChild.ExitFromALibrary", false, QProcess::NormalExit, 1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        QTemporaryDir crashes;
+        ASSERT_TRUE(crashes.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kEndWhileFontsHeldChild), crashes.path());
+        environment.insert(QStringLiteral("KRAX_HOLD_FONT_READ"), QStringLiteral("600"));
+        const QDeadlineTimer hangLimit(std::chrono::seconds(120));
+        QProcess child;
+        krax::test::startChildTests(child, QString::fromLatin1(way.child), environment);
+        QByteArray errors;
+        if (way.terminatedInTheWait) {
+            child.setReadChannel(QProcess::StandardError);
+            while (!QString::fromUtf8(errors).contains(kWaiting) && child.state() != QProcess::NotRunning &&
+                   child.waitForReadyRead(int(qMax<qint64>(0, hangLimit.remainingTime()))))
+                errors += child.readAllStandardError();
+            ASSERT_TRUE(QString::fromUtf8(errors).contains(kWaiting)) << errors.toStdString();
+            ::kill(pid_t(child.processId()), SIGTERM);
+        }
+        const krax::test::ChildTestRun run = krax::test::finishChildTests(child, hangLimit, errors);
+        const std::string said = run.output.toStdString() + run.errors.toStdString();
+        ASSERT_TRUE(run.finished) << said;
+        EXPECT_EQ(run.exitStatus, way.exitStatus) << said;
+        EXPECT_EQ(run.exitCode, way.exitCode) << said;
+        EXPECT_EQ(run.Value(QStringLiteral("under way as the process began to end")), QStringLiteral("yes"))
+            << said;
+        EXPECT_FALSE(run.output.contains(QStringLiteral("still running"))) << said;
+        // It waited for the read, and ended at the bound unless terminated
+        // before.
+        EXPECT_TRUE(run.errors.contains(kWaiting)) << said;
+        EXPECT_EQ(run.errors.contains(kEndedAtTheBound), !way.terminatedInTheWait) << said;
+        EXPECT_TRUE(QDir(crashes.path()).isEmpty()) << said;
     }
 }

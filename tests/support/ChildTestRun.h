@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +20,7 @@ struct ChildTestRun
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     int exitCode = -1;
     QString output; // standard output
+    QString errors; // standard error
 
     // The value of the first line "name: value", or an empty text.
     QString Value(const QString& name) const
@@ -32,16 +34,23 @@ struct ChildTestRun
     }
 };
 
-// Runs the tests of this program that `filter` names in a child process,
-// with the environment given, and waits for it; `limitMs` only keeps a
-// broken build from hanging (the child is then killed).
-inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironment& environment, int limitMs)
+// Starts the tests of this program that `filter` names in a child process,
+// with the environment given.
+inline void startChildTests(QProcess& child, const QString& filter, const QProcessEnvironment& environment)
 {
-    QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+}
+
+// Waits for the child to end and tells how it did, with what it wrote to
+// standard error before (`errorsSoFar`), which the caller has read already;
+// until `deadline`, which only keeps a broken build from hanging (the child
+// is then killed).
+inline ChildTestRun finishChildTests(QProcess& child, QDeadlineTimer deadline,
+                                     const QByteArray& errorsSoFar = {})
+{
     ChildTestRun run;
-    run.finished = child.waitForFinished(limitMs);
+    run.finished = child.waitForFinished(int(qMax<qint64>(0, deadline.remainingTime())));
     if (!run.finished) {
         child.kill();
         child.waitForFinished();
@@ -49,7 +58,18 @@ inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironme
     run.exitStatus = child.exitStatus();
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAllStandardOutput());
+    run.errors = QString::fromUtf8(errorsSoFar + child.readAllStandardError());
     return run;
+}
+
+// Runs the tests of this program that `filter` names in a child process,
+// with the environment given, and waits for it; `limitMs` only keeps a
+// broken build from hanging (the child is then killed).
+inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironment& environment, int limitMs)
+{
+    QProcess child;
+    startChildTests(child, filter, environment);
+    return finishChildTests(child, QDeadlineTimer(limitMs));
 }
 
 // Runs the tests of this program that `filter` names in a child that sees

@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "platform/InstalledFonts.h"
+#include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,9 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
         receivedBytes = page.size();
         if (hook)
             hook(cancelled);
+        // Cancelled meanwhile (as the process ends, say), it reads no fonts.
+        if (cancelled.load())
+            return std::nullopt;
         // Read here, on the thread, where the rebuild reads the fonts anyway.
         rebuilt.style = NetworkPageStyle::Installed();
         NetworkPageRebuilder::Spent spent;
@@ -60,6 +64,9 @@ RebuildingThread::RebuildingThread(Received received)
 
 void RebuildingThread::Begin()
 {
+    // It reads the fonts, which ending destroys: however the process ends,
+    // it cancels the rebuild and waits for the thread first (ProcessEnd).
+    platform::ProcessEnd::WaitAtEnd(*this, [this] { Cancel(); });
     start();
     // A thread the system refused (a limit on tasks or on memory) neither
     // runs nor ran. Rebuilt in place, but not inside the caller: a view
@@ -83,6 +90,7 @@ void RebuildingThread::Begin()
 
 RebuildingThread::~RebuildingThread()
 {
+    platform::ProcessEnd::Forget(*this);
     // Left running as the application ends: it stops where it stands.
     Cancel();
     wait();

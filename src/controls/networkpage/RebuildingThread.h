@@ -22,8 +22,8 @@ class RebuildingThreadTesting;
 // is gone first. The thread belongs to the application and deletes itself
 // once its work is done, so that no one waits for it. Cancelled, it gives
 // the rebuild up where it stands and answers nothing: the view that closes
-// or is given a newer page cancels it, and so does the application as it
-// ends, which then waits only for it to stop.
+// or is given a newer page cancels it, and so does the process as it ends,
+// however it ends, which then waits only for it to stop (ProcessEnd).
 class RebuildingThread : public QThread
 {
     Q_OBJECT

@@ -54,7 +54,8 @@ qint32 GetMenuBarHeight();
 // loop runs it is told to stop (the call returns and the program ends when
 // control gets back to the loop); before the loop runs, or without an
 // application object, the process ends without returning, once the threads
-// it started as it launched have ended (ProcessEnd).
+// it started as it launched have ended, or once it has waited for them as
+// long as it waits (ProcessEnd).
 void ForceQuit(int status = 0);
 
 // The font size to use for a size meant for another platform: unchanged here.

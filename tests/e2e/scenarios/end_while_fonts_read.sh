@@ -1,0 +1,57 @@
+# The program reads the installed fonts on a thread of its own from its
+# launch on, and however it ends it waits for that read first, for a while
+# at most: here the read is held (KRAX_HOLD_FONT_READ) far longer, as a font
+# file on a network file system that no longer answers would hold it. Asked
+# to quit (SIGTERM, as at a session's end), the program waits for the read,
+# then ends at the bound with status 0, destroying nothing the read uses; a
+# second SIGTERM during that wait ends it at once; when its connection to
+# the display breaks, Qt's X11 plugin calls exit(1), and it ends as it does
+# after a quit, with status 1. No launch leaves a crash file.
+export KRAX_HOLD_FONT_READ=600
+reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
+log="$E2E_ARTIFACTS/editor.log"
+
+# Checks what the launch that ended logged and left: it waited for the read
+# of the fonts, which main started ($1 "bound": and gave up at the bound; $1
+# "signal": and did not), and wrote no crash file.
+expect_ended_after_waiting()
+{
+    grep -q 'Waiting up to .* seconds for threads still running before ending: InstalledFonts' "$log" ||
+        e2e_fail "the program did not wait for its read of the fonts"
+    if [ "$1" = bound ]; then
+        grep -q 'Ending at once, destroying nothing, as threads still run after .*InstalledFonts' "$log" ||
+            e2e_fail "the program did not end at the bound"
+    elif grep -q 'Ending at once' "$log"; then
+        e2e_fail "the program waited on after the signal"
+    fi
+    if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
+        e2e_fail "a crash file was written: $(ls "$reports")"
+    fi
+}
+
+e2e_start_app
+e2e_wait_for_program_window 30 >/dev/null
+kill -TERM "$E2E_PID"
+e2e_expect_exit 0 60
+expect_ended_after_waiting bound
+
+e2e_start_app
+e2e_wait_for_program_window 30 >/dev/null
+kill -TERM "$E2E_PID"
+for _ in $(seq 300); do
+    grep -q 'Waiting up to' "$log" && break
+    e2e_app_running || break
+    sleep 0.1
+done
+grep -q 'Waiting up to' "$log" || e2e_fail "the program did not begin to wait for its threads"
+kill -TERM "$E2E_PID"
+e2e_expect_exit $((128 + 15)) 30
+expect_ended_after_waiting signal
+
+e2e_start_app
+window=$(e2e_wait_for_program_window 30)
+# Closes the program's connection to the X server, as the server going away does.
+xdotool windowkill "$window"
+e2e_expect_exit 1 60
+grep -q 'The X11 connection broke' "$log" || e2e_fail "the program's connection to the display did not break"
+expect_ended_after_waiting bound
