@@ -30,12 +30,13 @@
 # the thread quiet again, the thread's time is sampled every 50 ms, and a
 # stretch is a run of samples in each of which the thread ran for more than
 # 2 ms, the sum of its time in them. Turns of the event loop that follow each
-# other with no wait between (a timer of no interval) are one stretch there;
-# the longest turn itself, and the fonts the thread matched in each turn, are
-# counted by krax-turn-font-matches (tests/e2e/helpers/TurnFontMatches.cpp,
-# built beside the program with the tests), loaded into the program first:
-# "most" is the most fonts matched and sorted in one turn, "fonts" those of
-# all the notice's turns, each weighing every face installed.
+# other with no wait between (a timer of no interval) are one stretch there.
+# Counted in the program by krax-turn-font-matches (tests/e2e/helpers/
+# TurnFontMatches.cpp, built beside the program with the tests), loaded into
+# it first: "run" is the longest run of such turns, exactly; "turn" the
+# longest turn itself; "most" the most fonts matched and sorted in one turn,
+# "fonts" those of all the notice's turns, each weighing every face
+# installed.
 #
 # dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
 # beside the build's bin folder, or the one --beside names) is started, its
@@ -326,6 +327,7 @@ measure_run()
         printf -v "notice_$set" %s "$notice_ns"
         printf -v "stretch_$set" %s "$stretch_ns"
         printf -v "turn_$set" %s "$(e2e_figure "$turns" longest-us)"
+        printf -v "run_$set" %s "$(e2e_figure "$turns" run-us)"
         printf -v "most_$set" %s "$(e2e_figure "$turns" most)"
         printf -v "fonts_$set" %s $(($(e2e_figure "$turns" matches) + $(e2e_figure "$turns" sorts)))
         printf -v "ticks_$set" %s "$notice_ticks"
@@ -345,16 +347,16 @@ figure()
     local name=$1 value=$2
     case $name in
     ticks_*) echo $((value * 1000 / ticks)) ;;
-    shown_* | turn_*) milliseconds $((value * 1000)) ;;
+    shown_* | turn_* | run_*) milliseconds $((value * 1000)) ;;
     most_* | fonts_*) echo "$value" ;;
     *) milliseconds "$value" ;;
     esac
 }
-names=(dialog_a dialog_b notice_a notice_b stretch_a stretch_b turn_a turn_b most_a most_b fonts_a fonts_b
-    ticks_a ticks_b shown_a shown_b)
+names=(dialog_a dialog_b notice_a notice_b stretch_a stretch_b run_a run_b turn_a turn_b most_a most_b fonts_a
+    fonts_b ticks_a ticks_b shown_a shown_b)
 columns="%6s$(printf ' %%10s%.0s' "${names[@]}")\n"
-printf "$columns" run dialog-a dialog-b notice-a notice-b stretch-a stretch-b turn-a turn-b most-a most-b \
-    fonts-a fonts-b all-a all-b shown-a shown-b
+printf "$columns" run dialog-a dialog-b notice-a notice-b stretch-a stretch-b run-a run-b turn-a turn-b \
+    most-a most-b fonts-a fonts-b all-a all-b shown-a shown-b
 declare -A series
 for ((run = 1; run <= runs; run++)); do
     if [ $((run % 2)) -eq 1 ]; then measure_run "a b"; else measure_run "b a"; fi
@@ -379,12 +381,13 @@ printf "$columns" median "${row_median[@]}"
 printf "$columns" lowest "${row_low[@]}"
 printf "$columns" highest "${row_high[@]}"
 echo "(in ms but most and fonts. dialog and notice: the main thread's processor time, in all; stretch: its" \
-    "longest stretch, sampled every 50 ms; turn: its longest turn of the event loop; most: the fonts matched" \
+    "longest stretch, sampled every 50 ms; run: its longest run of turns of the event loop with no wait" \
+    "between, counted in the program; turn: its longest turn; most: the fonts matched" \
     "and sorted in its busiest turn for fonts, fonts: in all (each weighs every face installed); all: the" \
     "notice's processor time, every thread of the process, in clock ticks of $((1000 / ticks)) ms; shown: the" \
     "notice let go to its window mapped, wall clock)"
 if [ -z "$shim" ]; then
-    echo "(turn, most and fonts are 0: no font match counter at $build/bin/krax-turn-font-matches.so)"
+    echo "(run, turn, most and fonts are 0: no font match counter at $build/bin/krax-turn-font-matches.so)"
 fi
 
 limit=$((2 * med[notice_a] + med[dialog_b] - med[dialog_a]))

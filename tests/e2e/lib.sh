@@ -545,6 +545,10 @@ e2e_turn_lines() { wc -l <"$1"; }
 #   shown        the turns in which a text browser was given a page to show
 #   after-shown  fonts matched and sorted in the first such turn and after
 #   longest-us   the longest turn's processor time, in microseconds
+#   run-us       the longest run of turns that followed each other with no
+#                wait between, their processor time in microseconds (at most
+#                a millisecond short: a run's last turn is written only where
+#                it took one)
 e2e_turn_figures()
 {
     local file=$1 from=$2 to=${3:-}
@@ -555,12 +559,13 @@ e2e_turn_figures()
             turns++; matches += $4; sorts += $6
             if (fonts > most) most = fonts
             if ($8 > longest) longest = $8
+            if ($12 > run) run = $12
             if ($10 == 1) shown++
             if (shown > 0) after += fonts
         }
         END {
-            printf "turns %d most %d matches %d sorts %d shown %d after-shown %d longest-us %d\n",
-                turns, most, matches, sorts, shown, after, longest
+            printf "turns %d most %d matches %d sorts %d shown %d after-shown %d longest-us %d run-us %d\n",
+                turns, most, matches, sorts, shown, after, longest, run
         }' "$file"
 }
 

@@ -19,7 +19,13 @@
 // given a line as each turn ends in which a font was matched or sorted, a
 // page given to a browser, or the thread busy for a millisecond or more:
 //   turn <number> matches <m> sorts <s> cpu-us <microseconds> shown <0|1>
-// (or "between" for "turn"), and a last line at the end of the process:
+//   run-us <microseconds>
+// (on one line; "between" for "turn" outside the turns), the last the
+// processor time of the turns since the loop last could wait, this one's
+// included: the loop polls with a timeout where nothing is due, and with
+// none where something is (a timer of no interval), so turns that follow
+// each other so keep the thread busy as one. A last line at the end of the
+// process says:
 //   end turns <number> matches <m> sorts <s>
 // Each line is written at once, so that a scenario can read how far the
 // program got while it runs. With KRAX_TURN_FONT_MATCHES_DETAIL set, each
@@ -32,6 +38,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <poll.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,6 +84,8 @@ struct Stretch
     long matches = 0;
     long sorts = 0;
     bool shown = false;
+    // The loop could wait (for an event, or a timer due later) before it.
+    bool waited = false;
     std::int64_t began = 0;
 };
 
@@ -87,6 +96,10 @@ struct Counts
     long turns = 0;
     long matches = 0;
     long sorts = 0;
+    // The processor time of the turns since the loop last could wait: turns
+    // that follow each other with nothing between, as a timer of no interval
+    // has them, keep the thread busy as one.
+    std::int64_t run = 0;
     int file = -2; // not yet opened
 
     void write(const char* line, int length)
@@ -107,12 +120,13 @@ struct Counts
         const std::int64_t cpu = now - stretch.began;
         if (turn)
             ++turns;
+        run = stretch.waited ? cpu : run + cpu;
         if (stretch.matches > 0 || stretch.sorts > 0 || stretch.shown || cpu >= 1000) {
-            char line[160];
-            const int length =
-                std::snprintf(line, sizeof line, "%s %ld matches %ld sorts %ld cpu-us %lld shown %d\n",
-                              turn ? "turn" : "between", turns, stretch.matches, stretch.sorts,
-                              static_cast<long long>(cpu), stretch.shown ? 1 : 0);
+            char line[200];
+            const int length = std::snprintf(
+                line, sizeof line, "%s %ld matches %ld sorts %ld cpu-us %lld shown %d run-us %lld\n",
+                turn ? "turn" : "between", turns, stretch.matches, stretch.sorts, static_cast<long long>(cpu),
+                stretch.shown ? 1 : 0, static_cast<long long>(run));
             write(line, length);
         }
         stretch = Stretch{};
@@ -215,6 +229,17 @@ FcFontSet* FcFontSort(FcConfig* configuration, FcPattern* pattern, FcBool trim, 
         counts().describe("sort", pattern);
     }
     return real(configuration, pattern, trim, characters, result);
+}
+
+// The loop's poll for events: with a timeout, nothing is due, and the
+// thread may wait.
+int poll(pollfd* descriptors, nfds_t count, int timeout)
+{
+    using Poll = int (*)(pollfd*, nfds_t, int);
+    static const auto real = reinterpret_cast<Poll>(nextDefinition("poll"));
+    if (timeout != 0 && onMainThread())
+        counts().stretch.waited = true;
+    return real(descriptors, count, timeout);
 }
 
 // QTextBrowser::setSource(const QUrl&, QTextDocument::ResourceType): the
