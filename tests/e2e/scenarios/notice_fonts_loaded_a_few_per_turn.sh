@@ -20,7 +20,7 @@
 #
 # Pages the view cannot yet hold to the allowance are listed in OVER_TODAY:
 # what they take is reported, and fails the scenario only with STRICT=1.
-# Quiet run time: 40 s
+# Quiet run time: 15 s
 fonts=$(dirname "$(dirname "$E2E_EDITOR")")/desktop-fonts/fonts.conf
 if [ ! -f "$fonts" ]; then
     e2e_log "no desktop font set at $fonts (make desktop-fonts): skipped"
@@ -35,12 +35,13 @@ notices=(
     "$pages/hard-pages/many-variants-no-font.html"
 )
 # The view counts one font for each style and script it meets, where the
-# text engine loads more: a script's family that has no Latin is loaded
-# again for the emoji and spaces that follow its word, and where the family
-# lacks a character the engine sorts its fallback list and matches the
-# families of the list to find one that has it (a word of each of sixteen
-# scripts beside two emoji); and a subscript's font at two sizes (words of
-# ten scripts in as many styles).
+# text engine weighs the faces more often: for a word of a script the view's
+# family lacks, followed by emoji the family it takes for the script lacks,
+# it loads that family twice over, sorts its fallback list and matches the
+# first family on the list to find the emoji there (a word of each of
+# sixteen scripts beside a check mark and a rocket: four for one); and it
+# loads a subscript's font at two sizes (words of ten scripts in as many
+# styles).
 OVER_TODAY=${OVER_TODAY-sixteen-scripts-check-rocket many-variants-no-font}
 
 faces=$(FONTCONFIG_FILE=$fonts fc-list : file index | wc -l)
