@@ -11,9 +11,8 @@
 // makes for each turn of the loop (GLib dispatches the sources that are ready
 // inside it, by a call of its own that a preloaded library does not see); a
 // loop run inside one (a modal dialog's) splits it, each of its own turns a
-// turn apart. What the thread does
-// outside any (the start before the loop runs, the end after it) is noted as
-// "between" the turns.
+// turn apart. What the thread does outside any (the start before the loop
+// runs, the end after it) is noted as "between" the turns.
 //
 // The file KRAX_TURN_FONT_MATCHES names (nothing is written without it) is
 // given a line as each turn ends in which a font was matched or sorted, a
