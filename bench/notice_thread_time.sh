@@ -15,7 +15,8 @@
 # the notice request until the editor window is shown and the interface
 # thread has gone quiet. Then the thread's time is read, the answer (the
 # notice PAGE, by default tests/e2e/notices/english-emoji-and-conjuncts.html:
-# 1.2 KB of English with emoji sequences and a Devanagari conjunct) is let
+# 1.2 KB of English with emoji sequences and a Devanagari conjunct; any page of
+# tests/e2e/notices/ or tests/e2e/hard-pages/ serves) is let
 # go, and once the notice window is mapped the thread is waited for until it
 # is quiet again, its painting done, and its time read once more. The
 # difference is the notice's: the reply read, the notice window built, the
@@ -24,6 +25,18 @@
 # runs on a thread of its own and is not counted there; the whole process's
 # share (all threads, in clock ticks of /proc/PID/stat, so by 1000/CLK_TCK ms)
 # is printed beside it.
+#
+# Beside the notice's total, its longest stretch: from the notice let go to
+# the thread quiet again, the thread's time is sampled every 50 ms, and a
+# stretch is a run of samples in each of which the thread ran for more than
+# 2 ms, the sum of its time in them. Turns of the event loop that follow each
+# other with no wait between (a timer of no interval) are one stretch there.
+# Counted in the program by krax-turn-font-matches (tests/e2e/helpers/
+# TurnFontMatches.cpp, built beside the program with the tests), loaded into
+# it first: "run" is the longest run of such turns, exactly; "turn" the
+# longest turn itself; "most" the most fonts matched and sorted in one turn,
+# "fonts" those of all the notice's turns, each weighing every face
+# installed.
 #
 # dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
 # beside the build's bin folder, or the one --beside names) is started, its
@@ -135,79 +148,22 @@ done
 [ "$(wc -l <"$home/.display")" -ge 1 ] || { echo "bench: Xvfb gave no display" >&2; exit 2; }
 export DISPLAY=:$(cat "$home/.display")
 
-# The maker's server: /webnotices.php answers with the notice, once the file
-# $gate exists (which it removes); each request is first noted in $arrivals.
-# Every other path is not found.
-gate=$home/release
-arrivals=$home/arrivals
-{
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<notices><latestnotice><UUID>1</UUID><message><![CDATA['
-    cat "$notice"
-    printf ']]></message></latestnotice></notices>\n'
-} >"$home/webnotices.php"
-portfile=$home/port
-python3 - "$home/webnotices.php" "$gate" "$arrivals" "$portfile" <<'PY' &
-import http.server
-import os
-import sys
-import time
-
-answer, gate, arrivals, portfile = sys.argv[1:5]
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path.split("?")[0] != "/webnotices.php":
-            self.send_error(404)
-            return
-        with open(arrivals, "a") as log:
-            log.write(self.path + "\n")
-        deadline = time.monotonic() + 120
-        while not os.path.exists(gate) and time.monotonic() < deadline:
-            time.sleep(0.002)
-        if os.path.exists(gate):
-            os.unlink(gate)
-        with open(answer, "rb") as f:
-            body = f.read()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/xml; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-with open(portfile, "w") as f:
-    f.write(str(server.server_address[1]))
-server.serve_forever()
-PY
-E2E_SERVER_PID=$!
-for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
-[ -s "$portfile" ] || { echo "bench: the local server did not start" >&2; exit 2; }
-export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
-
-# Microseconds since the epoch, without starting a process.
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+# The maker's server, which holds its answer until the notice is released.
+e2e_serve_notice_on_release "$notice"
 
 # Waits up to 30 s for a mapped window whose title matches $1 and sets
 # window_id to it. (The end-to-end tests' waits are not written for errexit.)
 wait_for_window()
 {
-    local pattern=$1 deadline=$(($(now_us) + 30000000))
+    local pattern=$1 deadline=$(($(e2e_now_us) + 30000000))
     while :; do
         window_id=$(xdotool search --limit 1 --onlyvisible --name "$pattern" 2>/dev/null || true)
         [ -n "$window_id" ] && return 0
         e2e_app_running || e2e_fail "the program ended while waiting for a window '$pattern'"
-        [ "$(now_us)" -lt "$deadline" ] || e2e_fail "no window '$pattern' after 30 s"
+        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "no window '$pattern' after 30 s"
         sleep 0.01
     done
 }
-
-# Nanoseconds the main thread of $E2E_PID has spent on a processor.
-thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/schedstat"; echo "$ns"; }
 
 # Clock ticks the whole process $E2E_PID has spent (utime + stime), its
 # ended threads included.
@@ -221,63 +177,73 @@ process_ticks()
     echo $((fields[11] + fields[12]))
 }
 
-# Waits until the main thread of $E2E_PID is quiet (see the header); sets
-# quiet_ns to its time then.
-wait_until_quiet()
+# Samples the main thread of $E2E_PID every 50 ms into the file $1 (a line
+# of the wall clock in microseconds and the thread's time in nanoseconds)
+# until stopped; sets sampler to its process.
+start_sampler()
 {
-    local last now since deadline
-    last=$(thread_ns)
-    since=$(now_us)
-    deadline=$((since + 30000000))
-    while :; do
-        sleep 0.05
-        e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
-        now=$(thread_ns)
-        if [ $((now - last)) -gt 100000 ]; then
-            last=$now
-            since=$(now_us)
-        elif [ $(($(now_us) - since)) -ge 300000 ]; then
-            quiet_ns=$now
-            return 0
-        fi
-        [ "$(now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within 30 s"
-    done
+    local pid=$E2E_PID
+    (
+        while read -r ns rest <"/proc/$pid/task/$pid/schedstat" 2>/dev/null; do
+            t=$EPOCHREALTIME
+            echo "${t/./} $ns"
+            sleep 0.05
+        done
+    ) >"$1" &
+    sampler=$!
+}
+
+# The longest stretch in the samples of the file $1, in nanoseconds: the
+# processor time of the longest run of consecutive samples in each of which
+# the thread ran for more than 2 ms (the idle program's own work, its timers
+# and the X server's events, takes far less). Turns that follow each other
+# with no wait between (a timer of no interval) are one stretch here.
+longest_stretch()
+{
+    awk 'NR > 1 {
+            ran = $2 - last
+            if (ran > 2000000) { stretch += ran; if (stretch > longest) longest = stretch }
+            else stretch = 0
+        }
+        { last = $2 }
+        END { printf "%d\n", longest }' "$1"
 }
 
 # Runs "$@" pinned, with the font configuration $fonts (empty: the
-# environment's), in the background as E2E_PID, its output in editor.log.
+# environment's) and the libraries $preload loaded first (empty: none), in the
+# background as E2E_PID, its output in editor.log.
 start_pinned()
 {
-    if [ -n "$fonts" ]; then
-        FONTCONFIG_FILE=$fonts taskset -c "$cpus" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
-    else
-        taskset -c "$cpus" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
-    fi
+    local preload=${preload:-}
+    env ${fonts:+"FONTCONFIG_FILE=$fonts"} ${preload:+"LD_PRELOAD=$preload"} taskset -c "$cpus" "$@" \
+        >"$E2E_ARTIFACTS/editor.log" 2>&1 &
     E2E_PID=$!
 }
 
 # One start of the minimal dialog with the fonts $fonts; sets dialog_ns.
 measure_dialog()
 {
-    start_pinned "$beside"
+    preload="" start_pinned "$beside"
     wait_for_window '^Minimal Qt Dialog$'
-    wait_until_quiet
-    dialog_ns=$quiet_ns
+    e2e_wait_until_quiet
+    dialog_ns=$E2E_QUIET_NS
     kill -TERM "$E2E_PID"
     wait "$E2E_PID" 2>/dev/null || true
     E2E_PID=""
 }
 
 # One start of the program with the fonts $fonts, to its notice shown; sets
-# notice_ns (the interface thread's), notice_ticks (the process's) and
-# shown_us (the notice let go to its window mapped).
+# notice_ns (the interface thread's), notice_ticks (the process's), stretch_ns
+# (the interface thread's longest stretch, sampled), shown_us (the notice let
+# go to its window mapped) and turns (e2e_turn_figures of the turns from the
+# notice let go to the thread quiet again).
 measure_notice()
 {
-    local before_ns before_ticks released window="" waited
-    rm -f "$gate" "$arrivals"
+    local before_ns before_ticks released window="" mark
+    rm -f "$E2E_NOTICE_GATE" "$E2E_NOTICE_ARRIVALS"
     e2e_mark_setup_completed
     e2e_no_update_check_at_startup
-    start_pinned "$editor"
+    preload=$shim start_pinned "$editor"
     # The game is located as a user would, through the dialog and its open panel.
     wait_for_window 'Locate KRAX'
     e2e_keys "$window_id" Return
@@ -285,25 +251,28 @@ measure_notice()
     e2e_type "$window_id" "$E2E_GAME"
     e2e_keys "$window_id" Return
     wait_for_window 'Daror Editor [(]Daror 1 of'
-    for waited in $(seq 400); do
-        [ -s "$arrivals" ] && break
-        [ "$waited" -lt 400 ] || e2e_fail "the program asked for no notice within 20 s"
-        sleep 0.05
-    done
-    wait_until_quiet
-    before_ns=$quiet_ns
+    e2e_wait_for_notice_request
+    e2e_wait_until_quiet
+    before_ns=$E2E_QUIET_NS
     before_ticks=$(process_ticks)
-    released=$(now_us)
-    : >"$gate"
+    mark=$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")
+    start_sampler "$home/samples"
+    released=$(e2e_now_us)
+    e2e_release_notice
     while [ -z "$window" ]; do
         window=$(e2e_notice_window || true)
         e2e_app_running || e2e_fail "the program ended before its notice was shown"
-        [ $(($(now_us) - released)) -lt 30000000 ] || e2e_fail "no notice window within 30 s"
+        [ $(($(e2e_now_us) - released)) -lt 30000000 ] || e2e_fail "no notice window within 30 s"
     done
-    shown_us=$(($(now_us) - released))
-    wait_until_quiet
-    notice_ns=$((quiet_ns - before_ns))
+    shown_us=$(($(e2e_now_us) - released))
+    e2e_wait_until_quiet
+    notice_ns=$((E2E_QUIET_NS - before_ns))
     notice_ticks=$(($(process_ticks) - before_ticks))
+    kill "$sampler" 2>/dev/null || true
+    wait "$sampler" 2>/dev/null || true
+    stretch_ns=$(longest_stretch "$home/samples")
+    turns=$(e2e_turn_figures "$KRAX_TURN_FONT_MATCHES" "$mark" "$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")")
+    [ -z "${KEEP_TURNS:-}" ] || sed -n "$((mark + 1)),\$p" "$KRAX_TURN_FONT_MATCHES" >>"$KEEP_TURNS"
     e2e_quit_app 30
 }
 
@@ -330,6 +299,12 @@ describe_fonts()
     echo "$(cut -f1 <<<"$list" | sort -u | wc -l) families in $(cut -f2 <<<"$list" | sort -u | wc -l) files"
 }
 
+# The program's turns are counted where the build has the counter.
+shim=$build/bin/krax-turn-font-matches.so
+[ -f "$shim" ] || shim=""
+export KRAX_TURN_FONT_MATCHES=$home/turns
+: >"$KRAX_TURN_FONT_MATCHES"
+
 ticks=$(getconf CLK_TCK)
 echo "interface thread's processor time to a notice shown, and a minimal dialog's to its dialog, $runs runs"
 echo "notice: $notice ($(wc -c <"$notice") bytes); pinned to processors $cpus"
@@ -350,6 +325,11 @@ measure_run()
         if [ "$set" = a ]; then fonts=$machine; else fonts=$many; fi
         measure_notice
         printf -v "notice_$set" %s "$notice_ns"
+        printf -v "stretch_$set" %s "$stretch_ns"
+        printf -v "turn_$set" %s "$(e2e_figure "$turns" longest-us)"
+        printf -v "run_$set" %s "$(e2e_figure "$turns" run-us)"
+        printf -v "most_$set" %s "$(e2e_figure "$turns" most)"
+        printf -v "fonts_$set" %s $(($(e2e_figure "$turns" matches) + $(e2e_figure "$turns" sorts)))
         printf -v "ticks_$set" %s "$notice_ticks"
         printf -v "shown_$set" %s "$shown_us"
     done
@@ -357,31 +337,37 @@ measure_run()
 
 measure_run "a b"
 echo "warm-up: dialog $(milliseconds "$dialog_a") / $(milliseconds "$dialog_b") ms," \
-    "notice $(milliseconds "$notice_a") / $(milliseconds "$notice_b") ms"
+    "notice $(milliseconds "$notice_a") / $(milliseconds "$notice_b") ms," \
+    "its longest stretch $(milliseconds "$stretch_a") / $(milliseconds "$stretch_b") ms"
 
-columns='%6s %11s %11s %11s %11s %12s %12s %11s %11s\n'
-printf "$columns" run dialog-a/ms dialog-b/ms notice-a/ms notice-b/ms all-a/ms all-b/ms shown-a/ms shown-b/ms
-names=(dialog_a dialog_b notice_a notice_b ticks_a ticks_b shown_a shown_b)
-declare -A series
-for ((run = 1; run <= runs; run++)); do
-    if [ $((run % 2)) -eq 1 ]; then measure_run "a b"; else measure_run "b a"; fi
-    for name in "${names[@]}"; do series[$name]+="${!name} "; done
-    printf "$columns" "$run" "$(milliseconds "$dialog_a")" "$(milliseconds "$dialog_b")" \
-        "$(milliseconds "$notice_a")" "$(milliseconds "$notice_b")" \
-        $((ticks_a * 1000 / ticks)) $((ticks_b * 1000 / ticks)) \
-        "$(milliseconds $((shown_a * 1000)))" "$(milliseconds $((shown_b * 1000)))"
-done
-
-# Each figure in ms: nanoseconds, ticks or microseconds by its name.
+# Each figure as printed: nanoseconds, ticks or microseconds in ms by its
+# name, counts as they are.
 figure()
 {
     local name=$1 value=$2
     case $name in
     ticks_*) echo $((value * 1000 / ticks)) ;;
-    shown_*) milliseconds $((value * 1000)) ;;
+    shown_* | turn_* | run_*) milliseconds $((value * 1000)) ;;
+    most_* | fonts_*) echo "$value" ;;
     *) milliseconds "$value" ;;
     esac
 }
+names=(dialog_a dialog_b notice_a notice_b stretch_a stretch_b run_a run_b turn_a turn_b most_a most_b fonts_a
+    fonts_b ticks_a ticks_b shown_a shown_b)
+columns="%6s$(printf ' %%10s%.0s' "${names[@]}")\n"
+printf "$columns" run dialog-a dialog-b notice-a notice-b stretch-a stretch-b run-a run-b turn-a turn-b \
+    most-a most-b fonts-a fonts-b all-a all-b shown-a shown-b
+declare -A series
+for ((run = 1; run <= runs; run++)); do
+    if [ $((run % 2)) -eq 1 ]; then measure_run "a b"; else measure_run "b a"; fi
+    row=()
+    for name in "${names[@]}"; do
+        series[$name]+="${!name} "
+        row+=("$(figure "$name" "${!name}")")
+    done
+    printf "$columns" "$run" "${row[@]}"
+done
+
 declare -A med
 row_median=() row_low=() row_high=()
 for name in "${names[@]}"; do
@@ -394,8 +380,15 @@ done
 printf "$columns" median "${row_median[@]}"
 printf "$columns" lowest "${row_low[@]}"
 printf "$columns" highest "${row_high[@]}"
-echo "(dialog and notice: the main thread's processor time; all: the notice's, every thread of the process, in" \
-    "clock ticks of $((1000 / ticks)) ms; shown: the notice let go to its window mapped, wall clock)"
+echo "(in ms but most and fonts. dialog and notice: the main thread's processor time, in all; stretch: its" \
+    "longest stretch, sampled every 50 ms; run: its longest run of turns of the event loop with no wait" \
+    "between, counted in the program; turn: its longest turn; most: the fonts matched" \
+    "and sorted in its busiest turn for fonts, fonts: in all (each weighs every face installed); all: the" \
+    "notice's processor time, every thread of the process, in clock ticks of $((1000 / ticks)) ms; shown: the" \
+    "notice let go to its window mapped, wall clock)"
+if [ -z "$shim" ]; then
+    echo "(run, turn, most and fonts are 0: no font match counter at $build/bin/krax-turn-font-matches.so)"
+fi
 
 limit=$((2 * med[notice_a] + med[dialog_b] - med[dialog_a]))
 echo "target: notice(b) <= 2 x notice(a) + (dialog(b) - dialog(a)):" \

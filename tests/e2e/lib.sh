@@ -17,10 +17,15 @@ e2e_fail()
     exit 1
 }
 
-# Starts the editor in the background with any extra arguments.
+# Starts the editor in the background with any extra arguments (and the
+# libraries of E2E_PRELOAD loaded first, where set).
 e2e_start_app()
 {
-    "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    if [ -n "${E2E_PRELOAD:-}" ]; then
+        LD_PRELOAD=$E2E_PRELOAD "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    else
+        "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+    fi
     E2E_PID=$!
     e2e_log "started $E2E_EDITOR (pid $E2E_PID)"
 }
@@ -354,6 +359,16 @@ e2e_quit_app()
     e2e_log "the program quit cleanly"
 }
 
+# Waits up to 5 s for the server just started to write its port into the file
+# $1, and points the program at it (KRAX_EDITOR_SERVER_URL).
+e2e_point_at_server()
+{
+    local portfile=$1
+    for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+    [ -s "$portfile" ] || e2e_fail "the local server did not start"
+    export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+}
+
 # Plays the maker's server on this machine: answers each GET request with
 # the file at its path in the folder $1 (its query aside), or 404 where there
 # is none, and appends each request's path and query to the file $2. Points
@@ -386,10 +401,176 @@ with open(portfile, "w") as f:
 server.serve_forever()
 PY
     E2E_SERVER_PID=$!
-    for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
-    [ -s "$portfile" ] || e2e_fail "the local server did not start"
-    export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
+    e2e_point_at_server "$portfile"
 }
+
+# Plays the maker's server on this machine for one notice: /webnotices.php
+# answers with the notice page $1 (UUID 1), but only once the file
+# $E2E_NOTICE_GATE exists, which it then removes, so that a scenario can have
+# the program wait for its notice until it is ready to watch it being shown
+# (e2e_release_notice). Each request is first noted in $E2E_NOTICE_ARRIVALS;
+# every other path is not found. Points the program at it
+# (KRAX_EDITOR_SERVER_URL); E2E_SERVER_PID is its process. Written for errexit
+# too, as every function below.
+e2e_serve_notice_on_release()
+{
+    local page=$1 portfile
+    E2E_NOTICE_GATE=$HOME/notice-release
+    E2E_NOTICE_ARRIVALS=$HOME/notice-requests
+    rm -f "$E2E_NOTICE_GATE" "$E2E_NOTICE_ARRIVALS"
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<notices><latestnotice><UUID>1</UUID><message><![CDATA['
+        cat "$page"
+        printf ']]></message></latestnotice></notices>\n'
+    } >"$HOME/webnotices.php"
+    portfile=$(mktemp "$HOME/server-port.XXXXXX")
+    python3 - "$HOME/webnotices.php" "$E2E_NOTICE_GATE" "$E2E_NOTICE_ARRIVALS" "$portfile" <<'PY' &
+import http.server
+import os
+import sys
+import time
+
+answer, gate, arrivals, portfile = sys.argv[1:5]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.split("?")[0] != "/webnotices.php":
+            self.send_error(404)
+            return
+        with open(arrivals, "a") as log:
+            log.write(self.path + "\n")
+        deadline = time.monotonic() + 120
+        while not os.path.exists(gate) and time.monotonic() < deadline:
+            time.sleep(0.002)
+        if os.path.exists(gate):
+            os.unlink(gate)
+        with open(answer, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/xml; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(portfile, "w") as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+    E2E_SERVER_PID=$!
+    e2e_point_at_server "$portfile"
+}
+
+# Waits up to 20 s for the program to ask e2e_serve_notice_on_release's
+# server for its notice.
+e2e_wait_for_notice_request()
+{
+    local waited
+    for waited in $(seq 400); do
+        [ -s "$E2E_NOTICE_ARRIVALS" ] && return 0
+        e2e_app_running || e2e_fail "the program ended before it asked for its notice"
+        sleep 0.05
+    done
+    e2e_fail "the program asked for no notice within 20 s"
+}
+
+# Lets e2e_serve_notice_on_release's server answer with the notice.
+e2e_release_notice() { : >"$E2E_NOTICE_GATE"; }
+
+# Microseconds since the epoch, without starting a process.
+e2e_now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+
+# Nanoseconds the program's main thread (its interface thread) has spent on a
+# processor, from /proc/PID/task/PID/schedstat, far finer than the clock ticks
+# of /proc/PID/stat.
+e2e_thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/schedstat"; echo "$ns"; }
+
+# Waits until the program's main thread is quiet, 300 ms in which its time
+# grows by less than 0.1 ms (polled every 50 ms), and sets E2E_QUIET_NS to its
+# time then; fails after 30 s. Only a point to go on from: no verdict.
+e2e_wait_until_quiet()
+{
+    local last now since deadline
+    last=$(e2e_thread_ns)
+    since=$(e2e_now_us)
+    deadline=$((since + 30000000))
+    while :; do
+        sleep 0.05
+        e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
+        now=$(e2e_thread_ns)
+        if [ $((now - last)) -gt 100000 ]; then
+            last=$now
+            since=$(e2e_now_us)
+        elif [ $(($(e2e_now_us) - since)) -ge 300000 ]; then
+            E2E_QUIET_NS=$now
+            return 0
+        fi
+        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within 30 s"
+    done
+}
+
+# Has the program that e2e_start_app starts after this count the fonts its
+# main thread matches in each turn of its event loop (krax-turn-font-matches,
+# beside the program, loaded first through E2E_PRELOAD): each turn's counts go
+# to the file $1, emptied here, one line per turn that matched or sorted a
+# font, was given a page to show or was busy for a millisecond (see
+# tests/e2e/helpers/TurnFontMatches.cpp).
+e2e_count_turn_font_matches()
+{
+    local shim
+    shim=$(dirname "$E2E_EDITOR")/krax-turn-font-matches.so
+    [ -f "$shim" ] || e2e_fail "no font match counter at $shim"
+    E2E_PRELOAD=$shim
+    export KRAX_TURN_FONT_MATCHES=$1
+    : >"$1"
+}
+
+# Lines in the counts file $1 so far: the place to read a stretch of the
+# program's turns from.
+e2e_turn_lines() { wc -l <"$1"; }
+
+# Sums up the turns of the counts file $1 from its line $2 + 1 to its line $3
+# (its end when empty), as "name value" pairs on a line:
+#   turns        the turns of those lines (those that matched, sorted,
+#                showed or were busy)
+#   most         the most fonts matched and sorted in one turn (each weighs
+#                every installed face)
+#   matches      fonts matched in all
+#   sorts        fallback lists sorted in all
+#   shown        the turns in which a text browser was given a page to show
+#   after-shown  fonts matched and sorted in the first such turn and after
+#   longest-us   the longest turn's processor time, in microseconds
+#   run-us       the longest run of turns that followed each other with no
+#                wait between, their processor time in microseconds (at most
+#                a millisecond short: a run's last turn is written only where
+#                it took one)
+e2e_turn_figures()
+{
+    local file=$1 from=$2 to=${3:-}
+    awk -v from="$from" -v to="$to" '
+        NR <= from || (to != "" && NR > to) || ($1 != "turn" && $1 != "between") { next }
+        {
+            fonts = $4 + $6
+            turns++; matches += $4; sorts += $6
+            if (fonts > most) most = fonts
+            if ($8 > longest) longest = $8
+            if ($12 > run) run = $12
+            if ($10 == 1) shown++
+            if (shown > 0) after += fonts
+        }
+        END {
+            printf "turns %d most %d matches %d sorts %d shown %d after-shown %d longest-us %d run-us %d\n",
+                turns, most, matches, sorts, shown, after, longest, run
+        }' "$file"
+}
+
+# The value named $2 in a line of e2e_turn_figures $1.
+e2e_figure() { local line=" $1 "; line=${line#* $2 }; echo "${line%% *}"; }
 
 # A scenario that ends early never leaves the program, or a server it
 # started, behind.

@@ -21,7 +21,8 @@ TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
           "nested-table-no-font-headings.html", "han-pre.html", "han-h1.html", "bengali-1kb.html",
           "khmer-2kb.html", "sinhala-2kb.html", "four-scripts-2kb.html", "tamil-4kb.html",
           "latin-joined-by-alm.html", "many-variants-no-font.html", "english-fontless-words-and-more.html",
-          "twenty-four-scripts.html", "emoji-every-style.html", "english-words-joined-to-symbols.html"}) {
+          "twenty-four-scripts.html", "emoji-every-style.html", "sixteen-scripts-check-rocket.html",
+          "headings-sixteen-scripts-every-style.html", "english-words-joined-to-symbols.html"}) {
         SCOPED_TRACE(family);
         const auto found = std::find_if(pages.begin(), pages.end(),
                                         [&](const HardPage& page) { return page.name == family; });
