@@ -560,12 +560,13 @@ e2e_turn_figures()
             if (fonts > most) most = fonts
             if ($8 > longest) longest = $8
             if ($12 > run) run = $12
+            if ($14 > runFonts) runFonts = $14
             if ($10 == 1) shown++
             if (shown > 0) after += fonts
         }
         END {
-            printf "turns %d most %d matches %d sorts %d shown %d after-shown %d longest-us %d run-us %d\n",
-                turns, most, matches, sorts, shown, after, longest, run
+            printf "turns %d most %d matches %d sorts %d shown %d after-shown %d longest-us %d run-us %d run-fonts %d\n",
+                turns, most, matches, sorts, shown, after, longest, run, runFonts
         }' "$file"
 }
 

@@ -9,6 +9,7 @@ PageFontsAhead::PageFontsAhead(Show show)
 {
     // At each turn of the event loop, between the events it handles.
     m_turns.setInterval(0);
+    m_turns.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_turns, &QTimer::timeout, [this] { Turn(); });
 }
 
@@ -17,7 +18,8 @@ PageFontsAhead::~PageFontsAhead() = default;
 void PageFontsAhead::Load(const platform::FolderItem& file, const QByteArray& page, const QTextDocument& view)
 {
     m_pending = Loading{std::make_unique<PageFontLoads>(page, view), file, page};
-    m_turns.start();
+    m_turnsInARow = 0;
+    m_turns.start(0);
 }
 
 void PageFontsAhead::Cancel()
@@ -30,6 +32,13 @@ void PageFontsAhead::Turn()
 {
     if (m_pending && !m_pending->loads->Loaded()) {
         m_pending->loads->LoadNext();
+        // A few turns in a row, then a pause in which the thread waits.
+        if (++m_turnsInARow >= kTurnsInARow) {
+            m_turnsInARow = 0;
+            m_turns.start(kPause);
+        } else {
+            m_turns.start(0);
+        }
         return;
     }
     // Shown at the turn after the last fonts were loaded.

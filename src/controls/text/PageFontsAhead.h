@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,19 @@ namespace krax::controls {
 class PageFontsAhead
 {
 public:
+    // The turns that load fonts one after the other, the thread never
+    // waiting between them, before a pause in which it waits for kPause.
+    // Each turn has the font configuration weigh the faces installed some
+    // PageFontLoads::kFacesPerTurn times at most: some twenty milliseconds
+    // of the thread, whatever fonts are installed. So the thread is busy
+    // for some forty to sixty milliseconds at a stretch, and then long enough idle
+    // for the desktop and the rest of the program to run, rather than busy
+    // for the whole of a page that needs a hundred fonts or more (a
+    // quarter of a second and more with a desktop's fonts). The page is
+    // shown the later, by a pause for each few turns.
+    static constexpr int kTurnsInARow = 2;
+    static constexpr std::chrono::milliseconds kPause{100};
+
     // Shows the page (rebuilt, in UTF-8) from its file; whether it is shown.
     using Show = std::function<bool(const platform::FolderItem& file, const QByteArray& page)>;
 
@@ -69,6 +83,8 @@ private:
     const Show m_show;
     std::optional<Loading> m_pending;
     QTimer m_turns;
+    // The turns since the last pause.
+    int m_turnsInARow = 0;
     // The fonts that drew the page shown, and those of its formats, with
     // the fonts the engine falls back to for them.
     QList<QRawFont> m_held;

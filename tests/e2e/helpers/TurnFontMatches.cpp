@@ -18,13 +18,12 @@
 // given a line as each turn ends in which a font was matched or sorted, a
 // page given to a browser, or the thread busy for a millisecond or more:
 //   turn <number> matches <m> sorts <s> cpu-us <microseconds> shown <0|1>
-//   run-us <microseconds>
-// (on one line; "between" for "turn" outside the turns), the last the
+//   run-us <microseconds> run-fonts <fonts>
+// (on one line; "between" for "turn" outside the turns), the last two the
 // processor time of the turns since the loop last could wait, this one's
-// included: the loop polls with a timeout where nothing is due, and with
-// none where something is (a timer of no interval), so turns that follow
-// each other so keep the thread busy as one. A last line at the end of the
-// process says:
+// included, and the fonts matched and sorted in them: the loop polls with a timeout where nothing is due, and
+// with none where something is (a timer of no interval), so turns that follow each other so keep the thread
+// busy as one. A last line at the end of the process says:
 //   end turns <number> matches <m> sorts <s>
 // Each line is written at once, so that a scenario can read how far the
 // program got while it runs. With KRAX_TURN_FONT_MATCHES_DETAIL set, each
@@ -99,6 +98,8 @@ struct Counts
     // that follow each other with nothing between, as a timer of no interval
     // has them, keep the thread busy as one.
     std::int64_t run = 0;
+    // The fonts matched and sorted in those turns.
+    long runFonts = 0;
     int file = -2; // not yet opened
 
     void write(const char* line, int length)
@@ -120,12 +121,15 @@ struct Counts
         if (turn)
             ++turns;
         run = stretch.waited ? cpu : run + cpu;
+        const long fonts = stretch.matches + stretch.sorts;
+        runFonts = stretch.waited ? fonts : runFonts + fonts;
         if (stretch.matches > 0 || stretch.sorts > 0 || stretch.shown || cpu >= 1000) {
             char line[200];
             const int length = std::snprintf(
-                line, sizeof line, "%s %ld matches %ld sorts %ld cpu-us %lld shown %d run-us %lld\n",
+                line, sizeof line,
+                "%s %ld matches %ld sorts %ld cpu-us %lld shown %d run-us %lld run-fonts %ld\n",
                 turn ? "turn" : "between", turns, stretch.matches, stretch.sorts, static_cast<long long>(cpu),
-                stretch.shown ? 1 : 0, static_cast<long long>(run));
+                stretch.shown ? 1 : 0, static_cast<long long>(run), runFonts);
             write(line, length);
         }
         stretch = Stretch{};

@@ -4,7 +4,8 @@
 # emoji, a word of another script, a check mark and a vehicle; sixteen short
 # paragraphs, each a word of a script of its own, a check mark and a rocket;
 # 8 KB of headings in sixteen scripts at three sizes, upright, bold, italic
-# and both; and words of ten scripts in as many styles. Each font the text
+# and both; words of ten scripts in as many styles; and 60 KB of words of
+# forty scripts, each joined to a symbol. Each font the text
 # engine loads has the font configuration weigh every face installed, so the
 # view loads a page's fonts ahead of its layout, a few at each turn of the
 # event loop: in no turn while the program shows the page does its interface
@@ -18,8 +19,9 @@
 # window is shown and the program quiet, so that only the notice's turns are
 # read.
 #
-# Pages the view cannot yet hold to the allowance are listed in OVER_TODAY:
-# what they take is reported, and fails the scenario only with STRICT=1.
+# Pages the view cannot hold to the allowance may be listed in OVER_TODAY:
+# what they take is then reported, and fails the scenario only with
+# STRICT=1. None is listed.
 # Quiet run time: 15 s
 fonts=$(dirname "$(dirname "$E2E_EDITOR")")/desktop-fonts/fonts.conf
 if [ ! -f "$fonts" ]; then
@@ -33,20 +35,24 @@ notices=(
     "$pages/hard-pages/sixteen-scripts-check-rocket.html"
     "$pages/hard-pages/headings-sixteen-scripts-every-style.html"
     "$pages/hard-pages/many-variants-no-font.html"
+    "$pages/hard-pages/may-be-cut/words-of-forty-scripts-joined-to-symbols.html"
 )
-# The view counts one font for each style and script it meets, where the
-# text engine weighs the faces more often: for a word of a script the view's
-# family lacks, followed by emoji the family it takes for the script lacks,
-# it loads that family twice over, sorts its fallback list and matches the
-# first family on the list to find the emoji there (a word of each of
-# sixteen scripts beside a check mark and a rocket: four for one); and it
-# loads a subscript's font at two sizes (words of ten scripts in as many
-# styles).
-OVER_TODAY=${OVER_TODAY-sixteen-scripts-check-rocket many-variants-no-font}
+# The text engine weighs the faces more often than once for each style and
+# script a page meets: for a word of a script the view's family lacks,
+# joined to a symbol or an emoji the family it takes for the script lacks,
+# it loads that family again, sorts its fallback list and matches the
+# family that has the symbol (sixteen words beside a check mark and a
+# rocket, and 1,600 words of forty scripts joined to symbols); and it loads
+# a subscript's font at two sizes (words of ten scripts in as many styles).
+# The view counts each of those as the engine does.
+OVER_TODAY=${OVER_TODAY-}
 
 faces=$(FONTCONFIG_FILE=$fonts fc-list : file index | wc -l)
 [ "$faces" -ge 2000 ] || e2e_fail "the desktop font set holds only $faces faces"
 allowed=$((32768 / faces > 1 ? 32768 / faces : 1))
+# The turns that load fonts one after the other before the view pauses and
+# the thread waits (PageFontsAhead::kTurnsInARow).
+turns_in_a_row=2
 e2e_log "$faces faces installed: at most $allowed fonts matched or sorted in a turn"
 export FONTCONFIG_FILE=$fonts
 launches=$HOME/launches
@@ -87,9 +93,12 @@ for page in "${notices[@]}"; do
 
     most=$(e2e_figure "$figures" most)
     after=$(e2e_figure "$figures" after-shown)
+    run=$(e2e_figure "$figures" run-fonts)
     e2e_log "$name: $figures"
     fault=""
     [ "$most" -le "$allowed" ] || fault="$most fonts matched or sorted in one turn, over $allowed"
+    [ "$run" -le "$((turns_in_a_row * allowed))" ] ||
+        fault="${fault:+$fault; }$run fonts matched or sorted in turns with no wait between, over $((turns_in_a_row * allowed))"
     [ "$after" -eq 0 ] || fault="${fault:+$fault; }$after fonts matched or sorted from the turn that showed the page on"
     [ -n "$fault" ] || continue
     if [[ " $OVER_TODAY " == *" $name "* ]] && [ -z "${STRICT:-}" ]; then
