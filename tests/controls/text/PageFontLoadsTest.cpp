@@ -12,6 +12,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/InstalledFonts.h"
+#include "platform/OpenTypeScripts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -447,8 +448,17 @@ QString pageToLoad(const QString& name)
         }
     }
     if (name == QStringLiteral("h6 and bold h6")) {
-        for (const QString& letter : letters.mid(0, 7))
+        // Of scripts the engine takes any family for: each letter's family
+        // alone draws it, a font in each style (where the engine takes no
+        // installed family for a script, its letters are drawn from a pair
+        // of families, which makes more fonts besides).
+        int headings = 0;
+        for (const QString& letter : lettersOfOtherFamilies(32)) {
+            if (headings == 7 || krax::platform::OpenTypeScripts::IndexOf(letter.at(0).script()) >= 0)
+                continue;
             page += QStringLiteral("<h6>%1</h6><h6><b>%1</b></h6>").arg(letter.repeated(3));
+            ++headings;
+        }
     } else if (name == QStringLiteral("default family's styles")) {
         page = QStringLiteral("<p>") + letters.join(u' ') +
                QStringLiteral("</p><p><b>Bold</b></p><p><i>Italic</i></p><p><b><i>Both</i></b></p>");
