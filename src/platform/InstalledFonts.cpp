@@ -9,8 +9,6 @@
 #include "platform/WorkerGuard.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHash>
 #include <QScopeGuard>
 #include <QThread>
@@ -365,13 +363,16 @@ bool InstalledFonts::ReadAhead()
     std::unique_ptr<QThread> thread(QThread::create([] {
         // Failed (for want of memory), the fonts are read again where first asked.
         WorkerGuard::Run(u"InstalledFonts", [] {
-            // The text engine's own list of the fonts first, and the fonts it
-            // falls back to from the application's: with many fonts, making
-            // them costs the thread that first draws text (the interface
+            // The text engine's own list of the fonts first: with many fonts,
+            // making it costs the thread that first draws text (the interface
             // thread, as the first window opens) a tenth of a second, which
-            // it then finds made. The list serves every thread.
+            // it then finds made. The list serves every thread. No font is
+            // loaded here: the engine keeps the fonts it loads for the thread
+            // that loaded them, and loads each under the lock of its list,
+            // which the interface thread, drawing the first window meanwhile,
+            // would wait for, for a match against every face installed that
+            // serves no other thread.
             QFontDatabase::families();
-            QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Aa"));
             PreferredFonts::Installed();
         });
     }));

@@ -24,7 +24,10 @@
 // included, and the fonts matched and sorted in them: the loop polls with a timeout where nothing is due, and
 // with none where something is (a timer of no interval), so turns that follow each other so keep the thread
 // busy as one. A last line at the end of the process says:
-//   end turns <number> matches <m> sorts <s>
+//   end turns <number> matches <m> sorts <s> elsewhere-matches <e>
+// the last the fonts matched on every other thread in the whole run: the
+// text engine loads a font for the thread that asks, under a lock of its
+// list of fonts that the main thread waits for if it loads one meanwhile.
 // Each line is written at once, so that a scenario can read how far the
 // program got while it runs. With KRAX_TURN_FONT_MATCHES_DETAIL set, each
 // match and sort is said too, on a line of its own ahead of its turn's:
@@ -42,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +78,9 @@ std::int64_t threadMicroseconds()
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
+
+// Fonts matched on the other threads, which count beside the main one.
+std::atomic<long> elsewhereMatches = 0;
 
 // What the main thread did since the last boundary of a turn. Only the main
 // thread touches it.
@@ -169,9 +176,10 @@ struct Counts
     {
         if (onMainThread())
             endStretch(false);
-        char line[120];
+        char line[160];
         const int length =
-            std::snprintf(line, sizeof line, "end turns %ld matches %ld sorts %ld\n", turns, matches, sorts);
+            std::snprintf(line, sizeof line, "end turns %ld matches %ld sorts %ld elsewhere-matches %ld\n",
+                          turns, matches, sorts, elsewhereMatches.load());
         write(line, length);
     }
 };
@@ -217,6 +225,8 @@ FcPattern* FcFontMatch(FcConfig* configuration, FcPattern* pattern, FcResult* re
         ++counts().stretch.matches;
         ++counts().matches;
         counts().describe("match", pattern);
+    } else {
+        ++elsewhereMatches;
     }
     return real(configuration, pattern, result);
 }
