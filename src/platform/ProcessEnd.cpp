@@ -58,17 +58,27 @@ QString seconds(std::chrono::milliseconds duration)
     return QString::number(std::chrono::duration<double>(duration).count());
 }
 
-// Waits for each thread until the deadline; answers the names of those
-// still running then. A thread cannot wait for itself to end: one that
-// ends the process is counted as running.
-QStringList stillRunningAt(const std::vector<QThread*>& threads, QDeadlineTimer deadline)
+// The names of the threads still running. A thread cannot wait for itself
+// to end: one that ends the process is counted as running.
+QStringList namesOfRunning(const std::vector<QThread*>& threads)
 {
     QStringList running;
-    for (QThread* thread : threads) {
-        if (thread == QThread::currentThread() || !thread->wait(deadline))
+    for (const QThread* thread : threads) {
+        if (thread == QThread::currentThread() || thread->isRunning())
             running << thread->objectName();
     }
     return running;
+}
+
+// Waits for each thread until the deadline; answers the names of those
+// still running then.
+QStringList stillRunningAt(const std::vector<QThread*>& threads, QDeadlineTimer deadline)
+{
+    for (QThread* thread : threads) {
+        if (thread != QThread::currentThread())
+            thread->wait(deadline);
+    }
+    return namesOfRunning(threads);
 }
 
 } // namespace
@@ -119,7 +129,7 @@ void WaitForThreadsOrEnd(int status)
             watched.stop();
     }
     const std::vector<QThread*> threads = allOf(state);
-    const QStringList running = stillRunningAt(threads, QDeadlineTimer(0));
+    const QStringList running = namesOfRunning(threads);
     if (!running.isEmpty()) {
         SystemLog::write(
             QStringLiteral("Waiting up to %1 seconds for threads still running before ending: %2.")

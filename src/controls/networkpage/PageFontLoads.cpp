@@ -65,7 +65,7 @@ void PageFontLoads::NextBlock()
     m_block = m_block.next();
     m_at = 0;
     m_script = QChar::Script_Common;
-    m_lastLetter = 0;
+    m_lastLetter = {};
 }
 
 qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, QChar::Script script, bool take)
@@ -86,29 +86,25 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, QChar::Script sc
     };
     const quint64 sortStyle = quint64(font.weight() > QFont::Medium) | quint64(font.italic()) << 1 |
                               quint64(font.fixedPitch()) << 2;
-    qsizetype loads = 0;
-    for (const quint64 size : {style, style + 1}) {
-        if (families.size() >= 2) {
-            const int first = indexOf(families.at(0));
-            const int second = indexOf(families.at(1));
-            loads += m_loads.Pair(size, sortStyle, first, second, script, take).loads;
-            // At the smaller size, the engine makes the second family's font
-            // anew for each first one it falls back from, and makes each
-            // twice as often as at the text's own size (counted with a
-            // desktop's fonts: some twenty matches for a line of four joins
-            // where four were counted).
-            if (size != style) {
-                const quint64 again = size ^ quint64(quint32(first)) << 32;
-                loads += m_loads.Pair(again, sortStyle, first, second, script, take).loads;
-            }
-        } else {
+    // What the engine loads for the format at a size; at a subscript's
+    // smaller size, it makes the second family's font anew for each first
+    // one it falls back from, and makes each twice as often as at the text's
+    // own size (counted with a desktop's fonts: some twenty matches for a
+    // line of four joins where four were counted).
+    const auto loadsAt = [&](quint64 size, bool smaller) -> qsizetype {
+        if (families.size() < 2)
+            return m_loads.Alone(size, families.isEmpty() ? m_ownFamily : indexOf(families.front()), take)
+                .loads;
+        const int first = indexOf(families.at(0));
+        const int second = indexOf(families.at(1));
+        qsizetype loads = m_loads.Pair(size, sortStyle, first, second, script, take).loads;
+        if (smaller)
             loads +=
-                m_loads.Alone(size, families.isEmpty() ? m_ownFamily : indexOf(families.front()), take).loads;
-        }
-        if (!shifted)
-            break;
-    }
-    return loads;
+                m_loads.Pair(size ^ quint64(quint32(first)) << 32, sortStyle, first, second, script, take)
+                    .loads;
+        return loads;
+    };
+    return loadsAt(style, false) + (shifted ? loadsAt(style + 1, true) : 0);
 }
 
 void PageFontLoads::LoadNext()
@@ -121,7 +117,7 @@ void PageFontLoads::LoadNext()
         // the block, the rest of the block is itemised as it is in the
         // block: the engine gives characters common to all scripts, and
         // marks, the script of the letter before them.
-        const int from = std::min(m_lastLetter, m_at);
+        const int from = std::min(m_lastLetter.place, m_at);
         // The end of the stretch whose fonts were met, where any were.
         int through = -1;
         for (QTextBlock::iterator it = m_block.begin(); !it.atEnd(); ++it) {
@@ -147,6 +143,7 @@ void PageFontLoads::LoadNext()
                 char32_t character = text.at(at).unicode();
                 if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
                     character = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+                const int length = character > 0xFFFF ? 2 : 1;
                 const QChar::Script own = QChar::script(character);
                 const bool mark = QChar::isMark(character);
                 const bool letter = own > QChar::Script_Common && !(mark && m_script > QChar::Script_Common);
@@ -164,13 +161,15 @@ void PageFontLoads::LoadNext()
                     loads += more;
                     met = met || more > 0;
                     if (more > 0)
-                        m_toHold.push_back({fragment, place, character > 0xFFFF ? 2 : 1,
-                                            letter || m_script <= QChar::Script_Common ? -1 : m_lastLetter});
+                        m_toHold.push_back({{fragment, place, length},
+                                            letter || m_script <= QChar::Script_Common
+                                                ? std::nullopt
+                                                : std::optional<Character>(m_lastLetter)});
                 }
                 m_script = script;
                 if (letter && !mark)
-                    m_lastLetter = place;
-                at += character > 0xFFFF ? 2 : 1;
+                    m_lastLetter = {fragment, place, length};
+                at += length;
                 ++looked;
             }
             m_at = start + at;
@@ -237,7 +236,7 @@ QTextCharFormat PageFontLoads::LaidOut(const QTextFragment& fragment)
     return format;
 }
 
-void PageFontLoads::Hold(const QTextBlock& block, const ToHold& met)
+void PageFontLoads::Hold(const QTextBlock& block, const ToHold& held)
 {
     // The engine keeps the fonts it loaded for a format, with the families
     // it falls back to for each script, only as long as a font of that
@@ -248,22 +247,11 @@ void PageFontLoads::Hold(const QTextBlock& block, const ToHold& met)
     // character that met it, after the letter that gives it its script: it
     // finds what the layout loaded for the format in that script, and holds
     // it. A subscript's or superscript's is held at its smaller size too.
-    const QTextCharFormat format = LaidOut(met.fragment);
+    const QTextCharFormat format = LaidOut(held.met.fragment);
     QFont font = format.font().resolve(m_layoutFont);
-    QString letter;
-    QTextCharFormat letterFormat;
-    if (met.letter >= 0) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = fragment.position() - block.position();
-            if (met.letter >= start && met.letter < start + fragment.length()) {
-                letter = block.text().mid(
-                    met.letter, QChar::isHighSurrogate(block.text().at(met.letter).unicode()) ? 2 : 1);
-                letterFormat = LaidOut(fragment);
-                break;
-            }
-        }
-    }
+    const QString letter =
+        held.letter ? block.text().mid(held.letter->place, held.letter->length) : QString();
+    const QTextCharFormat letterFormat = held.letter ? LaidOut(held.letter->fragment) : QTextCharFormat();
     const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
     for (int size = 0; size < (shifted ? 2 : 1); ++size) {
@@ -274,7 +262,7 @@ void PageFontLoads::Hold(const QTextBlock& block, const ToHold& met)
             else
                 font.setPixelSize(font.pixelSize() * 2 / 3);
         }
-        QTextLayout layout(letter + block.text().mid(met.place, met.length), font, m_device);
+        QTextLayout layout(letter + block.text().mid(held.met.place, held.met.length), font, m_device);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(block.textDirection());

@@ -11,6 +11,7 @@
 #include <QTextCharFormat>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,20 +97,24 @@ private:
     void LayOut(const QTextBlock& block, int from, int to);
     // The fragment's format as the layout is given it.
     static QTextCharFormat LaidOut(const QTextFragment& fragment);
-    // Text of a fragment whose font was met for the first time in the
-    // script of its item: the fragment, the character's place in the block
-    // and its length, and the place of the letter before it that gave it
-    // its script (-1 for none).
-    struct ToHold
+    // A character of a fragment: its place in the block and its length.
+    struct Character
     {
         QTextFragment fragment;
         int place = 0;
         int length = 1;
-        int letter = -1;
+    };
+    // A character whose format's font was met for the first time in the
+    // script of its item, and the letter before it that gave it its script,
+    // where one did.
+    struct ToHold
+    {
+        Character met;
+        std::optional<Character> letter;
     };
     // Holds the font of the text's format, with what the engine loaded for
     // it in the script of its item.
-    void Hold(const QTextBlock& block, const ToHold& met);
+    void Hold(const QTextBlock& block, const ToHold& held);
 
     // The fonts the engine loads for text of the format, in the script of
     // its item, that it did not load before; noted as loaded where `take`.
@@ -128,7 +133,7 @@ private:
     QTextBlock m_block;
     int m_at = 0;
     QChar::Script m_script = QChar::Script_Common;
-    int m_lastLetter = 0;
+    Character m_lastLetter;
     // The fonts met so far; the text whose fonts are to be held once the
     // stretch they are in is laid out.
     EngineFontLoads m_loads;

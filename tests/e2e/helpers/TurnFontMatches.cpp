@@ -72,6 +72,11 @@ bool onMainThread()
     return ::gettid() == ::getpid();
 }
 
+// The thread's processor time, for the figures bench/notice_thread_time.sh
+// prints. No scenario judges by it: each judges by the counts alone, and
+// every turn that matched or sorted a font, or gave the view its page, is
+// written whatever its time (a turn is written for its time alone only
+// where it did neither).
 std::int64_t threadMicroseconds()
 {
     timespec now{};
