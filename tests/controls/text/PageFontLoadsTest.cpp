@@ -11,6 +11,7 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
+#include "controls/text/PageFontsAhead.h"
 #include "platform/InstalledFonts.h"
 #include "platform/OpenTypeScripts.h"
 
@@ -26,13 +27,17 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 using krax::controls::EngineFontLoads;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
+using krax::controls::PageFontsAhead;
 using krax::platform::InstalledFonts;
 
 namespace {
@@ -90,6 +95,50 @@ struct Turns
     int sorts = 0;       // in all
     int untilShown = 0;  // turns until the view showed the page
     int fromShown = 0;   // matches and sorts in the turn that showed it, and after
+    int loadTurns = 0;   // turns the loads ahead ran, the one that showed the page among them
+    int pauses = 0;      // of those, the ones that came after a pause
+};
+
+// The turns of the loads ahead as their timer runs them, and those of them
+// that came after a pause: the timer is started anew at each turn, with no
+// interval for the next turn in a row and with the pause's before the turn
+// after a pause, so its interval as it fires tells which. Every timer of
+// the application is watched; the loads' is the one that paused, else the
+// one that fired most.
+class LoadTurns : public QObject
+{
+public:
+    LoadTurns() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LoadTurns() override { QCoreApplication::instance()->removeEventFilter(this); }
+    LoadTurns(const LoadTurns&) = delete;
+    LoadTurns& operator=(const LoadTurns&) = delete;
+
+    // The turns and the pauses of the loads' timer.
+    std::pair<int, int> TurnsAndPauses() const
+    {
+        std::pair<int, int> loads;
+        for (const auto& [timer, fired] : m_fired) {
+            if (std::pair(fired.second, fired.first) > std::pair(loads.second, loads.first))
+                loads = fired;
+        }
+        return loads;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            if (const QTimer* timer = qobject_cast<QTimer*>(watched)) {
+                std::pair<int, int>& fired = m_fired[timer];
+                ++fired.first;
+                fired.second += timer->intervalAsDuration() >= PageFontsAhead::kPause ? 1 : 0;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::map<const QTimer*, std::pair<int, int>> m_fired;
 };
 
 Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
@@ -108,6 +157,7 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
         sortsBefore = searches.Sorts();
     };
     const krax::test::HangWatchdog watchdog("the page shown", std::chrono::seconds(120));
+    std::optional<LoadTurns> loadTurns(std::in_place);
     view.LoadTemporaryPageTVX(page);
     turnEnded();
     int beforeShown = 0;
@@ -117,6 +167,8 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
         turnEnded();
     }
     turns.untilShown = turns.count;
+    std::tie(turns.loadTurns, turns.pauses) = loadTurns->TurnsAndPauses();
+    loadTurns.reset();
     while (!LayoutSteps::LaidOutWhole(*view.document())) {
         QCoreApplication::processEvents();
         turnEnded();
@@ -169,9 +221,10 @@ int wordMatches()
 void print(const char* name, const Turns& turns)
 {
     std::printf("%s turns: %d\n%s until shown: %d\n%s most matches: %d\n%s most loads: %d\n%s matches: %d\n"
-                "%s sorts: %d\n%s from shown: %d\n",
+                "%s sorts: %d\n%s from shown: %d\n%s load turns: %d\n%s pauses: %d\n",
                 name, turns.count, name, turns.untilShown, name, turns.mostMatches, name, turns.mostLoads,
-                name, turns.matches, name, turns.sorts, name, turns.fromShown);
+                name, turns.matches, name, turns.sorts, name, turns.fromShown, name, turns.loadTurns, name,
+                turns.pauses);
 }
 
 // A letter of each of `count` scripts that the default family lacks, each
@@ -252,7 +305,9 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
 // A page shown holds the fonts loaded for it while it is shown: laid out
 // again at another width after the engine gave up the fonts no one holds,
 // it loads none of them again; and so while the next page's fonts are
-// loaded, until that page replaces it.
+// loaded, until that page replaces it. Once a page that needs no fonts
+// loaded ahead replaces it, they are held no longer: the engine gives them
+// up, and shown again the page has them loaded anew.
 TEST(PageFontLoadsChild, HoldsThePageShownsFontsUntilTheNextIsShown)
 {
     if (qEnvironmentVariableIsEmpty(kChild))
@@ -277,6 +332,21 @@ TEST(PageFontLoadsChild, HoldsThePageShownsFontsUntilTheNextIsShown)
     wordMatches();
     krax::test::sweepFontCache();
     std::printf("word given up matches: %d\n", wordMatches());
+    // The headings shown, then a plain page after them.
+    ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+    const QString headings = view.document()->toPlainText();
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Plain page.</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    std::printf("plain shown: %d\n", int(view.document()->toPlainText().trimmed() == u"Plain page."));
+    view.grab();
+    krax::test::sweepFontCache();
+    {
+        const krax::test::FontSearches searches;
+        view.LoadTemporaryPageTVX(hardPage("headings-no-font.html"));
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+        std::printf("shown again matches: %d\n", searches.Matches());
+    }
+    std::printf("headings shown again: %d\n", int(view.document()->toPlainText() == headings));
     std::fflush(stdout);
 }
 
@@ -358,6 +428,12 @@ TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
             return Figure(name + QChar(u' ') + QString::fromLatin1(figure));
         };
         EXPECT_GT(of("until shown"), 3) << name.toStdString();
+        // A few turns in a row between two pauses, whatever the turns
+        // before: each pause puts the page off by as much as a few turns
+        // take, and one at every turn would show it many pauses later.
+        EXPECT_GT(of("pauses"), 0) << name.toStdString();
+        EXPECT_LE(of("pauses") * PageFontsAhead::kTurnsInARow, of("load turns"))
+            << name.toStdString() << ": " << of("pauses") << " pauses in " << of("load turns") << " turns";
         EXPECT_LE(of("most loads"), perTurn + EngineFontLoads::kSortLoads) << name.toStdString();
         EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
         // And they were the fonts the page's layout takes: it loaded none.
@@ -382,6 +458,12 @@ TEST_F(PageFontLoadsTest, ThePageShownHoldsItsFontsUntilTheNextIsShown)
     EXPECT_EQ(Figure(QStringLiteral("still loading")), 1);
     // The fonts no one held were given up.
     EXPECT_GT(Figure(QStringLiteral("word given up matches")), 0);
+    // Another page shown, the first one's fonts are no longer held: shown
+    // again, it has them loaded anew rather than finding them kept all along.
+    EXPECT_EQ(Figure(QStringLiteral("plain shown")), 1);
+    EXPECT_EQ(Figure(QStringLiteral("headings shown again")), 1);
+    EXPECT_GT(Figure(QStringLiteral("shown again matches")), 0)
+        << "the fonts of a page no longer shown were still held";
 }
 
 TEST_F(PageFontLoadsTest, GoingToAPageWhileAnothersFontsLoadShowsThePageGoneTo)
