@@ -1,6 +1,7 @@
 #include "controls/networkpage/PageFontLoads.h"
 
 #include "ChildTestRun.h"
+#include "EveryStyle.h"
 #include "FontCacheSweep.h"
 #include "FontSearches.h"
 #include "HangWatchdog.h"
@@ -677,4 +678,127 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_TRUE(loads.Loaded());
     EXPECT_GE(turns, 8);
     EXPECT_LE(turns, 10);
+}
+
+namespace {
+
+// Set, to "joined" or "apart", in the child that shows a page of words of
+// scripts with symbols joined to them or set apart from them.
+constexpr char kSymbolsChild[] = "KRAX_PAGE_FONT_LOADS_SYMBOLS_CHILD";
+
+} // namespace
+
+namespace {
+
+// Whether the family has the character in a style, and is taken for text
+// of the script in that style.
+bool inAnyStyle(int family, char32_t character, QChar::Script script)
+{
+    using krax::platform::FontStyle;
+    for (int index = 0; index < FontStyle::kCount; ++index) {
+        const FontStyle style = FontStyle::At(index);
+        if (InstalledFonts::FamilyHas(family, character, style) &&
+            InstalledFonts::FamilyTakes(family, script, style))
+            return true;
+    }
+    return false;
+}
+
+// Symbols that no family the text engine takes for Devanagari has, each
+// first found in a family of its own: joined to a Devanagari word, each is
+// drawn from a pair of families, the word's and its own, and has the engine
+// make a font for the pair and one for its own family.
+QStringList symbolsOfOtherFamilies(int count)
+{
+    QStringList symbols;
+    std::set<int> families;
+    for (char32_t c = 0x2190; c < 0x2C00 && symbols.size() < count; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        if (QChar::category(c) != QChar::Symbol_Other || family < 0 || families.contains(family) ||
+            InstalledFonts::FamilyIsColored(family))
+            continue;
+        bool taken = false;
+        for (int other = 0; other < InstalledFonts::FamilyCount() && !taken; ++other)
+            taken = inAnyStyle(other, c, QChar::Script_Devanagari);
+        if (taken)
+            continue;
+        families.insert(family);
+        symbols.append(QString::fromUcs4(&c, 1));
+    }
+    return symbols;
+}
+
+} // namespace
+
+// A Devanagari word with symbols after it, each of another family, in every
+// style, longer than the view shows whole: joined to the word, each symbol
+// is in the word's item, which its family lacks, and is drawn from a pair of
+// families (the word's, then the symbol's); set apart after a Latin letter,
+// it is drawn from its own family alone.
+TEST(PageFontLoadsSymbolsChild, ShowsSymbolsJoinedToWordsOrApart)
+{
+    const QString how = qEnvironmentVariable(kSymbolsChild);
+    if (how.isEmpty())
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const QString word = QStringLiteral("\u0928\u092f\u093e");
+    const QStringList symbols = symbolsOfOtherFamilies(8);
+    QString line;
+    for (const QString& symbol : symbols)
+        line += word + (how == u"joined" ? QString() : QStringLiteral(" x")) + symbol + u' ';
+    int styles = 0;
+    const QString page = krax::test::inEveryStyle(line, styles);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    print("page",
+          showTurnByTurn(view, QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>")));
+    const QString shown = view.document()->toPlainText();
+    std::printf("per turn: %lld\nsymbols: %lld\nwords: %lld\nwords shown: %lld\ncut: %d\n",
+                qlonglong(PageFontLoads::PerTurn()), qlonglong(symbols.size()),
+                qlonglong(symbols.size()) * styles, qlonglong(shown.count(word)),
+                int(shown.contains(u"not shown")));
+    std::fflush(stdout);
+}
+
+// The budget lets through as much of a page as its layout may cost the
+// view's thread, the fonts the engine makes for it most of all. Of two
+// pages of the same words and symbols, one whose formats have the engine
+// make more fonts (each symbol joined to its word drawn from a pair of
+// families) is cut where what it lets through has the font configuration
+// match about as often as what the other lets through (a pair has it match
+// the second family's name besides the fonts it makes: up to half as often
+// again); and each has its fonts loaded ahead, no turn weighing the faces
+// more often than a turn's share. Charged once for each format rather than
+// for each font it makes, the joined page is let through as far as the
+// other, for some three times the matches, many of them in one turn.
+TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
+{
+    std::map<QString, krax::test::ChildTestRun> children;
+    for (const char* how : {"joined", "apart"}) {
+        SCOPED_TRACE(how);
+        krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+            QStringLiteral("PageFontLoadsSymbolsChild.*"), kSymbolsChild, 300000, QString::fromLatin1(how));
+        if (!child.finished && child.output.startsWith(QStringLiteral("no desktop font set")))
+            GTEST_SKIP() << child.output.toStdString();
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+        const auto value = [&child](const char* figure) {
+            return child.Value(QString::fromLatin1(figure)).toInt();
+        };
+        // Longer than the budget lets through, and loaded ahead.
+        ASSERT_EQ(value("cut"), 1) << child.output.toStdString();
+        EXPECT_EQ(value("symbols"), 8) << child.output.toStdString();
+        EXPECT_GT(value("words shown"), 0) << child.output.toStdString();
+        EXPECT_GT(value("page until shown"), 3) << child.output.toStdString();
+        EXPECT_EQ(value("page from shown"), 0) << child.output.toStdString();
+        EXPECT_LE(value("page most loads"), value("per turn") + EngineFontLoads::kSortLoads)
+            << child.output.toStdString();
+        children.emplace(QString::fromLatin1(how), std::move(child));
+    }
+    const auto of = [&children](const char* how, const char* figure) {
+        return children.at(QString::fromLatin1(how)).Value(QString::fromLatin1(figure)).toInt();
+    };
+    EXPECT_LE(of("joined", "page matches"), 2 * of("apart", "page matches"))
+        << of("joined", "page matches") << " matches to show " << of("joined", "words shown")
+        << " words with symbols joined, " << of("apart", "page matches") << " to show "
+        << of("apart", "words shown") << " with symbols apart";
 }
