@@ -6,6 +6,7 @@
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
@@ -118,7 +119,10 @@ QString letterOfAnotherFamily()
 {
     for (char32_t c = 0x0370; c < 0x20000; ++c) {
         const int family = InstalledFonts::FirstWith(c);
-        if (QChar::isLetter(c) && family > 0 && !QChar::requiresSurrogates(c))
+        // Of a script the engine takes any family for: the first that has
+        // the letter draws it.
+        if (QChar::isLetter(c) && family > 0 && !QChar::requiresSurrogates(c) &&
+            krax::platform::OpenTypeScripts::IndexOf(QChar::script(c)) < 0)
             return QString::fromUcs4(&c, 1) + u' ' + InstalledFonts::Family(family);
     }
     return {};
