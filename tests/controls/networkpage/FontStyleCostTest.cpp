@@ -1,4 +1,5 @@
 #include "ChildTestRun.h"
+#include "EveryStyle.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "platform/InstalledFonts.h"
 
@@ -64,45 +65,6 @@ QString lineOf(const std::vector<QStringList>& scripts, int at)
     return line;
 }
 
-// Each style the budget tells apart (Style: a heading's level or none, bold,
-// italic, monospaced, up to three times smaller; a heading but the least is
-// bold), a
-// block each, holding the text.
-QString inEveryStyle(const QString& text, int& styles)
-{
-    QString page;
-    styles = 0;
-    for (int heading = 0; heading <= 6; ++heading) {
-        const QString block = heading == 0 ? QStringLiteral("p") : QStringLiteral("h%1").arg(heading);
-        for (const bool bold : {false, true}) {
-            if (bold && heading > 0)
-                continue;
-            for (const bool italic : {false, true}) {
-                for (const bool monospaced : {false, true}) {
-                    for (int smaller = 0; smaller <= 3; ++smaller) {
-                        QString open = u'<' + block + u'>';
-                        QString close = QStringLiteral("</") + block + u'>';
-                        const auto around = [&](bool with, const char* element) {
-                            if (!with)
-                                return;
-                            open += QStringLiteral("<%1>").arg(QLatin1String(element));
-                            close.prepend(QStringLiteral("</%1>").arg(QLatin1String(element)));
-                        };
-                        around(bold, "b");
-                        around(italic, "i");
-                        around(monospaced, "tt");
-                        for (int times = 0; times < smaller; ++times)
-                            around(true, "small");
-                        page += open + text + close;
-                        ++styles;
-                    }
-                }
-            }
-        }
-    }
-    return page;
-}
-
 // The letters of the scripts the rebuilt page shows, and whether it is cut.
 std::pair<int, bool> lettersShown(const QString& page, const std::set<char32_t>& letters)
 {
@@ -130,7 +92,8 @@ TEST(FontStyleCostChild, APageOfEveryScriptInEveryStyleIsCutFarSoonerThanOneInOn
     // first time in its style in both, and the families alike, but in the
     // first each met anew in every style.
     int styles = 0;
-    const auto [everyStyle, everyStyleCut] = lettersShown(inEveryStyle(lineOf(scripts, 0), styles), letters);
+    const auto [everyStyle, everyStyleCut] =
+        lettersShown(krax::test::inEveryStyle(lineOf(scripts, 0), styles), letters);
     QString oneStyle;
     for (int line = 0; line < kLettersOfAScript; ++line)
         oneStyle += QStringLiteral("<p>") + lineOf(scripts, line) + QStringLiteral("</p>");

@@ -601,6 +601,58 @@ TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
     krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
+// A line of Thaana among digits and punctuation (those before its first word
+// and those in its item), as a paragraph, a heading and bold text.
+TEST(DesktopFontsChild, ShowsThaanaAmongDigitsAndPunctuation)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const QString thaana = QStringLiteral("Noto Sans Thaana");
+    const int family = InstalledFonts::IndexOf(thaana);
+    ASSERT_GT(family, 0);
+    // The family that has the letters is none the engine takes for them.
+    ASSERT_FALSE(InstalledFonts::FamilyTakes(family, QChar::Script_Thaana, {}));
+    const QString line = kScriptLines[1].toHtmlEscaped();
+    ASSERT_EQ(scriptOf(line), QChar::Script_Thaana);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    g_refused = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
+    showWhole(view, QStringLiteral("<p>%1</p><h2>%1</h2><p><b>%1</b></p>").arg(line));
+    qInstallMessageHandler(previous);
+    // The family each character other than a space is drawn from with a
+    // glyph of its own; an empty one where it is drawn as a box.
+    int letters = 0;
+    int lettersOfTheFamily = 0;
+    QStringList boxes;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int at = 0; at < text.size(); ++at) {
+            if (text[at].isSpace())
+                continue;
+            QString drawnFrom;
+            for (const QGlyphRun& run : block.layout()->glyphRuns(at, 1)) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QRawFont font = run.rawFont();
+                if (font.isValid() && font.familyName() != MissingGlyphFont::Family() && !glyphs.isEmpty() &&
+                    !glyphs.contains(0))
+                    drawnFrom = font.familyName();
+            }
+            if (drawnFrom.isEmpty())
+                boxes.append(QStringLiteral("%1 U+%2")
+                                 .arg(block.blockNumber())
+                                 .arg(text[at].unicode(), 4, 16, QChar(u'0')));
+            if (text[at].script() == QChar::Script_Thaana) {
+                ++letters;
+                lettersOfTheFamily += drawnFrom == thaana ? 1 : 0;
+            }
+        }
+    }
+    std::printf("refused: %d\nblocks: %d\nthaana: %d\nthaana from its family: %d\nboxes: %s\n",
+                g_refused.load(), view.document()->blockCount(), letters, lettersOfTheFamily,
+                qPrintable(boxes.join(u',')));
+    std::fflush(stdout);
+}
+
 namespace {
 
 // Runs the child tests the filter names with the font configuration.
@@ -754,6 +806,45 @@ TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
         EXPECT_GT(glyphs, 0);
         EXPECT_LT(glyphs, clusters);
     }
+}
+
+// Thaana's only family of the desktop's set, Noto Sans Thaana, has every
+// glyph of the script but no GSUB table, so the text engine takes it for no
+// Thaana text. With that family beside DejaVu's core faces, a line of Thaana
+// among digits and punctuation is shown with a glyph for every letter,
+// drawn from that family, and for every digit and mark of punctuation
+// before and among its words, none of them as a box; and the engine refuses
+// no family the view named.
+TEST(DesktopFontsTest, ThaanaIsDrawnFromTheFamilyWithItsGlyphs)
+{
+    const QString desktop = QFileInfo(QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG)).absolutePath() +
+                            QStringLiteral("/root/usr/share/fonts/truetype/");
+    QStringList files;
+    for (const QString& file : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
+                                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"),
+                                desktop + QStringLiteral("noto/NotoSansThaana-Regular.ttf"),
+                                desktop + QStringLiteral("noto/NotoSansThaana-Bold.ttf")}) {
+        if (!QFile::exists(file))
+            GTEST_SKIP() << "no " << file.toStdString() << ": `make desktop-fonts` unpacks the desktop's set";
+        files.append(file);
+    }
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString configuration = fontSetOf(folder, files);
+    ASSERT_FALSE(configuration.isEmpty());
+    const krax::test::ChildTestRun child =
+        runWithFonts(configuration, QStringLiteral("DesktopFontsChild.ShowsThaanaAmongDigitsAndPunctuation"));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    ASSERT_EQ(value("blocks").toInt(), 3) << child.output.toStdString();
+    // Ten letters and marks a line.
+    EXPECT_EQ(value("thaana").toInt(), 3 * 10) << child.output.toStdString();
+    EXPECT_EQ(value("thaana from its family"), value("thaana")) << child.output.toStdString();
+    EXPECT_EQ(value("boxes"), QString()) << "drawn as boxes (block, character)\n"
+                                         << child.output.toStdString();
+    EXPECT_EQ(value("refused"), QStringLiteral("0")) << child.output.toStdString();
 }
 
 // The desktop's set draws emoji in outline, from Symbola or Unifont Upper,

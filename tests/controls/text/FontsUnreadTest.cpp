@@ -6,14 +6,19 @@
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -87,6 +92,42 @@ void show(HTMLViewerTVX& view, Way way)
     EXPECT_GT(refused.refused(), 0);
 }
 
+// Set in that child to a letter that the default family lacks and another
+// installed family has, and that family, told apart by a space.
+constexpr char kLaterLetter[] = "KRAX_FONTS_UNREAD_LATER_LETTER";
+
+// The families that a page of the program's own, shown now, names for the
+// letter, to draw it from alone; none where it is left to the text engine.
+QString familiesDrawing(const QString& letter)
+{
+    HTMLViewerTVX later(nullptr, HTMLViewerTVX::PageOrigin::Program);
+    later.resize(522, 341);
+    later.LoadTemporaryPageTVX(QStringLiteral("<p>Later %1 page.</p>").arg(letter));
+    for (QTextBlock block = later.document()->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (it.fragment().text().contains(letter) && (format.fontStyleStrategy() & QFont::NoFontMerging))
+                return format.fontFamilies().toStringList().join(u',');
+        }
+    }
+    return {};
+}
+
+// A letter that the default family lacks and another installed family has,
+// a space, and that family; none where no such family is installed.
+QString letterOfAnotherFamily()
+{
+    for (char32_t c = 0x0370; c < 0x20000; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        // Of a script the engine takes any family for: the first that has
+        // the letter draws it.
+        if (QChar::isLetter(c) && family > 0 && !QChar::requiresSurrogates(c) &&
+            krax::platform::OpenTypeScripts::IndexOf(QChar::script(c)) < 0)
+            return QString::fromUcs4(&c, 1) + u' ' + InstalledFonts::Family(family);
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
@@ -122,7 +163,15 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
         krax::platform::ProcessEnd::WaitForThreads();
         EXPECT_TRUE(InstalledFonts::IsRead());
         EXPECT_FALSE(held->outwaited());
+    } else if (InstalledFonts::ReadAhead()) {
+        // Read later in the run.
+        krax::platform::ProcessEnd::WaitForThreads();
     }
+    // A page shown once the fonts are read has its text drawn from the
+    // families installed, whatever was shown before they were.
+    const QString letter = qEnvironmentVariable(kLaterLetter).section(u' ', 0, 0);
+    if (!letter.isEmpty())
+        std::printf("later drawn from: %s\n", qPrintable(familiesDrawing(letter)));
     std::fflush(stdout);
 }
 
@@ -131,14 +180,17 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
 // its text no font has marked), a page rebuilt in place where the thread
 // that would rebuild it is refused (rebuilt as where no font can be read,
 // and drawn in the view's own font), or the closing line of such a page
-// whose rebuild failed before it read them. Each case in a process of its
-// own, where nothing has read the fonts yet.
+// whose rebuild failed before it read them. Once they are read, a page
+// shown after is drawn from them, however the one before was shown. Each
+// case in a process of its own, where nothing has read the fonts yet.
 TEST(FontsUnreadTest, PagesShownBeforeTheFontsAreReadNeitherReadNorWaitForThem)
 {
+    const QString later = letterOfAnotherFamily();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kFontsUnreadChild), QString::fromLatin1(c.name));
+        environment.insert(QString::fromLatin1(kLaterLetter), later);
         const krax::test::ChildTestRun child =
             krax::test::runChildTests(QStringLiteral("FontsUnreadChild.*"), environment, 120000);
         ASSERT_TRUE(child.finished);
@@ -150,5 +202,80 @@ TEST(FontsUnreadTest, PagesShownBeforeTheFontsAreReadNeitherReadNorWaitForThem)
         EXPECT_EQ(child.Value(QStringLiteral("read")), QStringLiteral("0")) << child.output.toStdString();
         EXPECT_TRUE(child.Value(QStringLiteral("shown")).contains(QLatin1String(c.shown)))
             << child.output.toStdString();
+        // What the interface thread asked without waiting while they were
+        // unread, it asks of the fonts once they are read: a later page is
+        // not drawn as though none were installed.
+        if (!later.isEmpty()) {
+            EXPECT_EQ(child.Value(QStringLiteral("later drawn from")), later.section(u' ', 1))
+                << child.output.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Set in the child whose view is closed before its page's rebuild reads the
+// fonts, to the moment it is closed at.
+constexpr char kClosedUnreadChild[] = "KRAX_CLOSED_UNREAD_CHILD";
+
+// The moments of a rebuild at which its view is closed.
+const char* const kClosedAt[] = {
+    // Its thread made but held at its start, before it runs.
+    "as its thread starts",
+    // Its thread running, the page decoded, before the fonts are read.
+    "before it reads the fonts",
+};
+
+} // namespace
+
+TEST(FontsUnreadChild, ClosesAViewBeforeItsRebuildReadsTheFonts)
+{
+    const QString at = qEnvironmentVariable(kClosedUnreadChild);
+    if (at.isEmpty())
+        GTEST_SKIP() << "only run as the child of FontsUnreadTest";
+    ASSERT_FALSE(InstalledFonts::IsRead());
+    auto view = std::make_unique<HTMLViewerTVX>(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    std::optional<krax::test::HeldThreadStarts> held;
+    std::atomic<bool> reached = false;
+    if (at == QLatin1String(kClosedAt[0])) {
+        held.emplace(std::chrono::minutes(2));
+    } else {
+        // Until the view gives it up; no longer than a broken build takes to
+        // fail rather than hang.
+        HTMLViewerTVXTesting::SetRebuildHook(*view, [&reached](const std::atomic<bool>& cancelled) {
+            reached = true;
+            for (int wait = 0; wait < 120000 && !cancelled.load(); ++wait)
+                QThread::msleep(1);
+        });
+    }
+    view->LoadTemporaryPageTVX(kPage);
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return held ? held->reached() > 0 : reached.load(); }));
+    // The user closes the notice.
+    view.reset();
+    if (held)
+        held->release();
+    krax::test::waitForRebuilds();
+    krax::platform::ProcessEnd::WaitForThreads();
+    std::printf("fonts read: %d\nread: %d\n", FontReads::SoFar().fonts, int(InstalledFonts::IsRead()));
+    std::fflush(stdout);
+}
+
+// A page given up before its rebuild reads the fonts (its notice closed)
+// leaves them unread: no thread goes on reading them for a page no one
+// shows, for the process to wait for as it ends.
+TEST(FontsUnreadTest, APageGivenUpBeforeItsRebuildReadsTheFontsLeavesThemUnread)
+{
+    for (const char* at : kClosedAt) {
+        SCOPED_TRACE(at);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kClosedUnreadChild), QString::fromLatin1(at));
+        const krax::test::ChildTestRun child =
+            krax::test::runChildTests(QStringLiteral("FontsUnreadChild.*"), environment, 120000);
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_EQ(child.Value(QStringLiteral("fonts read")), QStringLiteral("0"))
+            << "the fonts were read for a page given up\n"
+            << child.output.toStdString();
+        EXPECT_EQ(child.Value(QStringLiteral("read")), QStringLiteral("0")) << child.output.toStdString();
     }
 }

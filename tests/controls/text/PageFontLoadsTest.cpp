@@ -1,6 +1,7 @@
 #include "controls/networkpage/PageFontLoads.h"
 
 #include "ChildTestRun.h"
+#include "EveryStyle.h"
 #include "FontCacheSweep.h"
 #include "FontSearches.h"
 #include "HangWatchdog.h"
@@ -11,6 +12,7 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
+#include "controls/text/PageFontsAhead.h"
 #include "platform/InstalledFonts.h"
 #include "platform/OpenTypeScripts.h"
 
@@ -26,13 +28,17 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 using krax::controls::EngineFontLoads;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
+using krax::controls::PageFontsAhead;
 using krax::platform::InstalledFonts;
 
 namespace {
@@ -90,6 +96,50 @@ struct Turns
     int sorts = 0;       // in all
     int untilShown = 0;  // turns until the view showed the page
     int fromShown = 0;   // matches and sorts in the turn that showed it, and after
+    int loadTurns = 0;   // turns the loads ahead ran, the one that showed the page among them
+    int pauses = 0;      // of those, the ones that came after a pause
+};
+
+// The turns of the loads ahead as their timer runs them, and those of them
+// that came after a pause: the timer is started anew at each turn, with no
+// interval for the next turn in a row and with the pause's before the turn
+// after a pause, so its interval as it fires tells which. Every timer of
+// the application is watched; the loads' is the one that paused, else the
+// one that fired most.
+class LoadTurns : public QObject
+{
+public:
+    LoadTurns() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LoadTurns() override { QCoreApplication::instance()->removeEventFilter(this); }
+    LoadTurns(const LoadTurns&) = delete;
+    LoadTurns& operator=(const LoadTurns&) = delete;
+
+    // The turns and the pauses of the loads' timer.
+    std::pair<int, int> TurnsAndPauses() const
+    {
+        std::pair<int, int> loads;
+        for (const auto& [timer, fired] : m_fired) {
+            if (std::pair(fired.second, fired.first) > std::pair(loads.second, loads.first))
+                loads = fired;
+        }
+        return loads;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            if (const QTimer* timer = qobject_cast<QTimer*>(watched)) {
+                std::pair<int, int>& fired = m_fired[timer];
+                ++fired.first;
+                fired.second += timer->intervalAsDuration() >= PageFontsAhead::kPause ? 1 : 0;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::map<const QTimer*, std::pair<int, int>> m_fired;
 };
 
 Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
@@ -108,6 +158,7 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
         sortsBefore = searches.Sorts();
     };
     const krax::test::HangWatchdog watchdog("the page shown", std::chrono::seconds(120));
+    std::optional<LoadTurns> loadTurns(std::in_place);
     view.LoadTemporaryPageTVX(page);
     turnEnded();
     int beforeShown = 0;
@@ -117,6 +168,8 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
         turnEnded();
     }
     turns.untilShown = turns.count;
+    std::tie(turns.loadTurns, turns.pauses) = loadTurns->TurnsAndPauses();
+    loadTurns.reset();
     while (!LayoutSteps::LaidOutWhole(*view.document())) {
         QCoreApplication::processEvents();
         turnEnded();
@@ -169,9 +222,10 @@ int wordMatches()
 void print(const char* name, const Turns& turns)
 {
     std::printf("%s turns: %d\n%s until shown: %d\n%s most matches: %d\n%s most loads: %d\n%s matches: %d\n"
-                "%s sorts: %d\n%s from shown: %d\n",
+                "%s sorts: %d\n%s from shown: %d\n%s load turns: %d\n%s pauses: %d\n",
                 name, turns.count, name, turns.untilShown, name, turns.mostMatches, name, turns.mostLoads,
-                name, turns.matches, name, turns.sorts, name, turns.fromShown);
+                name, turns.matches, name, turns.sorts, name, turns.fromShown, name, turns.loadTurns, name,
+                turns.pauses);
 }
 
 // A letter of each of `count` scripts that the default family lacks, each
@@ -252,7 +306,9 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
 // A page shown holds the fonts loaded for it while it is shown: laid out
 // again at another width after the engine gave up the fonts no one holds,
 // it loads none of them again; and so while the next page's fonts are
-// loaded, until that page replaces it.
+// loaded, until that page replaces it. Once a page that needs no fonts
+// loaded ahead replaces it, they are held no longer: the engine gives them
+// up, and shown again the page has them loaded anew.
 TEST(PageFontLoadsChild, HoldsThePageShownsFontsUntilTheNextIsShown)
 {
     if (qEnvironmentVariableIsEmpty(kChild))
@@ -277,6 +333,21 @@ TEST(PageFontLoadsChild, HoldsThePageShownsFontsUntilTheNextIsShown)
     wordMatches();
     krax::test::sweepFontCache();
     std::printf("word given up matches: %d\n", wordMatches());
+    // The headings shown, then a plain page after them.
+    ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+    const QString headings = view.document()->toPlainText();
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Plain page.</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view));
+    std::printf("plain shown: %d\n", int(view.document()->toPlainText().trimmed() == u"Plain page."));
+    view.grab();
+    krax::test::sweepFontCache();
+    {
+        const krax::test::FontSearches searches;
+        view.LoadTemporaryPageTVX(hardPage("headings-no-font.html"));
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+        std::printf("shown again matches: %d\n", searches.Matches());
+    }
+    std::printf("headings shown again: %d\n", int(view.document()->toPlainText() == headings));
     std::fflush(stdout);
 }
 
@@ -358,6 +429,12 @@ TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
             return Figure(name + QChar(u' ') + QString::fromLatin1(figure));
         };
         EXPECT_GT(of("until shown"), 3) << name.toStdString();
+        // A few turns in a row between two pauses, whatever the turns
+        // before: each pause puts the page off by as much as a few turns
+        // take, and one at every turn would show it many pauses later.
+        EXPECT_GT(of("pauses"), 0) << name.toStdString();
+        EXPECT_LE(of("pauses") * PageFontsAhead::kTurnsInARow, of("load turns"))
+            << name.toStdString() << ": " << of("pauses") << " pauses in " << of("load turns") << " turns";
         EXPECT_LE(of("most loads"), perTurn + EngineFontLoads::kSortLoads) << name.toStdString();
         EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
         // And they were the fonts the page's layout takes: it loaded none.
@@ -382,6 +459,12 @@ TEST_F(PageFontLoadsTest, ThePageShownHoldsItsFontsUntilTheNextIsShown)
     EXPECT_EQ(Figure(QStringLiteral("still loading")), 1);
     // The fonts no one held were given up.
     EXPECT_GT(Figure(QStringLiteral("word given up matches")), 0);
+    // Another page shown, the first one's fonts are no longer held: shown
+    // again, it has them loaded anew rather than finding them kept all along.
+    EXPECT_EQ(Figure(QStringLiteral("plain shown")), 1);
+    EXPECT_EQ(Figure(QStringLiteral("headings shown again")), 1);
+    EXPECT_GT(Figure(QStringLiteral("shown again matches")), 0)
+        << "the fonts of a page no longer shown were still held";
 }
 
 TEST_F(PageFontLoadsTest, GoingToAPageWhileAnothersFontsLoadShowsThePageGoneTo)
@@ -595,4 +678,127 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_TRUE(loads.Loaded());
     EXPECT_GE(turns, 8);
     EXPECT_LE(turns, 10);
+}
+
+namespace {
+
+// Set, to "joined" or "apart", in the child that shows a page of words of
+// scripts with symbols joined to them or set apart from them.
+constexpr char kSymbolsChild[] = "KRAX_PAGE_FONT_LOADS_SYMBOLS_CHILD";
+
+} // namespace
+
+namespace {
+
+// Whether the family has the character in a style, and is taken for text
+// of the script in that style.
+bool inAnyStyle(int family, char32_t character, QChar::Script script)
+{
+    using krax::platform::FontStyle;
+    for (int index = 0; index < FontStyle::kCount; ++index) {
+        const FontStyle style = FontStyle::At(index);
+        if (InstalledFonts::FamilyHas(family, character, style) &&
+            InstalledFonts::FamilyTakes(family, script, style))
+            return true;
+    }
+    return false;
+}
+
+// Symbols that no family the text engine takes for Devanagari has, each
+// first found in a family of its own: joined to a Devanagari word, each is
+// drawn from a pair of families, the word's and its own, and has the engine
+// make a font for the pair and one for its own family.
+QStringList symbolsOfOtherFamilies(int count)
+{
+    QStringList symbols;
+    std::set<int> families;
+    for (char32_t c = 0x2190; c < 0x2C00 && symbols.size() < count; ++c) {
+        const int family = InstalledFonts::FirstWith(c);
+        if (QChar::category(c) != QChar::Symbol_Other || family < 0 || families.contains(family) ||
+            InstalledFonts::FamilyIsColored(family))
+            continue;
+        bool taken = false;
+        for (int other = 0; other < InstalledFonts::FamilyCount() && !taken; ++other)
+            taken = inAnyStyle(other, c, QChar::Script_Devanagari);
+        if (taken)
+            continue;
+        families.insert(family);
+        symbols.append(QString::fromUcs4(&c, 1));
+    }
+    return symbols;
+}
+
+} // namespace
+
+// A Devanagari word with symbols after it, each of another family, in every
+// style, longer than the view shows whole: joined to the word, each symbol
+// is in the word's item, which its family lacks, and is drawn from a pair of
+// families (the word's, then the symbol's); set apart after a Latin letter,
+// it is drawn from its own family alone.
+TEST(PageFontLoadsSymbolsChild, ShowsSymbolsJoinedToWordsOrApart)
+{
+    const QString how = qEnvironmentVariable(kSymbolsChild);
+    if (how.isEmpty())
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    const QString word = QStringLiteral("\u0928\u092f\u093e");
+    const QStringList symbols = symbolsOfOtherFamilies(8);
+    QString line;
+    for (const QString& symbol : symbols)
+        line += word + (how == u"joined" ? QString() : QStringLiteral(" x")) + symbol + u' ';
+    int styles = 0;
+    const QString page = krax::test::inEveryStyle(line, styles);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    print("page",
+          showTurnByTurn(view, QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>")));
+    const QString shown = view.document()->toPlainText();
+    std::printf("per turn: %lld\nsymbols: %lld\nwords: %lld\nwords shown: %lld\ncut: %d\n",
+                qlonglong(PageFontLoads::PerTurn()), qlonglong(symbols.size()),
+                qlonglong(symbols.size()) * styles, qlonglong(shown.count(word)),
+                int(shown.contains(u"not shown")));
+    std::fflush(stdout);
+}
+
+// The budget lets through as much of a page as its layout may cost the
+// view's thread, the fonts the engine makes for it most of all. Of two
+// pages of the same words and symbols, one whose formats have the engine
+// make more fonts (each symbol joined to its word drawn from a pair of
+// families) is cut where what it lets through has the font configuration
+// match about as often as what the other lets through (a pair has it match
+// the second family's name besides the fonts it makes: up to half as often
+// again); and each has its fonts loaded ahead, no turn weighing the faces
+// more often than a turn's share. Charged once for each format rather than
+// for each font it makes, the joined page is let through as far as the
+// other, for some three times the matches, many of them in one turn.
+TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
+{
+    std::map<QString, krax::test::ChildTestRun> children;
+    for (const char* how : {"joined", "apart"}) {
+        SCOPED_TRACE(how);
+        krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+            QStringLiteral("PageFontLoadsSymbolsChild.*"), kSymbolsChild, 300000, QString::fromLatin1(how));
+        if (!child.finished && child.output.startsWith(QStringLiteral("no desktop font set")))
+            GTEST_SKIP() << child.output.toStdString();
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+        const auto value = [&child](const char* figure) {
+            return child.Value(QString::fromLatin1(figure)).toInt();
+        };
+        // Longer than the budget lets through, and loaded ahead.
+        ASSERT_EQ(value("cut"), 1) << child.output.toStdString();
+        EXPECT_EQ(value("symbols"), 8) << child.output.toStdString();
+        EXPECT_GT(value("words shown"), 0) << child.output.toStdString();
+        EXPECT_GT(value("page until shown"), 3) << child.output.toStdString();
+        EXPECT_EQ(value("page from shown"), 0) << child.output.toStdString();
+        EXPECT_LE(value("page most loads"), value("per turn") + EngineFontLoads::kSortLoads)
+            << child.output.toStdString();
+        children.emplace(QString::fromLatin1(how), std::move(child));
+    }
+    const auto of = [&children](const char* how, const char* figure) {
+        return children.at(QString::fromLatin1(how)).Value(QString::fromLatin1(figure)).toInt();
+    };
+    EXPECT_LE(of("joined", "page matches"), 2 * of("apart", "page matches"))
+        << of("joined", "page matches") << " matches to show " << of("joined", "words shown")
+        << " words with symbols joined, " << of("apart", "page matches") << " to show "
+        << of("apart", "words shown") << " with symbols apart";
 }
