@@ -549,6 +549,15 @@ e2e_hold_font_read()
     export KRAX_HOLD_FONT_READ=${1:-600}
 }
 
+# Has the program that e2e_start_app starts after this wait $1 milliseconds
+# (100 by default) before each font its main thread matches, as a machine
+# whose font files are slow to reach has it wait (krax-slow-font-matches).
+e2e_slow_font_matches()
+{
+    e2e_preload_helper krax-slow-font-matches "font match slower"
+    export KRAX_SLOW_FONT_MATCH_MS=${1:-100}
+}
+
 # Lines in the counts file $1 so far: the place to read a stretch of the
 # program's turns from.
 e2e_turn_lines() { wc -l <"$1"; }
