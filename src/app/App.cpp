@@ -511,9 +511,18 @@ void App::TellDocumentsNotOpened(qsizetype beyondLimit, const DocumentsLeft& lef
 
 bool App::ClosingAWindowLeavesOthers()
 {
+    return WindowsKeepingItRunning() > 1;
+}
+
+qsizetype App::WindowsKeepingItRunning()
+{
     const QList<QWidget*> windows = WindowRegistry::instance().windows();
-    return std::count_if(windows.begin(), windows.end(),
-                         [](const QWidget* window) { return window && window->isVisible(); }) > 1;
+    return std::count_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        if (!window || !window->isVisible())
+            return false;
+        const auto* base = qobject_cast<const windows::WindowTVX*>(window);
+        return !base || base->KeepsProgramRunning();
+    });
 }
 
 QStringList App::DocumentPaths(const QStringList& arguments)
@@ -626,7 +635,7 @@ void App::QuitWhenNoWindowShown()
     // come and go before the first editor window exists.
     if (m_quitting || !Startup::ApplicationStartupHandled())
         return;
-    if (!WindowRegistry::instance().frontmost())
+    if (WindowsKeepingItRunning() == 0)
         Quit();
 }
 

@@ -168,6 +168,11 @@ public:
     // start with "-", and every one after "--", made absolute against the
     // current folder. Empty arguments name nothing.
     static QStringList DocumentPaths(const QStringList& arguments);
+
+    // The windows shown that keep the program running (WindowTVX::
+    // KeepsProgramRunning): once the editor windows are open, the program
+    // quits when there is none left.
+    static qsizetype WindowsKeepingItRunning();
     // One launch's documents, from this program's own command line or handed
     // over by a later launch: the first kMaxDocumentsPerLaunch are opened as
     // the desktop's open request would (held back while start-up runs), in
@@ -254,7 +259,7 @@ private:
     // Every top-level main window shows the menu tree.
     void AttachMenuBarOnShow(QObject& receiver, const QEvent& event);
     // Looks, once the window list has settled, whether the last shown window
-    // has gone.
+    // that keeps the program running has gone.
     void WindowListChanged();
     void QuitWhenNoWindowShown();
 

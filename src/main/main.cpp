@@ -137,6 +137,8 @@ int main(int argc, char* argv[])
             AddressSpaceUse::GrowPool();
     });
     const int status = App::exec();
+    // The channel stops listening first (it stops as the process begins to
+    // end, whichever way it ends): a later launch meanwhile runs on its own.
     // The threads still running (the read of the fonts, a page's rebuild)
     // use what returning destroys: they end first, or the process ends here
     // without destroying it.

@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
@@ -71,17 +72,32 @@ DocumentChannel::DocumentChannel(QObject* parent)
 
 DocumentChannel::~DocumentChannel()
 {
-    if (!m_thread)
+    Close();
+}
+
+void DocumentChannel::Close()
+{
+    if (!m_listener)
         return;
+    ProcessEnd::ForgetStop(this);
     // The socket file is gone before this returns, so a launch that starts
     // now finds nobody and runs on its own.
     DocumentListener* listener = m_listener;
-    QMetaObject::invokeMethod(
-        listener,
-        [listener] { WorkerGuard::Run(DocumentListener::kThreadName, [listener] { listener->close(); }); },
-        Qt::BlockingQueuedConnection);
+    const auto close = [listener] {
+        WorkerGuard::Run(DocumentListener::kThreadName, [listener] { listener->close(); });
+    };
+    // The listener's own thread, ending the process, cannot wait for itself.
+    if (QThread::currentThread() == m_thread.get()) {
+        close();
+        m_thread->quit();
+        m_listener = nullptr;
+        return;
+    }
+    QMetaObject::invokeMethod(listener, close, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    m_thread.reset();
+    m_listener = nullptr;
 }
 
 QString DocumentChannel::ServerName()
@@ -152,6 +168,7 @@ bool DocumentChannel::Listen()
     }
     m_thread = std::move(thread);
     m_listener = serving;
+    ProcessEnd::StopAtEnd(this, [this] { Close(); });
     return true;
 }
 

@@ -48,6 +48,13 @@ public:
     // not answer within the time.
     static bool Forward(const QStringList& absolutePaths, int timeoutMs = 5000);
 
+    // Stops listening: the socket file is gone, and a launch not yet
+    // answered is ended unanswered, before this returns, so that a launch
+    // from now on runs on its own. Also as the process begins to end
+    // (ProcessEnd), however it ends: no launch is answered for documents
+    // that an event loop which has ended would never open.
+    void Close();
+
 signals:
     // Once per forwarded launch, the paths in the order given, from this
     // object's thread's event loop; the launch has had its answer already.

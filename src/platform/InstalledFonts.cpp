@@ -28,15 +28,12 @@
 namespace krax::platform {
 namespace {
 
-// For the tests of how the process ends: KRAX_HOLD_FONT_READ, a number of
-// seconds, holds the read that long once it has begun, as a font file on a
-// network file system that no longer answers holds it.
-void holdWhereTestsAsk()
+// Called on the reading thread as the read begins (InstalledFontsTesting),
+// set before it begins.
+std::function<void()>& readHook()
 {
-    bool given = false;
-    const int seconds = qEnvironmentVariableIntValue("KRAX_HOLD_FONT_READ", &given);
-    if (given && seconds > 0)
-        QThread::sleep(static_cast<unsigned long>(seconds));
+    static std::function<void()> hook;
+    return hook;
 }
 
 // Every installed family, in the order the font configuration prefers them
@@ -53,7 +50,8 @@ public:
     PreferredFonts()
     {
         FontReads::NoteFontsRead();
-        holdWhereTestsAsk();
+        if (const std::function<void()>& hook = readHook())
+            hook();
         m_fonts = sortedFor("sans-serif");
         if (!m_fonts)
             return;
@@ -382,6 +380,11 @@ bool InstalledFonts::ReadAhead()
         return false;
     ProcessEnd::WaitAtEnd(std::move(thread));
     return true;
+}
+
+void InstalledFonts::SetReadHook(std::function<void()> hook)
+{
+    readHook() = std::move(hook);
 }
 
 bool InstalledFonts::IsRead()

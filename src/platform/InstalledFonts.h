@@ -31,6 +31,8 @@ namespace krax::platform {
 // of them.
 class InstalledFonts
 {
+    friend class InstalledFontsTesting;
+
 public:
     // The style text is drawn in, as far as the engine picks a face by it.
     using Style = FontStyle;
@@ -97,6 +99,10 @@ public:
     // when they cannot be read.
     static int MonospacedIndex();
     static QString MonospacedFamily();
+
+private:
+    // See InstalledFontsTesting.
+    static void SetReadHook(std::function<void()> hook);
 };
 
 } // namespace krax::platform

@@ -9,10 +9,14 @@
 #include <QThread>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +30,13 @@ struct Watched
     std::function<void()> stop;
 };
 
+// What stops taking work in as the process begins to end, by its owner.
+struct Stop
+{
+    const void* owner;
+    std::function<void()> stop;
+};
+
 // The threads handed over and not yet waited for. The lock is held while
 // they are waited for, so that a second caller returns only once they have
 // ended too.
@@ -34,6 +45,7 @@ struct Handed
     std::mutex lock;
     std::vector<std::unique_ptr<QThread>> owned;
     std::vector<Watched> watched;
+    std::vector<Stop> stops;
 };
 
 Handed& handed()
@@ -81,7 +93,111 @@ QStringList stillRunningAt(const std::vector<QThread*>& threads, QDeadlineTimer 
     return namesOfRunning(threads);
 }
 
+// Which thread ends the process, and with what status: the process ends
+// once. Never destroyed, so that it still serves a thread that calls exit()
+// while the one that ends the process destroys the static objects.
+struct Ending
+{
+    std::mutex lock;
+    bool begun = false;
+    int status = 0;
+    Qt::HANDLE ender = nullptr;
+    // While the ender waits for them: the threads it waits for (its own).
+    const std::vector<QThread*>* awaited = nullptr;
+};
+static_assert(std::is_trivially_destructible_v<Ending>);
+constinit Ending g_ending;
+
+// The callers held for good, the process being ended by another.
+std::atomic<int> g_held = 0;
+
+// A caller that came after the process began to end on another thread:
+// that thread is running the exit handlers and destructors, or is about
+// to, and ends the process with its status once they are done. Ending it
+// from here would cut them short; running them again from here would run
+// them twice, at the same time.
+[[noreturn]] void holdForGood()
+{
+    ++g_held;
+    for (;;)
+        ::pause();
+}
+
+// Takes the ending for the calling thread, which then waits for the threads
+// handed over and ends the process with `status`: true. False for the thread
+// that ends it already (from an exit handler or a destructor of its), which
+// goes on without waiting again. Any other caller does not return.
+bool takeTheEnding(int status)
+{
+    const Qt::HANDLE self = QThread::currentThreadId();
+    std::unique_lock held(g_ending.lock);
+    if (!g_ending.begun) {
+        g_ending.begun = true;
+        g_ending.status = status;
+        g_ending.ender = self;
+        return true;
+    }
+    if (g_ending.ender == self)
+        return false;
+    // One of the threads the ender waits for would never be seen to end:
+    // the process ends now, with the ender's status, as it would at the
+    // bound, and the ender has destroyed nothing yet.
+    if (g_ending.awaited &&
+        std::ranges::find(*g_ending.awaited, QThread::currentThread()) != g_ending.awaited->end()) {
+        const int first = g_ending.status;
+        const QString name = QThread::currentThread()->objectName();
+        held.unlock();
+        SystemLog::write(
+            QStringLiteral("Ending at once, destroying nothing, as a thread it waits for ends it too: %1.")
+                .arg(name));
+        ExitNow(first);
+    }
+    held.unlock();
+    holdForGood();
+}
+
+// Tells a thread that ends the process too whether the ender waits for it;
+// only while it does.
+void publishAwaited(const std::vector<QThread*>* threads)
+{
+    const std::lock_guard held(g_ending.lock);
+    g_ending.awaited = threads;
+}
+
+// Stops what takes work in for the program, once: taken out of the list
+// before they run, since a step may take a while (it waits for a thread of
+// its own).
+void runStops(Handed& state)
+{
+    std::vector<Stop> stops;
+    {
+        const std::lock_guard held(state.lock);
+        stops.swap(state.stops);
+    }
+    for (const Stop& stop : stops)
+        stop.stop();
+}
+
 } // namespace
+
+int CallersHeld()
+{
+    return g_held.load();
+}
+
+void StopAtEnd(const void* owner, std::function<void()> stop)
+{
+    Handed& state = handed();
+    const std::lock_guard held(state.lock);
+    state.stops.push_back({owner, std::move(stop)});
+}
+
+void ForgetStop(const void* owner)
+{
+    Handed& state = handed();
+    const std::lock_guard held(state.lock);
+    std::erase_if(state.stops, [owner](const Stop& stop) { return stop.owner == owner; });
+}
 
 void WaitAtEnd(std::unique_ptr<QThread> thread)
 {
@@ -118,17 +234,23 @@ void WaitForThreads()
 
 void WaitForThreadsOrEnd(int status)
 {
+    if (!takeTheEnding(status))
+        return;
     // Nothing reads the quit requests any longer: the event loop is over, or
     // is never to run again.
     QuitSignalWatcher::LetSignalsEnd();
-    Handed& state = handed();
-    const std::lock_guard held(state.lock);
     const QDeadlineTimer deadline(kWaitBound);
+    Handed& state = handed();
+    // Before the wait: what the program would be handed now, nothing would
+    // do.
+    runStops(state);
+    const std::lock_guard held(state.lock);
+    const std::vector<QThread*> threads = allOf(state);
+    publishAwaited(&threads);
     for (const Watched& watched : state.watched) {
         if (watched.stop)
             watched.stop();
     }
-    const std::vector<QThread*> threads = allOf(state);
     const QStringList running = namesOfRunning(threads);
     if (!running.isEmpty()) {
         SystemLog::write(
@@ -143,6 +265,7 @@ void WaitForThreadsOrEnd(int status)
             ExitNow(status);
         }
     }
+    publishAwaited(nullptr);
     state.owned.clear();
     state.watched.clear();
 }
@@ -166,8 +289,10 @@ void Exit(int status)
 // build as they run (Qt's font database, the read of the fonts) come after
 // any handler the program could register first. Here the threads are waited
 // for before anything is destroyed, and then the C library's exit() is
-// handed on to, found after the executable's in the search order. The
-// declaration, which makes it noreturn, is <cstdlib>'s.
+// handed on to, found after the executable's in the search order. It is
+// taken once (WaitForThreadsOrEnd): a second caller never reaches the C
+// library's, which destroys the static objects once. The declaration, which
+// makes it noreturn, is <cstdlib>'s.
 extern "C" void exit(int status) noexcept
 {
     krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);

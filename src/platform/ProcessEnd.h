@@ -27,6 +27,13 @@ class QThread;
 // SIGTERM, SIGINT and SIGHUP, which the program otherwise turns into a quit
 // request (QuitSignalWatcher), end it at once during the wait, as they end
 // any program.
+//
+// The process ends once. The first of those ways to be taken ends it; a
+// later one on another thread is held for good while the first runs the
+// exit handlers and destructors, which it would otherwise cut short or run a
+// second time, unless it is one of the threads the first waits for: that one
+// would never be seen to end, and ends the process at once, destroying
+// nothing, with the status the first was given.
 namespace krax::platform::ProcessEnd {
 
 // The longest the process waits, from the moment it begins to end, for the
@@ -39,7 +46,9 @@ namespace krax::platform::ProcessEnd {
 inline constexpr std::chrono::milliseconds kWaitBound{3000};
 
 // Takes the thread, started, which the process then waits for before it
-// ends. The thread itself must never call WaitForThreadsOrEnd or Exit.
+// ends. The thread cannot wait for itself: where it ends the process
+// (WaitForThreadsOrEnd, Exit, exit()), it does so once the others have
+// ended, destroying nothing.
 void WaitAtEnd(std::unique_ptr<QThread> thread);
 
 // Has the process wait for the thread, which it does not own, before it
@@ -49,18 +58,35 @@ void WaitAtEnd(QThread& thread, std::function<void()> stop);
 // The process no longer waits for the thread: called before it is destroyed.
 void Forget(const QThread& thread);
 
+// Has `stop` run as the process begins to end in the ordinary way, on the
+// thread that ends it, before any thread is waited for: what the program
+// takes in from outside (a later launch's documents) stops being taken in
+// when nothing would handle it. Each runs once at most, and may wait for a
+// thread of its own; registered under `owner`, which calls ForgetStop before
+// it goes.
+void StopAtEnd(const void* owner, std::function<void()> stop);
+void ForgetStop(const void* owner);
+
 // Waits for every thread handed over to end, however long it takes, and
 // lets them go: for a caller that needs their work done (a test, the bench)
 // and goes on. Called meanwhile from another thread, it waits as well. The
 // process, as it ends, waits within a bound (WaitForThreadsOrEnd).
 void WaitForThreads();
 
-// Asks the threads handed over to stop where they can and waits for them to
-// end, for kWaitBound at most, and lets them go. Where one is still running
-// then, logs which and ends the process at once with `status` (ExitNow). A
-// second caller meanwhile waits as well. From the moment it is called,
-// SIGTERM, SIGINT and SIGHUP end the process at once.
+// Begins to end the process with `status`: runs what StopAtEnd registered,
+// asks the threads handed over to stop where they can and waits for them to
+// end, for kWaitBound at most, and lets them go; the caller then ends the
+// process with `status` (returning from main, the C library's exit). Where
+// one is still running then, logs which and ends the process at once with
+// `status` (ExitNow). A second caller is the second way of ending: held for
+// good, or (a thread waited for) ending the process at once; called again
+// on the thread that ends the process, it returns at once. From the moment
+// it is called, SIGTERM, SIGINT and SIGHUP end the process at once.
 void WaitForThreadsOrEnd(int status);
+
+// The callers held for good so far, the process being ended by another
+// (tests).
+int CallersHeld();
 
 // Ends the process with `status` as std::exit does, once the threads handed
 // over have ended (or, after kWaitBound, at once); what is buffered for

@@ -113,6 +113,11 @@ wndWebNotice::wndWebNotice()
     }
 }
 
+bool wndWebNotice::KeepsProgramRunning() const
+{
+    return !m_message->PagePending();
+}
+
 void wndWebNotice::Record(const QString& key)
 {
     // Read at the click, so that numbers another notice window added stay.

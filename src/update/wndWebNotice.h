@@ -54,6 +54,12 @@ public:
     static QString kGUI_Alert();
     static QString kGUI_KeepShowingNotices();
 
+    // Not while its page is still on its way (rebuilt, its fonts loaded):
+    // the user has seen nothing of the notice yet, and closing the last
+    // other window ends the program as it would without the notice, which
+    // is then dropped.
+    bool KeepsProgramRunning() const override;
+
     static constexpr int kDesignWidth = 640;
     static constexpr int kDesignHeight = 475;
 

@@ -79,6 +79,9 @@ public:
     void SetHideFloatersWhenShowWithin(bool hide) { m_hideFloatersWhenShowWithin = hide; }
 
     // --- Closing ---
+    // Whether the window, shown, keeps the program running once every other
+    // window is closed: true unless the window says otherwise.
+    virtual bool KeepsProgramRunning() const { return true; }
     // Asks the window to close as the user's close would, telling its
     // CancelClose whether the program is quitting; answers whether it closed.
     bool RequestClose(bool appQuitting);

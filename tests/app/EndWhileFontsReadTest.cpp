@@ -1,14 +1,18 @@
 #include "ChildTestRun.h"
 #include "PumpUntil.h"
+#include "ScopedVariable.h"
 #include "app/wndSuggestUpgrade.h"
 #include "foundation/util/GlobalMethods.h"
+#include "platform/DocumentChannel.h"
 #include "platform/FatalSignalReport.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/InstalledFontsTesting.h"
 #include "platform/ProcessEnd.h"
 #include "platform/QuitSignalWatcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,10 +22,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
 
+using krax::platform::DocumentChannel;
 using krax::platform::InstalledFonts;
 namespace FontReads = krax::platform::FontReads;
 
@@ -32,6 +40,9 @@ constexpr char kEndWhileFontsReadChild[] = "KRAX_END_WHILE_FONTS_READ_CHILD";
 // Set in the child that ends while the read of the fonts is held, to the
 // folder the child's crash files go to.
 constexpr char kEndWhileFontsHeldChild[] = "KRAX_END_WHILE_FONTS_HELD_CHILD";
+// The runtime folder the child whose read is held listens in, which the
+// parent's later launches look in: each test process has one of its own.
+constexpr char kHeldChildRuntime[] = "KRAX_END_WHILE_FONTS_HELD_RUNTIME";
 
 // What the child logs as it ends: the threads it waits for, and that it
 // gave up waiting for them at the bound.
@@ -88,12 +99,19 @@ bool isEndingChild()
 }
 
 // In the child whose read is held: its crash files go where the parent
-// looks, and the read of the fonts is under way (and held) as it returns.
-void startHeldRead()
+// looks, it listens for later launches' documents as the program does, and
+// the read of the fonts is under way as it returns, held far longer than
+// the bound and the parent's hang limit, as a font file on a network file
+// system that no longer answers holds it.
+void startHeldRead(DocumentChannel& channel)
 {
     ASSERT_TRUE(krax::platform::FatalSignalReport::Install(qEnvironmentVariable(kEndWhileFontsHeldChild),
                                                            QStringLiteral("krax-daror-editor"),
                                                            QStringLiteral("1.0"), QStringLiteral("1.0.0")));
+    qputenv("XDG_RUNTIME_DIR", qgetenv(kHeldChildRuntime));
+    ASSERT_TRUE(channel.Listen());
+    krax::platform::InstalledFontsTesting::SetReadHook(
+        [] { std::this_thread::sleep_for(std::chrono::minutes(10)); });
     ASSERT_NO_FATAL_FAILURE(startReading());
     ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());
 }
@@ -169,7 +187,8 @@ TEST(EndWhileFontsHeldChild, QuitFromTheEventLoop)
     if (!isHeldChild())
         GTEST_SKIP() << "only run as a child of EndWhileFontsReadTest";
     const krax::platform::QuitSignalWatcher watcher;
-    ASSERT_NO_FATAL_FAILURE(startHeldRead());
+    DocumentChannel channel;
+    ASSERT_NO_FATAL_FAILURE(startHeldRead(channel));
     QTimer::singleShot(0, [] { krax::foundation::GlobalMethods::ForceQuit(0); });
     const int status = QCoreApplication::exec();
     krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);
@@ -187,7 +206,8 @@ TEST(EndWhileFontsHeldChild, ExitFromALibrary)
     ASSERT_NE(library, nullptr) << ::dlerror();
     const auto exitFromLibrary = reinterpret_cast<void (*)(int)>(::dlsym(library, "krax_exit_from_library"));
     ASSERT_NE(exitFromLibrary, nullptr) << ::dlerror();
-    ASSERT_NO_FATAL_FAILURE(startHeldRead());
+    DocumentChannel channel;
+    ASSERT_NO_FATAL_FAILURE(startHeldRead(channel));
     exitFromLibrary(1);
     sayStillRunning();
 }
@@ -198,6 +218,10 @@ TEST(EndWhileFontsHeldChild, ExitFromALibrary)
 // the read uses, with the status asked for; SIGTERM during that wait ends it
 // at once. None leaves a crash file. The read is held far longer than the
 // bound and the hang limit: only the bound ends the process.
+//
+// Before that wait the program stops listening for later launches: a launch
+// during the wait is not answered for documents that nothing would open,
+// finds the socket gone, and runs on its own, listening in its place.
 TEST(EndWhileFontsReadTest, EveryWayOfEndingEndsWithinTheBoundWhileTheReadIsHeld)
 {
     const struct
@@ -216,25 +240,36 @@ TEST(EndWhileFontsReadTest, EveryWayOfEndingEndsWithinTheBoundWhileTheReadIsHeld
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         QTemporaryDir crashes;
-        ASSERT_TRUE(crashes.isValid());
+        QTemporaryDir runtime;
+        ASSERT_TRUE(crashes.isValid() && runtime.isValid());
+        // The later launch's here.
+        const krax::test::ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kEndWhileFontsHeldChild), crashes.path());
-        environment.insert(QStringLiteral("KRAX_HOLD_FONT_READ"), QStringLiteral("600"));
+        environment.insert(QString::fromLatin1(kHeldChildRuntime), runtime.path());
         const QDeadlineTimer hangLimit(std::chrono::seconds(120));
         QProcess child;
         krax::test::startChildTests(child, QString::fromLatin1(way.child), environment);
         QByteArray errors;
-        if (way.terminatedInTheWait) {
-            child.setReadChannel(QProcess::StandardError);
-            while (!QString::fromUtf8(errors).contains(kWaiting) && child.state() != QProcess::NotRunning &&
-                   child.waitForReadyRead(int(qMax<qint64>(0, hangLimit.remainingTime()))))
-                errors += child.readAllStandardError();
-            ASSERT_TRUE(QString::fromUtf8(errors).contains(kWaiting)) << errors.toStdString();
+        child.setReadChannel(QProcess::StandardError);
+        while (!QString::fromUtf8(errors).contains(kWaiting) && child.state() != QProcess::NotRunning &&
+               child.waitForReadyRead(int(qMax<qint64>(0, hangLimit.remainingTime()))))
+            errors += child.readAllStandardError();
+        ASSERT_TRUE(QString::fromUtf8(errors).contains(kWaiting)) << errors.toStdString();
+        if (way.terminatedInTheWait)
             ::kill(pid_t(child.processId()), SIGTERM);
-        }
+        const bool answered = DocumentChannel::Forward({QStringLiteral("/levels/Daror 2.plist")});
+        const bool socketLeft = QFile::exists(DocumentChannel::ServerName());
+        DocumentChannel later;
+        const bool laterListens = later.Listen();
+        later.Close();
         const krax::test::ChildTestRun run = krax::test::finishChildTests(child, hangLimit, errors);
         const std::string said = run.output.toStdString() + run.errors.toStdString();
         ASSERT_TRUE(run.finished) << said;
+        EXPECT_FALSE(answered) << "a launch during the wait was answered for documents nothing opens\n"
+                               << said;
+        EXPECT_FALSE(socketLeft) << said;
+        EXPECT_TRUE(laterListens) << said;
         EXPECT_EQ(run.exitStatus, way.exitStatus) << said;
         EXPECT_EQ(run.exitCode, way.exitCode) << said;
         EXPECT_EQ(run.Value(QStringLiteral("under way as the process began to end")), QStringLiteral("yes"))

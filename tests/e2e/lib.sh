@@ -522,12 +522,40 @@ e2e_wait_until_quiet()
 # tests/e2e/helpers/TurnFontMatches.cpp).
 e2e_count_turn_font_matches()
 {
-    local shim
-    shim=$(dirname "$E2E_EDITOR")/krax-turn-font-matches.so
-    [ -f "$shim" ] || e2e_fail "no font match counter at $shim"
-    E2E_PRELOAD=$shim
+    E2E_PRELOAD=""
+    e2e_preload_helper krax-turn-font-matches "font match counter"
     export KRAX_TURN_FONT_MATCHES=$1
     : >"$1"
+}
+
+# Loads the helper library $1 (built beside the program) into the program
+# that e2e_start_app starts after this, through E2E_PRELOAD, after any
+# library loaded there already; $2 names it where it is missing.
+e2e_preload_helper()
+{
+    local shim
+    shim=$(dirname "$E2E_EDITOR")/$1.so
+    [ -f "$shim" ] || e2e_fail "no $2 at $shim"
+    E2E_PRELOAD=${E2E_PRELOAD:+$E2E_PRELOAD:}$shim
+}
+
+# Has the program that e2e_start_app starts after this hold its read of the
+# installed fonts for $1 seconds (600 by default) once it has begun, as a font
+# file on a network file system that no longer answers holds it
+# (krax-hold-font-read).
+e2e_hold_font_read()
+{
+    e2e_preload_helper krax-hold-font-read "font read holder"
+    export KRAX_HOLD_FONT_READ=${1:-600}
+}
+
+# Has the program that e2e_start_app starts after this wait $1 milliseconds
+# (100 by default) before each font its main thread matches, as a machine
+# whose font files are slow to reach has it wait (krax-slow-font-matches).
+e2e_slow_font_matches()
+{
+    e2e_preload_helper krax-slow-font-matches "font match slower"
+    export KRAX_SLOW_FONT_MATCH_MS=${1:-100}
 }
 
 # Lines in the counts file $1 so far: the place to read a stretch of the

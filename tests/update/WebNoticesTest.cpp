@@ -4,6 +4,7 @@
 #include "ScopedApplicationFont.h"
 #include "ShownPage.h"
 #include "UpdateTestSupport.h"
+#include "app/App.h"
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "foundation/net/ErrorCodeHandler.h"
@@ -13,6 +14,7 @@
 #include "update/TarvioWebNotices.h"
 #include "update/TimerWebNoticeCheck.h"
 #include "update/wndWebNotice.h"
+#include "windows/WindowTVX.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -81,6 +83,31 @@ TEST_F(WebNoticesTest, ANewNoticeOpensItsWindowFilledWithoutStoringAnything)
     EXPECT_EQ(window.htmlMessage()->toPlainText().trimmed(), "Our new game is out.");
     EXPECT_FALSE(isStored("WebNoticesCheckEnabled"));
     EXPECT_FALSE(isStored("WebNoticesAcknowledged"));
+}
+
+// A notice whose page is still on its way (rebuilt, its fonts loaded) has
+// shown the user nothing: it keeps the program running no more than no
+// notice would, and the last editor window closed ends the program. Once
+// its page is shown, the notice is the user's to dismiss.
+TEST_F(WebNoticesTest, ANoticeKeepsTheProgramRunningOnlyOnceItsPageIsShown)
+{
+    using krax::app::App;
+    krax::windows::WindowTVX editor;
+    editor.show();
+    const QPointer<wndWebNotice> window = new wndWebNotice();
+    window->htmlMessage()->LoadTemporaryPageTVX(QStringLiteral("<p>Forty new levels.</p>"));
+    window->Show(true);
+    // The page is rebuilt on a thread of its own and handed over from the
+    // event loop, which has not run since.
+    ASSERT_TRUE(window->htmlMessage()->PagePending());
+    EXPECT_EQ(App::WindowsKeepingItRunning(), 1);
+    editor.close();
+    EXPECT_EQ(App::WindowsKeepingItRunning(), 0);
+
+    ASSERT_TRUE(krax::test::waitForPage(*window->htmlMessage()));
+    EXPECT_EQ(App::WindowsKeepingItRunning(), 1);
+    window->close();
+    EXPECT_EQ(App::WindowsKeepingItRunning(), 0);
 }
 
 TEST_F(WebNoticesTest, DoneAndIgnoreRecordTheNoticeForGoodWhileRemindMeLaterLetsItReturn)

@@ -1,0 +1,83 @@
+# File > Close on the only editor window ends the program, with status 0,
+# whether or not a web notice is on its way:
+#   - no notice: the maker's server holds its answer, and the window closes;
+#   - a notice whose page's fonts are still being loaded: with a desktop's
+#     many fonts (some 3,000 faces, unpacked by `make desktop-fonts` into the
+#     build's desktop-fonts/), a page of headings in sixteen scripts and
+#     every style has its fonts loaded a few at each turn of the event loop,
+#     with pauses between, before it is shown; each font the main thread
+#     matches waits a tenth of a second first (krax-slow-font-matches, loaded
+#     into the program), as on a machine whose font files are slow to reach,
+#     so that they load for some seconds. Its window is up, its page not
+#     yet: the user has seen nothing of the notice, which is dropped with
+#     the program, never shown alone afterwards.
+# Whether the page was shown is read from the counter the program is
+# started with (krax-turn-font-matches), which notes the turn that gives the
+# view its page. Every wait is a limit against a hang alone; the time from
+# the key press to the end is logged, and judges nothing.
+fonts=$(dirname "$(dirname "$E2E_EDITOR")")/desktop-fonts/fonts.conf
+if [ ! -f "$fonts" ]; then
+    e2e_log "no desktop font set at $fonts (make desktop-fonts): skipped"
+    exit 77
+fi
+export FONTCONFIG_FILE=$(realpath "$fonts")
+page=$(dirname "$E2E_LIB")/hard-pages/headings-sixteen-scripts-every-style.html
+[ -f "$page" ] || e2e_fail "no notice at $page"
+game=$E2E_GAME
+artifacts=$E2E_ARTIFACTS
+
+# Whether the counts file $1 says a page was given to a view to show.
+page_shown() { [ "$(e2e_figure "$(e2e_turn_figures "$1" 0)" shown)" -ge 1 ]; }
+
+# Launches the program in a home of its own named $1, with its notice held
+# by the server, up to its editor window: sets `editor` and `counts`.
+launch()
+{
+    export E2E_ARTIFACTS=$artifacts/$1
+    mkdir -p "$E2E_ARTIFACTS"
+    e2e_use_home "$artifacts/home-$1"
+    E2E_GAME=$game
+    e2e_mark_setup_completed
+    e2e_no_update_check_at_startup
+    e2e_serve_notice_on_release "$page"
+    counts=$E2E_ARTIFACTS/turns
+    e2e_count_turn_font_matches "$counts"
+    e2e_slow_font_matches 100
+    e2e_start_app
+    e2e_locate_game
+    editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 60) || exit 1
+    e2e_wait_for_notice_request
+}
+
+# Closes the editor window and checks that the program ends by itself.
+close_editor_and_expect_the_end()
+{
+    local pressed
+    pressed=$(e2e_now_us)
+    e2e_keys "$editor" ctrl+w
+    e2e_expect_exit 0 60
+    e2e_log "$1: the program ended $((($(e2e_now_us) - pressed) / 1000)) ms after the key press"
+    kill "$E2E_SERVER_PID" 2>/dev/null
+    E2E_SERVER_PID=""
+}
+
+# --- No notice: the server holds its answer.
+launch no-notice
+close_editor_and_expect_the_end "no notice"
+
+# --- A notice whose fonts are loading.
+launch notice-loading
+e2e_release_notice
+notice=""
+for _ in $(seq 600); do
+    notice=$(e2e_notice_window)
+    [ -n "$notice" ] && break
+    e2e_app_running || e2e_fail "the program ended before its notice window was up"
+    sleep 0.1
+done
+[ -n "$notice" ] || e2e_fail "no notice window 60 s after the notice was given"
+page_shown "$counts" && e2e_fail "the notice's page was shown before the close could come while its fonts load"
+e2e_screenshot notice-loading
+close_editor_and_expect_the_end "a notice loading"
+page_shown "$counts" && e2e_fail "the notice's page was shown after the editor window closed"
+true
