@@ -21,6 +21,7 @@
 #include "setup/InstallSetupAssistant.h"
 #include "update/InstallUpdateServices.h"
 
+#include <QProcess>
 #include <QTimer>
 
 #include <cerrno>
@@ -113,9 +114,23 @@ int main(int argc, char* argv[])
     if (!channel.Listen())
         krax::platform::SystemLog::write(
             QStringLiteral("Could not listen for documents from later launches; this copy runs on its own."));
-    // Opened from the event loop, not from inside the channel's socket handling.
+    // The channel hands each launch on from the event loop, not from inside
+    // its socket handling: taken at once, none waits in a queue the event
+    // loop may never read again.
     QObject::connect(&channel, &DocumentChannel::documentsArrived, &application, &App::DocumentsArrived,
-                     Qt::QueuedConnection);
+                     Qt::DirectConnection);
+    // A launch answered just as this copy began to end: a copy of its own
+    // opens its documents (an argument list, never a shell).
+    channel.SetUnopened([program = App::applicationFilePath()](const QList<QStringList>& launches) {
+        QStringList documents;
+        for (const QStringList& launch : launches)
+            documents += launch;
+        if (!QProcess::startDetached(program, documents))
+            krax::platform::SystemLog::write(
+                QStringLiteral(
+                    "Could not start a copy of the program for documents handed over as it ended: %1")
+                    .arg(documents.join(QStringLiteral(", "))));
+    });
 
     krax::platform::QuitSignalWatcher quitWatcher;
     // Unlike the Quit command, the session ending (log-out) finds nobody to

@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <mutex>
+#include <optional>
 
 namespace krax::platform {
 namespace {
@@ -66,8 +69,15 @@ int remainingMs(const QDeadlineTimer& deadline)
 
 } // namespace
 
+struct DocumentChannel::Answered
+{
+    std::mutex lock;
+    std::deque<QStringList> launches;
+};
+
 DocumentChannel::DocumentChannel(QObject* parent)
     : QObject(parent)
+    , m_answered(std::make_shared<Answered>())
 {}
 
 DocumentChannel::~DocumentChannel()
@@ -91,6 +101,7 @@ void DocumentChannel::Close()
         close();
         m_thread->quit();
         m_listener = nullptr;
+        HandOnUnopened();
         return;
     }
     QMetaObject::invokeMethod(listener, close, Qt::BlockingQueuedConnection);
@@ -98,6 +109,35 @@ void DocumentChannel::Close()
     m_thread->wait();
     m_thread.reset();
     m_listener = nullptr;
+    HandOnUnopened();
+}
+
+void DocumentChannel::HandOnUnopened()
+{
+    // The listener has stopped: no launch is answered from here on, and
+    // those answered whose documents the event loop has not had are here.
+    QList<QStringList> unopened;
+    {
+        const std::lock_guard held(m_answered->lock);
+        for (QStringList& launch : m_answered->launches)
+            unopened.append(std::move(launch));
+        m_answered->launches.clear();
+    }
+    if (!unopened.isEmpty() && m_unopened)
+        m_unopened(unopened);
+}
+
+void DocumentChannel::HandOnNext()
+{
+    std::optional<QStringList> launch;
+    {
+        const std::lock_guard held(m_answered->lock);
+        if (m_answered->launches.empty())
+            return;
+        launch = std::move(m_answered->launches.front());
+        m_answered->launches.pop_front();
+    }
+    emit documentsArrived(*launch);
 }
 
 QString DocumentChannel::ServerName()
@@ -141,9 +181,20 @@ bool DocumentChannel::Listen()
     thread->setObjectName(QString::fromUtf16(DocumentListener::kThreadName));
     auto listener = std::make_unique<DocumentListener>();
     listener->moveToThread(thread.get());
-    // Connected before the first launch can arrive.
-    connect(listener.get(), &DocumentListener::documentsArrived, this, &DocumentChannel::documentsArrived,
-            Qt::QueuedConnection);
+    // Connected before the first launch can arrive. Each launch answered is
+    // noted on the listener's thread as it is answered, and handed on from
+    // the event loop: one the event loop never has, the program ending
+    // first, is still there when the channel closes.
+    connect(
+        listener.get(), &DocumentListener::documentsArrived, listener.get(),
+        [this, answered = m_answered](const QStringList& paths) {
+            {
+                const std::lock_guard held(answered->lock);
+                answered->launches.push_back(paths);
+            }
+            QMetaObject::invokeMethod(this, &DocumentChannel::HandOnNext, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     // From here on the thread owns the listener: it deletes it as it finishes.
     connect(thread.get(), &QThread::finished, listener.get(), &QObject::deleteLater);
     thread->start();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -55,12 +57,33 @@ public:
     // that an event loop which has ended would never open.
     void Close();
 
+    // What becomes of the launches answered whose documents the event loop
+    // never had, as they came just as the program began to end: Close hands
+    // them, in the order they came, to `unopened`, so that what a user handed
+    // over is opened by a copy of the program that runs on its own, as it
+    // would have been had the launch come a moment later. Without it they
+    // are dropped.
+    using Unopened = std::function<void(const QList<QStringList>& launches)>;
+    void SetUnopened(Unopened unopened) { m_unopened = std::move(unopened); }
+
 signals:
     // Once per forwarded launch, the paths in the order given, from this
     // object's thread's event loop; the launch has had its answer already.
     void documentsArrived(const QStringList& absolutePaths);
 
 private:
+    // The launches answered, in order, whose documents are not yet handed
+    // on: the listener's thread adds to it, the event loop takes from it.
+    struct Answered;
+
+    // Hands on the oldest launch answered, from the event loop.
+    void HandOnNext();
+    // Once the listener has stopped: the launches answered and not handed
+    // on go to m_unopened.
+    void HandOnUnopened();
+
+    std::shared_ptr<Answered> m_answered;
+    Unopened m_unopened;
     std::unique_ptr<QThread> m_thread;
     // Lives on m_thread, and is deleted there as the thread finishes, since
     // its sockets and timers belong to that thread.

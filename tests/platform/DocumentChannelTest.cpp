@@ -9,6 +9,7 @@
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -280,6 +281,52 @@ TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
         ASSERT_TRUE(arrivals(spy, 1));
         ASSERT_EQ(spy.count(), 1);
         EXPECT_EQ(arrived(spy, 0), paths);
+    }
+}
+
+// A launch answered just as the program begins to end has its documents
+// handed on as the channel closes, never left to an event loop that will not
+// run again; one whose documents the event loop had is not handed on twice.
+TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
+{
+    for (const bool eventLoopRuns : {false, true}) {
+        SCOPED_TRACE(eventLoopRuns ? "the event loop had the launch" : "the program ended first");
+        DocumentChannel channel;
+        ASSERT_TRUE(channel.Listen());
+        QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+        QList<QStringList> unopened;
+        int handedOn = 0;
+        channel.SetUnopened([&](const QList<QStringList>& launches) {
+            unopened = launches;
+            ++handedOn;
+        });
+
+        const QStringList first = {QStringLiteral("/home/ann/Level 2.daror")};
+        const QStringList second = {QStringLiteral("/home/ann/Level 3.daror"), QStringLiteral("/b.daror")};
+        // The listener answers on its own thread: the launches have their
+        // answer though the event loop does not run.
+        for (const QStringList& paths : {first, second}) {
+            bool acknowledged = false;
+            std::thread launch([&] { acknowledged = DocumentChannel::Forward(paths); });
+            launch.join();
+            ASSERT_TRUE(acknowledged);
+        }
+        if (eventLoopRuns) {
+            ASSERT_TRUE(arrivals(spy, 2));
+        }
+        channel.Close();
+        QCoreApplication::processEvents();
+
+        if (eventLoopRuns) {
+            EXPECT_EQ(handedOn, 0);
+            ASSERT_EQ(spy.count(), 2);
+            EXPECT_EQ(arrived(spy, 0), first);
+            EXPECT_EQ(arrived(spy, 1), second);
+        } else {
+            EXPECT_EQ(handedOn, 1);
+            EXPECT_EQ(unopened, (QList<QStringList>{first, second}));
+            EXPECT_EQ(spy.count(), 0) << "handed on twice";
+        }
     }
 }
 
