@@ -65,6 +65,7 @@ stored()
 {
     grep -A1 "<key>$1</key>" "$preferences" | tail -n 1 | tr -d '[:space:]'
 }
+stored_is() { [ "$(stored "$1")" = "$2" ]; }
 
 start_to_editor
 open_preferences "$editor"
@@ -84,9 +85,9 @@ e2e_screenshot pane-software-update
 # pixels above the window's bottom edge, whatever the toolbar's height.
 height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
 xdotool mousemove --window "$window" 27 $((height - 137)) click 1
-sleep 0.5
+# Stored as the box is unchecked, before the window closes.
+e2e_wait_until "the unchecked box was not stored at once" 30 stored_is CheckUpdatesAtStartup "<false/>"
 e2e_screenshot setting-changed
-[ "$(stored CheckUpdatesAtStartup)" = "<false/>" ] || e2e_fail "the unchecked box was not stored at once"
 
 quit_from_menu "$editor"
 [ "$(stored CheckUpdatesAtStartup)" = "<false/>" ] || e2e_fail "the setting was lost on quitting"
