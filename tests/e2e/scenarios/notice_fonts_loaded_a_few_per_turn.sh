@@ -26,7 +26,7 @@
 # Pages the view cannot hold to the allowance may be listed in OVER_TODAY:
 # what they take is then reported, and fails the scenario only with
 # STRICT=1. None is listed.
-# Quiet run time: 15 s
+# Quiet run time: 30 s
 fonts=$(dirname "$(dirname "$E2E_EDITOR")")/desktop-fonts/fonts.conf
 if [ ! -f "$fonts" ]; then
     e2e_log "no desktop font set at $fonts (make desktop-fonts): skipped"

@@ -1,6 +1,7 @@
 # The Preferences window opens from the menu, switches panes from its
 # toolbar, writes a changed setting at once and, after a quit and a new
 # start, still holds the setting and opens on the pane shown last.
+# Quiet run time: 30 s
 preferences=$XDG_CONFIG_HOME/com.tarvio.KRAXDarorEditor.plist
 
 # First-run setup has been completed before, and debugging mode is on, so that the window offers its Debug pane too.
