@@ -529,13 +529,15 @@ e2e_thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/
 
 # Waits until the program's main thread is quiet, 300 ms in which its time
 # grows by less than 0.1 ms (polled every 50 ms), and sets E2E_QUIET_NS to its
-# time then; fails after 30 s. Only a point to go on from: no verdict.
+# time then; fails after two minutes, a limit against a hang alone (beside
+# other suites and a busy process on every processor, a launch was seen to
+# take longer than 30 s to be quiet). Only a point to go on from: no verdict.
 e2e_wait_until_quiet()
 {
     local last now since deadline
     last=$(e2e_thread_ns)
     since=$(e2e_now_us)
-    deadline=$((since + 30000000))
+    deadline=$((since + 120000000))
     while :; do
         sleep 0.05
         e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
@@ -547,7 +549,7 @@ e2e_wait_until_quiet()
             E2E_QUIET_NS=$now
             return 0
         fi
-        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within 30 s"
+        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within two minutes"
     done
 }
 
