@@ -101,7 +101,14 @@
 // --given-only shows only the pages given (and the reference under
 // --relative-bound); --slow-paint-ms=X makes each paint of the view take X
 // ms more of the GUI thread, but the reference's: a page made slow on
-// purpose, which the bench's own test checks it calls TOO SLOW.
+// purpose, which the bench's own test checks it calls TOO SLOW. Under
+// --relative-bound, --slow-paint-times=N makes each take N times the longest
+// busiest stretch of the reference measured so far in its window: with N
+// over 2, a page shown after the reference's third measurement is past the
+// bound in every stretch however the machine's load moves, as each stretch
+// holds a paint slowed so, and the median of the five measurements is no
+// longer than the longest of any three. Each row says how many of its
+// paints were slowed, and by how much each.
 //
 // --busy=N keeps N processes spinning on the processors for the whole run
 // (ended with it, however it ends): run it at rest and with --busy=8, to see
@@ -120,7 +127,8 @@
 // and shows none.
 //
 //   build/bench/network_page_bench [--fonts=machine|desktop|noto] [--busy=N]
-//       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N] [--slow-paint-ms=X]
+//       [--bound-ms=X | --relative-bound] [--runs=K] [--shard=I/N]
+//       [--slow-paint-ms=X | --slow-paint-times=N]
 //       [--classes[=REGEX] [--list | --write-seeds=DIR]] [benchmark options]
 //       [--given-only] [page or folder...]
 
@@ -171,6 +179,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -383,8 +392,23 @@ void spinFor(double milliseconds)
     }
 }
 
+// What each paint of a page's view takes more, for a page made slow on
+// purpose: a number of milliseconds (--slow-paint-ms), or so many times the
+// longest busiest stretch the reference has had so far in the page's window
+// (--slow-paint-times), which keeps the page as slow beside the reference
+// whatever the machine's pace.
+struct Slowing
+{
+    double milliseconds = 0;
+    double timesReference = 0;
+};
+
+// The longest busiest stretch of the reference in each window, of its
+// measurements taken so far in the run.
+using LongestReference = std::map<std::string, double>;
+
 // Counts the paints of a widget; each takes `slowMilliseconds` more of its
-// thread, for a page made slow on purpose (--slow-paint-ms).
+// thread, for a page made slow on purpose, and those are counted apart.
 class PaintCounter : public QObject
 {
 public:
@@ -393,13 +417,17 @@ public:
     {}
 
     int paints = 0;
+    int slowed = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            spinFor(m_slowMilliseconds);
+            if (m_slowMilliseconds > 0) {
+                ++slowed;
+                spinFor(m_slowMilliseconds);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -510,9 +538,14 @@ struct Shown
 
 // From the bytes to the first paint, then the page shown until laid out,
 // laid out again narrower and widened, and scrolled; each paint of the view
-// takes `slowPaint` ms more.
-void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window, double slowPaint)
+// takes more as `slowing` says, but the reference's, whose busiest stretch
+// goes into `longestReference`.
+void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window, const Slowing& slowing,
+                 LongestReference& longestReference)
 {
+    // The reference is not slowed: it bounds the others.
+    const double slowPaint =
+        page.reference ? 0 : slowing.milliseconds + slowing.timesReference * longestReference[window.name];
     // The worst of the runs, each figure apart.
     Figures worst{};
     worst.fill(-std::numeric_limits<double>::infinity());
@@ -523,6 +556,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     int cutRuns = 0;
     int fewestShown = std::numeric_limits<int>::max();
     int mostShown = 0;
+    int slowedPaints = 0;
     const QByteArray bytes = page.Bytes();
     for (auto _ : state) {
         state.PauseTiming();
@@ -610,6 +644,7 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
         figures[Busiest] = std::max(later, *std::max_element(figures.begin(), figures.begin() + Busiest));
         for (std::size_t figure = 0; figure < worst.size(); ++figure)
             worst[figure] = std::max(worst[figure], figures[figure]);
+        slowedPaints += counter.slowed;
 
         view.reset();
         QCoreApplication::processEvents();
@@ -631,6 +666,12 @@ void BM_ShowPage(benchmark::State& state, const Page& page, const Window& window
     state.counters[kDifferences[2].counter] = differ([](const Shown& shown) { return shown.height; });
     state.counters["must_be_whole"] = page.mustBeWhole ? 1 : 0;
     state.counters["reference"] = page.reference ? 1 : 0;
+    state.counters["slowed_paints"] = slowedPaints;
+    state.counters["slowed_by_ms"] = slowPaint;
+    if (page.reference && runs > 0) {
+        double& longest = longestReference[window.name];
+        longest = std::max(longest, worst[Busiest]);
+    }
     // What the budget charged, the page rebuilt once more as the view was given it.
     qsizetype units = 0;
     NetworkPageRebuilder::Rebuild(QByteArrayView(givenToRebuild(bytes, window)),
@@ -692,6 +733,8 @@ public:
             for (std::size_t figure = 0; figure < kColumns.size(); ++figure)
                 row.figures[figure] = counter(kColumns[figure].counter);
             row.units = qsizetype(counter("units"));
+            row.slowedPaints = int(counter("slowed_paints"));
+            row.slowedBy = counter("slowed_by_ms");
             const int runCount = int(counter("runs"));
             const int cutRuns = int(counter("cut_runs"));
             const int fewest = int(counter("fewest_shown"));
@@ -737,18 +780,21 @@ public:
                     krax::platform::InstalledFonts::FamilyCount());
         PrintTheBound();
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
-                    "layout units the rebuild spent on it, and the busiest ms per 1000 of them; what was "
-                    "shown (whole, or cut and the characters of text shown):\n%-*s",
+                    "layout units the rebuild spent on it, and the busiest ms per 1000 of them; the paints "
+                    "slowed on purpose in its runs, and the ms each took more; what was shown (whole, or cut "
+                    "and the characters of text shown):\n%-*s",
                     m_runs, m_bound.Said().c_str(), width, "");
         for (const Column& column : kColumns)
             std::printf(" %*s", kFigureWidth, column.heading);
-        std::printf(" %9s %9s  %-*s\n", "units", "ms/kunit", shownWidth, "shown");
+        std::printf(" %9s %9s %7s %9s  %-*s\n", "units", "ms/kunit", "slowed", "ms more", shownWidth,
+                    "shown");
         for (const Row& row : m_rows) {
             std::printf("%-*s", width, row.name.c_str());
             for (const double figure : row.figures)
                 std::printf(" %*.1f", kFigureWidth, figure);
-            std::printf(" %9lld %9.3f  %-*s  %s\n", static_cast<long long>(row.units), row.PerKiloUnit(),
-                        shownWidth, row.shown.c_str(), row.verdict.c_str());
+            std::printf(" %9lld %9.3f %7d %9.1f  %-*s  %s\n", static_cast<long long>(row.units),
+                        row.PerKiloUnit(), row.slowedPaints, row.slowedBy, shownWidth, row.shown.c_str(),
+                        row.verdict.c_str());
         }
         for (const Row& row : m_failed)
             std::printf("%-*s  %s\n", width, row.name.c_str(), row.verdict.c_str());
@@ -810,6 +856,9 @@ private:
         std::string window;
         Figures figures{};
         qsizetype units = 0; // spent of the layout budget
+        // The paints slowed on purpose in the page's runs, and the ms each took more.
+        int slowedPaints = 0;
+        double slowedBy = 0;
         // Whole or cut, and the characters of text shown.
         std::string shown;
         // What failed but the bound, which is known only once every row is in.
@@ -1071,7 +1120,7 @@ struct Options
     // Only the pages given, none of the bench's own.
     bool givenOnly = false;
     // What each paint of the view takes more, for a page made slow on purpose.
-    double slowPaintMilliseconds = 0;
+    Slowing slowing;
 
     StretchBound Bound() const
     {
@@ -1121,8 +1170,11 @@ std::optional<Options> parsedOptions(int argc, char** argv)
         } else if (argument == "--given-only") {
             options.givenOnly = true;
         } else if (option == "--slow-paint-ms") {
-            if (!parsedNumber(value, options.slowPaintMilliseconds) || options.slowPaintMilliseconds < 0)
+            if (!parsedNumber(value, options.slowing.milliseconds) || options.slowing.milliseconds < 0)
                 return fail("--slow-paint-ms takes a number of milliseconds", argument);
+        } else if (option == "--slow-paint-times") {
+            if (!parsedNumber(value, options.slowing.timesReference) || options.slowing.timesReference < 0)
+                return fail("--slow-paint-times takes a number of times", argument);
         } else if (argument == "--list") {
             options.list = true;
         } else if (option == "--write-seeds") {
@@ -1137,6 +1189,10 @@ std::optional<Options> parsedOptions(int argc, char** argv)
     }
     if (boundGiven && options.relativeBound)
         return fail("one bound at a time", "--bound-ms and --relative-bound");
+    if (options.slowing.milliseconds > 0 && options.slowing.timesReference > 0)
+        return fail("one slowing at a time", "--slow-paint-ms and --slow-paint-times");
+    if (options.slowing.timesReference > 0 && !options.relativeBound)
+        return fail("the reference is measured only under --relative-bound", "--slow-paint-times");
     if (options.givenOnly && (options.classes || options.extra.isEmpty()))
         return fail("--given-only shows the pages given, and takes no --classes", "--given-only");
     return options;
@@ -1315,12 +1371,16 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
 
+    // Filled as the reference is measured, read as the pages after it are
+    // slowed: the benchmarks run in the order they are registered.
+    LongestReference longestReference;
     for (const Page& page : pages) {
         for (const Window& window : kWindows) {
-            // The reference is not slowed: it bounds the others.
-            benchmark::RegisterBenchmark(("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
-                                         BM_ShowPage, page, window,
-                                         page.reference ? 0 : options->slowPaintMilliseconds)
+            benchmark::RegisterBenchmark(
+                ("BM_ShowPage/" + page.name + "/" + window.name).c_str(),
+                [&page, &window, &options, &longestReference](benchmark::State& state) {
+                    BM_ShowPage(state, page, window, options->slowing, longestReference);
+                })
                 ->Unit(benchmark::kMillisecond)
                 // A set number of runs: each also waits, untimed, for a view
                 // and for the layouts that follow its first paint.

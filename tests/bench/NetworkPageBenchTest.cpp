@@ -11,10 +11,11 @@
 #include <vector>
 
 // The page bench run on a page of the test's own, its pages and runs as few
-// as it takes: what it says of a page, and how it ends. Its verdicts follow
-// from the figures it prints; what the test asserts of them does not depend
-// on how fast the machine is (a page made slow by far more than the bound,
-// or a bound no page comes near).
+// as it takes: what it says of a page, and how it ends. What the test asserts
+// follows from what the bench says it did (the paints it slowed, counted)
+// and from the figures it printed, never from how fast the machine is: a
+// page is made slow by far more than the bound, or by more than the
+// reference it is bounded by, or held to a bound no page comes near.
 
 namespace {
 
@@ -52,17 +53,46 @@ struct BenchRun
     }
 };
 
+// The fields of a row after its name.
+QStringList fieldsOf(const QString& row, const QString& page, const char* window)
+{
+    return row.mid(page.size() + 1 + qsizetype(std::strlen(window))).split(u' ', Qt::SkipEmptyParts);
+}
+
 // The figures of a row, in the table's order: paint, narrower, widened,
 // scroll, mid-narrow, mid-widen and busiest.
 std::vector<double> figuresOf(const QString& row, const QString& page, const char* window)
 {
-    const QStringList fields =
-        row.mid(page.size() + 1 + qsizetype(std::strlen(window))).split(u' ', Qt::SkipEmptyParts);
+    const QStringList fields = fieldsOf(row, page, window);
     std::vector<double> figures;
     for (qsizetype at = 0; at < std::min<qsizetype>(fields.size(), kStretches.size()); ++at)
         figures.push_back(fields[at].toDouble());
     EXPECT_EQ(figures.size(), std::size_t(kStretches.size())) << row.toStdString();
     return figures;
+}
+
+// What a row says the bench did to the page: how many of its paints it
+// slowed, and by how many ms each.
+struct Slowed
+{
+    int paints = -1;
+    double milliseconds = -1;
+};
+
+Slowed slowedOf(const QString& row, const QString& page, const char* window)
+{
+    // After the figures, the units and the ms per 1000 of them.
+    const QStringList fields = fieldsOf(row, page, window);
+    const qsizetype at = kStretches.size() + 2;
+    if (fields.size() < at + 2) {
+        ADD_FAILURE() << "no paints slowed said: " << row.toStdString();
+        return {};
+    }
+    bool paintsRead = false;
+    bool millisecondsRead = false;
+    const Slowed slowed{fields[at].toInt(&paintsRead), fields[at + 1].toDouble(&millisecondsRead)};
+    EXPECT_TRUE(paintsRead && millisecondsRead) << row.toStdString();
+    return slowed;
 }
 
 // Runs the bench on the page with the options; the limit only keeps a
@@ -111,15 +141,18 @@ TEST(NetworkPageBenchTest, APageMadeSlowOnPurposeIsTooSlowInEveryStretch)
     {
         const char* name;
         QStringList options;
+        double slowedBy; // each paint, as the row says it
         int exitCode;
         QString verdict; // ends each of the page's rows
     } cases[] = {
         {"each paint 40 ms slower, against a bound of 20 ms",
          {QStringLiteral("--bound-ms=20"), QStringLiteral("--slow-paint-ms=40")},
+         40,
          1,
          QStringLiteral("TOO SLOW: paint, narrower, widened, scroll, mid-narrow, mid-widen, busiest")},
         {"not slowed, against a bound of a minute",
          {QStringLiteral("--bound-ms=60000")},
+         0,
          0,
          QStringLiteral("ok")},
     };
@@ -131,6 +164,14 @@ TEST(NetworkPageBenchTest, APageMadeSlowOnPurposeIsTooSlowInEveryStretch)
         for (const char* window : kWindows) {
             const QString row = run.Row(QString::fromLatin1(kPageName), window);
             EXPECT_TRUE(row.endsWith(u' ' + each.verdict)) << window << ": " << row.toStdString();
+            // Every stretch paints the view: a page slowed at all had a
+            // paint slowed in each.
+            const Slowed slowed = slowedOf(row, QString::fromLatin1(kPageName), window);
+            EXPECT_EQ(slowed.milliseconds, each.slowedBy) << row.toStdString();
+            if (each.slowedBy > 0)
+                EXPECT_GE(slowed.paints, kStretches.size()) << row.toStdString();
+            else
+                EXPECT_EQ(slowed.paints, 0) << row.toStdString();
         }
         const QString listed = QStringLiteral("notice.html/web notice, notice.html/release notes");
         EXPECT_EQ(run.output.contains(QStringLiteral("  TOO SLOW  ") + listed), each.exitCode != 0)
@@ -139,39 +180,45 @@ TEST(NetworkPageBenchTest, APageMadeSlowOnPurposeIsTooSlowInEveryStretch)
 }
 
 // Under a relative bound the reference is measured five times, four before
-// the one page given and one after it, each a row of its own; the bound in
-// each window is twice the median of its busiest stretches there, printed
-// with how they spread; and the page, each of its paints made 400 ms slower,
-// is called TOO SLOW in each stretch past that bound, and the run fails.
-// Each verdict follows from the figures printed beside it; and as the
-// reference is not slowed (its busiest stretch, at most 130 ms on a loaded
-// machine, stays well under the slowing of a single paint), the bound stays
-// under 400 ms and every stretch of the page, each of which paints it, is
-// past it. A reference slowed with the page would move the bound past the
-// page and hide the very fault the bound is for.
+// the one page given and one after it, each a row of its own, none of its
+// paints slowed; the bound in each window is twice the median of its
+// busiest stretches there, printed with how they spread; and each verdict
+// follows from the figures printed beside it. The page has each of its
+// paints made slower by three times the longest busiest stretch of the
+// reference before it in the window, so that it is past the bound in every
+// stretch, each of which paints it, whatever the machine's load: the
+// median of five measurements is no longer than the longest of the first
+// four, and twice that is short of three times. A reference slowed with the
+// page would move the bound past the page and hide the very fault the bound
+// is for; a page slowed by a fixed time would pass a bound that a loaded
+// machine moved past it.
 TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredThroughTheRun)
 {
-    constexpr double kSlowPaintMs = 400;
+    constexpr double kSlowPaintTimes = 3;
     const QTemporaryDir folder;
     const QString page = writtenPage(folder);
-    const BenchRun run = runBench(
-        page, {QStringLiteral("--relative-bound"), QStringLiteral("--slow-paint-ms=%1").arg(kSlowPaintMs)});
+    const BenchRun run = runBench(page, {QStringLiteral("--relative-bound"),
+                                         QStringLiteral("--slow-paint-times=%1").arg(kSlowPaintTimes)});
     ASSERT_TRUE(run.finished);
     const std::string output = run.output.toStdString();
     const QString name = QString::fromLatin1(kPageName);
-    bool anyOver = false;
     for (const char* window : kWindows) {
         SCOPED_TRACE(window);
         std::vector<double> busiest;
+        double longestBeforeThePage = 0;
         for (int measurement = 1; measurement <= 5; ++measurement) {
             const QString reference = QStringLiteral("1 MiB of words (reference %1 of 5)").arg(measurement);
             const QString row = run.Row(reference, window);
             ASSERT_TRUE(row.endsWith(QStringLiteral(" reference"))) << output;
             busiest.push_back(figuresOf(row, reference, window).back());
-            // Not slowed: no paint of it took the slowing.
-            EXPECT_LT(busiest.back(), kSlowPaintMs / 2) << row.toStdString();
             // Four before the page, one after.
-            EXPECT_EQ(run.RowAt(reference, window) < run.RowAt(name, window), measurement < 5) << output;
+            const bool beforeThePage = run.RowAt(reference, window) < run.RowAt(name, window);
+            EXPECT_EQ(beforeThePage, measurement < 5) << output;
+            if (beforeThePage)
+                longestBeforeThePage = std::max(longestBeforeThePage, busiest.back());
+            const Slowed slowed = slowedOf(row, reference, window);
+            EXPECT_EQ(slowed.paints, 0) << row.toStdString();
+            EXPECT_EQ(slowed.milliseconds, 0) << row.toStdString();
         }
         std::sort(busiest.begin(), busiest.end());
         const QRegularExpressionMatch said =
@@ -190,16 +237,19 @@ TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredT
         EXPECT_NEAR(bound, 2 * busiest[2], 0.11);
 
         const QString row = run.Row(name, window);
+        const Slowed slowed = slowedOf(row, name, window);
+        EXPECT_GE(slowed.paints, kStretches.size()) << row.toStdString();
+        // Each measurement and the slowing printed to a tenth.
+        EXPECT_NEAR(slowed.milliseconds, kSlowPaintTimes * longestBeforeThePage, 0.21) << row.toStdString();
         const std::vector<double> figures = figuresOf(row, name, window);
         QStringList over;
         for (std::size_t figure = 0; figure < figures.size(); ++figure) {
-            // A figure within the printing's rounding of the bound tells nothing.
-            if (std::abs(figures[figure] - bound) < 0.11)
-                GTEST_SKIP() << "a figure at the bound, to a tenth of a millisecond: " << row.toStdString();
+            // Each stretch holds a slowed paint, on the clock it is measured by.
+            EXPECT_GE(figures[figure], slowed.milliseconds - 0.1)
+                << kStretches[qsizetype(figure)].toStdString() << ": " << row.toStdString();
             if (figures[figure] > bound)
                 over.append(kStretches[qsizetype(figure)]);
         }
-        anyOver = anyOver || !over.isEmpty();
         EXPECT_EQ(over.join(QStringLiteral(", ")).toStdString(),
                   kStretches.join(QStringLiteral(", ")).toStdString())
             << row.toStdString();
@@ -209,7 +259,5 @@ TEST(NetworkPageBenchTest, ARelativeBoundIsTwiceTheMedianOfTheReferenceMeasuredT
         EXPECT_TRUE(row.endsWith(u' ' + verdict))
             << verdict.toStdString() << " expected of " << row.toStdString();
     }
-    EXPECT_TRUE(anyOver) << output;
-    EXPECT_EQ(run.exitCode, anyOver ? 1 : 0) << output;
-    RecordProperty("page_over_the_bound", anyOver ? 1 : 0);
+    EXPECT_EQ(run.exitCode, 1) << output;
 }

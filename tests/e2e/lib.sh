@@ -107,44 +107,66 @@ e2e_level_set_copies()
 # the message box is answered. With $2 "memory" the program must have run
 # short of memory, which it also logs: the number not opened is read from the
 # log. Otherwise a launch that did not run short opens the launch's limit of
-# 200 files and says so in its message box alone.
+# 200 files and says so in its message box alone. What the launch shows is
+# counted once it has shown it: on a loaded machine it may still be opening
+# windows at the minute's end, and is waited for (two minutes more at most,
+# a limit against a hang alone).
 e2e_watch_launch_for_a_minute()
 {
-    local count=$1 shortage=${2:-} started=$SECONDS told="" not_opened windows=0 box="" id name
+    local count=$1 shortage=${2:-} started=$SECONDS told="" not_opened windows=0 box="" id name tries
     local reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
+    # The program's message, once it has logged it.
+    said_not_opened()
+    {
+        [ -z "$told" ] || return 0
+        grep -q 'not opened' "$E2E_ARTIFACTS/editor.log" || return 1
+        told=$(grep -o '[0-9,]* files\{0,1\} w[a-z]* not opened\. There was not enough memory[^.]*\.' \
+            "$E2E_ARTIFACTS/editor.log" | head -n 1)
+        [ -n "$told" ] || e2e_fail "the program gave another reason for the files it did not open"
+        e2e_log "the program says: $told"
+        sleep 2
+        e2e_screenshot told
+    }
     while [ $((SECONDS - started)) -lt 60 ]; do
         e2e_app_running || e2e_fail "the program ended during the launch"
-        if [ -z "$told" ] && grep -q 'not opened' "$E2E_ARTIFACTS/editor.log"; then
-            told=$(grep -o '[0-9,]* files\{0,1\} w[a-z]* not opened\. There was not enough memory[^.]*\.' \
-                "$E2E_ARTIFACTS/editor.log" | head -n 1)
-            [ -n "$told" ] || e2e_fail "the program gave another reason for the files it did not open"
-            e2e_log "the program says: $told"
-            sleep 2
-            e2e_screenshot told
-        fi
+        said_not_opened || true
         sleep 1
     done
     e2e_app_running || e2e_fail "the program ended within a minute of its launch"
+    if [ "$shortage" = memory ]; then
+        for ((tries = 0; tries < 1200; tries++)); do
+            said_not_opened && break
+            e2e_app_running || e2e_fail "the program ended during the launch"
+            sleep 0.1
+        done
+        [ -n "$told" ] || e2e_fail "the program did not say which files it did not open"
+    fi
     if [ -n "$told" ]; then
         not_opened=${told%% *}
         not_opened=${not_opened//,/}
-    elif [ "$shortage" = memory ]; then
-        e2e_fail "the program did not say which files it did not open"
     else
         not_opened=$((count - 200))
     fi
     # The editor windows by their titles, and the message box, which bears
-    # the program's name.
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
-        name=$(xdotool getwindowname "$id" 2>/dev/null)
-        case $name in
-            "Set "[0-9][0-9][0-9].plist" (Daror 1 of 14)") windows=$((windows + 1)) ;;
-            "KRAX Daror Editor") box=$id ;;
-        esac
+    # the program's name, once they are all shown.
+    for ((tries = 0; ; tries++)); do
+        windows=0
+        box=""
+        for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
+            name=$(xdotool getwindowname "$id" 2>/dev/null)
+            case $name in
+                "Set "[0-9][0-9][0-9].plist" (Daror 1 of 14)") windows=$((windows + 1)) ;;
+                "KRAX Daror Editor") box=$id ;;
+            esac
+        done
+        [ "$windows" -eq $((count - not_opened)) ] && [ -n "$box" ] && break
+        e2e_app_running || e2e_fail "the program ended during the launch"
+        if [ "$tries" -ge 1200 ]; then
+            [ -n "$box" ] || e2e_fail "the message box is not shown"
+            e2e_fail "$windows editor windows are shown for $((count - not_opened)) files opened"
+        fi
+        sleep 0.1
     done
-    [ "$windows" -eq $((count - not_opened)) ] ||
-        e2e_fail "$windows editor windows are shown for $((count - not_opened)) files opened"
-    [ -n "$box" ] || e2e_fail "the message box is not shown"
     if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
         e2e_fail "a crash file was written: $(ls "$reports")"
     fi
@@ -155,6 +177,21 @@ e2e_watch_launch_for_a_minute()
 }
 
 e2e_app_running() { [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; }
+
+# Runs the command given after $2 until it succeeds, a tenth of a second
+# between tries, and fails with the message $1 when it has not in $2 * 10
+# tries. What the program did is the verdict; the tries are a limit against a
+# hang alone, far beyond what a loaded machine takes to get there.
+e2e_wait_until()
+{
+    local message=$1 limit=$2 tries
+    shift 2
+    for ((tries = 0; tries < limit * 10; tries++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    e2e_fail "$message"
+}
 
 # Waits up to $2 seconds (default 10) for a visible window whose title matches $1.
 e2e_wait_for_window()
@@ -492,13 +529,15 @@ e2e_thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/
 
 # Waits until the program's main thread is quiet, 300 ms in which its time
 # grows by less than 0.1 ms (polled every 50 ms), and sets E2E_QUIET_NS to its
-# time then; fails after 30 s. Only a point to go on from: no verdict.
+# time then; fails after two minutes, a limit against a hang alone (beside
+# other suites and a busy process on every processor, a launch was seen to
+# take longer than 30 s to be quiet). Only a point to go on from: no verdict.
 e2e_wait_until_quiet()
 {
     local last now since deadline
     last=$(e2e_thread_ns)
     since=$(e2e_now_us)
-    deadline=$((since + 30000000))
+    deadline=$((since + 120000000))
     while :; do
         sleep 0.05
         e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
@@ -510,7 +549,7 @@ e2e_wait_until_quiet()
             E2E_QUIET_NS=$now
             return 0
         fi
-        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within 30 s"
+        [ "$(e2e_now_us)" -lt "$deadline" ] || e2e_fail "the program was not quiet within two minutes"
     done
 }
 

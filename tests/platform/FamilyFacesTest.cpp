@@ -243,7 +243,8 @@ TEST(FamilyFacesChild, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyle)
             }
         }
     }
-    std::printf("asked: %d\nmissed: %d\n", asked, missed);
+    std::printf("families: %d\nasked: %d\nmissed: %d\n", krax::platform::InstalledFonts::FamilyCount(), asked,
+                missed);
     std::fflush(stdout);
 }
 
@@ -253,8 +254,9 @@ TEST(FamilyFacesTest, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyleOfADesktop
         QStringLiteral("FamilyFacesChild.*"), kLoadedFacesChild, 300000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
-    // Every family of the set, in each of the four styles.
-    EXPECT_GT(child.Value(QStringLiteral("asked")).toInt(), 400 * Style::kCount)
+    // Every family of the set, in each of the four styles: a set that adds
+    // families to the machine's own, which this process sees alone.
+    EXPECT_GT(child.Value(QStringLiteral("families")).toInt(), krax::platform::InstalledFonts::FamilyCount())
         << child.output.toStdString();
     EXPECT_EQ(child.Value(QStringLiteral("missed")), QStringLiteral("0")) << child.output.toStdString();
 }

@@ -231,9 +231,8 @@ TEST_F(PanelFileDialogTest, PackagesAreBrowsedWhenAllowed)
     PanelFileDialog dialog(QFileDialog::AcceptOpen, rules(true, true, {}, true));
     showInFolder(dialog);
     activate(dialog, QStringLiteral("KRAX.app"));
-    QTest::qWait(50);
 
-    EXPECT_EQ(QDir::cleanPath(dialog.directory().absolutePath()), package);
+    EXPECT_TRUE(settle(dialog, package)) << qPrintable(dialog.directory().absolutePath());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 

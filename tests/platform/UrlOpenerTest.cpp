@@ -5,7 +5,6 @@
 #include "RecordingUrlOpener.h"
 #include "ScopedVariable.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -226,15 +225,11 @@ TEST_F(DesktopXdgOpenTest, OpenReturnsWhileXdgOpenStillRunsAndNothingIsToldMeanw
                    "' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\n: > '" + ended.toUtf8() +
                    "'\nexit 0");
     Refusals refusals;
-    QElapsedTimer call;
-    call.start();
     platform::UrlOpener::open(QUrl("https://www.tarvio.example/news"), refusals.callback());
-    const qint64 callMs = call.elapsed();
-    // The script waits for a file made only now, so it cannot have ended. The
-    // bound is generous for starting a process, yet below the moment and a
-    // half that an open() waiting for xdg-open's answer would take.
-    EXPECT_FALSE(QFile::exists(ended));
-    EXPECT_LT(callMs, 1000) << "open() waited for xdg-open";
+    // The script waits for a file made only after open() has returned: an
+    // open() that waited for xdg-open to end would have waited out the
+    // script's own half minute, and found it ended.
+    EXPECT_FALSE(QFile::exists(ended)) << "open() waited for xdg-open";
 
     ASSERT_TRUE(pumpUntil([&] { return QFile::exists(started); }));
     EXPECT_FALSE(refusals.answered()) << "still waiting for xdg-open's answer";

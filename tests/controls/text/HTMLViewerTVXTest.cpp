@@ -502,6 +502,16 @@ void showAsNotice(HTMLViewerTVX& view, const QByteArray& page)
     view.grab();
 }
 
+// Turns the event loop until the view's page is laid out whole, then a few
+// turns more for what the layout reports (the scroll bars set): as many
+// turns as that takes, however busy the machine.
+void turnUntilLaidOut(const HTMLViewerTVX& view)
+{
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return LayoutSteps::LaidOutWhole(*view.document()); }));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
 // The text the view shows, without the line that ends a page cut short,
 // and whether it was cut; a page cut to no text at all is that line alone.
 std::pair<QString, bool> shownText(const HTMLViewerTVX& view)
@@ -998,7 +1008,7 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
                 QStringLiteral("</p>");
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     showAsNotice(view, page.toUtf8());
-    QTest::qWait(50);
+    ASSERT_NO_FATAL_FAILURE(turnUntilLaidOut(view));
     ASSERT_TRUE(view.verticalScrollBar()->isVisible());
 
     // The widths the page is laid out at, one for each layout of it.
@@ -1010,7 +1020,7 @@ TEST_F(HTMLViewerTVXTest, ResizingTheViewLaysItsPageOutOncePerSize)
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         widths.clear();
         view.resize(size);
-        QTest::qWait(50);
+        ASSERT_NO_FATAL_FAILURE(turnUntilLaidOut(view));
         view.grab();
         ASSERT_FALSE(widths.isEmpty());
         // The size may change more than once as a layout goes on, its width never.

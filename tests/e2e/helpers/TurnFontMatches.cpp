@@ -27,7 +27,13 @@
 //   end turns <number> matches <m> sorts <s> elsewhere-matches <e>
 // the last the fonts matched on every other thread in the whole run: the
 // text engine loads a font for the thread that asks, under a lock of its
-// list of fonts that the main thread waits for if it loads one meanwhile.
+// list of fonts that the main thread waits for if it loads one meanwhile;
+// and then
+//   faces <n>
+// the fewest faces a fallback list sorted whole (untrimmed) held, on any
+// thread: every face installed, as the program counts those it reads (and
+// the weight of each match and sort), its own font for glyphs no font has
+// among them once it is registered; 0 where it sorted none so.
 // Each line is written at once, so that a scenario can read how far the
 // program got while it runs. With KRAX_TURN_FONT_MATCHES_DETAIL set, each
 // match and sort is said too, on a line of its own ahead of its turn's:
@@ -86,6 +92,9 @@ std::int64_t threadMicroseconds()
 
 // Fonts matched on the other threads, which count beside the main one.
 std::atomic<long> elsewhereMatches = 0;
+
+// The fewest faces an untrimmed fallback list held, on any thread; 0 for none.
+std::atomic<int> fewestSortedFaces = 0;
 
 // What the main thread did since the last boundary of a turn. Only the main
 // thread touches it.
@@ -181,10 +190,10 @@ struct Counts
     {
         if (onMainThread())
             endStretch(false);
-        char line[160];
-        const int length =
-            std::snprintf(line, sizeof line, "end turns %ld matches %ld sorts %ld elsewhere-matches %ld\n",
-                          turns, matches, sorts, elsewhereMatches.load());
+        char line[200];
+        const int length = std::snprintf(
+            line, sizeof line, "end turns %ld matches %ld sorts %ld elsewhere-matches %ld faces %d\n", turns,
+            matches, sorts, elsewhereMatches.load(), fewestSortedFaces.load());
         write(line, length);
     }
 };
@@ -246,7 +255,14 @@ FcFontSet* FcFontSort(FcConfig* configuration, FcPattern* pattern, FcBool trim, 
         ++counts().sorts;
         counts().describe("sort", pattern);
     }
-    return real(configuration, pattern, trim, characters, result);
+    FcFontSet* const sorted = real(configuration, pattern, trim, characters, result);
+    if (sorted && !trim && sorted->nfont > 0) {
+        int fewest = fewestSortedFaces.load();
+        while ((fewest == 0 || sorted->nfont < fewest) &&
+               !fewestSortedFaces.compare_exchange_weak(fewest, sorted->nfont)) {
+        }
+    }
+    return sorted;
 }
 
 // The loop's poll for events: with a timeout, nothing is due, and the

@@ -13,6 +13,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 e2e_screenshot extra-controls
 
+# Whether the showcase has said the line (a pattern of grep's) in its log.
+said() { grep -q "$1" "$E2E_ARTIFACTS/editor.log"; }
+
 # Where a named control's centre lies in the window, as "x y".
 where()
 {
@@ -30,8 +33,7 @@ press_for_screenshot()
     sleep 0.4
     e2e_screenshot "$shot"
     xdotool mouseup 1
-    sleep 0.3
-    grep -q "^action $name\$" "$E2E_ARTIFACTS/editor.log" || e2e_fail "releasing '$name' raised no action"
+    e2e_wait_until "releasing '$name' raised no action" 30 said "^action $name\$"
 }
 
 press_for_screenshot light-normal textured-button-pressed
@@ -50,8 +52,7 @@ sleep 0.3
 # The pop-up segment takes no press of its own: its owner hears the press.
 read -r x y <<<"$(where popup)"
 e2e_click "$window" "$x" "$y"
-sleep 0.3
-grep -q '^pop-up pressed$' "$E2E_ARTIFACTS/editor.log" || e2e_fail "the pop-up segment's press was not heard"
+e2e_wait_until "the pop-up segment's press was not heard" 30 said '^pop-up pressed$'
 
 # Dragging the resizer handle 40 pixels to the right asks to move it there.
 read -r x y <<<"$(where resizer)"
@@ -61,8 +62,8 @@ for step in 10 20 30 40; do
     sleep 0.1
 done
 xdotool mouseup 1
+e2e_wait_until "dragging the resizer asked for no move" 30 said '^move resizer '
 sleep 0.4
-grep -q '^move resizer ' "$E2E_ARTIFACTS/editor.log" || e2e_fail "dragging the resizer asked for no move"
 e2e_screenshot resizer-dragged
 
 # A click on a date field's day selects the day; Up steps it, typed digits
@@ -73,13 +74,9 @@ read -r x y <<<"$(where us-date)"
 e2e_click "$window" $((x + 25)) "$y"
 sleep 0.3
 xdotool key --window "$window" Up
-sleep 0.3
-grep -q '^date us-date 2013-12-26$' "$E2E_ARTIFACTS/editor.log" ||
-    e2e_fail "Up on the day of 12/25/2013 did not give 12/26/2013"
+e2e_wait_until "Up on the day of 12/25/2013 did not give 12/26/2013" 30 said '^date us-date 2013-12-26$'
 xdotool key --window "$window" Tab 0 7
-sleep 0.3
-grep -q '^date us-date 2007-12-26$' "$E2E_ARTIFACTS/editor.log" ||
-    e2e_fail "Tab and typing 0 7 into the year did not give 12/26/2007"
+e2e_wait_until "Tab and typing 0 7 into the year did not give 12/26/2007" 30 said '^date us-date 2007-12-26$'
 e2e_screenshot date-field-year-selected
 kill -TERM "$E2E_PID" 2>/dev/null
 wait "$E2E_PID" 2>/dev/null || true

@@ -111,8 +111,7 @@ e2e_keys "$panel" Return
 sleep 1
 e2e_screenshot installed
 xdotool key Return
-sleep 0.5
-cmp -s "$levels" "$saved" || e2e_fail "the game does not hold the installed file's bytes"
+e2e_wait_until "the game does not hold the installed file's bytes" 30 cmp -s "$levels" "$saved"
 e2e_log "the game holds the installed levels"
 
 # Restore Original Levels: the game's own bytes come back.
@@ -121,8 +120,7 @@ file_menu_from_bottom "$mine" 4
 sleep 1
 e2e_screenshot restored
 xdotool key Return
-sleep 0.5
-cmp -s "$levels" "$original" || e2e_fail "the game's original levels were not restored"
+e2e_wait_until "the game's original levels were not restored" 30 cmp -s "$levels" "$original"
 e2e_log "the game holds its original levels again"
 
 # A changed window asked to close, and Cancel chosen: it stays, still changed.

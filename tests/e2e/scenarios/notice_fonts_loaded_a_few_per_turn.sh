@@ -12,6 +12,10 @@
 # thread have the font configuration match or sort (a fallback list) more
 # fonts than a turn allows, 32768 / faces installed, and the turn that gives
 # the view the page, and every one after it until the thread is quiet, none.
+# The faces are those the program itself counts (the desktop's, the
+# machine's own and its own font for glyphs no font has), as its counter
+# read them from the program's whole fallback lists: no count of one day's
+# font packages is assumed.
 #
 # The fonts are counted in the program itself, turn by turn, by the counter
 # the program is started with (krax-turn-font-matches). Each notice has a
@@ -22,13 +26,20 @@
 # Pages the view cannot hold to the allowance may be listed in OVER_TODAY:
 # what they take is then reported, and fails the scenario only with
 # STRICT=1. None is listed.
-# Quiet run time: 15 s
+# Quiet run time: 30 s
 fonts=$(dirname "$(dirname "$E2E_EDITOR")")/desktop-fonts/fonts.conf
 if [ ! -f "$fonts" ]; then
     e2e_log "no desktop font set at $fonts (make desktop-fonts): skipped"
     exit 77
 fi
 fonts=$(realpath "$fonts")
+# A set whose packages were not all unpacked holds few families of its own,
+# and would show the notices with little but the machine's fonts: refused as
+# the page bench refuses it (FontSetFolder::kFewestFamilies).
+own_families=$(FONTCONFIG_FILE=$fonts fc-list --format '%{file}\t%{family[0]}\n' |
+    awk -F'\t' -v folder="$(dirname "$fonts")/" 'index($1, folder) == 1 { print $2 }' | sort -u | wc -l)
+[ "$own_families" -ge 100 ] ||
+    e2e_fail "the desktop font set is hollow: its folder holds $own_families families, fewer than 100"
 pages=$(dirname "$E2E_LIB")
 notices=(
     "$pages/notices/english-sentences-script-word-vehicle.html"
@@ -47,13 +58,9 @@ notices=(
 # The view counts each of those as the engine does.
 OVER_TODAY=${OVER_TODAY-}
 
-faces=$(FONTCONFIG_FILE=$fonts fc-list : file index | wc -l)
-[ "$faces" -ge 2000 ] || e2e_fail "the desktop font set holds only $faces faces"
-allowed=$((32768 / faces > 1 ? 32768 / faces : 1))
 # The turns that load fonts one after the other before the view pauses and
 # the thread waits (PageFontsAhead::kTurnsInARow).
 turns_in_a_row=2
-e2e_log "$faces faces installed: at most $allowed fonts matched or sorted in a turn"
 export FONTCONFIG_FILE=$fonts
 launches=$HOME/launches
 game=$E2E_GAME
@@ -91,6 +98,11 @@ for page in "${notices[@]}"; do
     kill "$E2E_SERVER_PID" 2>/dev/null
     E2E_SERVER_PID=""
 
+    # The faces the program counted, from the end of its run.
+    faces=$(e2e_figure "$(grep '^end ' "$counts" || true)" faces)
+    [ "${faces:-0}" -gt 0 ] || e2e_fail "$name: the font match counter saw no whole fallback list"
+    allowed=$((32768 / faces > 1 ? 32768 / faces : 1))
+    e2e_log "$name: $faces faces installed: at most $allowed fonts matched or sorted in a turn"
     most=$(e2e_figure "$figures" most)
     after=$(e2e_figure "$figures" after-shown)
     run=$(e2e_figure "$figures" run-fonts)

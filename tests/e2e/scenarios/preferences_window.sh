@@ -1,6 +1,7 @@
 # The Preferences window opens from the menu, switches panes from its
 # toolbar, writes a changed setting at once and, after a quit and a new
 # start, still holds the setting and opens on the pane shown last.
+# Quiet run time: 30 s
 preferences=$XDG_CONFIG_HOME/com.tarvio.KRAXDarorEditor.plist
 
 # First-run setup has been completed before, and debugging mode is on, so that the window offers its Debug pane too.
@@ -65,6 +66,7 @@ stored()
 {
     grep -A1 "<key>$1</key>" "$preferences" | tail -n 1 | tr -d '[:space:]'
 }
+stored_is() { [ "$(stored "$1")" = "$2" ]; }
 
 start_to_editor
 open_preferences "$editor"
@@ -84,9 +86,9 @@ e2e_screenshot pane-software-update
 # pixels above the window's bottom edge, whatever the toolbar's height.
 height=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^HEIGHT=//p')
 xdotool mousemove --window "$window" 27 $((height - 137)) click 1
-sleep 0.5
+# Stored as the box is unchecked, before the window closes.
+e2e_wait_until "the unchecked box was not stored at once" 30 stored_is CheckUpdatesAtStartup "<false/>"
 e2e_screenshot setting-changed
-[ "$(stored CheckUpdatesAtStartup)" = "<false/>" ] || e2e_fail "the unchecked box was not stored at once"
 
 quit_from_menu "$editor"
 [ "$(stored CheckUpdatesAtStartup)" = "<false/>" ] || e2e_fail "the setting was lost on quitting"

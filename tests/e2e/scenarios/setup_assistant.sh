@@ -50,7 +50,8 @@ e2e_click "$setup" $continue_x $continue_y
 editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
 sleep 0.5
 e2e_screenshot editor-after-setup
-[ "$(e2e_preference CompletedInitialSetup)" = true ] || e2e_fail "finishing setup did not record it"
+preference_is() { [ "$(e2e_preference "$1")" = "$2" ]; }
+e2e_wait_until "finishing setup did not record it" 30 preference_is CompletedInitialSetup true
 e2e_quit_app
 
 e2e_start_app

@@ -8,7 +8,7 @@
 # libX11's locale set-up, or ended with status 1 having said nothing. Below
 # about 83 MiB the system's loader refuses the program (status 127) before any
 # of its code runs.
-# Quiet run time: 5 s
+# Quiet run time: 16 s
 e2e_level_set_copies 1
 reports="$XDG_STATE_HOME/com.tarvio.KRAXDarorEditor/DiagnosticReports"
 said_pattern='^krax-daror-editor: KRAX Daror Editor (cannot be launched as there is not enough memory|ran out of memory and must quit)'

@@ -55,6 +55,6 @@ e2e_screenshot update-available
 
 # Escape ignores the offer; the program goes on.
 e2e_keys "$update" Escape
-sleep 0.5
-xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1 && e2e_fail "Escape left the update window open"
+update_window_gone() { ! xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1; }
+e2e_wait_until "Escape left the update window open" 30 update_window_gone
 e2e_quit_app
