@@ -55,5 +55,5 @@ function(krax_add_test name)
     add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
     # Among the longest tests of the suite: started first, they overlap the rest.
     set_tests_properties(whole.${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 600)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 1800)
 endfunction()

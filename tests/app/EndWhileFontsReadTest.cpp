@@ -23,10 +23,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using krax::platform::DocumentChannel;
@@ -82,8 +84,8 @@ void awaitTheReadUnderWay()
     std::_Exit(3);
 }
 
-// Once the read is under way (with the desktop set it goes on long after
-// the process could have ended), ends the process through `end`, which must
+// Once the read is under way (held until the process begins to end, where
+// the ending children hold it), ends the process through `end`, which must
 // not return.
 void endWhileTheFontsAreRead(const std::function<void()>& end)
 {
@@ -91,6 +93,31 @@ void endWhileTheFontsAreRead(const std::function<void()>& end)
     std::atexit(sayWhetherReadAsTheProcessEnds);
     end();
     sayStillRunning();
+}
+
+// Holds the read of the fonts, once begun, until the process begins to end,
+// and lets it go on then: however busy the machine, the read is under way as
+// the process begins to end, and the ending has it to wait for.
+void holdTheReadUntilTheProcessEnds()
+{
+    struct Hold
+    {
+        std::mutex lock;
+        std::condition_variable released;
+        bool ending = false;
+    };
+    static Hold hold;
+    krax::platform::ProcessEnd::StopAtEnd(&hold, [] {
+        {
+            const std::lock_guard held(hold.lock);
+            hold.ending = true;
+        }
+        hold.released.notify_all();
+    });
+    krax::platform::InstalledFontsTesting::SetReadHook([] {
+        std::unique_lock held(hold.lock);
+        hold.released.wait(held, [] { return hold.ending; });
+    });
 }
 
 bool isEndingChild()
@@ -127,6 +154,7 @@ TEST(EndWhileFontsReadChild, QuitFromTheUnsupportedSystemWarning)
 {
     if (!isEndingChild())
         GTEST_SKIP() << "only run as a child of EndWhileFontsReadTest";
+    holdTheReadUntilTheProcessEnds();
     ASSERT_NO_FATAL_FAILURE(startReading());
     // Made at start-up, after the read has begun.
     krax::app::wndSuggestUpgrade warning;
@@ -137,6 +165,7 @@ TEST(EndWhileFontsReadChild, ForceQuitBeforeTheEventLoopRuns)
 {
     if (!isEndingChild())
         GTEST_SKIP() << "only run as a child of EndWhileFontsReadTest";
+    holdTheReadUntilTheProcessEnds();
     ASSERT_NO_FATAL_FAILURE(startReading());
     endWhileTheFontsAreRead([] { krax::foundation::GlobalMethods::ForceQuit(1); });
 }
