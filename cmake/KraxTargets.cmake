@@ -54,6 +54,8 @@ function(krax_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
     # Among the longest tests of the suite: started first, they overlap the rest.
+    # The limit only stops a hang: under the sanitizers on a busy machine the
+    # longest of them, run twice over, takes a good part of it.
     set_tests_properties(whole.${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 1800)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 3600)
 endfunction()

@@ -96,7 +96,9 @@ Slowed slowedOf(const QString& row, const QString& page, const char* window)
 }
 
 // Runs the bench on the page with the options; the limit only keeps a
-// broken build from hanging.
+// broken build from hanging. It is wide: under the sanitizers, beside the
+// rest of the suite, the relative bound's run (references and slowed paints
+// alike several times slower) has taken over five minutes.
 BenchRun runBench(const QString& page, QStringList options)
 {
     QProcess bench;
@@ -106,7 +108,7 @@ BenchRun runBench(const QString& page, QStringList options)
             << QStringLiteral("--benchmark_filter=BM_ShowPage") << page;
     bench.start(QStringLiteral(KRAX_NETWORK_PAGE_BENCH), options);
     BenchRun run;
-    run.finished = bench.waitForFinished(300000);
+    run.finished = bench.waitForFinished(900000);
     if (!run.finished) {
         bench.kill();
         bench.waitForFinished();
