@@ -53,8 +53,23 @@ launch()
 close_editor_and_expect_the_end()
 {
     local pressed
+    # The notice's window, shown as the notice arrives, may take the focus
+    # as it comes up, later on a loaded machine than the scenario sees it:
+    # the key goes to the editor only once it holds the focus, seen twice.
+    local held=0
+    for _ in $(seq 100); do
+        xdotool windowfocus --sync "$editor" 2>/dev/null || true
+        sleep 0.1
+        if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ]; then
+            held=$((held + 1))
+            [ "$held" -ge 2 ] && break
+        else
+            held=0
+        fi
+    done
+    [ "$held" -ge 2 ] || e2e_fail "the editor window never held the focus"
     pressed=$(e2e_now_us)
-    e2e_keys "$editor" ctrl+w
+    xdotool key --clearmodifiers ctrl+w
     e2e_expect_exit 0 60
     e2e_log "$1: the program ended $((($(e2e_now_us) - pressed) / 1000)) ms after the key press"
     kill "$E2E_SERVER_PID" 2>/dev/null
