@@ -206,13 +206,17 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
         if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting)
             attributeBytes += m_frames[std::size_t(waiting)].attributes.size();
     }
-    if (!m_budget.EndUnlessLeft(cell->elements() * LayoutBudget::kBreakCost + attributeBytes))
+    // The area the cell spans is paid for too, before the table or the row
+    // is written: a row whose cell the budget could no longer pay for would
+    // be left empty, and the layout drops an empty row's place in the grid.
+    if (!m_budget.EndUnlessLeft(cell->elements() * LayoutBudget::kBreakCost + attributeBytes +
+                                area * LayoutBudget::kCellCost))
         return;
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting < 0 || m_frames[std::size_t(waiting)].state != State::Waiting)
             continue;
-        // Ending the word before the tag may still spend what was left: a
-        // tag not written is none to close.
+        // Should a tag still find the budget spent, a tag not written is
+        // none to close.
         OpenElement& frame = m_frames[std::size_t(waiting)];
         if (!Open(*frame.element, frame.attributes))
             return;
@@ -225,9 +229,9 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
             return;
         m_frames.push_back({row, State::Written, true, {}});
     }
-    m_budget.CellOpened(area);
     if (!Open(element, cellAttributes))
         return;
+    m_budget.CellOpened(area);
     Push(State::Written, &element);
 }
 

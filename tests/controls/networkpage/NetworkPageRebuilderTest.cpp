@@ -1204,3 +1204,36 @@ TEST(NetworkPageRebuilderTest, APageEndingAtACellsTagClosesOnlyWhatItOpened)
 }
 
 } // namespace
+
+// A wide cell whose table and row are still to be written, met as the
+// budget nears its end, is written with them or the page ends before any of
+// them: text before it leaves enough for the three tags, but not for the
+// cell's area too, or leaves plenty.
+TEST(NetworkPageRebuilderTest, ATableIsWrittenWithItsWideCellOrNotAtAll)
+{
+    using krax::controls::LayoutBudget;
+    const auto text = [](int words) { return "<p>" + repeated("word ", words) + "</p>"; };
+    const auto spentOn = [](const QByteArray& page) {
+        qsizetype spent = 0;
+        NetworkPageRebuilder::Rebuild(QByteArrayView(page), {}, spent);
+        return spent;
+    };
+    const qsizetype perThousand = spentOn(text(2000)) - spentOn(text(1000));
+    constexpr qsizetype kArea = 8 * 8;
+    const qsizetype tags = 3 * LayoutBudget::kBreakCost + 64;
+    const qsizetype wanted = tags + kArea * LayoutBudget::kCellCost / 2;
+    const int justShort =
+        1000 + int((LayoutBudget::kLayoutUnits - wanted - spentOn(text(1000))) * 1000 / perThousand);
+    const qsizetype left = LayoutBudget::kLayoutUnits - spentOn(text(justShort));
+    ASSERT_GT(left, tags);
+    ASSERT_LT(left, tags + kArea * LayoutBudget::kCellCost);
+
+    for (const int words : {justShort / 2, justShort}) {
+        SCOPED_TRACE(words);
+        const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(
+            QByteArrayView(text(words) + "<table><tr><td colspan=8 rowspan=8>cell</td></tr></table>"));
+        EXPECT_EQ(scanRebuiltPage(rebuilt).fault, QString());
+        EXPECT_EQ(rebuilt.contains("<table>"), rebuilt.contains("<td colspan=\"8\" rowspan=\"8\">cell"));
+        EXPECT_EQ(rebuilt.contains("<table>"), words < justShort);
+    }
+}
