@@ -170,7 +170,11 @@ private:
     // as browsers do, start tags bounded, document type declarations gone.
     static QByteArray Given(const QByteArray& page)
     {
-        return controls::StartTagBounds::Bounded(controls::CodePageReferences::Resolved(page));
+        // A form feed is given as the space it is to HTML (libxml2 would
+        // drop it, and read a tag it parts otherwise).
+        QByteArray spaced = page;
+        spaced.replace('\f', ' ');
+        return controls::StartTagBounds::Bounded(controls::CodePageReferences::Resolved(spaced));
     }
 
     // The text of a piece of HTML, as the parser reads it.
