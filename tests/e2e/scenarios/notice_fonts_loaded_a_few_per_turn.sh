@@ -10,8 +10,10 @@
 # view loads a page's fonts ahead of its layout, a few at each turn of the
 # event loop: in no turn while the program shows the page does its interface
 # thread have the font configuration match or sort (a fallback list) more
-# fonts than a turn allows, 32768 / faces installed, and the turn that gives
-# the view the page, and every one after it until the thread is quiet, none.
+# fonts than a turn allows, 32768 / faces installed, and where the view
+# loaded the page's fonts ahead, the turn that gives the view the page, and
+# every one after it until the thread is quiet, none. (A page of no more
+# fonts than a turn allows is shown at once, its fonts made as it is.)
 # The faces are those the program itself counts (the desktop's, the
 # machine's own and its own font for glyphs no font has), as its counter
 # read them from the program's whole fallback lists: no count of one day's
@@ -48,14 +50,13 @@ notices=(
     "$pages/hard-pages/many-variants-no-font.html"
     "$pages/hard-pages/may-be-cut/words-of-forty-scripts-joined-to-symbols.html"
 )
-# The text engine weighs the faces more often than once for each style and
-# script a page meets: for a word of a script the view's family lacks,
-# joined to a symbol or an emoji the family it takes for the script lacks,
-# it loads that family again, sorts its fallback list and matches the
-# family that has the symbol (sixteen words beside a check mark and a
-# rocket, and 1,600 words of forty scripts joined to symbols); and it loads
-# a subscript's font at two sizes (words of ten scripts in as many styles).
-# The view counts each of those as the engine does.
+generated=$HOME/joined-pages
+"$pages/helpers/joined-pages.py" "$generated" || e2e_fail "could not write the pages of joined words"
+notices+=("$generated"/joined-*.html)
+# Each run of a page is named one family alone, and the engine makes each
+# such font once, for text of no script first, whatever the scripts it then
+# draws: the view counts the distinct fonts the page names (a family at a
+# size, weight and slant), which are all the engine makes.
 OVER_TODAY=${OVER_TODAY-}
 
 # The turns that load fonts one after the other before the view pauses and
@@ -111,7 +112,9 @@ for page in "${notices[@]}"; do
     [ "$most" -le "$allowed" ] || fault="$most fonts matched or sorted in one turn, over $allowed"
     [ "$run" -le "$((turns_in_a_row * allowed))" ] ||
         fault="${fault:+$fault; }$run fonts matched or sorted in turns with no wait between, over $((turns_in_a_row * allowed))"
-    [ "$after" -eq 0 ] || fault="${fault:+$fault; }$after fonts matched or sorted from the turn that showed the page on"
+    all=$(($(e2e_figure "$figures" matches) + $(e2e_figure "$figures" sorts)))
+    [ "$after" -eq 0 ] || { [ "$after" -eq "$all" ] && [ "$after" -le "$allowed" ]; } ||
+        fault="${fault:+$fault; }$after fonts matched or sorted from the turn that showed the page on"
     [ -n "$fault" ] || continue
     if [[ " $OVER_TODAY " == *" $name "* ]] && [ -z "${STRICT:-}" ]; then
         e2e_log "$name: over the allowance as known: $fault"
