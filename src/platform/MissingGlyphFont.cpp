@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -404,25 +403,10 @@ QByteArray MissingGlyphFont::Bytes()
     return file.Data();
 }
 
-namespace {
-
-std::atomic<bool> g_registered = false;
-
-} // namespace
-
 bool MissingGlyphFont::Register()
 {
-    static const bool registered = [] {
-        const bool added = QFontDatabase::addApplicationFontFromData(Bytes()) >= 0;
-        g_registered.store(added, std::memory_order_release);
-        return added;
-    }();
+    static const bool registered = QFontDatabase::addApplicationFontFromData(Bytes()) >= 0;
     return registered;
-}
-
-bool MissingGlyphFont::IsRegistered()
-{
-    return g_registered.load(std::memory_order_acquire);
 }
 
 } // namespace krax::platform

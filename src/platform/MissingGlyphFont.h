@@ -32,8 +32,6 @@ public:
     // before other threads lay out or list fonts: the font configuration
     // gains a font as it is registered.
     static bool Register();
-    // Whether it was registered, from any thread, without registering it.
-    static bool IsRegistered();
 };
 
 } // namespace krax::platform

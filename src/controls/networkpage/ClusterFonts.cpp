@@ -2,7 +2,6 @@
 
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 
 #include <QFontInfo>
@@ -82,19 +81,15 @@ ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
         m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, m_style);
     if (base >= 0)
         return {Source::Other, base};
-    // Of a script the engine takes only some families for: from the first
-    // of them, and the glyphs from the first family that has them all.
+    // Of a script the engine takes only some families for, none of which
+    // has the cluster: from the first family that has it all, which the
+    // engine made for text of no script first draws in any item.
     if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
-        const int taken = m_families->FirstWithAll({}, m_itemScript, m_style);
-        const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style);
-        if (taken >= 0 && withAll >= 0)
-            return {Source::Other, taken, withAll};
-        if (taken >= 0)
-            return {Source::Box, m_default, -1, true};
-        // The engine takes the program's font of boxes for the script, and
-        // draws from the family that has the glyphs what that font lacks.
-        if (withAll >= 0 && platform::MissingGlyphFont::IsRegistered())
-            return {Source::Other, kBoxFamily, withAll};
+        if (const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style);
+            withAll >= 0)
+            return {Source::Other, withAll};
+        if (m_families->FirstWithAll({}, m_itemScript, m_style) >= 0)
+            return {Source::Box, m_default, true};
     }
     return box;
 }

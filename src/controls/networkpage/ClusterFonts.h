@@ -27,21 +27,20 @@ namespace krax::controls {
 // from the default font is marked to be drawn from its family alone, with
 // no search through the other fonts, whatever the user's language.
 //
-// A family is taken only where the text engine will draw the script of the
-// item the cluster is laid out in with it, in the style of the text
+// A family is taken first where the text engine would draw the script of
+// the item the cluster is laid out in with it, in the style of the text
 // (InstalledFonts::FamilyTakes: it may load a face of it for bold or italic
-// text that lacks a script its regular face has):
-// for a script it shapes only through OpenType tables, where a family it
-// takes lacks what such an item holds, that family is named first and the
-// first that has the cluster second, with the engine's fallback let be: the
-// engine takes the first for the item and draws what it lacks from the
-// second, which it loads for no script, without asking whether it lists
-// the script. Where it takes no installed family for the script at all
-// (Thaana's only family has no GSUB table, say), the program's font of
-// boxes, which it takes for every such script, is named first in the same
-// way, so that the family that has the glyphs draws them, shaped with its
-// own tables; where no family has the cluster, it is drawn as boxes, and so
-// are the spaces, digits and punctuation in its item.
+// text that lacks a script its regular face has), so that the script is
+// shaped with the tables of a font made for it. For a script the engine
+// shapes only through OpenType tables, where no family it would take has
+// the cluster (a check mark in a Syriac word's item), or where it takes no
+// installed family for the script at all (Thaana's only family has no GSUB
+// table, say), the cluster is drawn alone from the first family that has
+// it: the view has the engine make each font it names for text of no
+// script first (FontlessText), and the engine then draws every item with
+// that font, whatever its script, with no search through the other fonts.
+// Where no family has the cluster, it is drawn as boxes, and so are the
+// spaces, digits and punctuation in its item.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
@@ -61,25 +60,17 @@ public:
         Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
         Box,     // boxes, drawn alone: no font the engine takes has the cluster's base
     };
-    // The family of a font drawn from another family that stands for the
-    // program's own font of boxes (MissingGlyphFont), which is none of the
-    // installed ones: named first for text of a script the engine takes no
-    // installed family for, with the family that has its glyphs second.
+    // The number that stands for the program's own font of boxes
+    // (MissingGlyphFont), which is none of the installed families, where the
+    // fonts the view names are counted.
     static constexpr int kBoxFamily = -2;
 
     struct Font
     {
         Source source = Source::Default;
         // The family's index in InstalledFonts' order; for the box, the
-        // document's own, which draws it where MissingGlyphFont is not there;
-        // kBoxFamily for the program's font of boxes.
+        // document's own, which draws it where MissingGlyphFont is not there.
         int family = 0;
-        // Where the family is one the engine takes for the item's script
-        // but lacks a glyph of the cluster (a digit in a Syriac word's
-        // item, say), the family (by its index) that has them, which the
-        // engine draws them from, first of the fonts it falls back to; -1
-        // where the family is drawn alone.
-        int fallback = -1;
         // For the box: whether a family the engine takes for the item's
         // script in the style lacks the cluster there (DejaVu Sans's oblique
         // face, N'Ko's letters): it takes that family for the item, and what
@@ -93,8 +84,7 @@ public:
         {
             if (source == Source::Box || other.source == Source::Box)
                 return source == other.source;
-            return (source == Source::Default) == (other.source == Source::Default) &&
-                   family == other.family && fallback == other.fallback;
+            return (source == Source::Default) == (other.source == Source::Default) && family == other.family;
         }
     };
 

@@ -6,9 +6,12 @@
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -113,20 +116,6 @@ std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& ow
     return runs;
 }
 
-// The style name given the text drawn from a family that the engine takes
-// for its item's script, with what that family lacks drawn from `fallback`.
-// The engine keeps one font, with the families it falls back to, for each
-// family, style and script, whatever second family the text names: text of
-// the same family and script naming another second family would be given
-// the first one's, and what that lacks looked for in every font that claims
-// the script, one match of the fonts after another. A style name of its own
-// for each second family has the engine keep a font for each; as no face has
-// such a name, it picks the face by weight and slant, as it would with none.
-QString styleNameFallingBackTo(const QString& fallback)
-{
-    return QStringLiteral("with fallback ") + fallback;
-}
-
 void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& own)
 {
     // How text is drawn is no edit of the page: nothing to undo, nothing
@@ -141,8 +130,7 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     std::map<QString, bool> boxDrawn;
     const bool ownBoxes = platform::MissingGlyphFont::Register();
     for (const Run& run : runs) {
-        const bool boxes =
-            (run.font.source == Source::Box || run.font.family == ClusterFonts::kBoxFamily) && ownBoxes;
+        const bool boxes = run.font.source == Source::Box && ownBoxes;
         const QString family = boxes                 ? platform::MissingGlyphFont::Family()
                                : run.font.family < 0 ? own.family
                                                      : platform::InstalledFonts::Family(run.font.family);
@@ -154,15 +142,8 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
                 continue;
         }
         QTextCharFormat alone;
-        if (run.font.fallback >= 0) {
-            // The engine falls back to the second family first.
-            const QString fallback = platform::InstalledFonts::Family(run.font.fallback);
-            alone.setFontFamilies(QStringList{family, fallback});
-            alone.setFontStyleName(styleNameFallingBackTo(fallback));
-        } else {
-            alone.setFontStyleStrategy(QFont::NoFontMerging);
-            alone.setFontFamilies(QStringList{family});
-        }
+        alone.setFontStyleStrategy(QFont::NoFontMerging);
+        alone.setFontFamilies(QStringList{family});
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);
@@ -172,9 +153,36 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     document.setUndoRedoEnabled(undoable);
 }
 
+// Has the engine make each font the document's marks name, as its layout
+// will ask for it, for text of no script; gives them.
+QList<QFont> madeForMarks(const QTextDocument& document)
+{
+    QList<QFont> made;
+    QSet<QString> met;
+    QPaintDevice* const device =
+        document.documentLayout() ? document.documentLayout()->paintDevice() : nullptr;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::FontStyleStrategy) ||
+                !(format.fontStyleStrategy() & QFont::NoFontMerging))
+                continue;
+            // The format's font, resolved in the document's as its layout
+            // resolves it, on the device it lays out for.
+            const QFont font = device ? QFont(format.font(), device) : format.font();
+            const QString key = font.key() + QChar(u' ') + QString::number(format.verticalAlignment());
+            if (!met.contains(key)) {
+                met.insert(key);
+                made += FontlessText::MadeForNoScript(font, format.verticalAlignment());
+            }
+        }
+    }
+    return made;
+}
+
 } // namespace
 
-void FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read)
+QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read, Make make)
 {
     // A document with no page size lays nothing out, whatever changes.
     const QSizeF size = document.pageSize();
@@ -182,9 +190,33 @@ void FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& 
     read();
     const OwnFont own(QFontInfo(document.defaultFont()).family());
     const std::vector<Run> runs = runsDrawnAlone(document, own);
-    if (!runs.empty())
+    QList<QFont> made;
+    if (!runs.empty()) {
         mark(document, runs, own);
+        if (make == Make::Now)
+            made = madeForMarks(document);
+    }
     document.setPageSize(size);
+    return made;
+}
+
+QList<QFont> FontlessText::MadeForNoScript(QFont font, QTextCharFormat::VerticalAlignment alignment)
+{
+    QList<QFont> made;
+    // The first question of a font's metrics has the engine make it for
+    // text of no script.
+    QFontMetricsF(font).height();
+    made.append(font);
+    if (alignment == QTextCharFormat::AlignSubScript || alignment == QTextCharFormat::AlignSuperScript) {
+        // As the engine makes a subscript's font smaller.
+        if (font.pointSize() != -1)
+            font.setPointSize(font.pointSize() * 2 / 3);
+        else
+            font.setPixelSize(font.pixelSize() * 2 / 3);
+        QFontMetricsF(font).height();
+        made.append(font);
+    }
+    return made;
 }
 
 bool FontlessText::NoFontHas(char32_t character)

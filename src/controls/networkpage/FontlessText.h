@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
+#include <QTextCharFormat>
+
 #include <functional>
 
 class QTextDocument;
@@ -22,14 +26,41 @@ namespace krax::controls {
 // for it, alone: the search is never made, and the text is drawn the same
 // in every language. Where the document's own font draws no box for a
 // glyph it lacks, the text no font has is left to the engine.
+//
+// The engine makes a font named alone once, for the script of the first
+// item it meets it in, and draws every later item with it, whatever the
+// script. Made first for an item of a script it shapes only through
+// OpenType tables that the family does not list, it is refused: the engine
+// searches every font for one it takes, and draws the cluster from that,
+// or as a box. So each font the marks name is made for text of no script
+// before any layout meets it (MadeForNoScript), and held as long as its
+// text is shown: the engine gives up the fonts no one holds once it keeps
+// many, and would make them anew for the next layout.
 class FontlessText
 {
 public:
+    // Whether the fonts the marks name are made before the document is laid
+    // out (Now), or left to the caller, who makes each before its first
+    // layout (Later: the loads ahead of a page, PageFontLoads).
+    enum class Make
+    {
+        Now,
+        Later,
+    };
+
     // Has the document read its page (`read`) with nothing laid out, marks
     // every run of clusters not drawn from its own font with the family
     // that draws them, then gives it back its page size, with which it lays
-    // out what it would have laid out as it read the page.
-    static void ReadIn(QTextDocument& document, const std::function<void()>& read);
+    // out what it would have laid out as it read the page. Gives the fonts
+    // it made for the marks (none where `make` is Later), to be held while
+    // the page is shown.
+    static QList<QFont> ReadIn(QTextDocument& document, const std::function<void()>& read,
+                               Make make = Make::Now);
+
+    // Has the text engine make the font, and where the text is a subscript
+    // or superscript the font at the smaller size it lays that out in, for
+    // text of no script; gives the fonts made.
+    static QList<QFont> MadeForNoScript(QFont font, QTextCharFormat::VerticalAlignment alignment);
 
     // Whether the character is drawn with a glyph and no installed font has
     // one.

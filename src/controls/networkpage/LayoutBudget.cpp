@@ -291,22 +291,15 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const qsizetype asked = m_runs.FamiliesAsked();
     units += (asked - m_familiesAsked) / kFamiliesAskedPerUnit;
     m_familiesAsked = asked - (asked - m_familiesAsked) % kFamiliesAskedPerUnit;
-    // A family other than the default one is loaded once in each style,
-    // and a pair of them (where the second draws what the first lacks) in
-    // each script besides; the boxes' font counts as a family.
+    // A family other than the default one is made once in each style,
+    // whatever the scripts it draws; the boxes' font counts as a family.
     if (const ClusterFonts::Font font = m_runs.Font();
         !space && font.source != ClusterFonts::Source::Default) {
         const int family = font.source == ClusterFonts::Source::Box ? ClusterFonts::kBoxFamily : font.family;
-        // The engine sorts the faces anew for bold, italic and monospaced
-        // text alone.
-        const quint64 sortStyle = style >> kBoldStyleBit & 7;
         // What the font configuration spends on each grows with the faces
         // installed, and is spent ahead of the layout where they are many
         // (PageFontLoads).
-        units += kFontStyleCost * (font.fallback < 0 ? m_fontLoads.Alone(style, family)
-                                                     : m_fontLoads.Pair(style, sortStyle, family,
-                                                                        font.fallback, m_runs.ItemScript()))
-                                      .fonts;
+        units += kFontStyleCost * m_fontLoads.Alone(style, family);
     }
     // A glyph is met once, however often it is laid out; a colour one is
     // drawn anew the first times it is painted.

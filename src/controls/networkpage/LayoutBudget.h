@@ -175,12 +175,10 @@ public:
     // a syllable, at most what kComposedGlyphCost characters of plain text
     // take).
     static constexpr qsizetype kComposedGlyphCost = 256;
-    // Each font the text engine loads (EngineFontLoads: a family met for
+    // Each font the text engine makes (EngineFontLoads: a family met for
     // the first time in a style, other than the default one, its file read,
-    // its tables, a face at that size; and for a pair of families, the
-    // fonts of the pair and the list of those to fall back to): the more
-    // scripts a page has and the more families the machine draws them
-    // from, the more of those.
+    // its tables, a face at that size): the more scripts a page has and the
+    // more families the machine draws them from, the more of those.
     static constexpr qsizetype kFontStyleCost = 1024;
     // A glyph drawn from a colour font (an emoji's) is a bitmap, which the
     // text engine reads from the font and decodes every time it lays out the

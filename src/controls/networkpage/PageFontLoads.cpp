@@ -13,7 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <optional>
+#include <utility>
 
 namespace krax::controls {
 namespace {
@@ -52,10 +52,27 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
     m_document->setDefaultStyleSheet(view.defaultStyleSheet());
     // Never laid out: a document without a page size lays nothing out.
     m_document->setPageSize(QSizeF(0, 0));
-    FontlessText::ReadIn(*m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); });
+    // The fonts the marks name are made here, each before the first layout
+    // that meets it, a few at each turn.
+    FontlessText::ReadIn(
+        *m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); }, FontlessText::Make::Later);
     m_block = m_document->begin();
     m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
     m_layoutFont = m_device ? QFont(m_document->defaultFont(), m_device) : m_document->defaultFont();
+    // The formats that name a family of their own (monospaced text) had
+    // their fonts made as the page was marked, to learn which family each
+    // resolves to (ClusterFonts::DefaultsOf): counted in the first turn's
+    // share, and held.
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(QTextFormat::FontFamilies) ||
+                (format.fontStyleStrategy() & QFont::NoFontMerging) || LoadsOf(format, false) == 0)
+                continue;
+            m_madeWhileMarked += LoadsOf(format, true);
+            m_formatFonts.append(format.font());
+        }
+    }
 }
 
 PageFontLoads::~PageFontLoads() = default;
@@ -68,7 +85,7 @@ void PageFontLoads::NextBlock()
     m_lastLetter = {};
 }
 
-qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, QChar::Script script, bool take)
+qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
 {
     // The font the format asks for, but for its families, and its place
     // against the line: a subscript or superscript takes the font at a
@@ -80,37 +97,18 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, QChar::Script sc
     const quint64 style = qHash(font.key(), 0);
     const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    const auto indexOf = [](const QString& family) {
-        return family == platform::MissingGlyphFont::Family() ? ClusterFonts::kBoxFamily
-                                                              : platform::InstalledFonts::IndexOf(family);
-    };
-    const quint64 sortStyle = quint64(font.weight() > QFont::Medium) | quint64(font.italic()) << 1 |
-                              quint64(font.fixedPitch()) << 2;
-    // What the engine loads for the format at a size; at a subscript's
-    // smaller size, it makes the second family's font anew for each first
-    // one it falls back from, and makes each twice as often as at the text's
-    // own size (counted with a desktop's fonts: some twenty matches for a
-    // line of four joins where four were counted).
-    const auto loadsAt = [&](quint64 size, bool smaller) -> qsizetype {
-        if (families.size() < 2)
-            return m_loads.Alone(size, families.isEmpty() ? m_ownFamily : indexOf(families.front()), take)
-                .loads;
-        const int first = indexOf(families.at(0));
-        const int second = indexOf(families.at(1));
-        qsizetype loads = m_loads.Pair(size, sortStyle, first, second, script, take).loads;
-        if (smaller)
-            loads +=
-                m_loads.Pair(size ^ quint64(quint32(first)) << 32, sortStyle, first, second, script, take)
-                    .loads;
-        return loads;
-    };
-    return loadsAt(style, false) + (shifted ? loadsAt(style + 1, true) : 0);
+    const QString& named = families.isEmpty() ? QString() : families.front();
+    const int family = families.isEmpty() ? m_ownFamily
+                       : named == platform::MissingGlyphFont::Family()
+                           ? ClusterFonts::kBoxFamily
+                           : platform::InstalledFonts::IndexOf(named);
+    return m_loads.Alone(style, family, take) + (shifted ? m_loads.Alone(style + 1, family, take) : 0);
 }
 
 void PageFontLoads::LoadNext()
 {
     const qsizetype perTurn = PerTurn();
-    qsizetype loads = 0;
+    qsizetype loads = std::exchange(m_madeWhileMarked, 0);
     qsizetype looked = 0;
     while (m_block.isValid()) {
         // Laid out from the last letter before where the turn goes on in
@@ -128,9 +126,9 @@ void PageFontLoads::LoadNext()
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             const QString text = fragment.text();
-            // The script the fragment's fonts were last asked in, from its
-            // start: the same font in the same script is met once.
-            std::optional<QChar::Script> asked;
+            // Whether the fragment's fonts were asked for: a font is made
+            // once, whatever the scripts it draws.
+            bool asked = false;
             bool met = false;
             bool enough = false;
             int at = m_at - start;
@@ -148,23 +146,20 @@ void PageFontLoads::LoadNext()
                 const bool mark = QChar::isMark(character);
                 const bool letter = own > QChar::Script_Common && !(mark && m_script > QChar::Script_Common);
                 const QChar::Script script = letter ? own : m_script;
-                if (asked != script) {
+                if (!asked) {
                     // A turn that met fonts already leaves those that would
                     // take it past its share to the next.
-                    const qsizetype more = LoadsOf(format, script, false);
+                    const qsizetype more = LoadsOf(format, false);
                     if (more > 0 && loads > 0 && loads + more > perTurn) {
                         enough = true;
                         break;
                     }
-                    LoadsOf(format, script, true);
-                    asked = script;
+                    LoadsOf(format, true);
+                    asked = true;
                     loads += more;
                     met = met || more > 0;
                     if (more > 0)
-                        m_toHold.push_back({{fragment, place, length},
-                                            letter || m_script <= QChar::Script_Common
-                                                ? std::nullopt
-                                                : std::optional<Character>(m_lastLetter)});
+                        m_toMake.push_back(fragment);
                 }
                 m_script = script;
                 if (letter && !mark)
@@ -204,6 +199,11 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
         // besides.
         formats.append({start - from, end - start, LaidOut(fragment)});
     }
+    // The fonts met for the first time, made for text of no script before
+    // the layout meets them in an item of any script, and held.
+    for (const QTextFragment& fragment : std::exchange(m_toMake, {}))
+        m_formatFonts += FontlessText::MadeForNoScript(LaidOut(fragment).font().resolve(m_layoutFont),
+                                                       fragment.charFormat().verticalAlignment());
     QTextLayout layout(text, m_document->defaultFont(), m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -219,8 +219,6 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
         if (font.isValid() && !m_fonts.contains(font))
             m_fonts.append(font);
     }
-    for (const ToHold& met : std::exchange(m_toHold, {}))
-        Hold(block, met);
 }
 
 QTextCharFormat PageFontLoads::LaidOut(const QTextFragment& fragment)
@@ -234,47 +232,6 @@ QTextCharFormat PageFontLoads::LaidOut(const QTextFragment& fragment)
     format.clearProperty(QTextFormat::FontSizeAdjustment);
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
     return format;
-}
-
-void PageFontLoads::Hold(const QTextBlock& block, const ToHold& held)
-{
-    // The engine keeps the fonts it loaded for a format, with the families
-    // it falls back to for each script, only as long as a font of that
-    // format holds them: once it keeps more than it likes, it gives up the
-    // rest within a second or so, and loads them again for the page's
-    // layout (matching the second family of each pair of families anew).
-    // A font of the format is held here, and laid out once over the
-    // character that met it, after the letter that gives it its script: it
-    // finds what the layout loaded for the format in that script, and holds
-    // it. A subscript's or superscript's is held at its smaller size too.
-    const QTextCharFormat format = LaidOut(held.met.fragment);
-    QFont font = format.font().resolve(m_layoutFont);
-    const QString letter =
-        held.letter ? block.text().mid(held.letter->place, held.letter->length) : QString();
-    const QTextCharFormat letterFormat = held.letter ? LaidOut(held.letter->fragment) : QTextCharFormat();
-    const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
-                         format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    for (int size = 0; size < (shifted ? 2 : 1); ++size) {
-        if (size == 1) {
-            // As the engine makes a subscript's font smaller.
-            if (font.pointSize() != -1)
-                font.setPointSize(font.pointSize() * 2 / 3);
-            else
-                font.setPixelSize(font.pixelSize() * 2 / 3);
-        }
-        QTextLayout layout(letter + block.text().mid(held.met.place, held.met.length), font, m_device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(block.textDirection());
-        layout.setTextOption(option);
-        if (!letter.isEmpty())
-            layout.setFormats({{0, int(letter.size()), letterFormat}});
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(kOneLine);
-        layout.endLayout();
-        m_formatFonts.append(font);
-    }
 }
 
 } // namespace krax::controls

@@ -11,7 +11,6 @@
 #include <QTextCharFormat>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,8 +22,8 @@ namespace krax::controls {
 // Has the text engine load the fonts of a page ahead of its layout, a few at
 // each turn of the event loop, on the thread that lays the page out.
 //
-// Each font the engine loads (a family at a size, weight and slant, for a
-// script) has the font configuration weigh every installed face once, to
+// Each font the engine loads (a family at a size, weight and slant) has the
+// font configuration weigh every installed face once, to
 // find how the face is to be drawn: a tenth of a millisecond with a few
 // hundred faces, but 2 ms with the 3,000 of a desktop full of fonts. A page
 // of headings in a dozen scripts needs some eighty such fonts, and its
@@ -38,10 +37,11 @@ namespace krax::controls {
 // marks it (FontlessText). Its blocks are then laid out here on a line of
 // their own, block by block (the engine takes a font for each run of text
 // by the script of the block's text around it), but only the stretches of
-// them that hold a font not met before: at each turn, until kFacesPerTurn
-// faces have been weighed for the fonts met (EngineFontLoads: a pair of
-// families has the engine load more than one), at least one of them, and
-// no further than kCharactersPerTurn characters past where the turn began.
+// them that hold a font not met before, each font made for text of no
+// script first (FontlessText::MadeForNoScript): at each turn, until
+// kFacesPerTurn faces have been weighed for the fonts met (EngineFontLoads),
+// at least one of them, and no further than kCharactersPerTurn characters
+// past where the turn began.
 // The page is laid out as usual once all are loaded. Nothing of it is read
 // by the font configuration or the engine but its text and formats: a
 // picture is laid out as a space.
@@ -86,9 +86,9 @@ public:
     // the page is shown, none is loaded again for its layout, nor for a
     // layout at another size.
     QList<QRawFont> TakeFonts() { return std::exchange(m_fonts, {}); }
-    // The fonts of the page's formats, each holding what the engine loaded
-    // for it in each script (the families it falls back to among them): the
-    // engine gives those up too once no font of the format holds them.
+    // The fonts of the page's formats, each made for text of no script
+    // first, which the engine then draws every item of the format with: held,
+    // the layout finds each made, in whatever script it meets it first.
     QList<QFont> TakeFormatFonts() { return std::exchange(m_formatFonts, {}); }
 
 private:
@@ -104,21 +104,9 @@ private:
         int place = 0;
         int length = 1;
     };
-    // A character whose format's font was met for the first time in the
-    // script of its item, and the letter before it that gave it its script,
-    // where one did.
-    struct ToHold
-    {
-        Character met;
-        std::optional<Character> letter;
-    };
-    // Holds the font of the text's format, with what the engine loaded for
-    // it in the script of its item.
-    void Hold(const QTextBlock& block, const ToHold& held);
-
-    // The fonts the engine loads for text of the format, in the script of
-    // its item, that it did not load before; noted as loaded where `take`.
-    qsizetype LoadsOf(const QTextCharFormat& format, QChar::Script script, bool take);
+    // The fonts the engine makes for text of the format that it did not make
+    // before; noted as made where `take`.
+    qsizetype LoadsOf(const QTextCharFormat& format, bool take);
     // Moves on to the start of the next block.
     void NextBlock();
 
@@ -134,10 +122,12 @@ private:
     int m_at = 0;
     QChar::Script m_script = QChar::Script_Common;
     Character m_lastLetter;
-    // The fonts met so far; the text whose fonts are to be held once the
-    // stretch they are in is laid out.
+    // The fonts met so far; the fragments whose fonts were met for the
+    // first time in the stretch to be laid out, to be made before it is.
     EngineFontLoads m_loads;
-    std::vector<ToHold> m_toHold;
+    std::vector<QTextFragment> m_toMake;
+    // The fonts made as the page was marked, not yet charged to a turn.
+    qsizetype m_madeWhileMarked = 0;
     // The font a layout's formats are resolved in.
     QFont m_layoutFont;
     QList<QRawFont> m_fonts;

@@ -58,8 +58,6 @@ public:
     bool ClusterStarted() const { return m_clusterStarted; }
     int ClusterLength() const { return m_fonts.ClusterLength(); }
     bool JamoJoined() const { return m_fonts.JamoJoined(); }
-    // The script of the text engine's item the last character is in.
-    QChar::Script ItemScript() const { return m_fonts.ItemScript(); }
     // A block starts or ends: what follows starts afresh (but for the
     // families of the characters met so far).
     void BlockEnded() { *this = TextRuns(m_fonts.Families()); }

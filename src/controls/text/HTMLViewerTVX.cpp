@@ -320,10 +320,12 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
     // before they are read (one of the program's own given early, one from
     // the network rebuilt in place meanwhile) is drawn as the text engine
     // draws it, its text no font has unmarked.
-    if (platform::InstalledFonts::IsRead())
-        FontlessText::ReadIn(*document(), read);
-    else
+    if (platform::InstalledFonts::IsRead()) {
+        m_markedFonts = FontlessText::ReadIn(*document(), read);
+    } else {
         read();
+        m_markedFonts.clear();
+    }
     // Another page shown: the fonts held for the one before go, now that it
     // is laid out without them.
     if (source().adjusted(QUrl::RemoveFragment) != shown)

@@ -7,6 +7,7 @@
 #include "foundation/values/Text.h"
 #include "platform/FolderItem.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QTextBrowser>
@@ -188,6 +189,10 @@ private:
     // are many with many faces installed, the page shown from its file once
     // they all are; and those of the page shown, held while it is.
     PageFontsAhead m_fontsAhead;
+    // The fonts the marks of the page shown name, made for text of no script
+    // before its first layout (FontlessText), held while it is shown: made
+    // anew, each would be made for the script of the item it met first.
+    QList<QFont> m_markedFonts;
 };
 
 } // namespace krax::controls

@@ -222,12 +222,11 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
                 continue;
             sources.insert(cluster.font.source);
             ASSERT_EQ(families.size(), 1u) << "split between fonts: " << at(block, cluster);
-            // Boxes from the program's own font; what the family the engine
-            // takes for the item lacks, from the one named after it.
-            const QString expected =
-                cluster.font.source == ClusterFonts::Source::Box ? MissingGlyphFont::Family()
-                : cluster.font.fallback >= 0 ? InstalledFonts::Family(cluster.font.fallback)
-                                             : InstalledFonts::Family(cluster.font.family);
+            // Boxes from the program's own font; the rest from the family
+            // chosen, whatever the script of its item.
+            const QString expected = cluster.font.source == ClusterFonts::Source::Box
+                                         ? MissingGlyphFont::Family()
+                                         : InstalledFonts::Family(cluster.font.family);
             EXPECT_EQ(families.begin()->toStdString(), expected.toStdString()) << at(block, cluster);
             if (cluster.font.source == ClusterFonts::Source::Default)
                 defaultFamilies.insert(expected);

@@ -344,21 +344,31 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral(" "), box));
     EXPECT_EQ(drawn[4], std::make_pair(QStringLiteral("and"), QString()));
 
-    // In the item of a Hindi word no font has, the engine takes no
-    // installed font for Devanagari, but the program's font of boxes: the
-    // full stop is drawn from a font that has it, which that font falls
-    // back to, and the space after it from the box font.
+    // In the item of a Hindi word no font has, the engine would take no
+    // installed font for Devanagari: the full stop is named the first font
+    // that has it, alone, and drawn from it there, as the engine made that
+    // font for text of no script first; the space after it is drawn from
+    // the box font.
     QTextDocument hindiDocument;
     readIn(hindiDocument, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
-    EXPECT_EQ(inUtf8(drawnFrom(hindiDocument)), inUtf8({{hindi, box},
-                                                        {QStringLiteral("\u3002"), QString()},
-                                                        {QStringLiteral(" "), box},
-                                                        {QStringLiteral("and"), QString()}}));
-    const QTextCursor stop(hindiDocument.find(QStringLiteral("\u3002")));
-    const QStringList families = stop.charFormat().fontFamilies().toStringList();
-    ASSERT_EQ(families.size(), 2);
-    EXPECT_EQ(families.front(), box);
-    EXPECT_TRUE(aloneFont(families.back()).supportsCharacter(fullStop)) << families.back().toStdString();
+    const std::vector<std::pair<QString, QString>> hindiDrawn = drawnFrom(hindiDocument);
+    ASSERT_EQ(hindiDrawn.size(), 4u);
+    const QString stopFamily = hindiDrawn[1].second;
+    EXPECT_EQ(inUtf8(hindiDrawn), inUtf8({{hindi, box},
+                                          {QStringLiteral("\u3002"), stopFamily},
+                                          {QStringLiteral(" "), box},
+                                          {QStringLiteral("and"), QString()}}));
+    EXPECT_NE(stopFamily, box);
+    EXPECT_FALSE(stopFamily.contains(u',')) << stopFamily.toStdString();
+    EXPECT_TRUE(aloneFont(stopFamily).supportsCharacter(fullStop)) << stopFamily.toStdString();
+    hindiDocument.documentLayout()->documentSize();
+    const QTextBlock block =
+        hindiDocument.findBlock(hindiDocument.find(QStringLiteral("\u3002")).selectionStart());
+    const int at = hindiDocument.find(QStringLiteral("\u3002")).selectionStart() - block.position();
+    const QList<QGlyphRun> runs = block.layout()->glyphRuns(at, 1);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.front().rawFont().familyName().toStdString(), stopFamily.toStdString());
+    EXPECT_NE(runs.front().glyphIndexes().value(0), 0u);
 }
 
 TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNoSearchForAnother)

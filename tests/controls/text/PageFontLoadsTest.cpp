@@ -7,7 +7,6 @@
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "ShownPage.h"
-#include "controls/networkpage/EngineFontLoads.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
@@ -31,10 +30,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
-using krax::controls::EngineFontLoads;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
@@ -56,8 +55,8 @@ QString hardPage(const std::string& name)
 
 // A word of each of forty scripts (two letters from the start of its
 // block), each joined to symbols that the script's families mostly lack:
-// each such join is drawn from a pair of families, the script's and one
-// that has the symbol, in each style.
+// the word is drawn from the script's family and the symbol from one that
+// has it, alone, within the item of the word's script, in each style.
 const std::vector<char32_t> kScriptLetters = {0x0710, 0x0780, 0x0915, 0x0995, 0x0A15, 0x0A95, 0x0B15, 0x0B95,
                                               0x0C15, 0x0C95, 0x0D15, 0x0D9A, 0x1780, 0x07CA, 0x03B1, 0x0431,
                                               0x0561, 0x05D0, 0x0628, 0x0E01, 0x0E81, 0x0F40, 0x1000, 0x10D0,
@@ -91,7 +90,7 @@ struct Turns
 {
     int count = 0;
     int mostMatches = 0; // in one turn
-    int mostLoads = 0;   // in one turn, the matches and the sorts counted as EngineFontLoads counts them
+    int mostLoads = 0;   // in one turn, the matches and the sorts
     int matches = 0;     // in all
     int sorts = 0;       // in all
     int untilShown = 0;  // turns until the view showed the page
@@ -153,7 +152,7 @@ Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
         const int matches = searches.Matches() - before;
         const int sorts = searches.Sorts() - sortsBefore;
         turns.mostMatches = std::max(turns.mostMatches, matches);
-        turns.mostLoads = std::max(turns.mostLoads, matches + int(EngineFontLoads::kSortLoads) * sorts);
+        turns.mostLoads = std::max(turns.mostLoads, matches + sorts);
         before = searches.Matches();
         sortsBefore = searches.Sorts();
     };
@@ -264,9 +263,10 @@ TEST(PageFontLoadsChild, LoadsAPagesFontsAFewAtEachTurn)
                 qlonglong(PageFontLoads::PerTurn()));
     // Headings in thirteen scripts, and words in ten in a style of their own
     // each, subscripts among them (whose font the engine takes at two sizes);
-    // and words of forty scripts joined to symbols, each join drawn from a
-    // pair of families, in a paragraph, a heading, bold, italic and
-    // preformatted text, and in a subscript.
+    // and words of forty scripts joined to symbols, each symbol drawn from
+    // a family of its own within the item of its word's script, in a
+    // paragraph, a heading, bold, italic and preformatted text, and in a
+    // subscript.
     const QString pairs = pairsPage(4, {{QStringLiteral("<p>"), QStringLiteral("</p>")},
                                         {QStringLiteral("<h2>"), QStringLiteral("</h2>")},
                                         {QStringLiteral("<p><b>"), QStringLiteral("</b></p>")},
@@ -420,9 +420,8 @@ TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
     ASSERT_GT(Figure(QStringLiteral("faces")), 2000);
     const int perTurn = Figure(QStringLiteral("per turn"));
     // Loaded over turns before the page was shown; no turn had the faces
-    // weighed more often than it may (a pair of families has them weighed
-    // for each, and sorted), but for what a font may need beyond the
-    // turn's share.
+    // weighed more often than it may: the fonts the page names, each made
+    // once, whatever the scripts it draws.
     for (const QString& name :
          {QStringLiteral("headings"), QStringLiteral("variants"), QStringLiteral("pairs")}) {
         const auto of = [&](const char* figure) {
@@ -435,7 +434,7 @@ TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
         EXPECT_GT(of("pauses"), 0) << name.toStdString();
         EXPECT_LE(of("pauses") * PageFontsAhead::kTurnsInARow, of("load turns"))
             << name.toStdString() << ": " << of("pauses") << " pauses in " << of("load turns") << " turns";
-        EXPECT_LE(of("most loads"), perTurn + EngineFontLoads::kSortLoads) << name.toStdString();
+        EXPECT_LE(of("most loads"), perTurn) << name.toStdString();
         EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
         // And they were the fonts the page's layout takes: it loaded none.
         EXPECT_EQ(of("from shown"), 0) << name.toStdString();
@@ -532,9 +531,7 @@ QString pageToLoad(const QString& name)
     }
     if (name == QStringLiteral("h6 and bold h6")) {
         // Of scripts the engine takes any family for: each letter's family
-        // alone draws it, a font in each style (where the engine takes no
-        // installed family for a script, its letters are drawn from a pair
-        // of families, which makes more fonts besides).
+        // alone draws it, a font in each style.
         int headings = 0;
         for (const QString& letter : lettersOfOtherFamilies(32)) {
             if (headings == 7 || krax::platform::OpenTypeScripts::IndexOf(letter.at(0).script()) >= 0)
@@ -706,8 +703,9 @@ bool inAnyStyle(int family, char32_t character, QChar::Script script)
 
 // Symbols that no family the text engine takes for Devanagari has, each
 // first found in a family of its own: joined to a Devanagari word, each is
-// drawn from a pair of families, the word's and its own, and has the engine
-// make a font for the pair and one for its own family.
+// in the word's item yet drawn from its own family, which the engine would
+// refuse for that item had the font not been made for text of no script
+// first.
 QStringList symbolsOfOtherFamilies(int count)
 {
     QStringList symbols;
@@ -732,9 +730,9 @@ QStringList symbolsOfOtherFamilies(int count)
 
 // A Devanagari word with symbols after it, each of another family, in every
 // style, longer than the view shows whole: joined to the word, each symbol
-// is in the word's item, which its family lacks, and is drawn from a pair of
-// families (the word's, then the symbol's); set apart after a Latin letter,
-// it is drawn from its own family alone.
+// is in the word's item, whose script its family lacks, and set apart after
+// a Latin letter it is in an item of its own; either way it is drawn from
+// its own family alone.
 TEST(PageFontLoadsSymbolsChild, ShowsSymbolsJoinedToWordsOrApart)
 {
     const QString how = qEnvironmentVariable(kSymbolsChild);
@@ -760,16 +758,16 @@ TEST(PageFontLoadsSymbolsChild, ShowsSymbolsJoinedToWordsOrApart)
 }
 
 // The budget lets through as much of a page as its layout may cost the
-// view's thread, the fonts the engine makes for it most of all. Of two
-// pages of the same words and symbols, one whose formats have the engine
-// make more fonts (each symbol joined to its word drawn from a pair of
-// families) is cut where what it lets through has the font configuration
-// match about as often as what the other lets through (a pair has it match
-// the second family's name besides the fonts it makes: up to half as often
-// again); and each has its fonts loaded ahead, no turn weighing the faces
-// more often than a turn's share. Charged once for each format rather than
-// for each font it makes, the joined page is let through as far as the
-// other, for some three times the matches, many of them in one turn.
+// view's thread, the fonts the engine makes for it most of all. Two pages
+// of the same words and symbols, one with each symbol joined to its word
+// (within the word's item, of a script its family lacks) and one with it
+// set apart, name the same families in the same styles: each is cut where
+// what it lets through has the font configuration match about as often as
+// what the other lets through, and each has its fonts loaded ahead, no turn
+// weighing the faces more often than a turn's share. Were a symbol within
+// another script's item made a font of that script, or charged for more
+// or fewer fonts than the engine makes for its format, the joined page
+// would be let through further or less far for its matches than the other.
 TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
 {
     std::map<QString, krax::test::ChildTestRun> children;
@@ -790,15 +788,22 @@ TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
         EXPECT_GT(value("words shown"), 0) << child.output.toStdString();
         EXPECT_GT(value("page until shown"), 3) << child.output.toStdString();
         EXPECT_EQ(value("page from shown"), 0) << child.output.toStdString();
-        EXPECT_LE(value("page most loads"), value("per turn") + EngineFontLoads::kSortLoads)
-            << child.output.toStdString();
+        EXPECT_LE(value("page most loads"), value("per turn")) << child.output.toStdString();
         children.emplace(QString::fromLatin1(how), std::move(child));
     }
     const auto of = [&children](const char* how, const char* figure) {
         return children.at(QString::fromLatin1(how)).Value(QString::fromLatin1(figure)).toInt();
     };
-    EXPECT_LE(of("joined", "page matches"), 2 * of("apart", "page matches"))
-        << of("joined", "page matches") << " matches to show " << of("joined", "words shown")
-        << " words with symbols joined, " << of("apart", "page matches") << " to show "
-        << of("apart", "words shown") << " with symbols apart";
+    // Within a quarter of each other, either way: the same families in the
+    // same styles, but for the apart page's Latin letters, drawn from the
+    // default family.
+    const int joined = of("joined", "page matches");
+    const int apart = of("apart", "page matches");
+    const auto told = [&] {
+        return std::to_string(joined) + " matches to show " + std::to_string(of("joined", "words shown")) +
+               " words with symbols joined, " + std::to_string(apart) + " to show " +
+               std::to_string(of("apart", "words shown")) + " with symbols apart";
+    };
+    EXPECT_LE(4 * joined, 5 * apart) << told();
+    EXPECT_LE(4 * apart, 5 * joined) << told();
 }
