@@ -85,8 +85,8 @@ private:
     QTimer m_turns;
     // The turns since the last pause.
     int m_turnsInARow = 0;
-    // The fonts that drew the page shown, and those of its formats, with
-    // the fonts the engine falls back to for them.
+    // The fonts that drew the page shown, and those of its formats, each
+    // made for text of no script first.
     QList<QRawFont> m_held;
     QList<QFont> m_heldFormats;
 };

@@ -730,9 +730,9 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
         return;
     const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
     // Every cluster with a glyph: a family of the set has every script's,
-    // Thaana's too, which the engine takes no family of the set for (Noto
-    // Sans Thaana has no GSUB table), and draws from that family where the
-    // program's own font of boxes, which it takes, lacks them.
+    // Thaana's too, which the engine would take no family of the set for
+    // (Noto Sans Thaana has no GSUB table), and draws from that family, as
+    // the view has its font made for text of no script first.
     EXPECT_EQ(glyphs, clusters) << "boxes: " << value("boxes").toStdString();
     EXPECT_EQ(value("boxes"), QString());
     RecordProperty("clusters", clusters);
