@@ -97,7 +97,7 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
     const quint64 style = qHash(font.key(), 0);
     const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
-    const QString& named = families.isEmpty() ? QString() : families.front();
+    const QString named = families.isEmpty() ? QString() : families.front();
     const int family = families.isEmpty() ? m_ownFamily
                        : named == platform::MissingGlyphFont::Family()
                            ? ClusterFonts::kBoxFamily
