@@ -201,9 +201,10 @@ std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        const int family = format.hasProperty(QTextFormat::FontFamilies)
-                               ? InstalledFonts::IndexOf(QFontInfo(format.font()).family())
-                               : ownFamily;
+        const int family =
+            format.hasProperty(QTextFormat::FontFamilies)
+                ? InstalledFonts::IndexOf(QFontInfo(FamilyProbe(format, documentFont)).family())
+                : ownFamily;
         const QFont font = format.font().resolve(documentFont);
         const InstalledFonts::Style style = InstalledFonts::Style::Of(font.weight(), font.italic());
         if (defaults.empty() || family != defaults.back().family || style != defaults.back().style)
@@ -214,6 +215,14 @@ std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock
         defaults.push_back(
             {0, ownFamily, InstalledFonts::Style::Of(documentFont.weight(), documentFont.italic())});
     return defaults;
+}
+
+QFont ClusterFonts::FamilyProbe(const QTextCharFormat& format, const QFont& documentFont)
+{
+    QFont probe = documentFont;
+    probe.setFamilies(format.fontFamilies().toStringList());
+    probe.setStyleHint(format.font().styleHint());
+    return probe;
 }
 
 } // namespace krax::controls

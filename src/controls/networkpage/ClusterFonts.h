@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+class QFont;
 class QTextBlock;
+class QTextCharFormat;
 
 namespace krax::controls {
 
@@ -148,6 +150,12 @@ public:
     // to (the monospaced one in preformatted text); and the style its format
     // asks for, of the document's default font where it asks none.
     static std::vector<DefaultFrom> DefaultsOf(const QTextBlock& block, int ownFamily);
+    // The font whose family a format's families resolve to, as DefaultsOf
+    // asks it: the families alone, in the document's default font. The
+    // family the configuration takes for them does not change with size,
+    // weight or slant, so that a page of monospaced text in every style has
+    // one font made to learn it, not one for each style.
+    static QFont FamilyProbe(const QTextCharFormat& format, const QFont& documentFont);
 
     // Whether the character is drawn with a glyph of a font (all but
     // controls, direction controls no font has, and line and paragraph

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QVariant>
@@ -59,18 +60,26 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
     m_block = m_document->begin();
     m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
     m_layoutFont = m_device ? QFont(m_document->defaultFont(), m_device) : m_document->defaultFont();
-    // The formats that name a family of their own (monospaced text) had
-    // their fonts made as the page was marked, to learn which family each
-    // resolves to (ClusterFonts::DefaultsOf): counted in the first turn's
-    // share, and held.
+    // The formats that name a family of their own (monospaced text) had a
+    // font made as the page was marked, to learn which family each list of
+    // families resolves to (ClusterFonts::FamilyProbe): one for each list,
+    // counted in the first turn's share, and held, so that the view marking
+    // the page again finds it made. The fonts of those formats themselves
+    // are made in the turns, as any other.
+    QSet<QString> probed;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.hasProperty(QTextFormat::FontFamilies) ||
-                (format.fontStyleStrategy() & QFont::NoFontMerging) || LoadsOf(format, false) == 0)
+                (format.fontStyleStrategy() & QFont::NoFontMerging))
                 continue;
-            m_madeWhileMarked += LoadsOf(format, true);
-            m_formatFonts.append(format.font());
+            const QFont probe = ClusterFonts::FamilyProbe(format, m_document->defaultFont());
+            if (probed.contains(probe.key()))
+                continue;
+            probed.insert(probe.key());
+            QFontInfo(probe).family();
+            m_formatFonts.append(probe);
+            ++m_madeWhileMarked;
         }
     }
 }
