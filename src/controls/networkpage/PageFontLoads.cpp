@@ -33,16 +33,23 @@ protected:
 // lines break.
 constexpr qreal kOneLine = 1 << 24;
 
+// The faces a font made weighs as, with those installed.
+qsizetype fontWeight()
+{
+    return qsizetype(std::max(0, platform::InstalledFonts::FaceCount())) +
+           PageFontLoads::kMakingWeighsAsFaces;
+}
+
 } // namespace
 
 bool PageFontLoads::LoadedAhead(qsizetype fontLoads)
 {
-    return fontLoads * qsizetype(platform::InstalledFonts::FaceCount()) > kFacesPerTurn;
+    return fontLoads * fontWeight() > kFacesPerTurn;
 }
 
 qsizetype PageFontLoads::PerTurn()
 {
-    return std::max<qsizetype>(1, kFacesPerTurn / std::max(1, platform::InstalledFonts::FaceCount()));
+    return std::max<qsizetype>(1, kFacesPerTurn / fontWeight());
 }
 
 PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)

@@ -40,8 +40,8 @@ namespace krax::controls {
 // them that hold a font not met before, each font made for text of no
 // script first (FontlessText::MadeForNoScript): at each turn, until
 // kFacesPerTurn faces have been weighed for the fonts met (EngineFontLoads),
-// at least one of them, and no further than kCharactersPerTurn characters
-// past where the turn began.
+// making each counted as so many faces more, at least one of them, and no
+// further than kCharactersPerTurn characters past where the turn began.
 // The page is laid out as usual once all are loaded. Nothing of it is read
 // by the font configuration or the engine but its text and formats: a
 // picture is laid out as a space.
@@ -52,6 +52,14 @@ public:
     // loaded in it: some twenty milliseconds of the thread (two for each
     // font with 3,000 faces installed), a tenth of the bound on a stretch.
     static constexpr qsizetype kFacesPerTurn = 32 * 1024;
+    // What making a font costs the thread beyond the faces weighed, as many
+    // faces as would take as long: its file read and its tables parsed, its
+    // metrics asked, the stretch that meets it laid out. About a millisecond
+    // a font, whatever the set installed: measured in the real program, 1.0
+    // ms a font with the machine's 131 faces, 1.2 with 430 (Noto), 6 with
+    // 5,987, so that a turn of the fonts of a few hundred faces, which match
+    // quickly, still holds the thread for no longer than one of many.
+    static constexpr qsizetype kMakingWeighsAsFaces = 1024;
     // The characters a turn looks through at most for fonts not met: what a
     // page's characters cost to look through grows with the page, whatever
     // fonts it needs.
@@ -59,8 +67,8 @@ public:
 
     // Whether a page for which the text engine loads so many fonts
     // (LayoutBudget::FontLoads) is to have them loaded ahead: where loading
-    // them all would have the faces installed weighed more than
-    // kFacesPerTurn times.
+    // them all would weigh more than kFacesPerTurn faces, each font
+    // weighing those installed and kMakingWeighsAsFaces.
     static bool LoadedAhead(qsizetype fontLoads);
     // The fonts met for the first time that a turn loads at most, with the
     // faces installed: at least one.

@@ -677,6 +677,35 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_LE(turns, 10);
 }
 
+// Making a font costs the thread about a millisecond whatever the faces
+// installed: with the machine's few faces, which match quickly, a page that
+// names many fonts still has them made over turns, no more in one than a
+// turn may make with no faces installed at all, and none once it is shown.
+TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
+{
+    // The pairs in each block and inline style the view keeps, at once.
+    std::vector<std::pair<QString, QString>> styles;
+    for (const char* block : {"p", "h1", "h2", "h3", "h4", "h5", "h6"}) {
+        for (const char* inline_ : {"", "b", "i", "small", "sub", "tt"}) {
+            const QString name = QString::fromLatin1(block);
+            const QString inner = QString::fromLatin1(inline_);
+            styles.emplace_back(QStringLiteral("<%1>x").arg(name) +
+                                    (inner.isEmpty() ? QString() : QStringLiteral("<%1>").arg(inner)),
+                                (inner.isEmpty() ? QString() : QStringLiteral("</%1>").arg(inner)) +
+                                    QStringLiteral("</%1>").arg(name));
+        }
+    }
+    const QString page = pairsPage(4, styles);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    const Turns turns = showTurnByTurn(view, page);
+    constexpr qsizetype kMostInATurn = PageFontLoads::kFacesPerTurn / PageFontLoads::kMakingWeighsAsFaces;
+    ASSERT_GT(turns.matches + turns.sorts, kMostInATurn) << "too few fonts named for the check";
+    EXPECT_LE(turns.mostLoads, kMostInATurn);
+    EXPECT_GT(turns.untilShown, 2);
+    EXPECT_EQ(turns.fromShown, 0);
+}
+
 namespace {
 
 // Set, to "joined" or "apart", in the child that shows a page of words of
