@@ -68,6 +68,12 @@ void LoopbackHttpServer::releaseHeld()
     }
 }
 
+void LoopbackHttpServer::closeConnections()
+{
+    for (QTcpSocket* socket : m_buffers.keys())
+        socket->disconnectFromHost();
+}
+
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {

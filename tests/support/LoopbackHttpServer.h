@@ -96,6 +96,9 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     // Sends the held answers on the connections that are still open.
     void releaseHeld();
+    // Closes every open connection once what was written to it has gone
+    // out, as a server that stops in the middle of an answer does.
+    void closeConnections();
     // Connections that the client has not closed.
     int openConnections() const { return int(m_buffers.size()); }
     // The filler bytes of the latest streamed body handed to its connection

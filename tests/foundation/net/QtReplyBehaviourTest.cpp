@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,15 +58,19 @@ protected:
         server.setResponder([response](const LoopbackHttpServer::Request&) { return response; });
     }
 
-    QtReply fetch(const QString& path, int transferTimeout = 30000)
+    // `onData`, where given, runs each time part of the body has come.
+    QtReply fetch(const QString& path, int transferTimeout = 30000, const std::function<void()>& onData = {})
     {
         QNetworkRequest request(QUrl(server.url(path)));
         request.setRawHeader("Accept-Encoding", foundation::ContentDecoder::acceptedEncodings());
         request.setTransferTimeout(transferTimeout);
         const std::unique_ptr<QNetworkReply> reply(manager.get(request));
         QtReply seen;
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                         [&seen, &reply] { seen.body += reply->readAll(); });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&seen, &reply, &onData] {
+            seen.body += reply->readAll();
+            if (onData)
+                onData();
+        });
         EXPECT_TRUE(pumpUntil([&reply] { return reply->isFinished(); }));
         seen.body += reply->readAll();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -135,15 +140,22 @@ TEST_F(QtReplyBehaviourTest, WhatOnlyQtSeesReadsAsTheSocketPromises)
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const QByteArray toItself = "HTTP/1.1 302 Found\r\nLocation: " + server.url("/again").toUtf8() +
                                 "\r\nContent-Length: 5\r\n\r\nmoved";
+    // A server that closes the connection once the client has the first
+    // part of the body: closed in the same moment as it is written, the
+    // close can reach Qt before it reads what came, and Qt then at times
+    // takes the body for whole.
+    const auto closeOnData = [this] { server.closeConnections(); };
     const struct
     {
         const char* what;
         LoopbackHttpServer::Response response;
         std::optional<qint32> expected;
+        std::function<void()> onData = {};
     } rows[] = {
         {"a chunked body closed before its last chunk",
-         {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n", Ending::Close},
-         LostConnection},
+         {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n", Ending::KeepOpen},
+         LostConnection,
+         closeOnData},
         {"a chunked body reset before its last chunk",
          {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n", Ending::Reset},
          LostConnection},
@@ -169,7 +181,7 @@ TEST_F(QtReplyBehaviourTest, WhatOnlyQtSeesReadsAsTheSocketPromises)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         serve(row.response);
-        const QtReply reply = fetch("/start");
+        const QtReply reply = fetch("/start", 30000, row.onData);
         EXPECT_TRUE(reply.status.has_value());
         EXPECT_EQ(reply.classifiedWhole(), row.expected) << "Qt reported " << reply.error;
     }
