@@ -1,6 +1,7 @@
 #include "platform/ProcessEnd.h"
 
 #include "platform/ExitNow.h"
+#include "platform/ProcessEndTesting.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
 
@@ -111,6 +112,9 @@ constinit Ending g_ending;
 // The callers held for good, the process being ended by another.
 std::atomic<int> g_held = 0;
 
+// How long the ending waits: kWaitBound but in tests (ProcessEndTesting).
+std::atomic<std::chrono::milliseconds::rep> g_waitBound = kWaitBound.count();
+
 // A caller that came after the process began to end on another thread:
 // that thread is running the exit handlers and destructors, or is about
 // to, and ends the process with its status once they are done. Ending it
@@ -180,6 +184,11 @@ void runStops(Handed& state)
 
 } // namespace
 
+void Testing::SetWaitBound(std::chrono::milliseconds bound)
+{
+    g_waitBound = bound.count();
+}
+
 int CallersHeld()
 {
     return g_held.load();
@@ -239,7 +248,8 @@ void WaitForThreadsOrEnd(int status)
     // Nothing reads the quit requests any longer: the event loop is over, or
     // is never to run again.
     QuitSignalWatcher::LetSignalsEnd();
-    const QDeadlineTimer deadline(kWaitBound);
+    const std::chrono::milliseconds bound(g_waitBound.load());
+    const QDeadlineTimer deadline(bound);
     Handed& state = handed();
     // Before the wait: what the program would be handed now, nothing would
     // do.
@@ -255,13 +265,13 @@ void WaitForThreadsOrEnd(int status)
     if (!running.isEmpty()) {
         SystemLog::write(
             QStringLiteral("Waiting up to %1 seconds for threads still running before ending: %2.")
-                .arg(seconds(kWaitBound), running.join(QStringLiteral(", "))));
+                .arg(seconds(bound), running.join(QStringLiteral(", "))));
         const QStringList stillRunning = stillRunningAt(threads, deadline);
         if (!stillRunning.isEmpty()) {
             SystemLog::write(
                 QStringLiteral(
                     "Ending at once, destroying nothing, as threads still run after %1 seconds: %2.")
-                    .arg(seconds(kWaitBound), stillRunning.join(QStringLiteral(", "))));
+                    .arg(seconds(bound), stillRunning.join(QStringLiteral(", "))));
             ExitNow(status);
         }
     }

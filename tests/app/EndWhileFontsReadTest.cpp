@@ -9,6 +9,7 @@
 #include "platform/InstalledFonts.h"
 #include "platform/InstalledFontsTesting.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ProcessEndTesting.h"
 #include "platform/QuitSignalWatcher.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ constexpr char kEndWhileFontsHeldChild[] = "KRAX_END_WHILE_FONTS_HELD_CHILD";
 // The runtime folder the child whose read is held listens in, which the
 // parent's later launches look in: each test process has one of its own.
 constexpr char kHeldChildRuntime[] = "KRAX_END_WHILE_FONTS_HELD_RUNTIME";
+// Set in the child that the parent ends with SIGTERM during the wait: its
+// wait outlasts the hang limit, so that only the signal ends it.
+constexpr char kHeldChildSignalled[] = "KRAX_END_WHILE_FONTS_HELD_SIGNALLED";
 
 // What the child logs as it ends: the threads it waits for, and that it
 // gave up waiting for them at the bound.
@@ -218,6 +222,8 @@ TEST(EndWhileFontsHeldChild, QuitFromTheEventLoop)
     const krax::platform::QuitSignalWatcher watcher;
     DocumentChannel channel;
     ASSERT_NO_FATAL_FAILURE(startHeldRead(channel));
+    if (!qEnvironmentVariableIsEmpty(kHeldChildSignalled))
+        krax::platform::ProcessEnd::Testing::SetWaitBound(std::chrono::minutes(10));
     QTimer::singleShot(0, [] { krax::foundation::GlobalMethods::ForceQuit(0); });
     const int status = QCoreApplication::exec();
     krax::platform::ProcessEnd::WaitForThreadsOrEnd(status);
@@ -246,7 +252,9 @@ TEST(EndWhileFontsHeldChild, ExitFromALibrary)
 // waits for it within the bound, then ends at once without destroying what
 // the read uses, with the status asked for; SIGTERM during that wait ends it
 // at once. None leaves a crash file. The read is held far longer than the
-// bound and the hang limit: only the bound ends the process.
+// bound and the hang limit: only the bound ends the process, or, where the
+// child is sent SIGTERM, the signal (its wait then outlasts the hang limit,
+// so that the signal lands in it however loaded the machine).
 //
 // Before that wait the program stops listening for later launches: a launch
 // during the wait is not answered for documents that nothing would open,
@@ -276,6 +284,8 @@ TEST(EndWhileFontsReadTest, EveryWayOfEndingEndsWithinTheBoundWhileTheReadIsHeld
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kEndWhileFontsHeldChild), crashes.path());
         environment.insert(QString::fromLatin1(kHeldChildRuntime), runtime.path());
+        if (way.terminatedInTheWait)
+            environment.insert(QString::fromLatin1(kHeldChildSignalled), QStringLiteral("1"));
         const QDeadlineTimer hangLimit(std::chrono::seconds(120));
         QProcess child;
         krax::test::startChildTests(child, QString::fromLatin1(way.child), environment);

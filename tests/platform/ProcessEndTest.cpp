@@ -1,6 +1,7 @@
 #include "platform/ProcessEnd.h"
 
 #include "ChildTestRun.h"
+#include "platform/ProcessEndTesting.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -96,6 +98,8 @@ TEST(TwoEndingsChild, AThreadWaitedForCallsExitDuringTheWait)
         std::exit(7);
     }));
     thread->setObjectName(QStringLiteral("waited for"));
+    // Far past the hang limit: only the thread's exit() ends the wait.
+    ProcessEnd::Testing::SetWaitBound(std::chrono::minutes(10));
     thread->start();
     ProcessEnd::WaitAtEnd(*thread, [] { stopAsked.release(); });
     std::exit(0);
