@@ -77,7 +77,7 @@ struct DocumentChannel::Answered
 
 DocumentChannel::DocumentChannel(QObject* parent)
     : QObject(parent)
-    , m_answered(std::make_shared<Answered>())
+    , m_answered(std::make_unique<Answered>())
 {}
 
 DocumentChannel::~DocumentChannel()
@@ -100,14 +100,12 @@ void DocumentChannel::Close()
     if (QThread::currentThread() == m_thread.get()) {
         close();
         m_thread->quit();
-        m_listener = nullptr;
-        HandOnUnopened();
-        return;
+    } else {
+        QMetaObject::invokeMethod(listener, close, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        m_thread.reset();
     }
-    QMetaObject::invokeMethod(listener, close, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    m_thread.reset();
     m_listener = nullptr;
     HandOnUnopened();
 }
@@ -187,10 +185,10 @@ bool DocumentChannel::Listen()
     // first, is still there when the channel closes.
     connect(
         listener.get(), &DocumentListener::documentsArrived, listener.get(),
-        [this, answered = m_answered](const QStringList& paths) {
+        [this](const QStringList& paths) {
             {
-                const std::lock_guard held(answered->lock);
-                answered->launches.push_back(paths);
+                const std::lock_guard held(m_answered->lock);
+                m_answered->launches.push_back(paths);
             }
             QMetaObject::invokeMethod(this, &DocumentChannel::HandOnNext, Qt::QueuedConnection);
         },

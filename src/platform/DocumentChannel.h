@@ -82,7 +82,7 @@ private:
     // on go to m_unopened.
     void HandOnUnopened();
 
-    std::shared_ptr<Answered> m_answered;
+    std::unique_ptr<Answered> m_answered;
     Unopened m_unopened;
     std::unique_ptr<QThread> m_thread;
     // Lives on m_thread, and is deleted there as the thread finishes, since
