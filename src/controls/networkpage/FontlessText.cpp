@@ -164,8 +164,7 @@ QList<QFont> madeForMarks(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.hasProperty(QTextFormat::FontStyleStrategy) ||
-                !(format.fontStyleStrategy() & QFont::NoFontMerging))
+            if (!(format.fontStyleStrategy() & QFont::NoFontMerging))
                 continue;
             // The format's font, resolved in the document's as its layout
             // resolves it, on the device it lays out for.
