@@ -588,13 +588,15 @@ e2e_hold_font_read()
     export KRAX_HOLD_FONT_READ=${1:-600}
 }
 
-# Has the program that e2e_start_app starts after this wait $1 milliseconds
-# (100 by default) before each font its main thread matches, as a machine
-# whose font files are slow to reach has it wait (krax-slow-font-matches).
-e2e_slow_font_matches()
+# Has the program that e2e_start_app starts after this hold its main thread
+# at the first font of the family $1 that it matches, until it has read a key
+# pressed with Control held (krax-hold-font-match); the file $2 is written as
+# the hold begins.
+e2e_hold_font_match()
 {
-    e2e_preload_helper krax-slow-font-matches "font match slower"
-    export KRAX_SLOW_FONT_MATCH_MS=${1:-100}
+    e2e_preload_helper krax-hold-font-match "font match holder"
+    export KRAX_HOLD_FONT_MATCH_FAMILY=$1 KRAX_HOLD_FONT_MATCH_NOTE=$2
+    rm -f "$2"
 }
 
 # Lines in the counts file $1 so far: the place to read a stretch of the

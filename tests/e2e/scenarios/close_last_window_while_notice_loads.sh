@@ -4,13 +4,14 @@
 #   - a notice whose page's fonts are still being loaded: with a desktop's
 #     many fonts (some 3,000 faces, unpacked by `make desktop-fonts` into the
 #     build's desktop-fonts/), a page of headings in sixteen scripts and
-#     every style has its fonts loaded a few at each turn of the event loop,
-#     with pauses between, before it is shown; each font the main thread
-#     matches waits a tenth of a second first (krax-slow-font-matches, loaded
-#     into the program), as on a machine whose font files are slow to reach,
-#     so that they load for some seconds. Its window is up, its page not
-#     yet: the user has seen nothing of the notice, which is dropped with
-#     the program, never shown alone afterwards.
+#     every style has its fonts loaded a few at each turn of the event loop
+#     before it is shown. The program's main thread is held at the first of
+#     them that only the page asks for (Lohit Devanagari, for its Devanagari
+#     heading) until it has read the close key (krax-hold-font-match, loaded
+#     into the program), so that the close comes while the fonts load on
+#     any machine, however busy. Its window is up, its page not yet: the
+#     user has seen nothing of the notice, which is dropped with the
+#     program, never shown alone afterwards.
 # Whether the page was shown is read from the counter the program is
 # started with (krax-turn-font-matches), which notes the turn that gives the
 # view its page. Every wait is a limit against a hang alone; the time from
@@ -30,7 +31,7 @@ artifacts=$E2E_ARTIFACTS
 page_shown() { [ "$(e2e_figure "$(e2e_turn_figures "$1" 0)" shown)" -ge 1 ]; }
 
 # Launches the program in a home of its own named $1, with its notice held
-# by the server, up to its editor window: sets `editor` and `counts`.
+# by the server, up to its editor window: sets `editor`, `counts` and `held`.
 launch()
 {
     export E2E_ARTIFACTS=$artifacts/$1
@@ -42,7 +43,8 @@ launch()
     e2e_serve_notice_on_release "$page"
     counts=$E2E_ARTIFACTS/turns
     e2e_count_turn_font_matches "$counts"
-    e2e_slow_font_matches 100
+    held=$E2E_ARTIFACTS/held
+    e2e_hold_font_match "Lohit Devanagari" "$held"
     e2e_start_app
     e2e_locate_game
     editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 60) || exit 1
@@ -83,15 +85,13 @@ close_editor_and_expect_the_end "no notice"
 # --- A notice whose fonts are loading.
 launch notice-loading
 e2e_release_notice
-notice=""
-for _ in $(seq 600); do
-    notice=$(e2e_notice_window)
-    [ -n "$notice" ] && break
-    e2e_app_running || e2e_fail "the program ended before its notice window was up"
-    sleep 0.1
-done
-[ -n "$notice" ] || e2e_fail "no notice window 60 s after the notice was given"
-page_shown "$counts" && e2e_fail "the notice's page was shown before the close could come while its fonts load"
+# Until the hold begins, the program may also end: that fails at once.
+held_or_ended() { [ -f "$held" ] || ! e2e_app_running; }
+e2e_wait_until "the notice's fonts were not loading 60 s after the notice was given (no Lohit Devanagari in the desktop font set?)" 60 held_or_ended
+e2e_app_running || e2e_fail "the program ended before its notice's fonts were loaded"
+notice_up() { notice=$(e2e_notice_window) && [ -n "$notice" ]; }
+e2e_wait_until "no notice window while the notice's fonts load" 60 notice_up
+page_shown "$counts" && e2e_fail "the notice's page was shown while its fonts were held"
 e2e_screenshot notice-loading
 close_editor_and_expect_the_end "a notice loading"
 page_shown "$counts" && e2e_fail "the notice's page was shown after the editor window closed"
