@@ -677,12 +677,20 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_LE(turns, 10);
 }
 
-// Making a font costs the thread about a millisecond whatever the faces
-// installed: with the machine's few faces, which match quickly, a page that
-// names many fonts still has them made over turns, no more in one than a
-// turn may make with no faces installed at all, and none once it is shown.
-TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
+namespace {
+
+// Set in the child that shows a page of many fonts with the machine's own.
+constexpr char kMachineChild[] = "KRAX_PAGE_FONT_LOADS_MACHINE_CHILD";
+
+} // namespace
+
+// A process of its own: the engine keeps the fonts it made for a while, so
+// that in a process that made them before (an earlier test, a repeat of
+// this one), the page would make none.
+TEST(PageFontLoadsMachineChild, ShowsAPageOfManyFonts)
 {
+    if (qEnvironmentVariableIsEmpty(kMachineChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsMachineTest";
     // The pairs in each block and inline style the view keeps, at once.
     std::vector<std::pair<QString, QString>> styles;
     for (const char* block : {"p", "h1", "h2", "h3", "h4", "h5", "h6"}) {
@@ -698,12 +706,31 @@ TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
     const QString page = pairsPage(4, styles);
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
     view.resize(800, 600);
-    const Turns turns = showTurnByTurn(view, page);
+    print("machine", showTurnByTurn(view, page));
+    std::fflush(stdout);
+}
+
+// Making a font costs the thread about a millisecond whatever the faces
+// installed: with the machine's few faces, which match quickly, a page that
+// names many fonts still has them made over turns, no more in one than a
+// turn may make with no faces installed at all, and none once it is shown.
+TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kMachineChild), QStringLiteral("1"));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("PageFontLoadsMachineChild.*"), environment, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto figure = [&](const char* name) {
+        return child.Value(QStringLiteral("machine ") + QString::fromLatin1(name)).toInt();
+    };
     constexpr qsizetype kMostInATurn = PageFontLoads::kFacesPerTurn / PageFontLoads::kMakingWeighsAsFaces;
-    ASSERT_GT(turns.matches + turns.sorts, kMostInATurn) << "too few fonts named for the check";
-    EXPECT_LE(turns.mostLoads, kMostInATurn);
-    EXPECT_GT(turns.untilShown, 2);
-    EXPECT_EQ(turns.fromShown, 0);
+    ASSERT_GT(figure("matches") + figure("sorts"), kMostInATurn) << "too few fonts named for the check\n"
+                                                                 << child.output.toStdString();
+    EXPECT_LE(figure("most loads"), kMostInATurn);
+    EXPECT_GT(figure("until shown"), 2);
+    EXPECT_EQ(figure("from shown"), 0);
 }
 
 namespace {
