@@ -434,6 +434,10 @@ TEST_F(PageFontLoadsTest, ADesktopsFontsAreLoadedAFewAtEachTurn)
         EXPECT_GT(of("pauses"), 0) << name.toStdString();
         EXPECT_LE(of("pauses") * PageFontsAhead::kTurnsInARow, of("load turns"))
             << name.toStdString() << ": " << of("pauses") << " pauses in " << of("load turns") << " turns";
+        // And a pause after each few: the thread is never kept loading for
+        // longer, however long the page.
+        EXPECT_LE(of("load turns"), (of("pauses") + 1) * PageFontsAhead::kTurnsInARow)
+            << name.toStdString() << ": " << of("pauses") << " pauses in " << of("load turns") << " turns";
         EXPECT_LE(of("most loads"), perTurn) << name.toStdString();
         EXPECT_GT(of("matches"), 4 * perTurn) << name.toStdString();
         // And they were the fonts the page's layout takes: it loaded none.

@@ -20,7 +20,10 @@
 # font packages is assumed.
 #
 # The fonts are counted in the program itself, turn by turn, by the counter
-# the program is started with (krax-turn-font-matches). Each notice has a
+# the program is started with (krax-turn-font-matches). The view pauses for
+# a while after a few turns, but whether the thread then waited depends on
+# how long those turns took on the machine: the fonts of turns with no wait
+# between (run-fonts) are logged, and judge nothing. Each notice has a
 # launch of its own, its first notice, held by the server until the editor
 # window is shown and the program quiet, so that only the notice's turns are
 # read.
@@ -59,9 +62,6 @@ notices+=("$generated"/joined-*.html)
 # size, weight and slant), which are all the engine makes.
 OVER_TODAY=${OVER_TODAY-}
 
-# The turns that load fonts one after the other before the view pauses and
-# the thread waits (PageFontsAhead::kTurnsInARow).
-turns_in_a_row=2
 export FONTCONFIG_FILE=$fonts
 launches=$HOME/launches
 game=$E2E_GAME
@@ -106,12 +106,9 @@ for page in "${notices[@]}"; do
     e2e_log "$name: $faces faces installed: at most $allowed fonts matched or sorted in a turn"
     most=$(e2e_figure "$figures" most)
     after=$(e2e_figure "$figures" after-shown)
-    run=$(e2e_figure "$figures" run-fonts)
     e2e_log "$name: $figures"
     fault=""
     [ "$most" -le "$allowed" ] || fault="$most fonts matched or sorted in one turn, over $allowed"
-    [ "$run" -le "$((turns_in_a_row * allowed))" ] ||
-        fault="${fault:+$fault; }$run fonts matched or sorted in turns with no wait between, over $((turns_in_a_row * allowed))"
     all=$(($(e2e_figure "$figures" matches) + $(e2e_figure "$figures" sorts)))
     [ "$after" -eq 0 ] || { [ "$after" -eq "$all" ] && [ "$after" -le "$allowed" ]; } ||
         fault="${fault:+$fault; }$after fonts matched or sorted from the turn that showed the page on"
