@@ -74,6 +74,17 @@ void LoopbackHttpServer::closeConnections()
         socket->disconnectFromHost();
 }
 
+void LoopbackHttpServer::resetConnections()
+{
+    for (QTcpSocket* socket : m_buffers.keys()) {
+        // A zero linger time makes the close a reset.
+        const linger immediately{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
+                     sizeof immediately);
+        socket->abort();
+    }
+}
+
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -143,16 +154,6 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Response& response)
         break;
     case Ending::Close:
         socket->disconnectFromHost(); // after what is written has gone out
-        break;
-    case Ending::Reset:
-        // A moment later, so that the client has read what came before.
-        QTimer::singleShot(100, socket, [socket] {
-            // A zero linger time makes the close a reset.
-            const linger immediately{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
-                         sizeof immediately);
-            socket->abort();
-        });
         break;
     }
 }

@@ -42,12 +42,13 @@ public:
         QByteArray header(const QByteArray& name) const;
     };
 
-    // What the server does with the connection once an answer is sent.
+    // What the server does with the connection once an answer is sent. A
+    // reset is not among them: sent with the answer, it can overtake what the
+    // client has not read yet (see resetConnections()).
     enum class Ending
     {
         KeepOpen,
         Close, // a clean close (FIN)
-        Reset, // a reset (RST), as a crashed server's system sends
     };
 
     // A body made as it is sent, never held whole: filler bytes after a head
@@ -99,6 +100,11 @@ public:
     // Closes every open connection once what was written to it has gone
     // out, as a server that stops in the middle of an answer does.
     void closeConnections();
+    // Resets (RST) every open connection at once, as a crashed server's
+    // system does. The reset can overtake what the client has not read yet,
+    // so a test that cuts an answer short calls this once the client has the
+    // part it is to see.
+    void resetConnections();
     // Connections that the client has not closed.
     int openConnections() const { return int(m_buffers.size()); }
     // The filler bytes of the latest streamed body handed to its connection

@@ -77,19 +77,34 @@ protected:
 
     // Serves `response` to a new socket for one GET at `path`, which must end
     // in Error `code` rather than a page, with the connection closed; `more`
-    // then looks further with that socket and its events.
+    // then looks further with that socket and its events. The origin resets
+    // its connections each time the socket has part of a body when
+    // `resetOnData` is set.
     void expectErrorNotPage(const LoopbackHttpServer::Response& response, const QString& path, qint32 code,
-                            const std::function<void(HTTPSocketTVX&, SocketEvents&)>& more = {})
+                            const std::function<void(HTTPSocketTVX&, SocketEvents&)>& more = {},
+                            bool resetOnData = false)
     {
         origin.setResponder([response](const LoopbackHttpServer::Request&) { return response; });
         HTTPSocketTVX socket;
         SocketEvents events(socket);
+        if (resetOnData)
+            resetOriginOnData(socket);
         ASSERT_TRUE(fetch(socket, events, origin.url(path)));
         EXPECT_TRUE(events.log.filter("PageReceived").isEmpty()) << events.log.join(", ").toStdString();
         EXPECT_EQ(events.error, code);
         EXPECT_FALSE(socket.IsConnected());
         if (more)
             more(socket, events);
+    }
+
+    // Has the origin reset its connections each time `socket` has part of a
+    // body, as a server that fails in the middle of an answer: reset in the
+    // same moment as the part is written, the reset can reach Qt before it
+    // reads the part.
+    void resetOriginOnData(HTTPSocketTVX& socket)
+    {
+        QObject::connect(&socket, &HTTPSocketTVX::ReceiveProgress, &origin,
+                         [this] { origin.resetConnections(); });
     }
 
     LoopbackHttpServer origin;
@@ -544,11 +559,13 @@ struct CutShortCase
     const char* what;
     QByteArray raw;
     Ending ending;
+    // The server resets the connection once the client has the part sent.
+    bool resetOnData = false;
 };
 
 const CutShortCase kCutShort[] = {
     {"closed before the stated length", kStatedLength, Ending::Close},
-    {"reset before the stated length", kStatedLength, Ending::Reset},
+    {"reset before the stated length", kStatedLength, Ending::KeepOpen, true},
     {"an error page closed before its length",
      "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nfirst part", Ending::Close},
 };
@@ -560,15 +577,17 @@ TEST_F(HTTPSocketTest, ABodyCutShortIsALostConnectionNotAPage)
     using foundation::ErrorCodeHandler::LostConnection;
     for (const CutShortCase& c : kCutShort) {
         SCOPED_TRACE(c.what);
-        expectErrorNotPage(rawAnswer(c.raw, c.ending), "/cut", LostConnection,
-                           [&](HTTPSocketTVX& socket, SocketEvents& events) {
-                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+        expectErrorNotPage(
+            rawAnswer(c.raw, c.ending), "/cut", LostConnection,
+            [&](HTTPSocketTVX& socket, SocketEvents& events) {
+                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
 
-                               events.clear();
-                               EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
-                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-                               EXPECT_EQ(events.error, LostConnection);
-                           });
+                events.clear();
+                EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                EXPECT_EQ(events.error, LostConnection);
+            },
+            c.resetOnData);
     }
 
     // Whole bodies, however they end, are pages.
@@ -612,6 +631,8 @@ TEST_F(HTTPSocketTest, ADownloadCutShortLeavesTheOldFileAndRaisesAnError)
         origin.setResponder([&c](const LoopbackHttpServer::Request&) { return rawAnswer(c.raw, c.ending); });
         HTTPSocketTVX socket;
         SocketEvents events(socket);
+        if (c.resetOnData)
+            resetOriginOnData(socket);
         socket.Get(origin.url("/cut"), krax::platform::FolderItem(target));
         ASSERT_TRUE(pumpUntil([&events] { return events.ended(); }));
         EXPECT_TRUE(events.log.filter("DownloadComplete").isEmpty()) << events.log.join(", ").toStdString();

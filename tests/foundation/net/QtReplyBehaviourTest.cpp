@@ -140,11 +140,12 @@ TEST_F(QtReplyBehaviourTest, WhatOnlyQtSeesReadsAsTheSocketPromises)
     const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     const QByteArray toItself = "HTTP/1.1 302 Found\r\nLocation: " + server.url("/again").toUtf8() +
                                 "\r\nContent-Length: 5\r\n\r\nmoved";
-    // A server that closes the connection once the client has the first
-    // part of the body: closed in the same moment as it is written, the
-    // close can reach Qt before it reads what came, and Qt then at times
-    // takes the body for whole.
+    // A server that closes or resets the connection once the client has the
+    // first part of the body: ended in the same moment as it is written, the
+    // close or reset can reach Qt before it reads what came, and Qt then at
+    // times takes the body for whole.
     const auto closeOnData = [this] { server.closeConnections(); };
+    const auto resetOnData = [this] { server.resetConnections(); };
     const struct
     {
         const char* what;
@@ -157,8 +158,9 @@ TEST_F(QtReplyBehaviourTest, WhatOnlyQtSeesReadsAsTheSocketPromises)
          LostConnection,
          closeOnData},
         {"a chunked body reset before its last chunk",
-         {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n", Ending::Reset},
-         LostConnection},
+         {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n", Ending::KeepOpen},
+         LostConnection,
+         resetOnData},
         {"a chunked body with its last chunk",
          {200, {}, {}, false, chunkedHead + "a\r\nfirst part\r\n0\r\n\r\n", Ending::Close},
          std::nullopt},
