@@ -334,8 +334,6 @@ TEST_F(TarvioUpdatesTest, ACompressedAnswerThatWouldInflateToAGibibyteIsStoredAs
     startUp();
     krax::preferences::wndPreferences& preferences = openPreferences();
     krax::update::TarvioUpdates& checker = *service.xUpdateChecker();
-    // Room enough for a loaded machine, and no longer than a test may wait.
-    checker.SetRequestDeadline(10000);
     answerWith(krax::test::compressedAnswer(
         200, Coding::Gzip, krax::test::CompressedBody::ofZeros(Coding::Gzip, qint64(1) << 30)));
     check(false);
@@ -360,13 +358,13 @@ TEST_F(TarvioUpdatesTest, ACheckThatOutlastsItsDeadlineEndsAsTimedOutAndCheckNow
     checker.SetRequestDeadline(1500);
     service.ShowCheckForUpdates(false);
     EXPECT_FALSE(panel(preferences).btnUpdateCheck()->isEnabled());
-    ASSERT_TRUE(
-        krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }));
     EXPECT_EQ(checker.LastErrorCode(), krax::foundation::ErrorCodeHandler::TimedOut);
     EXPECT_EQ(stored("SoftwareUpdateLastMsg"), "Error: Unknown Socket Error");
     expectAtRest(panel(preferences), "Error: Unknown Socket Error");
 
     // The user's next check goes out and gets its answer.
+    restoreRequestLimits(checker);
     answerWith(feed("0.0.0"));
     panel(preferences).btnUpdateCheck()->click();
     ASSERT_TRUE(krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }));

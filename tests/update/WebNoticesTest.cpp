@@ -250,18 +250,21 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsBreaksOffOrIsTooLargeIsGivenUp
     krax::update::TarvioWebNotices& checker = *service.xWebNoticeChecker();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        // Short only where the deadline is what ends the request: a loaded
-        // machine may take longer than that to pass the bound.
-        checker.SetRequestDeadline(row.codes.contains(TimedOut) ? 1000 : 10000);
+        // Short only where the deadline is what ends the request: elsewhere
+        // the program's own, so that a loaded machine, which may take long to
+        // pass the bound, does not end the request as timed out.
+        restoreRequestLimits(checker);
+        if (row.codes.contains(TimedOut))
+            checker.SetRequestDeadline(1000);
         checker.SetTransferTimeout(row.transferTimeout);
         server.setResponder([&row](const LoopbackHttpServer::Request&) { return row.response; });
         service.CheckForWebNotices();
         ASSERT_TRUE(checker.IsConnected());
-        ASSERT_TRUE(
-            krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }));
         EXPECT_TRUE(row.codes.contains(checker.LastErrorCode())) << checker.LastErrorCode();
         EXPECT_TRUE(notices().isEmpty());
 
+        restoreRequestLimits(checker);
         server.setResponder([](const LoopbackHttpServer::Request&) {
             LoopbackHttpServer::Response response;
             response.body = notice("8");
