@@ -1,5 +1,7 @@
 #include "platform/PanelFileDialog.h"
 
+#include "PumpUntil.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using krax::platform::PanelFileDialog;
+using krax::test::pumpUntil;
 
 namespace {
 
@@ -61,7 +63,7 @@ protected:
     {
         dialog.setDirectory(folder);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return indexOf(dialog, QStringLiteral("KRAX.app")).isValid(); }))
+        ASSERT_TRUE(pumpUntil([&] { return indexOf(dialog, QStringLiteral("KRAX.app")).isValid(); }))
             << "the file list never showed the package";
     }
 
@@ -94,7 +96,7 @@ protected:
 
     static bool settle(PanelFileDialog& dialog, const QString& expectedFolder)
     {
-        return QTest::qWaitFor(
+        return pumpUntil(
             [&] { return QDir::cleanPath(dialog.directory().absolutePath()) == expectedFolder; });
     }
 
@@ -189,7 +191,7 @@ TEST_F(PanelFileDialogTest, DoubleClickingAPackageChoosesItWhenItMayBeChosen)
         showInFolder(dialog);
         activate(dialog, QStringLiteral("KRAX.app"));
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.result() == QDialog::Accepted; })) << testCase.label;
+        EXPECT_TRUE(pumpUntil([&] { return dialog.result() == QDialog::Accepted; })) << testCase.label;
         EXPECT_EQ(strings(dialog.chosenPaths()), strings({package})) << testCase.label;
         EXPECT_EQ(QDir::cleanPath(dialog.directory().absolutePath()), folder)
             << testCase.label << ": the package was not left";
@@ -201,12 +203,14 @@ TEST_F(PanelFileDialogTest, APackageThatMayNotBeChosenIsSelectedButNeverEntered)
     PanelFileDialog dialog(QFileDialog::AcceptOpen, rules(true, false, {QStringLiteral("plist")}));
     showInFolder(dialog);
     activate(dialog, QStringLiteral("KRAX.app"));
-    QTest::qWait(50);
+    // The panel leaves the package and selects it in the step that would
+    // choose it if it could: once it is selected, the choice has been made.
+    ASSERT_TRUE(pumpUntil([&] { return strings(dialog.selectedFiles()) == strings({package}); }))
+        << "the package was never selected";
 
-    EXPECT_TRUE(settle(dialog, folder));
+    EXPECT_EQ(QDir::cleanPath(dialog.directory().absolutePath()), folder);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.chosenPaths().isEmpty());
-    EXPECT_EQ(strings(dialog.selectedFiles()), strings({package}));
 
     dialog.accept(); // the confirm button refuses it as well
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -243,7 +247,7 @@ TEST_F(PanelFileDialogTest, ConfirmingAFolderChoosesItOnlyWhenFoldersMayBeChosen
         dialog.setConfirmLabel(QStringLiteral("Choose"));
         showInFolder(dialog);
         type(dialog, QStringLiteral("plain"));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(pumpUntil([&] {
             const auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             return box->button(QDialogButtonBox::Open)->text() == QLatin1String("Choose");
         })) << "the confirm button does not say what it does";

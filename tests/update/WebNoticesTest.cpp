@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QPointer>
-#include <QTest>
 
 using krax::foundation::CorePreferences::SetPrefsValue;
 using krax::test::LoopbackHttpServer;
@@ -305,16 +304,18 @@ TEST_F(WebNoticesTest, TheSixHourTimerAsksOnlyWhileNoticesAreWantedAndNoRequestR
     ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
 
     // A tick while the previous request is still open sends no second one.
+    // One sent would take the first one's place as the request under way,
+    // which ends only once the server has read it and answered: so once the
+    // request under way has ended, the server has every request sent.
     LoopbackHttpServer::Response held;
     held.held = true;
     server.setResponder([held](const LoopbackHttpServer::Request&) { return held; });
     timer.Action();
     timer.Action();
-    ASSERT_TRUE(krax::test::pumpUntil([this] { return server.requests().size() == 2; }));
-    QTest::qWait(50);
-    EXPECT_EQ(server.requests().size(), 2);
+    ASSERT_TRUE(krax::test::pumpUntil([this] { return server.requests().size() >= 2; }));
     server.releaseHeld();
     ASSERT_TRUE(krax::test::pumpUntil([this] { return !service.xWebNoticeChecker()->IsConnected(); }));
+    EXPECT_EQ(server.requests().size(), 2);
 
     // Unticking the notice window's box turns the checks off at once.
     SetPrefsValue("WebNoticesCheckEnabled", false, false);
