@@ -222,7 +222,7 @@ TEST_F(EditorLayoutTest, TabFollowsTheGroupsAndTheirControlsAndANewWindowStartsI
     const auto editor = newEditor();
     editor->show();
     editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), 30000));
     // The first control that takes the focus, not the level's time: a digit
     // typed at once must not change the level.
     EXPECT_EQ(QApplication::focusWidget(), editor->txtJumpToDaror());

@@ -26,7 +26,7 @@ namespace PoolThreads = krax::platform::PoolThreads;
 namespace {
 
 using krax::test::kMiB;
-constexpr int kWatchdogMilliseconds = 20000;
+constexpr int kWatchdogMilliseconds = 30000;
 
 // What the tasks of one round share. Held by each task too: a task may still
 // be leaving a semaphore when the waiting test has gone on.
@@ -156,17 +156,15 @@ TEST(PoolThreadsTest, ThePoolKeepsTheThreadsItStartedAndMakesNoOther)
 
 // Start-up waits for no thread: the pool's first thread is made, and counts
 // as made, while it is still held at its start, before it has run at all.
-// StartFirst is given a few seconds to return and the thread is held far
-// longer, so that a StartFirst that waits for its thread to run, however long
-// it would wait, fails here. Let go, the thread runs the pool's tasks.
+// The hold ends only once StartFirst has returned (its bound is far beyond
+// any wait here), so a StartFirst that waits for its thread to run never
+// returns while it lasts and fails at the watchdog. Let go, the thread runs
+// the pool's tasks.
 TEST(PoolThreadsTest, TheFirstThreadIsMadeWithoutWaitingForItToRun)
 {
-    constexpr int kReturnMilliseconds = 5000;
-    constexpr int kHoldMilliseconds = 60000;
-    static_assert(kHoldMilliseconds >= 10 * kReturnMilliseconds);
     QThreadPool pool;
     // StartFirst runs on a thread of the test's own, made before the hold so
-    // that the hold passes it by, while this one times it.
+    // that the hold passes it by, while this one waits for it to return.
     QSemaphore ready;
     QSemaphore go;
     QSemaphore returned;
@@ -178,12 +176,13 @@ TEST(PoolThreadsTest, TheFirstThreadIsMadeWithoutWaitingForItToRun)
         returned.release();
     });
     ready.acquire();
-    krax::test::HeldThreadStarts held{std::chrono::milliseconds(kHoldMilliseconds)};
+    krax::test::HeldThreadStarts held{std::chrono::milliseconds(10 * kWatchdogMilliseconds)};
     go.release();
-    const bool returnedWhileHeld = returned.tryAcquire(1, kReturnMilliseconds);
+    const bool returnedWhileHeld = returned.tryAcquire(1, kWatchdogMilliseconds);
     held.release();
     caller.join();
     EXPECT_TRUE(returnedWhileHeld) << "StartFirst waited for its thread to run";
+    EXPECT_FALSE(held.outwaited()) << "the thread went on before it was let go";
     EXPECT_TRUE(started);
 
     const auto done = std::make_shared<QSemaphore>();

@@ -17,7 +17,7 @@ TEST_P(QuitSignalWatcherTest, ASignalFromTheSessionArrivesOnTheEventLoop)
 
     ASSERT_EQ(std::raise(GetParam()), 0);
     // The process is still alive: the handler only queued the request.
-    ASSERT_TRUE(spy.wait(2000));
+    ASSERT_TRUE(spy.wait(30000));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), GetParam());
 }

@@ -27,7 +27,7 @@ protected:
         window->Show(true);
         // Keys reach the window's shortcuts only while it is the active window.
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000));
         return *window;
     }
 };

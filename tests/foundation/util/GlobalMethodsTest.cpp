@@ -13,8 +13,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 using namespace krax::foundation;
@@ -168,23 +170,37 @@ TEST_F(ForceQuitDeathTest, BeforeTheEventLoopRunsTheProcessEndsAtOnce)
         ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("still running")));
 }
 
+namespace {
+
+// Runs the event loop, calls `quit` from within it and answers exec()'s
+// status. A loop that goes on running after `quit` ends the process with 3.
+// That guard is started by the same call, after `quit`: started beside it,
+// the two could fall due in one pass of the loop when the child stalls
+// before exec(), and the guard would end a loop that was about to stop.
+int execAndQuitFromTheLoop(const std::function<void()>& quit)
+{
+    QTimer::singleShot(0, [quit] {
+        quit();
+        QTimer::singleShot(std::chrono::seconds(30), [] { std::_Exit(3); });
+    });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
 TEST_F(ForceQuitDeathTest, WhileTheEventLoopRunsItStopsTheLoop)
 {
     // The loop must end with status 0 and give control back to the code after exec().
     EXPECT_EXIT(
         {
-            QTimer::singleShot(0, [] { GlobalMethods::ForceQuit(); });
-            QTimer::singleShot(5000, [] { std::_Exit(3); }); // the loop went on running
-            const int status = QCoreApplication::exec();
+            const int status = execAndQuitFromTheLoop([] { GlobalMethods::ForceQuit(); });
             std::_Exit(status == 0 ? 42 : 1);
         },
         ::testing::ExitedWithCode(42), "");
     // Given a status, the loop ends with it.
     EXPECT_EXIT(
         {
-            QTimer::singleShot(0, [] { GlobalMethods::ForceQuit(7); });
-            QTimer::singleShot(5000, [] { std::_Exit(3); });
-            const int status = QCoreApplication::exec();
+            const int status = execAndQuitFromTheLoop([] { GlobalMethods::ForceQuit(7); });
             std::_Exit(status == 7 ? 42 : 1);
         },
         ::testing::ExitedWithCode(42), "");
