@@ -152,7 +152,7 @@ e2e_watch_launch_for_a_minute()
     for ((tries = 0; ; tries++)); do
         windows=0
         box=""
-        for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
+        for id in $(e2e_program_windows); do
             name=$(xdotool getwindowname "$id" 2>/dev/null)
             case $name in
                 "Set "[0-9][0-9][0-9].plist" (Daror 1 of 14)") windows=$((windows + 1)) ;;
@@ -193,57 +193,90 @@ e2e_wait_until()
     e2e_fail "$message"
 }
 
-# Waits up to $2 seconds (default 10) for a visible window whose title matches $1.
+# Runs the command given after $2 until it prints something, and prints
+# that: a window shown, say. Fails where the program ends first, or after $2
+# seconds, a limit against a hang alone; $1 names what is waited for.
+e2e_wait_for_output()
+{
+    local what=$1 timeout=$2 waited output
+    shift 2
+    for ((waited = 0; waited < timeout * 10; waited++)); do
+        output=$("$@")
+        if [ -n "$output" ]; then
+            echo "$output"
+            return 0
+        fi
+        e2e_app_running || e2e_fail "the program ended while waiting for a $what"
+        sleep 0.1
+    done
+    e2e_fail "no $what after ${timeout}s"
+}
+
+# Prints the visible windows of the program, one a line.
+e2e_program_windows() { xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null; }
+
+# Prints the first visible window whose title matches $1, if one is shown.
+e2e_window_titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+# Waits up to $2 seconds (default 120) for a visible window whose title
+# matches $1, and prints it.
 e2e_wait_for_window()
 {
-    local pattern=$1 timeout=${2:-10} waited=0
-    while [ "$waited" -lt $((timeout * 10)) ]; do
-        local id
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        e2e_app_running || e2e_fail "the program ended while waiting for a window '$pattern'"
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    e2e_fail "no window '$pattern' after ${timeout}s"
+    e2e_wait_for_output "window '$1'" "${2:-120}" e2e_window_titled "$1"
 }
 
-# Waits up to $1 seconds (default 10) for any visible window of the program
-# (message boxes have no title to search by).
+# Waits up to $1 seconds (default 120) for any visible window of the
+# program, and prints it.
 e2e_wait_for_program_window()
 {
-    local timeout=${1:-10} waited=0
-    while [ "$waited" -lt $((timeout * 10)) ]; do
-        local id
-        id=$(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        e2e_app_running || e2e_fail "the program ended while waiting for a window"
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    e2e_fail "no window of the program after ${timeout}s"
+    e2e_wait_for_output "window of the program" "${1:-120}" eval 'e2e_program_windows | head -n 1'
 }
 
-# Waits up to $2 seconds (default 10) until the program shows at least $1
+# Waits up to $1 seconds (default 120) for a window of the program titled
+# with its name alone that is no pop-up (e2e_program_named_window), and
+# prints it.
+e2e_wait_for_program_named_window()
+{
+    e2e_wait_for_output "window titled with the program's name" "${1:-120}" e2e_program_named_window
+}
+
+# Whether the window $1 is no longer shown by the program.
+e2e_window_gone() { ! e2e_program_windows | grep -qx "$1"; }
+
+# Waits up to $2 seconds (default 120) until the program shows at least $1
 # windows (a menu that opens is a window of its own).
 e2e_wait_for_window_count()
 {
-    local wanted=$1 timeout=${2:-10} waited=0
+    local wanted=$1 timeout=${2:-120} waited=0
     while [ "$waited" -lt $((timeout * 10)) ]; do
-        local count
-        count=$(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null | wc -l)
-        [ "$count" -ge "$wanted" ] && return 0
+        [ "$(e2e_program_windows | wc -l)" -ge "$wanted" ] && return 0
         e2e_app_running || e2e_fail "the program ended while waiting for $wanted windows"
         sleep 0.1
         waited=$((waited + 1))
     done
     e2e_fail "fewer than $wanted windows of the program after ${timeout}s"
+}
+
+# Gives the window $1 the input focus until it holds it, seen twice a tenth
+# of a second apart, so that keys sent next go to it; fails after $2 seconds
+# (default 120), a limit against a hang alone. A window the program shows
+# takes the focus only as the program handles its mapping, later on a loaded
+# machine than a scenario sees it mapped: where one comes up meanwhile, $1 is
+# given the focus again.
+e2e_focus_and_hold()
+{
+    local window=$1 timeout=${2:-120} held=0 tries
+    for ((tries = 0; tries < timeout * 10; tries++)); do
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        sleep 0.1
+        if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; then
+            held=$((held + 1))
+            [ "$held" -ge 2 ] && return 0
+        else
+            held=0
+        fi
+    done
+    e2e_fail "the window $window never held the focus within ${timeout}s"
 }
 
 # Sends keys to a window, e.g. e2e_keys "$id" Return. There is no window
@@ -265,11 +298,11 @@ e2e_type()
     xdotool type --delay 20 "$2"
 }
 
-# Checks that the program ends by itself within $2 seconds (default 10) with
-# exit status $1.
+# Checks that the program ends by itself with exit status $1, waiting up to
+# $2 seconds (default 120) for it, a limit against a hang alone.
 e2e_expect_exit()
 {
-    local expected=$1 timeout=${2:-10} waited=0 status
+    local expected=$1 timeout=${2:-120} waited=0 status
     while kill -0 "$E2E_PID" 2>/dev/null; do
         [ "$waited" -ge $((timeout * 10)) ] && e2e_fail "the program did not end within ${timeout}s"
         sleep 0.1
@@ -286,10 +319,10 @@ e2e_expect_exit()
 e2e_locate_game()
 {
     local locate panel
-    locate=$(e2e_wait_for_window 'Locate KRAX' 20)
+    locate=$(e2e_wait_for_window 'Locate KRAX')
     [ -n "${1:-}" ] && e2e_screenshot "$1"
     e2e_keys "$locate" Return
-    panel=$(e2e_wait_for_window 'Please locate KRAX.app' 10)
+    panel=$(e2e_wait_for_window 'Please locate KRAX.app')
     e2e_type "$panel" "$E2E_GAME"
     e2e_keys "$panel" Return
 }
@@ -346,14 +379,66 @@ e2e_no_update_check_at_startup()
     sed -i 's|^</dict>$|\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n</dict>|' "$(e2e_preferences_file)"
 }
 
-# Prints the program's notice window, if it is shown: its window whose title
-# is the program's name alone (a search by name does not find it).
-e2e_notice_window()
+# Prints the program's visible windows titled with its name alone, one a
+# line: those with no title of their own, which a search by name does not
+# find. They are its message boxes, questions and notice window, but also
+# its menus, completion lists and tooltips while these are open.
+e2e_program_named_windows()
 {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --classname '.+' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "KRAX Daror Editor" ] && echo "$id" && return
+    for id in $(e2e_program_windows); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "KRAX Daror Editor" ] && echo "$id"
     done
+}
+
+# Prints the program's notice window, if it is shown, where no menu or
+# other pop-up of the program is open: the first of e2e_program_named_windows.
+e2e_notice_window() { e2e_program_named_windows | head -n 1; }
+
+# Prints the first of e2e_program_named_windows that is no pop-up, if one is
+# shown: a message box, a question or the notice window. A menu, a
+# completion list or a tooltip bears the same name; it may still be open as
+# the window it led to comes up, or come up by itself where the pointer
+# rests. The program places such a pop-up itself, past any window manager
+# (override-redirect), which xdotool does not tell: the X library it uses
+# is asked.
+e2e_program_named_window()
+{
+    local named
+    named=$(e2e_program_named_windows)
+    [ -n "$named" ] || return 0
+    python3 - $named <<'PY'
+import ctypes
+import sys
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+
+
+class Attributes(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_int) for name in ("x", "y", "width", "height", "border_width", "depth")] + [
+        ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class_", ctypes.c_int),
+        ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+        ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+        ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+        ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+        ("screen", ctypes.c_void_p)]
+
+
+# A window gone meanwhile is no error: it is passed over.
+on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+x11.XSetErrorHandler(on_error)
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("e2e: no X display")
+for window in sys.argv[1:]:
+    attributes = Attributes()
+    if x11.XGetWindowAttributes(display, int(window), ctypes.byref(attributes)) and not attributes.override_redirect:
+        print(window)
+        break
+PY
 }
 
 # Prints the Boolean stored under the key $1 in the preferences file: true,
@@ -366,10 +451,13 @@ e2e_preference()
     tr -d ' \t\n' <"$file" | grep -o "<key>$1</key><[a-z]*/>" | sed 's/.*<\([a-z]*\)\/>$/\1/'
 }
 
-# Clicks at ($2, $3) inside the window $1, as the user's mouse would.
+# Clicks at ($2, $3) inside the window $1, as the user's mouse would. The
+# move and the click reach the X server in order, so the click lands where
+# the pointer went; a move waited for (--sync) never comes where the pointer
+# is there already, and xdotool then waits for it for some seconds.
 e2e_click()
 {
-    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+    xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # Saves the whole screen as $E2E_ARTIFACTS/<name>.png.
@@ -380,10 +468,11 @@ e2e_screenshot()
 }
 
 # Asks the program to quit as a session end would (SIGTERM) and checks that it
-# ends within $1 seconds (default 10) with exit status 0.
+# ends with exit status 0, waiting up to $1 seconds (default 120) for it, a
+# limit against a hang alone.
 e2e_quit_app()
 {
-    local timeout=${1:-10} waited=0 status
+    local timeout=${1:-120} waited=0 status
     kill -TERM "$E2E_PID" 2>/dev/null || e2e_fail "the program was not running when asked to quit"
     while kill -0 "$E2E_PID" 2>/dev/null; do
         [ "$waited" -ge $((timeout * 10)) ] && e2e_fail "the program did not quit within ${timeout}s"
@@ -396,12 +485,13 @@ e2e_quit_app()
     e2e_log "the program quit cleanly"
 }
 
-# Waits up to 5 s for the server just started to write its port into the file
-# $1, and points the program at it (KRAX_EDITOR_SERVER_URL).
+# Waits up to 120 s, a limit against a hang alone, for the server just
+# started to write its port into the file $1, and points the program at it
+# (KRAX_EDITOR_SERVER_URL).
 e2e_point_at_server()
 {
     local portfile=$1
-    for _ in $(seq 50); do [ -s "$portfile" ] && break; sleep 0.1; done
+    for _ in $(seq 1200); do [ -s "$portfile" ] && break; sleep 0.1; done
     [ -s "$portfile" ] || e2e_fail "the local server did not start"
     export KRAX_EDITOR_SERVER_URL=http://127.0.0.1:$(cat "$portfile")
 }
@@ -503,17 +593,17 @@ PY
     e2e_point_at_server "$portfile"
 }
 
-# Waits up to 20 s for the program to ask e2e_serve_notice_on_release's
-# server for its notice.
+# Waits up to 120 s, a limit against a hang alone, for the program to ask
+# e2e_serve_notice_on_release's server for its notice.
 e2e_wait_for_notice_request()
 {
     local waited
-    for waited in $(seq 400); do
+    for waited in $(seq 2400); do
         [ -s "$E2E_NOTICE_ARRIVALS" ] && return 0
         e2e_app_running || e2e_fail "the program ended before it asked for its notice"
         sleep 0.05
     done
-    e2e_fail "the program asked for no notice within 20 s"
+    e2e_fail "the program asked for no notice within 120 s"
 }
 
 # Lets e2e_serve_notice_on_release's server answer with the notice.

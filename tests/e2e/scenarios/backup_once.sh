@@ -13,7 +13,7 @@ start_and_locate()
 {
     e2e_start_app
     e2e_locate_game
-    e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
+    e2e_wait_for_window 'Daror Editor [(]Daror 1 of' >/dev/null
     sleep 0.5
     e2e_screenshot "editor-$1"
     e2e_quit_app

@@ -56,20 +56,8 @@ close_editor_and_expect_the_end()
 {
     local pressed
     # The notice's window, shown as the notice arrives, may take the focus
-    # as it comes up, later on a loaded machine than the scenario sees it:
-    # the key goes to the editor only once it holds the focus, seen twice.
-    local held=0
-    for _ in $(seq 100); do
-        xdotool windowfocus --sync "$editor" 2>/dev/null || true
-        sleep 0.1
-        if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$editor" ]; then
-            held=$((held + 1))
-            [ "$held" -ge 2 ] && break
-        else
-            held=0
-        fi
-    done
-    [ "$held" -ge 2 ] || e2e_fail "the editor window never held the focus"
+    # as it comes up, later on a loaded machine than the scenario sees it.
+    e2e_focus_and_hold "$editor"
     pressed=$(e2e_now_us)
     xdotool key --clearmodifiers ctrl+w
     e2e_expect_exit 0 60

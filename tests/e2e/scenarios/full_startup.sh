@@ -4,7 +4,7 @@
 e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game locate
-editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of')
 sleep 0.5
 e2e_screenshot editor
 # File menu, then its last item (Quit).
@@ -15,4 +15,4 @@ e2e_screenshot file-menu
 xdotool key Up
 sleep 0.5
 xdotool key Return
-e2e_expect_exit 0 10
+e2e_expect_exit 0

@@ -15,14 +15,14 @@ e2e_mark_setup_completed
 # reserve; all 200 would need 600 MiB.
 e2e_start_app
 e2e_locate_game
-e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
+e2e_wait_for_window 'Daror Editor [(]Daror 1 of' >/dev/null
 largest=0
 for _ in $(seq 1 100); do
     size=$(awk '/^VmSize:/ {print $2}' "/proc/$E2E_PID/status")
     [ "$size" -gt "$largest" ] && largest=$size
     sleep 0.1
 done
-e2e_quit_app 20
+e2e_quit_app
 limit=$((largest + 200 * 1024))
 e2e_log "start-up maps ${largest} kB; the limit is ${limit} kB"
 
@@ -32,4 +32,4 @@ e2e_locate_game
 e2e_watch_launch_for_a_minute 400 memory
 
 # The message box answered, the program quits as usual.
-e2e_quit_app 30
+e2e_quit_app

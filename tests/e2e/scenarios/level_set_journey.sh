@@ -41,11 +41,25 @@ file_menu_from_bottom()
     xdotool key Return
 }
 
+# Answers the program's message box or question, once it is shown, with the
+# keys $2 on, and waits until it is gone: a key sent before it has come up
+# would reach the window it blocks, which drops it. $1 names a screenshot of
+# the box.
+answer_box()
+{
+    local name=$1 box
+    shift
+    box=$(e2e_wait_for_program_named_window) || exit 1
+    e2e_screenshot "$name"
+    e2e_keys "$box" "$@"
+    e2e_wait_until "the box of the screenshot $name stayed up after it was answered" 120 e2e_window_gone "$box"
+}
+
 # First-run setup has been completed before.
 e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game
-editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of 14[)]' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of 14[)]')
 sleep 0.5
 top=$(content_top "$editor")
 
@@ -54,22 +68,22 @@ click_at "$editor" 72 $((top + 55))
 e2e_keys "$editor" ctrl+a
 e2e_type "$editor" 2
 e2e_keys "$editor" Return
-e2e_wait_for_window 'Daror Editor [(]Daror 2 of 14[)]' 5 >/dev/null
+e2e_wait_for_window 'Daror Editor [(]Daror 2 of 14[)]' >/dev/null
 press_toolbar "$editor" clear
 e2e_screenshot level-2-cleared
 
 # A new level after level 2.
 press_toolbar "$editor" add
-e2e_wait_for_window 'Daror Editor [(]Daror 3 of 15[)]' 5 >/dev/null
+e2e_wait_for_window 'Daror Editor [(]Daror 3 of 15[)]' >/dev/null
 
 # Save As into the home folder.
 e2e_keys "$editor" ctrl+shift+s
-panel=$(e2e_wait_for_window 'Save Daror' 10)
+panel=$(e2e_wait_for_window 'Save Daror')
 sleep 0.3
 e2e_keys "$panel" ctrl+a
 e2e_type "$panel" "$saved"
 e2e_keys "$panel" Return
-e2e_wait_for_window 'My Levels.plist [(]Daror 3 of 15[)]' 10 >/dev/null
+e2e_wait_for_window 'My Levels.plist [(]Daror 3 of 15[)]' >/dev/null
 sleep 0.3
 e2e_screenshot saved
 e2e_quit_app
@@ -98,46 +112,38 @@ e2e_log "the saved file holds the edited levels"
 # Start again with the saved file on the command line.
 e2e_start_app "$saved"
 e2e_locate_game
-mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]' 20)
+mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]')
 sleep 0.5
 e2e_screenshot reopened
 
 # Install Replacement Levels with the saved file: the game gets its exact bytes.
 file_menu_from_bottom "$mine" 3
-panel=$(e2e_wait_for_window 'Choose a Daror Set to Install' 10)
+panel=$(e2e_wait_for_window 'Choose a Daror Set to Install')
 sleep 0.3
 e2e_type "$panel" "$saved"
 e2e_keys "$panel" Return
-sleep 1
-e2e_screenshot installed
-xdotool key Return
+answer_box installed Return
 e2e_wait_until "the game does not hold the installed file's bytes" 30 cmp -s "$levels" "$saved"
 e2e_log "the game holds the installed levels"
 
 # Restore Original Levels: the game's own bytes come back.
-mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]' 5)
+mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]')
 file_menu_from_bottom "$mine" 4
-sleep 1
-e2e_screenshot restored
-xdotool key Return
+answer_box restored Return
 e2e_wait_until "the game's original levels were not restored" 30 cmp -s "$levels" "$original"
 e2e_log "the game holds its original levels again"
 
 # A changed window asked to close, and Cancel chosen: it stays, still changed.
-mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]' 5)
+mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]')
 press_toolbar "$mine" clear
 e2e_keys "$mine" ctrl+w
-sleep 1
-e2e_screenshot save-question
-xdotool key Escape
-sleep 0.5
-mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]' 5)
+answer_box save-question Escape
+mine=$(e2e_wait_for_window 'My Levels.plist [(]Daror 1 of 15[)]')
 e2e_screenshot close-cancelled
 before=$(sha256sum "$saved")
 # Asked again, Don't Save closes it without writing; opened with a file, the
 # program had no other window, so it ends.
 e2e_keys "$mine" ctrl+w
-sleep 1
-xdotool key alt+d
-e2e_expect_exit 0 10
+answer_box dont-save alt+d
+e2e_expect_exit 0
 [ "$(sha256sum "$saved")" = "$before" ] || e2e_fail "Don't Save wrote the file"

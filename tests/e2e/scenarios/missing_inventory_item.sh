@@ -7,8 +7,8 @@ second=$(grep -v '^$' "$resources/ResourceInventory.txt" | sed -n 3p)
 rm -rf "$resources/$first" "$resources/$second"
 e2e_log "removed '$first' and '$second'"
 e2e_start_app
-box=$(e2e_wait_for_program_window 15)
+box=$(e2e_wait_for_program_window)
 e2e_screenshot message
 e2e_app_running || e2e_fail "the program ended without waiting for the message to be read"
 e2e_keys "$box" Return
-e2e_expect_exit 0 10
+e2e_expect_exit 0

@@ -53,14 +53,14 @@ export KRAX_EDITOR_SERVER_URL="http://127.0.0.1:$(cat "$port_file")"
 e2e_mark_setup_completed
 e2e_start_app
 e2e_locate_game
-editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of')
 sleep 0.5
 # Help menu: Help, Release Notes, Report a Bug...
 e2e_keys "$editor" alt+h
 e2e_wait_for_window_count 2
 sleep 0.3
 xdotool key Down Down Return
-report=$(e2e_wait_for_window '^Report a Bug$' 10)
+report=$(e2e_wait_for_window '^Report a Bug$')
 sleep 0.5
 # The name field has the focus; then e-mail, description, summary, Submit Report.
 e2e_keys "$report" Tab

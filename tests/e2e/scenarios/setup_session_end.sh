@@ -6,19 +6,19 @@
 
 e2e_start_app
 e2e_locate_game
-e2e_wait_for_window '^KRAX Daror Editor Setup$' 20 >/dev/null
+e2e_wait_for_window '^KRAX Daror Editor Setup$' >/dev/null
 sleep 0.5
 kill -TERM "$E2E_PID"
-e2e_expect_exit 0 10
+e2e_expect_exit 0
 [ "$(e2e_preference CompletedInitialSetup)" = false ] ||
     e2e_fail "the session ending did not leave CompletedInitialSetup stored as false"
 
 e2e_start_app
 e2e_locate_game
-setup=$(e2e_wait_for_window '^KRAX Daror Editor Setup$' 20)
+setup=$(e2e_wait_for_window '^KRAX Daror Editor Setup$')
 sleep 0.5
 e2e_keys "$setup" Escape
-e2e_wait_for_window '^KRAX Daror Editor$' 10 >/dev/null
+e2e_wait_for_window '^KRAX Daror Editor$' >/dev/null
 sleep 0.3
 kill -TERM "$E2E_PID"
-e2e_expect_exit 0 10
+e2e_expect_exit 0

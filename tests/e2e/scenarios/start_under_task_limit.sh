@@ -16,7 +16,7 @@ e2e_level_set_copies 10
 # Too few for the threads of start-up: the program ends by itself.
 for limit in 1 3; do
     e2e_start_app_as_user_with_task_limit "$user" "$limit" "${E2E_SETS[@]}"
-    e2e_expect_exit 1 20
+    e2e_expect_exit 1
     grep -q 'cannot run: the system refused it a thread it needs' "$E2E_ARTIFACTS/editor.log" ||
         e2e_fail "the program did not say why it ended under a limit of $limit tasks"
 done
@@ -27,8 +27,8 @@ for limit in 6 12; do
     e2e_start_app_as_user_with_task_limit "$user" "$limit" "${E2E_SETS[@]}"
     e2e_locate_game
     for index in $(seq -f '%03g' 1 10); do
-        e2e_wait_for_window "^Set $index[.]plist [(]Daror 1 of 14[)]\$" 30 >/dev/null
+        e2e_wait_for_window "^Set $index[.]plist [(]Daror 1 of 14[)]\$" >/dev/null
     done
     e2e_screenshot "opened-under-$limit-tasks"
-    e2e_quit_app 20
+    e2e_quit_app
 done

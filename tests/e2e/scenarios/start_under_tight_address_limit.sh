@@ -6,7 +6,7 @@
 e2e_mark_setup_completed
 e2e_start_app_with_address_limit $((700 * 1024))
 e2e_locate_game
-e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20 >/dev/null
+e2e_wait_for_window 'Daror Editor [(]Daror 1 of' >/dev/null
 sleep 2
 e2e_screenshot started
-e2e_quit_app 20
+e2e_quit_app

@@ -35,7 +35,7 @@ for kind in fifo zero nested-arrays nested-sets; do
     esac
     e2e_log "preferences file: $kind"
     e2e_start_app
-    e2e_wait_for_window 'Locate KRAX' 20 >/dev/null
+    e2e_wait_for_window 'Locate KRAX' >/dev/null
     e2e_screenshot "started-$kind"
     e2e_quit_app
 done

@@ -27,11 +27,15 @@ e2e_no_update_check_at_startup
 [ "$(e2e_preference CheckUpdatesAtStartup)" = false ] || e2e_fail "the launch check was not switched off"
 e2e_start_app
 e2e_locate_game
-editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of' 20)
+editor=$(e2e_wait_for_window 'Daror Editor [(]Daror 1 of')
 
-# The notice window has no title: it is the one more window of the program.
-e2e_wait_for_window_count 2 20
-sleep 1
+# The notice window bears the program's name alone. Shown, it asks for the
+# focus, which it takes once the program has handled its mapping: later on a
+# loaded machine than it is seen here. Only then is the editor given the
+# focus for the Help menu, which a late notice would otherwise take away.
+notice=$(e2e_wait_for_program_named_window) || exit 1
+notice_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$notice" ]; }
+e2e_wait_until "the notice window did not take the focus" 120 notice_focused
 grep -q '^/webnotices.php?productsku=KRAX%20Daror%20Editor&shortversion=.*&osname=.*&osversion=.*&rnam=$' "$requests" ||
     e2e_fail "no web-notice request as expected: $(cat "$requests")"
 grep -q '^/versions.php' "$requests" && e2e_fail "the update check ran at launch although it is off"
@@ -40,14 +44,15 @@ xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1 &&
 e2e_screenshot web-notice
 
 # Help menu: Help, Release Notes, Report a Bug..., About, Check for Updates.
-e2e_keys "$editor" alt+h
+e2e_focus_and_hold "$editor"
+xdotool key --clearmodifiers alt+h
 e2e_wait_for_window_count 3
 sleep 0.3
 xdotool key Down Down Down Down
 sleep 0.3
 e2e_screenshot help-menu
 xdotool key Return
-update=$(e2e_wait_for_window '^Update Available$' 20)
+update=$(e2e_wait_for_window '^Update Available$')
 grep -q '^/versions.php?fullappname=KRAX%20Daror%20Editor&appversion=.*&sysplatform=.*&sysversion=.*&rnam=$' "$requests" ||
     e2e_fail "no version-feed request as expected: $(cat "$requests")"
 sleep 1
