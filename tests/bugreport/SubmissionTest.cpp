@@ -3,6 +3,7 @@
 #include "PumpUntil.h"
 #include "RecordingUrlOpener.h"
 #include "ReportWindows.h"
+#include "RequestLimits.h"
 #include "ScopedVariable.h"
 #include "TempHomeTest.h"
 #include "bugreport/ThreadSystemReport.h"
@@ -217,7 +218,9 @@ TEST_F(SubmissionTest, NoAnswerEndsOnTheFormWithTheErrorCode)
                                             QString::number(foundation::ErrorCodeHandler::TimedOut)});
     EXPECT_EQ(server.requests().size(), 1);
 
-    // The user may submit again.
+    // The user may submit again, under the program's own limits: the short
+    // one above would end a reply that a loaded machine is slow to hand on.
+    restoreRequestLimits(*form.sktReport());
     server.setResponder([](const LoopbackHttpServer::Request&) { return answer(200, "success"); });
     submit(form);
     EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::ThankYouPage);
@@ -243,9 +246,11 @@ TEST_F(SubmissionTest, AnOversizedOrEndlessReplyEndsOnTheFormWithTheErrorCode)
         server.setResponder([&c](const LoopbackHttpServer::Request&) { return c.response; });
         windows.messages.clear();
         ccBugReporter form;
-        // Short only where the deadline is what ends the request: a loaded
-        // machine may take longer than that to pass the bound.
-        form.sktReport()->SetRequestDeadline(c.code == foundation::ErrorCodeHandler::TimedOut ? 1000 : 10000);
+        // Short only where the deadline is what ends the request: elsewhere
+        // the program's own, so that a loaded machine, which may take long to
+        // pass the bound, does not end the request as timed out.
+        if (c.code == foundation::ErrorCodeHandler::TimedOut)
+            form.sktReport()->SetRequestDeadline(1000);
         fillIn(form);
         submit(form);
         EXPECT_EQ(form.panMain()->currentIndex(), ccBugReporter::FormPage);

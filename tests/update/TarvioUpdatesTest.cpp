@@ -364,7 +364,7 @@ TEST_F(TarvioUpdatesTest, ACheckThatOutlastsItsDeadlineEndsAsTimedOutAndCheckNow
     expectAtRest(panel(preferences), "Error: Unknown Socket Error");
 
     // The user's next check goes out and gets its answer.
-    restoreRequestLimits(checker);
+    krax::test::restoreRequestLimits(checker);
     answerWith(feed("0.0.0"));
     panel(preferences).btnUpdateCheck()->click();
     ASSERT_TRUE(krax::test::pumpUntil([&checker] { return !checker.IsConnected(); }));

@@ -3,6 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "PreferencesTest.h"
 #include "PumpUntil.h"
+#include "RequestLimits.h"
 #include "ScriptedModalSeam.h"
 #include "app/BugReporterServices.h"
 #include "app/CoreApplicationWindows.h"
@@ -11,8 +12,6 @@
 #include "app/StartupTesting.h"
 #include "app/ccMsgBox.h"
 #include "app/wndMsgBox.h"
-#include "foundation/net/HTTPSocketTVX.h"
-#include "foundation/net/MakerServer.h"
 #include "platform/AppIdentity.h"
 #include "platform/NetworkStatus.h"
 #include "platform/UrlOpener.h"
@@ -96,16 +95,6 @@ protected:
     }
 
     static void pointServerAt(const QString& base) { qputenv("KRAX_EDITOR_SERVER_URL", base.toUtf8()); }
-
-    // Gives a checker back the limits the program puts on its requests, for
-    // the requests after a test shortened them to end one by the clock: the
-    // program's deadline outlasts pumpUntil's, so that a loaded machine fails
-    // a wait rather than has a request end as timed out.
-    static void restoreRequestLimits(foundation::HTTPSocketTVX& checker)
-    {
-        foundation::MakerServer::LimitRequests(checker);
-        checker.SetTransferTimeout(foundation::HTTPSocketTVX::kDefaultTransferTimeoutMilliseconds);
-    }
 
     // The desktop answers an address later, from the event loop: this lets
     // its answer come, which with handlerTakesIt false is a message box.

@@ -252,7 +252,7 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsBreaksOffOrIsTooLargeIsGivenUp
         // Short only where the deadline is what ends the request: elsewhere
         // the program's own, so that a loaded machine, which may take long to
         // pass the bound, does not end the request as timed out.
-        restoreRequestLimits(checker);
+        krax::test::restoreRequestLimits(checker);
         if (row.codes.contains(TimedOut))
             checker.SetRequestDeadline(1000);
         checker.SetTransferTimeout(row.transferTimeout);
@@ -263,7 +263,7 @@ TEST_F(WebNoticesTest, AnAnswerThatNeverComesDripsBreaksOffOrIsTooLargeIsGivenUp
         EXPECT_TRUE(row.codes.contains(checker.LastErrorCode())) << checker.LastErrorCode();
         EXPECT_TRUE(notices().isEmpty());
 
-        restoreRequestLimits(checker);
+        krax::test::restoreRequestLimits(checker);
         server.setResponder([](const LoopbackHttpServer::Request&) {
             LoopbackHttpServer::Response response;
             response.body = notice("8");

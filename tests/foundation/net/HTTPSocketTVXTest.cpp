@@ -32,6 +32,12 @@ namespace {
 using foundation::HTTPSocketTVX;
 namespace CorePreferences = foundation::CorePreferences;
 
+// The limit given to a synchronous request, or to the deadline of one, that
+// is not about time: it only keeps a broken build from hanging, and lies far
+// beyond what a loaded machine takes, so that such a request never ends as
+// timed out because the machine was busy.
+constexpr qint32 kHangLimitSeconds = 60;
+
 class HTTPSocketTest : public TempHomeTest
 {
 protected:
@@ -583,7 +589,7 @@ TEST_F(HTTPSocketTest, ABodyCutShortIsALostConnectionNotAPage)
                 EXPECT_EQ(socket.LastErrorCode(), LostConnection);
 
                 events.clear();
-                EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
+                EXPECT_TRUE(socket.Get(origin.url("/cut"), kHangLimitSeconds).isEmpty());
                 EXPECT_EQ(socket.LastErrorCode(), LostConnection);
                 EXPECT_EQ(events.error, LostConnection);
             },
@@ -640,7 +646,7 @@ TEST_F(HTTPSocketTest, ADownloadCutShortLeavesTheOldFileAndRaisesAnError)
         EXPECT_EQ(contentsOf(target), old);
         EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"}) << "no temporary file is left behind";
 
-        EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
+        EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), kHangLimitSeconds));
         EXPECT_EQ(contentsOf(target), old);
         EXPECT_EQ(entriesOf(folder), QStringList{"download.xml"});
     }
@@ -650,7 +656,7 @@ TEST_F(HTTPSocketTest, ADownloadCutShortLeavesTheOldFileAndRaisesAnError)
         return LoopbackHttpServer::Response{200, "the new content", {}, false};
     });
     HTTPSocketTVX socket;
-    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(target), 10));
+    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(target), kHangLimitSeconds));
     EXPECT_EQ(contentsOf(target), "the new content");
     struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
@@ -659,7 +665,7 @@ TEST_F(HTTPSocketTest, ADownloadCutShortLeavesTheOldFileAndRaisesAnError)
 
     // A new file gets the permissions any new file gets.
     const QString fresh = folder + "/fresh.xml";
-    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(fresh), 10));
+    EXPECT_TRUE(socket.Get(origin.url("/whole"), krax::platform::FolderItem(fresh), kHangLimitSeconds));
     QFile reference(folder + "/reference");
     ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
     EXPECT_EQ(QFile::permissions(fresh), reference.permissions());
@@ -685,7 +691,7 @@ TEST_F(HTTPSocketTest, ABodyThatStallsEndsInATimeOutNotAPartialPage)
     }
 
     events.clear();
-    EXPECT_TRUE(socket.Get(origin.url("/stall"), 10).isEmpty());
+    EXPECT_TRUE(socket.Get(origin.url("/stall"), kHangLimitSeconds).isEmpty());
     EXPECT_EQ(socket.LastErrorCode(), TimedOut);
     EXPECT_EQ(events.error, TimedOut);
 
@@ -773,7 +779,7 @@ TEST_F(HTTPSocketTest, TheSynchronousFormsAnswerTheOutcomeAndStillRaiseTheEvents
     HTTPSocketTVX socket;
     SocketEvents events(socket);
 
-    EXPECT_EQ(socket.Get(origin.url("/page"), 10).bytes(), "GET /page ");
+    EXPECT_EQ(socket.Get(origin.url("/page"), kHangLimitSeconds).bytes(), "GET /page ");
     EXPECT_EQ(events.log.first(), "Connected");
     EXPECT_EQ(events.log.last(), "PageReceived 200");
     EXPECT_FALSE(socket.IsConnected());
@@ -783,22 +789,23 @@ TEST_F(HTTPSocketTest, TheSynchronousFormsAnswerTheOutcomeAndStillRaiseTheEvents
     EXPECT_EQ(events.log.last(), "PageReceived 404");
 
     socket.SetPostContent("x=1", "application/x-www-form-urlencoded");
-    EXPECT_EQ(socket.Post(origin.url("/post"), 10).bytes(), "POST /post x=1");
+    EXPECT_EQ(socket.Post(origin.url("/post"), kHangLimitSeconds).bytes(), "POST /post x=1");
 
     const QString target = homePath() + "/sync.txt";
-    EXPECT_TRUE(socket.Get(origin.url("/file"), krax::platform::FolderItem(target), 10));
+    EXPECT_TRUE(socket.Get(origin.url("/file"), krax::platform::FolderItem(target), kHangLimitSeconds));
     EXPECT_EQ(contentsOf(target), "GET /file ");
-    EXPECT_TRUE(socket.Post(origin.url("/file"), krax::platform::FolderItem(target), 10));
+    EXPECT_TRUE(socket.Post(origin.url("/file"), krax::platform::FolderItem(target), kHangLimitSeconds));
     EXPECT_EQ(contentsOf(target), "POST /file x=1");
 
     // No answer at all: empty text, false, and the error's code.
     events.clear();
-    EXPECT_TRUE(socket.Get("http://nowhere.invalid/", 10).isEmpty());
+    EXPECT_TRUE(socket.Get("http://nowhere.invalid/", kHangLimitSeconds).isEmpty());
     EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::NameResolutionError);
     EXPECT_EQ(events.log, QStringList{"Error 103"});
-    EXPECT_FALSE(socket.Get("http://nowhere.invalid/", krax::platform::FolderItem(target), 10));
     EXPECT_FALSE(
-        socket.Get(origin.url("/file"), krax::platform::FolderItem(homePath() + "/no/such/file"), 10));
+        socket.Get("http://nowhere.invalid/", krax::platform::FolderItem(target), kHangLimitSeconds));
+    EXPECT_FALSE(socket.Get(origin.url("/file"), krax::platform::FolderItem(homePath() + "/no/such/file"),
+                            kHangLimitSeconds));
     EXPECT_EQ(contentsOf(target), "POST /file x=1") << "a failed request leaves the file alone";
 }
 
@@ -812,11 +819,13 @@ TEST_F(HTTPSocketTest, ASynchronousRequestThatRunsOutOfTimeIsAbandoned)
     EXPECT_TRUE(socket.Get(origin.url("/slow"), 1).isEmpty());
     EXPECT_EQ(socket.LastErrorCode(), foundation::ErrorCodeHandler::TimedOut);
     EXPECT_FALSE(socket.IsConnected());
-    EXPECT_EQ(events.log, QStringList{"Connected"});
+    // Nothing past the request's start was raised. Whether it had gone out
+    // when the second ran out is the machine's affair, not the socket's.
+    EXPECT_THAT(events.log, testing::AnyOf(testing::IsEmpty(), testing::ElementsAre("Connected")));
 
     // The late answer of the abandoned request raises nothing; the next request is served.
     origin.releaseHeld();
-    EXPECT_EQ(socket.Get(origin.url("/next"), 10).bytes(), "late /next");
+    EXPECT_EQ(socket.Get(origin.url("/next"), kHangLimitSeconds).bytes(), "late /next");
     EXPECT_EQ(events.log.filter("PageReceived").size(), 1);
 }
 
@@ -826,7 +835,8 @@ TEST_F(HTTPSocketTest, AfterCloseTVXTheSynchronousFormsStillAnswerButRaiseNothin
     HTTPSocketTVX socket;
     SocketEvents events(socket);
     socket.CloseTVX();
-    EXPECT_EQ(socket.Get(origin.url("/after"), 10).bytes(), "via proxy " + origin.url("/after").toUtf8())
+    EXPECT_EQ(socket.Get(origin.url("/after"), kHangLimitSeconds).bytes(),
+              "via proxy " + origin.url("/after").toUtf8())
         << "sent through the proxy";
     EXPECT_TRUE(events.log.isEmpty()) << events.log.join(", ").toStdString();
 }
@@ -836,7 +846,7 @@ TEST_F(HTTPSocketTest, ASocketDeletedByAHandlerEndsItsSynchronousRequest)
     auto* socket = new HTTPSocketTVX;
     QObject::connect(socket, &HTTPSocketTVX::HeadersReceived, socket, [socket] { delete socket; });
     const QPointer<HTTPSocketTVX> watch(socket);
-    EXPECT_TRUE(socket->Get(origin.url("/page"), 10).isEmpty());
+    EXPECT_TRUE(socket->Get(origin.url("/page"), kHangLimitSeconds).isEmpty());
     EXPECT_TRUE(watch.isNull());
 }
 
@@ -882,7 +892,7 @@ TEST_F(HTTPSocketTest, AnAnswerPastTheBodyBoundEndsTheMomentItPassesIt)
     }
 
     // The synchronous form answers no page.
-    EXPECT_TRUE(socket.Get(origin.url("/large"), 10).isEmpty());
+    EXPECT_TRUE(socket.Get(origin.url("/large"), kHangLimitSeconds).isEmpty());
     EXPECT_EQ(socket.LastErrorCode(), AnswerTooLargeError);
 
     // A body of exactly the bound is a page; a byte more is not.
@@ -906,7 +916,7 @@ TEST_F(HTTPSocketTest, AnAnswerPastTheBodyBoundEndsTheMomentItPassesIt)
     origin.setResponder([](const LoopbackHttpServer::Request&) {
         return streamedAnswer("Connection: close\r\n", qint64(600) * 1000 * 1000);
     });
-    EXPECT_FALSE(socket.Get(origin.url("/large"), krax::platform::FolderItem(target), 10));
+    EXPECT_FALSE(socket.Get(origin.url("/large"), krax::platform::FolderItem(target), kHangLimitSeconds));
     EXPECT_EQ(socket.LastErrorCode(), AnswerTooLargeError);
     EXPECT_TRUE(entriesOf(folder).isEmpty());
 }
@@ -935,9 +945,9 @@ TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
         EXPECT_FALSE(socket.IsConnected());
     }
 
-    // Each request has a deadline of its own: the next one is served (given
-    // room enough for a loaded machine).
-    socket.SetRequestDeadline(10000);
+    // Each request has a deadline of its own: the next one is served (under
+    // one that only guards against a hang).
+    socket.SetRequestDeadline(kHangLimitSeconds * 1000);
     origin.setResponder([](const LoopbackHttpServer::Request&) {
         return LoopbackHttpServer::Response{200, "on time", {}, false};
     });
@@ -951,7 +961,8 @@ TEST_F(HTTPSocketTest, ARequestEndsAtItsDeadlineHoweverSteadilyBytesArrive)
     ASSERT_TRUE(QDir().mkpath(folder));
     origin.setResponder(
         [](const LoopbackHttpServer::Request&) { return drippingAnswer(std::chrono::milliseconds(100)); });
-    EXPECT_FALSE(socket.Get(origin.url("/slow"), krax::platform::FolderItem(folder + "/download.xml"), 10));
+    EXPECT_FALSE(socket.Get(origin.url("/slow"), krax::platform::FolderItem(folder + "/download.xml"),
+                            kHangLimitSeconds));
     EXPECT_EQ(socket.LastErrorCode(), TimedOut);
     EXPECT_TRUE(entriesOf(folder).isEmpty());
 }
@@ -1012,9 +1023,6 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatWouldInflateFarPastItsSizeIsAnErrorN
                 HTTPSocketTVX socket;
                 SocketEvents events(socket);
                 socket.SetMaximumBodySize(bound);
-                // A reply left open ends here rather than at the transfer
-                // time-out, with room enough for a loaded machine.
-                socket.SetRequestDeadline(20000);
                 ASSERT_TRUE(fetch(socket, events, origin.url("/bomb")));
                 EXPECT_TRUE(events.log.filter("PageReceived").isEmpty())
                     << events.log.join(", ").toStdString();
@@ -1042,12 +1050,12 @@ TEST_F(HTTPSocketTest, ACompressedAnswerThatWouldInflateFarPastItsSizeIsAnErrorN
         return compressedAnswer(200, Coding::Gzip, CompressedBody::ofZeros(Coding::Gzip, kGibibyte));
     });
     HTTPSocketTVX socket;
-    socket.SetRequestDeadline(20000);
-    EXPECT_TRUE(socket.Get(origin.url("/bomb"), 30).isEmpty());
+    EXPECT_TRUE(socket.Get(origin.url("/bomb"), kHangLimitSeconds).isEmpty());
     EXPECT_EQ(socket.LastErrorCode(), UnknownContentError);
     const QString folder = homePath() + "/downloads";
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_FALSE(socket.Get(origin.url("/bomb"), krax::platform::FolderItem(folder + "/feed.xml"), 30));
+    EXPECT_FALSE(
+        socket.Get(origin.url("/bomb"), krax::platform::FolderItem(folder + "/feed.xml"), kHangLimitSeconds));
     EXPECT_EQ(socket.LastErrorCode(), UnknownContentError);
     EXPECT_TRUE(entriesOf(folder).isEmpty());
 }
@@ -1092,9 +1100,9 @@ TEST_F(HTTPSocketTest, ACompressedPageArrivesInflatedAndWhole)
         return compressedAnswer(200, Coding::Gzip, CompressedBody::of(Coding::Gzip, text));
     });
     HTTPSocketTVX socket;
-    EXPECT_EQ(socket.Get(origin.url("/page"), 10).bytes(), text);
+    EXPECT_EQ(socket.Get(origin.url("/page"), kHangLimitSeconds).bytes(), text);
     const QString target = homePath() + "/page.xml";
-    EXPECT_TRUE(socket.Get(origin.url("/page"), krax::platform::FolderItem(target), 10));
+    EXPECT_TRUE(socket.Get(origin.url("/page"), krax::platform::FolderItem(target), kHangLimitSeconds));
     EXPECT_EQ(contentsOf(target), text);
 
     // Under a bound, the inflated body counts: the bound itself is a page, a byte more is not.
@@ -1152,24 +1160,25 @@ TEST_F(HTTPSocketTest, ACompressedBodyCutShortIsALostConnectionNotAPage)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        expectErrorNotPage(
-            row.response, "/cut", LostConnection, [&](HTTPSocketTVX& socket, SocketEvents& events) {
-                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-                // What came on the way was inflated text.
-                EXPECT_FALSE(events.receivedData.isEmpty());
-                EXPECT_TRUE(text.startsWith(events.receivedData));
+        expectErrorNotPage(row.response, "/cut", LostConnection,
+                           [&](HTTPSocketTVX& socket, SocketEvents& events) {
+                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                               // What came on the way was inflated text.
+                               EXPECT_FALSE(events.receivedData.isEmpty());
+                               EXPECT_TRUE(text.startsWith(events.receivedData));
 
-                events.clear();
-                EXPECT_TRUE(socket.Get(origin.url("/cut"), 10).isEmpty());
-                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-                EXPECT_EQ(events.error, LostConnection);
+                               events.clear();
+                               EXPECT_TRUE(socket.Get(origin.url("/cut"), kHangLimitSeconds).isEmpty());
+                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                               EXPECT_EQ(events.error, LostConnection);
 
-                EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target), 10));
-                EXPECT_EQ(socket.LastErrorCode(), LostConnection);
-                EXPECT_EQ(contentsOf(target), old);
-                EXPECT_EQ(entriesOf(folder), QStringList{"notices.xml"})
-                    << "no temporary file is left behind";
-            });
+                               EXPECT_FALSE(socket.Get(origin.url("/cut"), krax::platform::FolderItem(target),
+                                                       kHangLimitSeconds));
+                               EXPECT_EQ(socket.LastErrorCode(), LostConnection);
+                               EXPECT_EQ(contentsOf(target), old);
+                               EXPECT_EQ(entriesOf(folder), QStringList{"notices.xml"})
+                                   << "no temporary file is left behind";
+                           });
     }
 }
 
