@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,12 @@ using krax::test::ScopedVariable;
 
 namespace {
 
+// The limit on a wait for the listener, or for an answer, that must come: it
+// only keeps a broken build from hanging, far beyond what a loaded machine
+// takes. A launch is given it in place of its own few seconds where the
+// answer is what is tested, not how soon it came.
+constexpr int kChannelHangLimitMs = 30000;
+
 // A later launch runs in a process of its own and blocks until it has an
 // answer; here it runs on a thread while this one serves the listener.
 bool forwardWhileServing(const QStringList& paths)
@@ -55,7 +62,7 @@ bool forwardWhileServing(const QStringList& paths)
     std::atomic<bool> finished = false;
     bool acknowledged = false;
     std::thread launch([&] {
-        acknowledged = DocumentChannel::Forward(paths);
+        acknowledged = DocumentChannel::Forward(paths, kChannelHangLimitMs);
         finished = true;
     });
     pumpUntil([&] { return finished.load(); });
@@ -110,7 +117,7 @@ LaunchResult launchBySystemCalls(const sockaddr_un& address, const QByteArray& r
         return NotSent;
     pollfd answer = {descriptor, POLLIN, 0};
     char byte = 0;
-    if (::poll(&answer, 1, 20000) != 1 || ::read(descriptor, &byte, 1) != 1 || byte != 'K')
+    if (::poll(&answer, 1, kChannelHangLimitMs) != 1 || ::read(descriptor, &byte, 1) != 1 || byte != 'K')
         return NotAnswered;
     return Answered;
 }
@@ -133,11 +140,12 @@ public:
     Child& operator=(const Child&) = delete;
 
     // Serves the event loop until the child has ended; its exit code, or -1
-    // when it was killed.
+    // when it was killed. The wait outlasts the child's own for an answer.
     int exitCode()
     {
         int status = 0;
-        if (!pumpUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+        if (!pumpUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                       std::chrono::milliseconds(2 * kChannelHangLimitMs)))
             return -1;
         m_pid = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -247,7 +255,7 @@ QByteArray rawWords(std::initializer_list<quint32> words)
 [[noreturn]] void listenWhileThreadsAreRefused()
 {
     // Ends the process that waits for ever for its listener's thread.
-    ::alarm(20);
+    ::alarm(60);
     pthread_attr_t large;
     ::pthread_attr_init(&large);
     ::pthread_attr_setstacksize(&large, std::size_t(1) << 30);
@@ -307,7 +315,7 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
         // answer though the event loop does not run.
         for (const QStringList& paths : {first, second}) {
             bool acknowledged = false;
-            std::thread launch([&] { acknowledged = DocumentChannel::Forward(paths); });
+            std::thread launch([&] { acknowledged = DocumentChannel::Forward(paths, kChannelHangLimitMs); });
             launch.join();
             ASSERT_TRUE(acknowledged);
         }
@@ -379,7 +387,7 @@ TEST(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
 
     bool acknowledged = false;
     std::thread launch([&] {
-        acknowledged = DocumentChannel::Forward({QStringLiteral("/asks/first.daror")});
+        acknowledged = DocumentChannel::Forward({QStringLiteral("/asks/first.daror")}, kChannelHangLimitMs);
         launchFinished = true;
     });
     pumpUntil([&] { return launchFinished.load() && !received.isEmpty(); });
@@ -487,7 +495,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
         spy.clear();
         QLocalSocket client;
         client.connectToServer(DocumentChannel::ServerName());
-        ASSERT_TRUE(client.waitForConnected(5000));
+        ASSERT_TRUE(client.waitForConnected(kChannelHangLimitMs));
         client.write(c.message);
         ASSERT_TRUE(pumpUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }))
             << "the listener ends the connection";
@@ -502,9 +510,9 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
     {
         QLocalSocket client;
         client.connectToServer(DocumentChannel::ServerName());
-        ASSERT_TRUE(client.waitForConnected(5000));
+        ASSERT_TRUE(client.waitForConnected(kChannelHangLimitMs));
         client.write(messageOf(good).left(15));
-        ASSERT_TRUE(client.waitForBytesWritten(5000));
+        ASSERT_TRUE(client.waitForBytesWritten(kChannelHangLimitMs));
         client.disconnectFromServer();
     }
 
@@ -702,7 +710,9 @@ TEST(DocumentChannelTest, ALaterLaunchIsAnsweredWhileTheProgramIsBusyWithAnEarli
         if (received.size() != 1)
             return;
         // Busy, without any event handling, until the later launch has ended.
-        std::thread later([&] { laterAcknowledged = DocumentChannel::Forward({QStringLiteral("/later")}); });
+        std::thread later([&] {
+            laterAcknowledged = DocumentChannel::Forward({QStringLiteral("/later")}, kChannelHangLimitMs);
+        });
         later.join();
     });
 
@@ -734,10 +744,10 @@ TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
     for (const auto& c : cases) {
         auto client = std::make_unique<QLocalSocket>();
         client->connectToServer(DocumentChannel::ServerName());
-        ASSERT_TRUE(client->waitForConnected(5000)) << c.what;
+        ASSERT_TRUE(client->waitForConnected(kChannelHangLimitMs)) << c.what;
         if (!c.sent.isEmpty()) {
             client->write(c.sent);
-            ASSERT_TRUE(client->waitForBytesWritten(5000)) << c.what;
+            ASSERT_TRUE(client->waitForBytesWritten(kChannelHangLimitMs)) << c.what;
         }
         clients.push_back(std::move(client));
     }

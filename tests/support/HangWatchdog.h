@@ -17,7 +17,7 @@ namespace krax::test {
 class HangWatchdog
 {
 public:
-    HangWatchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(20))
+    HangWatchdog(std::string what, std::chrono::seconds limit = std::chrono::seconds(60))
         : m_thread([this, what = std::move(what), limit] {
             std::unique_lock lock(m_mutex);
             if (m_finishedChanged.wait_for(lock, limit, [this] { return m_finished; }))

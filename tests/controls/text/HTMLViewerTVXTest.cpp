@@ -939,7 +939,7 @@ TEST_F(HTMLViewerTVXTest, APageIsShownRebuiltAndWholeWhereTheSystemRefusesTheThr
     {
         const krax::test::RefusedThreadStarts refused(krax::test::RefusedThreadStarts::AskedBy::ThisThread);
         view.LoadTemporaryPageTVX(page);
-        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(20)));
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(30)));
         EXPECT_GT(refused.refused(), 0);
     }
     // What the view was given is the rebuilt page.

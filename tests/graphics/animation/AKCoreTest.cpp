@@ -395,12 +395,10 @@ TEST_F(AKCoreRealTimeTest, TheTimerDrivesAnAnimationToItsTargetAndThenStops)
     AKCore::Animate(control, target, 0.3, 3); // easeInOutQuad never turns back
 
     std::vector<QRect> seen;
-    const bool finished = krax::test::pumpUntil(
-        [&] {
-            seen.push_back(control.geometry());
-            return AKCore::AnimTimer() == nullptr;
-        },
-        std::chrono::seconds(20));
+    const bool finished = krax::test::pumpUntil([&] {
+        seen.push_back(control.geometry());
+        return AKCore::AnimTimer() == nullptr;
+    });
     ASSERT_TRUE(finished);
     EXPECT_EQ(AKCore::AKBounds(control), target);
     for (std::size_t i = 1; i < seen.size(); ++i) {
