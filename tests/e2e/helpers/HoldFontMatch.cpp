@@ -9,11 +9,12 @@
 // KRAX_HOLD_FONT_MATCH_NOTE names, where there is one, as it begins.
 //
 // Qt's display connection reads the key on a thread of its own, which the
-// hold leaves running; once the match returns, the event loop hands the key
-// on before the next zero-interval timer, as it hands each event it has read
-// before such timers. Every other call is handed on at once, and the program
-// takes the same path as ever, only later. A hold with no key for ten
-// minutes ends, as a limit against a hang.
+// hold leaves running; the hold ends once that thread has queued the key for
+// the main thread and waits for more events. The main thread then finishes
+// its turn and takes the key at the next, while the page needs more turns of
+// fonts before it is shown. Every other call is handed on at once, and the
+// program takes the same path as ever, only later. A hold with no key for
+// ten minutes ends, as a limit against a hang.
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -52,16 +54,30 @@ bool isControlKeyPress(const void* event)
     return (bytes[0] & 0x7f) == 2 && (state & 4) != 0;
 }
 
+// Whether this thread was handed a key pressed with Control since it last
+// waited for events.
+thread_local bool controlKeyHandedOn = false;
+
+// Notes that a key pressed with Control was read, once the thread that read
+// it waits for more: Qt's reading thread puts each event it is handed in the
+// queue the main thread takes events from, and wakes the main thread's loop,
+// before it waits again, so that by then the key is there on any machine.
+void waitingForMore()
+{
+    if (!std::exchange(controlKeyHandedOn, false))
+        return;
+    {
+        const std::lock_guard guard(lock);
+        ++controlKeys;
+    }
+    keyRead.notify_all();
+}
+
 // Notes an event the program read, and hands it back.
 void* noted(void* event)
 {
-    if (event && isControlKeyPress(event)) {
-        {
-            const std::lock_guard guard(lock);
-            ++controlKeys;
-        }
-        keyRead.notify_all();
-    }
+    if (event && isControlKeyPress(event))
+        controlKeyHandedOn = true;
     return event;
 }
 
@@ -118,6 +134,7 @@ extern "C" FcPattern* FcFontMatch(FcConfig* configuration, FcPattern* pattern, F
 extern "C" void* xcb_wait_for_event(void* connection)
 {
     static const auto real = next<void* (*)(void*)>("xcb_wait_for_event");
+    waitingForMore();
     return noted(real(connection));
 }
 

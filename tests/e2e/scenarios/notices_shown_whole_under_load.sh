@@ -63,7 +63,7 @@ start_display()
     Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >/dev/null \
         2>>"$E2E_ARTIFACTS/xvfb.log" &
     displays+=($!)
-    for _ in $(seq 200); do
+    for _ in $(seq 300); do
         if [ "$(wc -l <"$file")" -ge 1 ]; then
             display=:$(cat "$file")
             return 0
