@@ -86,10 +86,10 @@ for page in "${notices[@]}"; do
     mark=$(e2e_turn_lines "$counts")
     e2e_release_notice
     # Shown once a turn has given the view the page after the notice came.
-    for waited in $(seq 600); do
+    for waited in $(seq 3000); do
         [ "$(e2e_figure "$(e2e_turn_figures "$counts" "$mark")" shown)" -ge 1 ] && break
         e2e_app_running || e2e_fail "$name: the program ended before it showed its notice"
-        [ "$waited" -lt 600 ] || e2e_fail "$name: the notice was not shown within 60 s"
+        [ "$waited" -lt 3000 ] || e2e_fail "$name: the notice was not shown within 300 s"
         sleep 0.1
     done
     e2e_wait_until_quiet

@@ -20,16 +20,22 @@ for limit in $(seq 84 127); do
         log="$E2E_ARTIFACTS/editor-$limit-$with.log"
         (ulimit -v $((limit * 1024)) && exec "$E2E_EDITOR" "${args[@]}") >"$log" 2>&1 &
         pid=$!
-        # A refused launch ends within a fraction of a second; one that runs
-        # shows a window (a message box, the locate dialog) and waits.
-        for _ in $(seq 1 500); do
+        # A refused launch ends; one that runs shows a window (a message box,
+        # the locate dialog) and waits. Two minutes without either is a hang.
+        shown=""
+        for _ in $(seq 1 6000); do
             kill -0 "$pid" 2>/dev/null || break
+            shown=$(xdotool search --onlyvisible --pid "$pid" --classname '.+' 2>/dev/null | head -n 1)
+            [ -n "$shown" ] && break
             sleep 0.02
         done
-        if kill -0 "$pid" 2>/dev/null; then
+        if [ -n "$shown" ]; then
             kill -KILL "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null || true
             outcome="runs"
+        elif kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid" 2>/dev/null
+            e2e_fail "under $limit MiB ($with) the program neither ended nor showed a window in two minutes"
         else
             wait "$pid" && status=0 || status=$?
             if [ "$status" -gt 128 ]; then

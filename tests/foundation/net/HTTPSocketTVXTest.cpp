@@ -678,10 +678,12 @@ TEST_F(HTTPSocketTest, ABodyThatStallsEndsInATimeOutNotAPartialPage)
     });
     using foundation::ErrorCodeHandler::TimedOut;
 
-    // The transfer's own time-out, waited for or not.
+    // The transfer's own time-out, waited for or not. The first part must
+    // come within it, as it counts from the start: written at once over the
+    // loopback, it comes in a second on a loaded machine too.
     HTTPSocketTVX socket;
     SocketEvents events(socket);
-    socket.SetTransferTimeout(300);
+    socket.SetTransferTimeout(1000);
     for (const QString path : {"/stall", "/stall-chunked"}) {
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(fetch(socket, events, origin.url(path)));

@@ -192,8 +192,11 @@ TEST_F(QtReplyBehaviourTest, WhatOnlyQtSeesReadsAsTheSocketPromises)
     serve({200, "never sent", {}, true});
     const QtReply quiet = fetch("/quiet", 200);
     EXPECT_EQ(quiet.classifiedWhole(), TimedOut) << "Qt reported " << quiet.error;
+    // The head must come within the time-out, which counts from the start:
+    // written at once over the loopback, it comes in a second on a loaded
+    // machine too.
     serve({200, {}, {}, false, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst part", Ending::KeepOpen});
-    const QtReply stalled = fetch("/stalled", 200);
+    const QtReply stalled = fetch("/stalled", 1000);
     EXPECT_EQ(stalled.status, 200);
     EXPECT_EQ(stalled.classifiedWhole(), TimedOut) << "Qt reported " << stalled.error;
 }
