@@ -49,45 +49,19 @@ kill -TERM "$E2E_PID"
 e2e_expect_exit 0 60
 expect_ended_after_waiting bound
 
-# The process state of the program (T stopped, Z ended), once a signal
-# sent to it has taken effect.
-settled_state()
-{
-    local state
-    for _ in $(seq 300); do
-        state=$(awk '{ print $3 }' "/proc/$E2E_PID/stat" 2>/dev/null || echo Z)
-        case $state in T | t | Z | X) echo "$state"; return ;; esac
-        sleep 0.1
-    done
-    e2e_fail "the program neither stopped nor ended on SIGSTOP"
-}
-
-# A second SIGTERM during the wait. The program is stopped as soon as it is
-# seen to wait, and the signal sent while it is stopped, which ends it there
-# (the signal's default action by then), however long this took to see the
-# wait. A program that had reached the bound by then (a loaded machine)
-# proves nothing either way, and is started again.
-signalled=""
-for attempt in 1 2 3 4 5; do
-    e2e_start_app
-    e2e_wait_for_program_window 30 >/dev/null
-    kill -TERM "$E2E_PID"
-    await_the_wait
-    kill -STOP "$E2E_PID" 2>/dev/null || true
-    if [ "$(settled_state)" = Z ] || grep -q 'Ending at once' "$log"; then
-        e2e_log "the program reached the bound before it was stopped (attempt $attempt): started again"
-        kill -CONT "$E2E_PID" 2>/dev/null || true
-        e2e_expect_exit 0 60
-        continue
-    fi
-    kill -TERM "$E2E_PID"
-    kill -CONT "$E2E_PID" 2>/dev/null || true
-    e2e_expect_exit $((128 + 15)) 30
-    expect_ended_after_waiting signal
-    signalled=yes
-    break
-done
-[ -n "$signalled" ] || e2e_fail "the program reached the bound before it could be stopped, five times over"
+# A second SIGTERM during the wait. The program's main thread is held once
+# it has said that it waits (KRAX_HOLD_ENDING_WAIT, krax-hold-font-read), so
+# that the signal reaches it during the wait however long this took to see
+# it, never after the bound; the signal ends it there.
+export KRAX_HOLD_ENDING_WAIT=1
+e2e_start_app
+e2e_wait_for_program_window >/dev/null
+kill -TERM "$E2E_PID"
+await_the_wait
+kill -TERM "$E2E_PID"
+e2e_expect_exit $((128 + 15))
+expect_ended_after_waiting signal
+unset KRAX_HOLD_ENDING_WAIT
 
 e2e_start_app
 window=$(e2e_wait_for_program_window 30)
