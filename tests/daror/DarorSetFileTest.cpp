@@ -1,6 +1,7 @@
 #include "daror/DarorSetFile.h"
 
 #include "DarorSetPlistTree.h"
+#include "OpenTempFolder.h"
 #include "PlistFixtures.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
@@ -285,9 +286,8 @@ TEST_F(DarorSetFileTest, ReadingGivesTheLevelsOrTheMessages)
 TEST_F(DarorSetFileTest, AFileThatExistsButCannotBeReadIsToldAboutByTheTextReaderAndLogged)
 {
     // In a folder everyone may search, so that only the file's own mode counts.
-    QTemporaryDir folder;
+    const krax::test::OpenTempFolder folder(QStringLiteral("krax-levels"));
     ASSERT_TRUE(folder.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     const QString path = folder.path() + QStringLiteral("/Locked Levels.plist");
     write(path, setXml({plainLevel(1, '1')}));
 
@@ -312,8 +312,7 @@ TEST_F(DarorSetFileTest, AFileThatExistsButCannotBeReadIsToldAboutByTheTextReade
             const krax::test::AsAnOrdinaryUser nobody;
             reachable = QFileInfo::exists(path);
         }
-        if (!reachable)
-            GTEST_SKIP() << "the temporary folder cannot be reached as an ordinary user";
+        ASSERT_TRUE(reachable) << "the folder cannot be reached as an ordinary user";
         // The capture is made before the change of user, which need not be
         // allowed to make files where the capture goes.
         DarorSetFile::ReadResult result;
@@ -409,6 +408,7 @@ TEST_F(DarorSetFileTest, WritingKeepsOnlyTheKeysInOrderAsIntegersAndLeavesOutSho
 
 TEST_F(DarorSetFileTest, AFailedSaveReportsFailureAndLeavesTheOldFile)
 {
+    openHomeToOthers();
     const QString locked = pathOf(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkdir(locked));
     const QString path = locked + QStringLiteral("/KRAX Levels.plist");

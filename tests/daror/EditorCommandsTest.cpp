@@ -562,6 +562,7 @@ TEST_F(EditorCommandsTest, TheGamesOwnLevelsOpenUntitledAndSaveAsksForAPlace)
 
 TEST_F(EditorCommandsTest, AFailedSaveKeepsTheChangesAndResetDoesNotPretendTheyWereSaved)
 {
+    openHomeToOthers();
     const QString locked = path("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
@@ -705,6 +706,7 @@ TEST_F(EditorCommandsTest, AnUnchangedWindowClosesWithoutAQuestionAndAWindowAski
 
 TEST_F(EditorCommandsTest, AFailingSaveFromTheQuestionKeepsTheWindowOpenWithItsChanges)
 {
+    openHomeToOthers();
     const QString locked = path("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace KRAXCore = krax::daror::KRAXCore;
 using krax::app::App;
@@ -100,17 +101,10 @@ protected:
 
     // Runs the start-up step; its failures end the program, which inside the
     // test's event loop is only a request to the loop.
-    bool createSupport(const SaveFault& fault = {})
-    {
-        bool answer = false;
-        log = krax::test::captureStandardError([&] {
-            krax::test::runInsideEventLoop([&] {
-                answer = fault ? KRAXCore::testing::CreateKRAXSupportWithFault(fault)
-                               : KRAXCore::CreateKRAXSupport();
-            });
-        });
-        return answer;
-    }
+    bool createSupport(const SaveFault& fault = {}) { return runStartUp(fault, false); }
+
+    // The same as the user "nobody" (see WithoutRootPowers).
+    bool createSupportWithoutRootPowers() { return runStartUp({}, true); }
 
     void replaceLevels(const std::optional<FolderItem>& file, const SaveFault& fault = {})
     {
@@ -131,6 +125,23 @@ protected:
     QByteArray log;
 
 private:
+    bool runStartUp(const SaveFault& fault, bool withoutRootPowers)
+    {
+        bool answer = false;
+        // The capture is made before any change of user, which need not be
+        // allowed to make files where the capture goes.
+        log = krax::test::captureStandardError([&] {
+            std::optional<krax::test::WithoutRootPowers> unprivileged;
+            if (withoutRootPowers)
+                unprivileged.emplace();
+            krax::test::runInsideEventLoop([&] {
+                answer = fault ? KRAXCore::testing::CreateKRAXSupportWithFault(fault)
+                               : KRAXCore::CreateKRAXSupport();
+            });
+        });
+        return answer;
+    }
+
     QString m_bundle;
 };
 
@@ -182,16 +193,14 @@ TEST_F(GameLevelsTest, EachSupportFailureIsReportedOnceAndLogged)
 TEST_F(GameLevelsTest, ASupportFolderThatCannotBeMadeShowsItsErrorCode)
 {
     ASSERT_TRUE(QDir().mkpath(homePath() + "/.local/share"));
-    for (const QString& folder : {homePath(), homePath() + "/.local"})
-        setMode(folder, 0755);
+    openHomeToOthers();
+    setMode(homePath() + "/.local", 0755);
     setMode(homePath() + "/.local/share", 0555);
-    bool answer = true;
     {
-        krax::test::WithoutRootPowers unprivileged;
+        const krax::test::WithoutRootPowers unprivileged;
         ASSERT_FALSE(krax::test::WithoutRootPowers::canCreateIn(homePath() + "/.local/share"));
-        answer = createSupport();
     }
-    EXPECT_FALSE(answer);
+    EXPECT_FALSE(createSupportWithoutRootPowers());
     EXPECT_EQ(shown, QStringList{"The level editor cannot be launched the KRAX-specific Application Support "
                                  "folder could not be found or created!\n\n"
                                  "Please ensure you have read/write permissions to your home directory and "
@@ -349,8 +358,8 @@ TEST_F(GameLevelsTest, ProtectedOrMissingGameFoldersStopBeforeAnythingChanges)
 {
     ASSERT_TRUE(createSupport());
     const QString mine = writeMyLevels();
-    for (const QString& folder : {homePath(), homePath() + "/mine.plist"})
-        setMode(folder, folder.endsWith(".plist") ? 0644 : 0755);
+    openHomeToOthers();
+    setMode(mine, 0644);
 
     // A levels file this user may not write: nothing is tried. Root may
     // write any file, so there the file is locked as well.

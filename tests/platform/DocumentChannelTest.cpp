@@ -1,5 +1,6 @@
 #include "platform/DocumentChannel.h"
 
+#include "OpenTempFolder.h"
 #include "ProcessFigures.h"
 #include "PumpUntil.h"
 #include "ScopedVariable.h"
@@ -583,7 +584,7 @@ TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
 
     // A runtime folder that the other user may pass through, and a socket
     // whose mode lets them in: only the peer check is left to stop them.
-    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/krax-runtime-XXXXXX"));
+    const krax::test::OpenTempFolder runtime(QStringLiteral("krax-runtime"));
     ASSERT_TRUE(runtime.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
     const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));

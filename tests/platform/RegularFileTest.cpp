@@ -1,11 +1,11 @@
 #include "platform/RegularFile.h"
 
 #include "FileFixtures.h"
+#include "OpenTempFolder.h"
 #include "WithoutRootPowers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,9 @@ protected:
     }
 
 private:
-    QTemporaryDir m_folder;
+    // Open to others: a test that drops root's powers must meet the mode of
+    // the file it set, not that of a private folder around it.
+    krax::test::OpenTempFolder m_folder;
 };
 
 } // namespace

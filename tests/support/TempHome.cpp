@@ -1,12 +1,14 @@
 #include "TempHome.h"
 
+#include "OpenTempFolder.h"
+
 #include <QDir>
 #include <QFile>
 
 namespace krax::test {
 
 TempHome::TempHome()
-    : m_dir(QDir::tempPath() + QStringLiteral("/krax-test-home-XXXXXX"))
+    : m_dir(tempRootOthersMayEnter() + QStringLiteral("/krax-test-home-XXXXXX"))
 {
     const QString root = m_dir.path();
     const QList<std::pair<QByteArray, QString>> variables = {

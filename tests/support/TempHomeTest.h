@@ -2,7 +2,10 @@
 
 #include "TempHome.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace krax::test {
 
@@ -13,6 +16,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_home.isValid()) << "could not create a temporary home"; }
 
     QString homePath() const { return m_home.path(); }
+
+    // Lets other users pass through the home, which is private to its user,
+    // for a test that drops root's powers: what it then meets is the mode of
+    // the folder or file it set up inside, not the home's.
+    void openHomeToOthers() const
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 0755), 0) << homePath().toStdString();
+    }
 
 private:
     TempHome m_home;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -49,6 +50,13 @@ public:
         ::close(descriptor);
         ::unlink(probe.constData());
         return true;
+    }
+
+    // Whether the folder, and every folder on its path, can be passed through right now.
+    static bool canEnter(const QString& folder)
+    {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(folder + QStringLiteral("/.")).constData(), &status) == 0;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "HostilePages.h"
+#include "OpenTempFolder.h"
 #include "PathLookups.h"
 #include "PumpUntil.h"
 #include "QtPrinters.h"
@@ -35,7 +36,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -102,13 +102,11 @@ protected:
     void SetUp() override
     {
         TempHomeTest::SetUp();
-        systemTemp = QDir::tempPath();
         tempFolder = homePath() + QStringLiteral("/tmp");
         ASSERT_TRUE(QDir().mkpath(tempFolder));
         useTemp = std::make_unique<ScopedTempFolder>(tempFolder);
     }
 
-    QString systemTemp; // outside the private home
     QString tempFolder;
     std::unique_ptr<ScopedTempFolder> useTemp;
     krax::test::ScriptedModalSeam modal;
@@ -166,11 +164,8 @@ TEST_F(HTMLViewerTVXTest, AFileRemovedByOthersIsPassedOverSilently)
 TEST_F(HTMLViewerTVXTest, AFileThatCannotBeDeletedIsLoggedAndTheOthersStillGo)
 {
     // Folders that the unprivileged user can reach: one that lets it delete, one that does not.
-    QTemporaryDir outside(systemTemp + QStringLiteral("/krax-html-test-XXXXXX"));
+    const krax::test::OpenTempFolder outside(QStringLiteral("krax-html-test"));
     ASSERT_TRUE(outside.isValid());
-    QFile::setPermissions(outside.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                              QFileDevice::ExeOther | QFileDevice::ExeGroup);
     const QString open = outside.path() + QStringLiteral("/open");
     const QString locked = outside.path() + QStringLiteral("/locked");
     ASSERT_TRUE(QDir().mkpath(open));

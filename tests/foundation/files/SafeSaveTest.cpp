@@ -1,5 +1,6 @@
 #include "foundation/files/SafeSave.h"
 
+#include "OpenTempFolder.h"
 #include "ScriptedModalSeam.h"
 #include "StandardErrorCapture.h"
 #include "TempHomeTest.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -81,8 +81,6 @@ protected:
     {
         TempHomeTest::SetUp();
         ASSERT_TRUE(m_folder.isValid());
-        // Reachable by "nobody" too, for the tests that drop root's powers.
-        ::chmod(QFile::encodeName(m_folder.path()).constData(), 0755);
     }
 
     QString folder() const { return m_folder.path(); }
@@ -91,7 +89,8 @@ protected:
     ScriptedModalSeam modal;
 
 private:
-    QTemporaryDir m_folder;
+    // Reachable by "nobody" too, for the tests that drop root's powers.
+    krax::test::OpenTempFolder m_folder;
 };
 
 const Text kNewText = Text::fromString(QStringLiteral("<levels>new ✓</levels>\n"));

@@ -419,7 +419,7 @@ TEST_F(CorePreferencesTest, AReadOnlyFolderIsLoggedAndTheProgramGoesOn)
 {
     CorePreferences::Load();
     const QString folder = krax::platform::XdgPaths::configHome();
-    setMode(homePath(), 0755);
+    openHomeToOthers();
     setMode(folder, 0555);
 
     // The capture is made before the change of user, which need not be

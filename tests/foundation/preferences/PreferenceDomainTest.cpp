@@ -34,9 +34,9 @@ protected:
     PlistValue onDisk() const { return PlistValue::fromBytes(contentsOf(file())); }
 
     // Lets an ordinary user reach the config folder (a temporary home is private to its owner).
-    void openHomeToOthers() const
+    void openConfigFolderToOthers() const
     {
-        setMode(homePath(), 0755);
+        openHomeToOthers();
         setMode(configFolder(), 0755);
     }
 };
@@ -95,7 +95,7 @@ TEST_F(PreferenceDomainTest, ReadsSeeTheFileAsAnotherProgramLeftIt)
 
 TEST_F(PreferenceDomainTest, UnsavedKeysSurviveAFailedWriteAndMergeWithOutsideChanges)
 {
-    openHomeToOthers();
+    openConfigFolderToOthers();
     PreferenceDomain domain(kId);
     PlistValue original = PlistValue::dictionary();
     original.setEntry("kept", PlistValue::integer(1));
@@ -126,7 +126,7 @@ TEST_F(PreferenceDomainTest, UnsavedKeysSurviveAFailedWriteAndMergeWithOutsideCh
 
 TEST_F(PreferenceDomainTest, AFileThatCannotBeReadIsNeverReplaced)
 {
-    openHomeToOthers();
+    openConfigFolderToOthers();
     setMode(configFolder(), 0777);
     const QByteArray secret = PlistValue::dictionary().toXml();
     ASSERT_TRUE(writeFile(file(), secret));
