@@ -53,23 +53,36 @@ e2e_start_app_with_limits()
     e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space${stack:+, stacks of ${stack} kB}"
 }
 
-# Gives the scenario a second home, for another user: HOME and the XDG
-# folders point into a new folder with a copy of the game, at E2E_GAME, so
+# Gives the scenario a second home, for the user $1 (a number): HOME and the
+# XDG folders point into a new folder with a copy of the game, at E2E_GAME, so
 # that what the scenario writes there (preferences, level sets) is found by
-# the program run as that user. Answers 77, the code of a skipped scenario,
-# where this process cannot start the program as another user: not root, or
-# without setpriv.
+# the program run as that user, and a copy of the program, at E2E_EDITOR, and
+# a temporary folder, at TMPDIR, that the user can reach: the build and the
+# scenario's own TMPDIR need not be (a checkout in root's home, a TMPDIR that
+# `mktemp -d` made, both of mode 0700). The folder is made where the user may
+# pass through every folder on the way. Answers 77, the code of a skipped
+# scenario, where this process cannot start the program as another user: not
+# root, or without setpriv.
 e2e_home_for_another_user()
 {
+    local user=$1 root="" candidate home
     [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null || return 77
-    local home
-    home=$(mktemp -d "${TMPDIR:-/tmp}/krax-e2e-user.XXXXXX")
+    for candidate in "${TMPDIR:-/tmp}" /tmp /var/tmp; do
+        if setpriv --reuid="$user" --regid="$user" --clear-groups test -x "$candidate"; then
+            root=$candidate
+            break
+        fi
+    done
+    [ -n "$root" ] || e2e_fail "no temporary folder lets user $user through"
+    home=$(mktemp -d "$root/krax-e2e-user.XXXXXX")
     trap '[ -n "$E2E_PID" ] && kill -KILL "$E2E_PID" 2>/dev/null; rm -rf "'"$home"'"' EXIT
     chmod 755 "$home"
     e2e_use_home "$home"
-    mkdir -p "$home/Applications"
+    mkdir -p "$home/Applications" "$home/.tmp"
     cp -a "$E2E_GAME" "$home/Applications/"
     E2E_GAME=$home/Applications/$(basename "$E2E_GAME")
+    e2e_private_copy
+    export TMPDIR=$home/.tmp
 }
 
 # Starts the editor as e2e_start_app does, but as the user $1 (a number:

@@ -6,9 +6,9 @@
 # opens its windows. Once Qt's global pool took every task allowed at
 # launch, and the program waited for ever in the menu bar's D-Bus connection,
 # without a window.
-e2e_home_for_another_user || exit 77
 # A user with no process of its own: the limit counts the program's tasks alone.
 user=$(awk -F: '{ used[$3] = 1 } END { for (id = 61000; id in used; id++) ; print id }' /etc/passwd)
+e2e_home_for_another_user "$user" || exit 77
 [ -z "$(ps -o pid= -u "$user")" ] || e2e_fail "user $user has processes"
 e2e_mark_setup_completed
 e2e_level_set_copies 10
