@@ -323,8 +323,9 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
             ASSERT_TRUE(arrivals(spy, 2));
         }
         channel.Close();
-        QCoreApplication::processEvents();
 
+        // Seen as Close returns: the event loop of a program that ends does
+        // not run again to deliver anything later.
         if (eventLoopRuns) {
             EXPECT_EQ(handedOn, 0);
             ASSERT_EQ(spy.count(), 2);
@@ -333,8 +334,12 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
         } else {
             EXPECT_EQ(handedOn, 1);
             EXPECT_EQ(unopened, (QList<QStringList>{first, second}));
-            EXPECT_EQ(spy.count(), 0) << "handed on twice";
+            EXPECT_EQ(spy.count(), 0);
         }
+        // Nor is anything handed on again should it run.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handedOn, eventLoopRuns ? 0 : 1);
+        EXPECT_EQ(spy.count(), eventLoopRuns ? 2 : 0) << "handed on twice";
     }
 }
 
