@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
+#include "platform/LocalSocketPath.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
@@ -158,8 +159,11 @@ bool DocumentChannel::Listen()
     // the socket into place, which would silently replace a running
     // program's socket; so ask first whether anybody is there.
     {
+        const LocalSocketPath path(name);
+        if (path.path().isEmpty())
+            return false;
         QLocalSocket probe;
-        probe.connectToServer(name);
+        probe.connectToServer(path.path());
         if (probe.waitForConnected(kProbeTimeoutMs))
             return false;
         switch (probe.error()) {
@@ -236,8 +240,11 @@ bool DocumentChannel::Forward(const QStringList& absolutePaths, int timeoutMs)
         return false;
 
     const QDeadlineTimer deadline(timeoutMs);
+    const LocalSocketPath path(name);
+    if (path.path().isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(path.path());
     if (!socket.waitForConnected(remainingMs(deadline)))
         return false;
     if (socket.write(message) != message.size())

@@ -1,6 +1,7 @@
 #include "platform/DocumentListener.h"
 
 #include "platform/DocumentChannelMessage.h"
+#include "platform/LocalSocketPath.h"
 #include "platform/WorkerGuard.h"
 
 #include <QLocalServer>
@@ -72,6 +73,10 @@ DocumentListener::~DocumentListener()
 bool DocumentListener::listen(const QString& name)
 {
     close();
+    // Outlives the server, which removes the socket by this path.
+    auto path = std::make_unique<LocalSocketPath>(name);
+    if (path->path().isEmpty())
+        return false;
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // The server only makes and removes the socket; connections are taken
@@ -79,7 +84,7 @@ bool DocumentListener::listen(const QString& name)
     // descriptors left, the server would close itself and remove the socket
     // for good, and every later launch would start a copy of its own.
     server->setMaxPendingConnections(0);
-    if (!server->listen(name))
+    if (!server->listen(path->path()))
         return false;
     // Taken until none is left, without waiting for the next.
     const int listening = static_cast<int>(server->socketDescriptor());
@@ -91,6 +96,7 @@ bool DocumentListener::listen(const QString& name)
     // failing handler from running over and over.
     connect(m_notifier.get(), &QSocketNotifier::activated, this,
             [this] { runHandler([this] { acceptConnections(); }, [this] { pauseAccepting(); }); });
+    m_path = std::move(path);
     m_server = std::move(server);
     keepSpareDescriptor();
     return true;
@@ -110,6 +116,7 @@ void DocumentListener::close()
     m_notifier.reset();
     // The server's destructor closes it and removes the socket file.
     m_server.reset();
+    m_path.reset();
     if (m_spareDescriptor >= 0) {
         ::close(m_spareDescriptor);
         m_spareDescriptor = -1;

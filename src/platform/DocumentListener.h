@@ -14,6 +14,8 @@ class QSocketNotifier;
 
 namespace krax::platform {
 
+class LocalSocketPath;
+
 // The running program's end of the document channel: takes the launches'
 // connections on the socket, reads the one message each sends, answers it
 // and hands its list on. It holds a bounded number of connections for a
@@ -36,7 +38,8 @@ public:
     explicit DocumentListener(QObject* parent = nullptr);
     ~DocumentListener() override;
 
-    // Listens on the socket of that full path, which only its user may use.
+    // Listens on the socket of that full path, however long, which only its
+    // user may use.
     bool listen(const QString& name);
     // Ends every connection and removes the socket.
     void close();
@@ -63,6 +66,9 @@ private:
     void keepSpareDescriptor();
     bool releaseSpareDescriptor();
 
+    // The server's path to the socket, which may go through a descriptor of
+    // its folder: held until the server has removed the socket.
+    std::unique_ptr<LocalSocketPath> m_path;
     std::unique_ptr<QLocalServer> m_server;
     std::unique_ptr<QSocketNotifier> m_notifier;
     // Oldest first; all have the same time allowed, so the first is also the

@@ -691,6 +691,17 @@ e2e_hold_font_read()
     export KRAX_HOLD_FONT_READ=${1:-600}
 }
 
+# Has the program that e2e_start_app starts after this hold as it begins to
+# end, once its event loop is over and before it stops taking later launches
+# in (krax-hold-ending-start): the file $1 is written as the hold begins, and
+# the hold ends once the file $2 exists.
+e2e_hold_ending_start()
+{
+    e2e_preload_helper krax-hold-ending-start "ending holder"
+    export KRAX_HOLD_ENDING_NOTE=$1 KRAX_HOLD_ENDING_RELEASE=$2
+    rm -f "$1" "$2"
+}
+
 # Has the program that e2e_start_app starts after this hold its main thread
 # at the first font of the family $1 that it matches, until it has read a key
 # pressed with Control held (krax-hold-font-match); the file $2 is written as

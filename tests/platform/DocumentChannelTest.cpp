@@ -324,8 +324,9 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
             ASSERT_TRUE(arrivals(spy, 2));
         }
         channel.Close();
-        QCoreApplication::processEvents();
 
+        // Seen as Close returns: the event loop of a program that ends does
+        // not run again to deliver anything later.
         if (eventLoopRuns) {
             EXPECT_EQ(handedOn, 0);
             ASSERT_EQ(spy.count(), 2);
@@ -334,8 +335,12 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
         } else {
             EXPECT_EQ(handedOn, 1);
             EXPECT_EQ(unopened, (QList<QStringList>{first, second}));
-            EXPECT_EQ(spy.count(), 0) << "handed on twice";
+            EXPECT_EQ(spy.count(), 0);
         }
+        // Nor is anything handed on again should it run.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(handedOn, eventLoopRuns ? 0 : 1);
+        EXPECT_EQ(spy.count(), eventLoopRuns ? 2 : 0) << "handed on twice";
     }
 }
 
@@ -411,6 +416,63 @@ TEST(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
     ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &info), 0);
     EXPECT_TRUE(S_ISSOCK(info.st_mode));
     EXPECT_EQ(info.st_mode & 077, 0u) << "group and others have no access";
+}
+
+// A runtime folder deep in a home or a build leaves the socket's full path
+// longer than a socket address holds: the program listens there all the
+// same, a later launch finds it, and the socket is as private as ever. The
+// folder's descriptor, which reaches it, goes with the channel.
+TEST(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
+{
+    const QString socketName =
+        QLatin1Char('/') + krax::platform::AppIdentity::bundleIdentifier() + QStringLiteral(".documents");
+    // The longest path Qt puts in a socket address: 108 bytes, less a NUL
+    // at either end.
+    constexpr qsizetype kLongestAddress = sizeof(sockaddr_un::sun_path) - 2;
+    const struct
+    {
+        const char* what;
+        qsizetype folderLength;
+    } cases[] = {
+        {"the socket's path just fits an address", kLongestAddress - socketName.size()},
+        {"one byte too long for an address", kLongestAddress + 1 - socketName.size()},
+        {"a runtime folder of 200 characters", 200},
+    };
+    QTemporaryDir base(QDir::tempPath() + QStringLiteral("/krax-run-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Folders of at most 50 characters, down to the length asked for.
+        QString folder = base.path();
+        ASSERT_LT(folder.size() + 2, c.folderLength) << "the temporary folder leaves no room";
+        while (folder.size() < c.folderLength)
+            folder += QLatin1Char('/') + QString(std::min<qsizetype>(49, c.folderLength - folder.size() - 1),
+                                                 QLatin1Char('r'));
+        ASSERT_EQ(folder.size(), c.folderLength);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        const QString name = DocumentChannel::ServerName();
+        EXPECT_EQ(name, folder + socketName);
+        const int descriptorsBefore = openDescriptors().count;
+        {
+            DocumentChannel channel;
+            ASSERT_TRUE(channel.Listen());
+            QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+            struct stat info = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &info), 0);
+            EXPECT_TRUE(S_ISSOCK(info.st_mode));
+            EXPECT_EQ(info.st_mode & 077, 0u) << "group and others have no access";
+
+            DocumentChannel second;
+            EXPECT_FALSE(second.Listen()) << "another program answers on the socket";
+            ASSERT_TRUE(forwardWhileServing({QStringLiteral("/home/ann/Level 2.daror")}));
+            ASSERT_TRUE(arrivals(spy, 1));
+            EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/home/ann/Level 2.daror")});
+        }
+        EXPECT_FALSE(QFile::exists(name)) << "the socket goes as the program ends";
+        EXPECT_EQ(openDescriptors().count, descriptorsBefore);
+    }
 }
 
 TEST(DocumentChannelTest, OnlyOneProgramListensAtATime)
