@@ -876,14 +876,14 @@ namespace {
 constexpr char kControlsChild[] = "KRAX_PAGE_FONT_LOADS_CONTROLS_CHILD";
 
 // The words of a notice, Latin, Greek and Cyrillic, each followed by the
-// characters.
+// characters (in HTML).
 QString afterWords(const QString& characters)
 {
     QString text;
     for (const QString& word : {QStringLiteral("New levels"), QStringLiteral("\u039d\u03ad\u03b1"),
                                 QStringLiteral("\u041d\u043e\u0432\u044b\u0435")})
         text += word + characters + QChar(u' ');
-    return text.toHtmlEscaped();
+    return text;
 }
 
 // The control characters a page may hold, the format characters, and those
@@ -919,11 +919,12 @@ QString everyCodePoint()
 
 } // namespace
 
-// Words followed by DEL, C1 controls, the Arabic letter mark and other
-// characters that draw nothing, in every style the view keeps; then every
-// control and format character, and every code point: shown as the fonts a
-// turn may make allow, none found by the engine's own search through the
-// fonts. The fonts are read first, as the program reads them as it starts.
+// Words followed by DEL and C1 controls, literal and by the references HTML
+// keeps as they are, the Arabic letter mark and other characters that draw
+// nothing, in every style the view keeps; then every control and format
+// character, and every code point: shown as the fonts a turn may make
+// allow, none found by the engine's own search through the fonts. The
+// fonts are read first, as the program reads them as it starts.
 TEST(PageFontLoadsControlsChild, ShowsControlAndFormatCharactersInEveryStyle)
 {
     if (qEnvironmentVariableIsEmpty(kControlsChild))
@@ -933,8 +934,8 @@ TEST(PageFontLoadsControlsChild, ShowsControlAndFormatCharactersInEveryStyle)
     const QString page =
         QStringLiteral("<html><body>") +
         krax::test::inEveryStyle(
-            afterWords(QStringLiteral(
-                "\u0001\u007f\u0081\u008d\u008f\u0090\u009d\u009f\u061c\u200b\u2066\u2069\ufeff")),
+            afterWords(QStringLiteral("\u0001\u007f\u0081\u009f&#x7F;&#x81;&#x8D;&#x8F;&#x90;&#x9D;"
+                                      "\u061c\u200b\u2066\u2069\ufeff")),
             styles) +
         QStringLiteral("<p>") + afterWords(controlsAndFormats()) + QStringLiteral("</p>") + everyCodePoint() +
         QStringLiteral("</body></html>");
