@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -40,15 +41,36 @@ bool ClusterFonts::IsDirectionControl(char32_t character)
            (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
 }
 
+bool ClusterFonts::DrawsNothing(char32_t character)
+{
+    // As HarfBuzz has them: Unicode's default-ignorable code points but the
+    // Hangul fillers and the shorthand format controls, which fonts draw as
+    // spacing glyphs.
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x17B4, 0x17B5}, {0x180B, 0x180F},
+        {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},   {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+        {0xFFF0, 0xFFF8}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    return std::any_of(std::begin(kRanges), std::end(kRanges), [character](const auto& range) {
+        return character >= range.first && character <= range.second;
+    });
+}
+
+bool ClusterFonts::IsShownControl(char32_t character)
+{
+    return QChar::category(character) == QChar::Other_Control && !PageTextCharacters::IsSpace(character) &&
+           PageTextCharacters::Shown(character) == character;
+}
+
 bool ClusterFonts::TakesAGlyph(char32_t character)
 {
-    // The layout reads a direction control for itself; it looks one up in
-    // the fonts all the same, but where none has it, it draws nothing, with
-    // the default font.
-    if (IsDirectionControl(character))
+    // The layout shapes a character that draws nothing with the glyphs
+    // around it, and hides it; one that no font has is looked up in none.
+    if (DrawsNothing(character))
         return InstalledFonts::AnyHas(character);
     switch (QChar::category(character)) {
     case QChar::Other_Control:
+        return IsShownControl(character);
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return false;
@@ -63,16 +85,16 @@ bool ClusterFonts::AllIn(int family) const
                        [this, family](char32_t c) { return InstalledFonts::FamilyHas(family, c, m_style); });
 }
 
-ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
+ClusterFonts::Font ClusterFonts::Decide()
 {
     m_decidedFor = m_itemScript;
     const Font box{Source::Box, m_default};
-    if (m_glyphs.empty() || (m_default >= 0 && AllIn(m_default))) {
-        if (inBoxItem)
-            return box;
-        if (InstalledFonts::FamilyTakes(m_default, m_itemScript, m_style))
-            return {Source::Default, m_default};
-    }
+    // A control character is no font's to draw: its box is the program's.
+    if (!m_glyphs.empty() && IsShownControl(m_glyphs.front()))
+        return box;
+    if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default))) &&
+        InstalledFonts::FamilyTakes(m_default, m_itemScript, m_style))
+        return {Source::Default, m_default};
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
     if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, m_style); family >= 0)
@@ -88,8 +110,6 @@ ClusterFonts::Font ClusterFonts::Decide(bool inBoxItem)
         if (const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style);
             withAll >= 0)
             return {Source::Other, withAll};
-        if (m_families->FirstWithAll({}, m_itemScript, m_style) >= 0)
-            return {Source::Box, m_default, true};
     }
     return box;
 }
@@ -111,29 +131,25 @@ bool ClusterFonts::Take(char32_t character)
     if (own > QChar::Script_Common && own != m_itemScript &&
         !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
         m_itemScript = own;
-    if (starts)
-        m_inBoxItem = own <= QChar::Script_Common && m_itemScript > QChar::Script_Latin && m_afterBox;
 
     if (!TakesAGlyph(character)) {
         if (starts)
-            m_font = Decide(m_inBoxItem);
+            m_font = Decide();
         return starts;
     }
     m_glyphs.push_back(character);
     // Most characters go on in the font their cluster has so far: the
     // first family that had them all has this one too.
     const bool keeps = !starts && m_decidedFor == m_itemScript &&
-                       ((m_font.source == Source::Box && !m_inBoxItem) ||
+                       (m_font.source == Source::Box ||
                         (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_style)));
     if (!keeps)
-        m_font = Decide(m_inBoxItem);
+        m_font = Decide();
     return starts;
 }
 
 void ClusterFonts::EndCluster()
 {
-    if (!m_inBoxItem)
-        m_afterBox = m_font.source == Source::Box && !m_font.itemTaken;
     m_previous = m_font;
 }
 
@@ -166,15 +182,11 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
             firstItem = fonts.m_itemScript;
         }
     });
-    if (!scriptSeen || leading == 0)
+    if (!scriptSeen || leading == 0 || OpenTypeScripts::IndexOf(firstItem) < 0)
         return clusters;
-    const bool boxItem = firstItem > QChar::Script_Latin && clusters[leading].font.source == Source::Box &&
-                         !clusters[leading].font.itemTaken;
-    if (!boxItem && OpenTypeScripts::IndexOf(firstItem) < 0)
-        return clusters;
-    // Laid out in the item of the first word, drawn from the box or of a
-    // script the engine takes only some families for. The clusters come in
-    // order, and so do the families they start in: one walk over each.
+    // Laid out in the item of the first word, of a script the engine takes
+    // only some families for. The clusters come in order, and so do the
+    // families they start in: one walk over each.
     fonts.m_itemScript = firstItem;
     auto from = defaults.begin();
     for (std::size_t index = 0; index < leading; ++index) {
@@ -189,7 +201,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
                                               if (TakesAGlyph(c))
                                                   fonts.m_glyphs.push_back(c);
                                           });
-        cluster.font = fonts.Decide(boxItem);
+        cluster.font = fonts.Decide();
     }
     return clusters;
 }

@@ -25,9 +25,11 @@ namespace krax::controls {
 // document's own, left as it is) where that has every glyph of it; else from
 // the first installed family, in InstalledFonts' order, that has them all,
 // else from the first that has its base; and where no font has its base,
-// as boxes (drawn alone, from MissingGlyphFont). Every cluster not drawn
-// from the default font is marked to be drawn from its family alone, with
-// no search through the other fonts, whatever the user's language.
+// as boxes (drawn alone, from MissingGlyphFont), and so is a control
+// character, whatever font has a glyph for it. Every cluster not drawn from
+// the default font is marked to be drawn from its family alone, and the
+// default font is drawn alone too (FontlessText): no text is searched for
+// through the other fonts, whatever the user's language.
 //
 // A family is taken first where the text engine would draw the script of
 // the item the cluster is laid out in with it, in the style of the text
@@ -41,17 +43,10 @@ namespace krax::controls {
 // it: the view has the engine make each font it names for text of no
 // script first (FontlessText), and the engine then draws every item with
 // that font, whatever its script, with no search through the other fonts.
-// Where no family has the cluster, it is drawn as boxes, and so are the
-// spaces, digits and punctuation in its item.
+// So the spaces, digits and punctuation in the item of a word drawn as
+// boxes are drawn from the fonts that have them, as anywhere else.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
-//
-// The text engine looks up a font for each item of one script; for a
-// script no font has, that lookup searches every font, for a space as much
-// as for a letter. So the clusters without a script of their own (spaces,
-// digits, punctuation) that the engine puts in the item of such a word are
-// drawn alone from the document's font too, or, where it lacks them, from
-// the first family that has them.
 class ClusterFonts
 {
 public:
@@ -60,7 +55,7 @@ public:
     {
         Default, // the default font, as the text engine finds it
         Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
-        Box,     // boxes, drawn alone: no font the engine takes has the cluster's base
+        Box,     // boxes, drawn alone: no font has the cluster's base, or it is a control
     };
     // The number that stands for the program's own font of boxes
     // (MissingGlyphFont), which is none of the installed families, where the
@@ -73,11 +68,6 @@ public:
         // The family's index in InstalledFonts' order; for the box, the
         // document's own, which draws it where MissingGlyphFont is not there.
         int family = 0;
-        // For the box: whether a family the engine takes for the item's
-        // script in the style lacks the cluster there (DejaVu Sans's oblique
-        // face, N'Ko's letters): it takes that family for the item, and what
-        // else the item holds is drawn as any other cluster, not as boxes.
-        bool itemTaken = false;
 
         bool operator==(const Font&) const = default;
         // Whether text of the two fonts is drawn alike, in one run: boxes
@@ -132,8 +122,8 @@ public:
     };
     // The clusters of a whole block, and their fonts: besides what Take
     // tells, the characters without a script that lead the block fall in
-    // the item of the first that has one, and are drawn alike when that is
-    // drawn from the box. The default font may change within the block:
+    // the item of the first that has one, and are drawn from a family the
+    // engine takes for its script. The default font may change within the block:
     // from each position `start` (the first 0), the family of that index,
     // in the style.
     struct DefaultFrom
@@ -157,17 +147,29 @@ public:
     // one font made to learn it, not one for each style.
     static QFont FamilyProbe(const QTextCharFormat& format, const QFont& documentFont);
 
-    // Whether the character is drawn with a glyph of a font (all but
-    // controls, direction controls no font has, and line and paragraph
-    // separators): a font that lacks it draws no part of its cluster.
+    // Whether the character is drawn with a glyph (all but the controls
+    // the layout takes for white space or breaks, line and paragraph
+    // separators, and characters that draw nothing that no font has): a
+    // font that lacks it draws no part of its cluster.
     static bool TakesAGlyph(char32_t character);
     // The marks, embeddings, overrides and isolates of direction.
     static bool IsDirectionControl(char32_t character);
+    // Whether the layout draws nothing for the character, whatever font it
+    // is looked up in (it hides it): the direction controls, joiners,
+    // selectors, tags and other default-ignorable characters. It still
+    // directs or joins the text around it.
+    static bool DrawsNothing(char32_t character);
+    // Whether the character is a control character that the layout shows
+    // as a symbol of its own (DEL, the C1 controls, most of C0): all but
+    // HTML's white space and those the page holds as the replacement
+    // character (PageTextCharacters::Shown). Drawn as the box, as a browser
+    // shows one.
+    static bool IsShownControl(char32_t character);
 
 private:
     // The font of the cluster's characters so far, laid out in an item of
-    // m_itemScript; in the item of a word drawn from the box when `inBoxItem`.
-    Font Decide(bool inBoxItem);
+    // m_itemScript.
+    Font Decide();
     // Whether the family has every character of the cluster, in its style.
     bool AllIn(int family) const;
     // The cluster under way ends.
@@ -187,13 +189,6 @@ private:
     // the one the cluster's font was decided for.
     QChar::Script m_itemScript = QChar::Script_Common;
     QChar::Script m_decidedFor = QChar::Script_Common;
-    // Whether the cluster under way has no script of its own and falls in
-    // the item of a word drawn from the box.
-    bool m_inBoxItem = false;
-    // Whether the last cluster with a script of its own, or outside such an
-    // item, was drawn from the box, and in an item the engine takes no
-    // family for.
-    bool m_afterBox = false;
 };
 
 } // namespace krax::controls

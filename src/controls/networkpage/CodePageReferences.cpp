@@ -42,14 +42,15 @@ QByteArray CodePageReferences::Resolved(const QByteArray& page)
         long value = 0;
         for (int next = 0; at < text.size() && (next = digit(text[at], base)) >= 0; ++at)
             value = std::min(value * base + next, 0x110000L);
-        if (at == digits || value < 0x80 || value > 0x9F || kPlaces[value - 0x80] == value)
+        const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+        if (at == digits || (!surrogate && (value < 0x80 || value > 0x9F || kPlaces[value - 0x80] == value)))
             continue;
         if (at < text.size() && text[at] == ';')
             ++at;
         if (out.isEmpty())
             out.reserve(page.size() + 16);
         out.append(text.data() + copied, qsizetype(reference - copied));
-        out += "&#" + QByteArray::number(int(kPlaces[value - 0x80])) + ';';
+        out += "&#" + QByteArray::number(surrogate ? 0xFFFD : int(kPlaces[value - 0x80])) + ';';
         copied = at;
     }
     if (copied == 0)

@@ -8,8 +8,10 @@ namespace krax::controls {
 // character of the Windows code page 1252 at that place, a right quotation
 // mark here; libxml2 reads it as the control character of that number, the
 // same as that character standing in the page, which HTML keeps as it is.
-// Each such reference is written anew, before the parser reads the page, as
-// a reference to the character HTML reads; the five places that code page
+// A reference to a surrogate (U+D800-U+DFFF), which stands for no character
+// alone, HTML reads as the replacement character; libxml2 drops it. Each
+// such reference is written anew, before the parser reads the page, as a
+// reference to the character HTML reads; the five places that code page
 // leaves empty stay as they are.
 //
 // References are found as the parser reads them: "&#", an "x" for hex, the

@@ -57,6 +57,8 @@ struct OwnFont
     // text engine takes it for the character's script in the style.
     bool Draws(char32_t c, platform::InstalledFonts::Style style) const
     {
+        if (ClusterFonts::IsShownControl(c))
+            return false;
         if (c < 0x80)
             return ascii[std::size_t(style.Index())][c];
         if (const QChar::Script script = QChar::script(c);
@@ -153,9 +155,9 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
     document.setUndoRedoEnabled(undoable);
 }
 
-// Has the engine make each font the document's marks name, as its layout
-// will ask for it, for text of no script; gives them.
-QList<QFont> madeForMarks(const QTextDocument& document)
+// Has the engine make the font of each of the document's formats, as its
+// layout will ask for it, for text of no script; gives them.
+QList<QFont> madeForFormats(const QTextDocument& document)
 {
     QList<QFont> made;
     QSet<QString> met;
@@ -164,8 +166,6 @@ QList<QFont> madeForMarks(const QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (!(format.fontStyleStrategy() & QFont::NoFontMerging))
-                continue;
             // The format's font, resolved in the document's as its layout
             // resolves it, on the device it lays out for.
             const QFont font = device ? QFont(format.font(), device) : format.font();
@@ -187,14 +187,19 @@ QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<v
     const QSizeF size = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
     read();
+    // What the default font draws it has, and the rest is marked: it is
+    // drawn alone too, so that nothing the page holds (a control character,
+    // one that draws nothing) has the engine search the other fonts.
+    QFont alone = document.defaultFont();
+    if (!(alone.styleStrategy() & QFont::NoFontMerging)) {
+        alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
+        document.setDefaultFont(alone);
+    }
     const OwnFont own(QFontInfo(document.defaultFont()).family());
     const std::vector<Run> runs = runsDrawnAlone(document, own);
-    QList<QFont> made;
-    if (!runs.empty()) {
+    if (!runs.empty())
         mark(document, runs, own);
-        if (make == Make::Now)
-            made = madeForMarks(document);
-    }
+    const QList<QFont> made = make == Make::Now ? madeForFormats(document) : QList<QFont>();
     document.setPageSize(size);
     return made;
 }

@@ -23,24 +23,28 @@ namespace krax::controls {
 // glyph; and a cluster whose characters are found in different fonts is
 // drawn in pieces. Every cluster that the document's own font cannot draw
 // whole is marked here to be drawn from the one family ClusterFonts chose
-// for it, alone: the search is never made, and the text is drawn the same
-// in every language. Where the document's own font draws no box for a
-// glyph it lacks, the text no font has is left to the engine.
+// for it, alone, and the document's default font is set to be drawn alone
+// too, so that what it lacks (a control character, shown as a box, or one
+// that draws nothing) is never searched for either: the search is never
+// made, and the text is drawn the same in every language. Where the
+// document's own font draws no box for a glyph it lacks, the text no font
+// has is drawn blank.
 //
-// The engine makes a font named alone once, for the script of the first
+// The engine makes a font drawn alone once, for the script of the first
 // item it meets it in, and draws every later item with it, whatever the
-// script. Made first for an item of a script it shapes only through
-// OpenType tables that the family does not list, it is refused: the engine
-// searches every font for one it takes, and draws the cluster from that,
-// or as a box. So each font the marks name is made for text of no script
-// before any layout meets it (MadeForNoScript), and held as long as its
-// text is shown: the engine gives up the fonts no one holds once it keeps
-// many, and would make them anew for the next layout.
+// script. Made first for an item of a script the family has no language of,
+// or one it shapes only through OpenType tables that the family does not
+// list, it is refused: the engine searches every font for one it takes,
+// and draws every item with that. So the font of each of the page's formats
+// is made for text of no script before any layout meets it
+// (MadeForNoScript), and held as long as its text is shown: the engine gives
+// up the fonts no one holds once it keeps many, and would make them anew
+// for the next layout.
 class FontlessText
 {
 public:
-    // Whether the fonts the marks name are made before the document is laid
-    // out (Now), or left to the caller, who makes each before its first
+    // Whether the fonts of the page's formats are made before the document
+    // is laid out (Now), or left to the caller, who makes each before its first
     // layout (Later: the loads ahead of a page, PageFontLoads).
     enum class Make
     {
@@ -48,12 +52,12 @@ public:
         Later,
     };
 
-    // Has the document read its page (`read`) with nothing laid out, marks
-    // every run of clusters not drawn from its own font with the family
-    // that draws them, then gives it back its page size, with which it lays
-    // out what it would have laid out as it read the page. Gives the fonts
-    // it made for the marks (none where `make` is Later), to be held while
-    // the page is shown.
+    // Has the document read its page (`read`) with nothing laid out, sets
+    // its default font to be drawn alone, marks every run of clusters not
+    // drawn from it with the family that draws them, then gives it back its
+    // page size, with which it lays out what it would have laid out as it
+    // read the page. Gives the fonts it made for the page's formats (none
+    // where `make` is Later), to be held while the page is shown.
     static QList<QFont> ReadIn(QTextDocument& document, const std::function<void()>& read,
                                Make make = Make::Now);
 

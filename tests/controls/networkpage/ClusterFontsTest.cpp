@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using krax::controls::ClusterFonts;
@@ -71,6 +73,13 @@ std::vector<TextKind> textOfEveryKind()
         {"Thai and Lao", QStringLiteral("\u0e20\u0e32\u0e29\u0e32 \u0ea5\u0eb2\u0ea7")},
         {"marks newer than Qt's tables, Kannada and Kawi",
          QString::fromUcs4(U"\u0c95\u0cf3 \U00011F04\U00011F34\U00011F00 a\u0cf3")},
+        {"control characters, C0, DEL and C1",
+         QString::fromUcs4(U"a\u0001b\u007f \u0080\u0081\u009f \u05d0\u008d\u05d1 \u041c\u0090")},
+        {"characters that draw nothing",
+         QString::fromUcs4(U"a\u061cb \u05d0\u2060\u05d1\ufeff c\u2065\U000E0001\U000E0041 d\u00ad")},
+        {"symbols and digits after a Hebrew letter no font has",
+         QStringLiteral("\u05d0\u05ef 2024, \u00a9 123 \u263a\ufe0e") +
+             QString::fromUcs4(U"\U0001F600\u0301")},
     };
 }
 
@@ -284,4 +293,82 @@ TEST(ClusterFontsTest, TheDefaultFontOfEachStretchIsInTheStyleOfItsText)
             EXPECT_EQ(defaults[index].style, test.defaults[index].style) << test.html << " at " << index;
         }
     }
+}
+
+namespace {
+
+// A letter of the script that no installed font has, in the script's
+// blocks, where a font has another letter of it before; none where every
+// font has every letter, or none has one.
+std::optional<std::pair<char32_t, char32_t>> letterNoFontHas(QChar::Script script, char32_t first,
+                                                             char32_t last)
+{
+    char32_t had = 0;
+    for (char32_t c = first; c <= last; ++c) {
+        if (QChar::script(c) != script || !QChar::isLetter(c))
+            continue;
+        if (InstalledFonts::AnyHas(c))
+            had = had == 0 ? c : had;
+        else if (had != 0)
+            return std::pair(had, c);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// Past a letter no font has, the digits, punctuation and symbols that follow
+// in its item (of a script other than Latin) are drawn from the fonts that
+// have them, as they are after any other letter: no box but the letter's.
+TEST(ClusterFontsTest, NoBoxFollowsABoxWhereAFontHasTheGlyph)
+{
+    const QString after = QStringLiteral(" 2024, \u00a9 (123) \u263a\ufe0e \u2192 ") +
+                          QString::fromUcs4(U"\U0001F600\u0301 1.");
+    const struct
+    {
+        QChar::Script script;
+        char32_t first;
+        char32_t last;
+    } scripts[] = {
+        {QChar::Script_Cyrillic, 0x0400, 0x052F}, {QChar::Script_Cyrillic, 0xA640, 0xA69F},
+        {QChar::Script_Hebrew, 0x05D0, 0x05FF},   {QChar::Script_Greek, 0x1F00, 0x1FFF},
+        {QChar::Script_Georgian, 0x10A0, 0x10FF}, {QChar::Script_Armenian, 0x0531, 0x058F},
+        {QChar::Script_Arabic, 0x0620, 0x08FF},   {QChar::Script_Devanagari, 0x0900, 0x097F},
+    };
+    int tried = 0;
+    for (const auto& [script, first, last] : scripts) {
+        const std::optional<std::pair<char32_t, char32_t>> letters = letterNoFontHas(script, first, last);
+        if (!letters)
+            continue;
+        ++tried;
+        const char32_t pair[] = {letters->first, letters->second};
+        const QString word = QString::fromUcs4(pair, 2);
+        SCOPED_TRACE(word.toStdString());
+        QTextDocument document;
+        setUpAsTheView(document);
+        const QList<QFont> held =
+            FontlessText::ReadIn(document, [&] { document.setHtml(QStringLiteral("<p>") + word + after); });
+        document.documentLayout()->documentSize();
+        const QTextBlock block = document.begin();
+        const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
+        for (const ClusterFonts::Cluster& cluster :
+             ClusterFonts::OfBlock(block.text(), ClusterFonts::DefaultsOf(block, own))) {
+            const QString text = block.text().mid(cluster.start, cluster.end - cluster.start);
+            const char32_t base = text.toUcs4().value(0);
+            if (cluster.start < word.size() || !ClusterFonts::TakesAGlyph(base) || text == u" ")
+                continue;
+            const bool had = InstalledFonts::AnyHas(base);
+            EXPECT_EQ(cluster.font.source == ClusterFonts::Source::Box, !had) << at(block, cluster);
+            if (!had)
+                continue;
+            const QList<QGlyphRun> runs =
+                block.layout()->glyphRuns(cluster.start, cluster.end - cluster.start);
+            ASSERT_FALSE(runs.isEmpty()) << at(block, cluster);
+            EXPECT_NE(runs.front().rawFont().familyName(), MissingGlyphFont::Family()) << at(block, cluster);
+            EXPECT_TRUE(runs.front().rawFont().supportsCharacter(base)) << at(block, cluster);
+            EXPECT_NE(runs.front().glyphIndexes().value(0), 0u) << at(block, cluster);
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the fonts have every letter of these scripts, or none";
 }

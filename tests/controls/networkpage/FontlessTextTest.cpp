@@ -243,7 +243,12 @@ TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
     EXPECT_EQ(heading.charFormat().fontWeight(), QFont::Bold);
 }
 
-TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFontHas)
+// The engine lays the spaces, digits and punctuation after a word out in
+// the word's item. Where it takes no installed font for the word's script,
+// they are drawn alone from the document's own family, which was made for
+// text of no script first; where it takes the default font, they are
+// drawn from it, as in any other text: only the word is drawn as boxes.
+TEST(FontlessTextTest, TheTextInTheItemOfAWordNoFontHasIsDrawnFromTheFontsThatHaveIt)
 {
     const QString hindi = kNoFontWords[0];
     const QString bengali = kNoFontWords[1];
@@ -264,23 +269,35 @@ TEST(FontlessTextTest, MarksTheTextThatTheEngineLaysOutUnderTheScriptOfTextNoFon
         std::vector<std::pair<QString, QString>> drawn;
     };
     const std::vector<Case> cases = {
-        {"spaces, digits and punctuation after the word, up to the next Latin word",
+        {"spaces, digits and punctuation after the word",
          QStringLiteral("<p>") + hindi + QStringLiteral(" 12, 34! and more ") + hindi +
              QStringLiteral(".</p>"),
-         {{hindi + QStringLiteral(" 12, 34! "), box},
+         {{hindi, box},
+          {QStringLiteral(" 12, 34! "), own},
           {QStringLiteral("and more "), merged},
-          {hindi + QStringLiteral("."), box}}},
+          {hindi, box},
+          {QStringLiteral("."), own}}},
         {"what leads the block before the word",
          QStringLiteral("<p>(12) ") + hindi + QStringLiteral(" and</p>"),
-         {{QStringLiteral("(12) ") + hindi + QStringLiteral(" "), box}, {QStringLiteral("and"), merged}}},
+         {{QStringLiteral("(12) "), own},
+          {hindi, box},
+          {QStringLiteral(" "), own},
+          {QStringLiteral("and"), merged}}},
         {"what stands between two such words",
          QStringLiteral("<p>Hi ") + hindi + QStringLiteral(", (") + hindi + QStringLiteral(")- ") + hindi +
              QStringLiteral("</p>"),
          {{QStringLiteral("Hi "), merged},
-          {hindi + QStringLiteral(", (") + hindi + QStringLiteral(")- ") + hindi, box}}},
+          {hindi, box},
+          {QStringLiteral(", ("), own},
+          {hindi, box},
+          {QStringLiteral(")- "), own},
+          {hindi, box}}},
         {"words of two such scripts in turn",
          QStringLiteral("<p>") + hindi + QStringLiteral(" 1 ") + bengali + QStringLiteral(" 2 and</p>"),
-         {{hindi + QStringLiteral(" 1 ") + bengali + QStringLiteral(" 2 "), box},
+         {{hindi, box},
+          {QStringLiteral(" 1 "), own},
+          {bengali, box},
+          {QStringLiteral(" 2 "), own},
           {QStringLiteral("and"), merged}}},
         {"each block on its own",
          QStringLiteral("<p>") + hindi + QStringLiteral("</p><p>12 and</p>"),
@@ -335,20 +352,19 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     readIn(document,
            pageWith(QStringLiteral("<p>\u10d0") + georgianNoFont + QStringLiteral("\u3002 and</p>")));
     const std::vector<std::pair<QString, QString>> drawn = drawnFrom(document);
-    ASSERT_EQ(drawn.size(), 5u);
+    ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[1], std::make_pair(georgianNoFont, box));
     EXPECT_EQ(drawn[2].first, QStringLiteral("\u3002"));
     EXPECT_NE(drawn[2].second, box);
     EXPECT_FALSE(drawn[2].second.isEmpty());
     EXPECT_TRUE(aloneFont(drawn[2].second).supportsCharacter(fullStop)) << drawn[2].second.toStdString();
-    EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral(" "), box));
-    EXPECT_EQ(drawn[4], std::make_pair(QStringLiteral("and"), QString()));
+    EXPECT_EQ(drawn[3], std::make_pair(QStringLiteral(" and"), QString()));
 
     // In the item of a Hindi word no font has, the engine would take no
     // installed font for Devanagari: the full stop is named the first font
     // that has it, alone, and drawn from it there, as the engine made that
-    // font for text of no script first; the space after it is drawn from
-    // the box font.
+    // font for text of no script first; so is the space after it, from the
+    // document's own family.
     QTextDocument hindiDocument;
     readIn(hindiDocument, pageWith(QStringLiteral("<p>") + hindi + QStringLiteral("\u3002 and</p>")));
     const std::vector<std::pair<QString, QString>> hindiDrawn = drawnFrom(hindiDocument);
@@ -356,7 +372,7 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     const QString stopFamily = hindiDrawn[1].second;
     EXPECT_EQ(inUtf8(hindiDrawn), inUtf8({{hindi, box},
                                           {QStringLiteral("\u3002"), stopFamily},
-                                          {QStringLiteral(" "), box},
+                                          {QStringLiteral(" "), QFontInfo(document.defaultFont()).family()},
                                           {QStringLiteral("and"), QString()}}));
     EXPECT_NE(stopFamily, box);
     EXPECT_FALSE(stopFamily.contains(u',')) << stopFamily.toStdString();
@@ -371,7 +387,7 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     EXPECT_NE(runs.front().glyphIndexes().value(0), 0u);
 }
 
-TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNoSearchForAnother)
+TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutWithNoSearchForAnotherFont)
 {
     ASSERT_TRUE(noFontHasAnyOf(kNoFontWords.join(QString())));
     // An English notice with such a word in each sentence, laid out on a
@@ -379,30 +395,32 @@ TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutFromTheWordsFontWithNo
     QString paragraph = QStringLiteral("Notice:");
     for (const QString& word : kNoFontWords)
         paragraph += QStringLiteral(" ") + word + QStringLiteral(" and more.");
-    std::vector<std::string> apart;
+    std::vector<std::string> otherwise;
     QString box;
     const FamiliesTried tried;
     std::thread([&] {
         QTextDocument document;
         document.setTextWidth(400);
         box = boxFamilyOf(document);
+        const QString own = QFontInfo(document.defaultFont()).family();
         readIn(document, pageWith(QStringLiteral("<p>") + paragraph + QStringLiteral("</p>")));
         document.documentLayout()->documentSize();
         const QTextBlock block = document.begin();
         const QTextLayout& layout = *block.layout();
         for (const QString& word : kNoFontWords) {
-            // The word and the space after it, which the engine puts in one
-            // item of the word's script, are drawn alike, from one font.
+            // The word is drawn from the box font, and the space after it,
+            // which the engine puts in the word's item, from the document's
+            // own family, each whole.
             const int at = int(block.text().indexOf(word + QStringLiteral(" and")));
             const QList<QGlyphRun> wordRuns = layout.glyphRuns(at, int(word.size()));
-            const QList<QGlyphRun> itemRuns = layout.glyphRuns(at, int(word.size()) + 1);
-            if (wordRuns.size() != 1 || itemRuns.size() != 1 ||
-                itemRuns.front().rawFont() != wordRuns.front().rawFont())
-                apart.push_back(word.toStdString());
+            const QList<QGlyphRun> spaceRuns = layout.glyphRuns(at + int(word.size()), 1);
+            if (wordRuns.size() != 1 || spaceRuns.size() != 1 ||
+                wordRuns.front().rawFont().familyName() != box ||
+                spaceRuns.front().rawFont().familyName() != own)
+                otherwise.push_back(word.toStdString());
         }
     }).join();
-    EXPECT_TRUE(apart.empty()) << apart.size() << " drawn from more than one font, the first "
-                               << apart.front();
+    EXPECT_TRUE(otherwise.empty()) << otherwise.size() << " drawn otherwise, the first " << otherwise.front();
     // The engine tried no font for them but the box font (and the first font
     // of the script, of which there is none), rather than every one in turn.
     std::set<QString> others = tried.families();
@@ -495,4 +513,71 @@ TEST(FontlessTextTest, ThePageIsReadInWithNothingLaidOutAndLaidOutAfterAtItsOwnS
     EXPECT_FALSE(document.isModified());
     EXPECT_FALSE(document.isUndoAvailable());
     EXPECT_TRUE(document.isUndoRedoEnabled());
+}
+
+// A control character is drawn as the program's box, whatever font has a
+// glyph for it; a character that draws nothing, and that no font has, is
+// looked up in no font but the one of the text around it; and nothing the
+// page holds is searched for through the other fonts: the document's
+// default font is drawn alone too.
+TEST(FontlessTextTest, AControlIsDrawnAsABoxAndNothingIsSearchedForInOtherFonts)
+{
+    const QString box = krax::platform::MissingGlyphFont::Family();
+    // The controls a page keeps, among Latin, Hebrew and Cyrillic letters,
+    // in a paragraph, bold, italic and preformatted text.
+    const QString controls =
+        QString::fromUcs4(U"\u0001\u001b\u007f\u0080\u0081\u008d\u008f\u0090\u009d\u009f");
+    QString text;
+    for (const QChar control : controls)
+        text +=
+            QStringLiteral("a") + control + QStringLiteral("\u05d0") + control + QStringLiteral("\u041c ");
+    // Characters that draw nothing, no font having them where none does.
+    const QString nothing = QString::fromUcs4(U"\u061c\u2066\u2069\u2065\ufff0\U000E0001");
+    text += QStringLiteral("b") + nothing + QStringLiteral("c \u05d0") + nothing + QStringLiteral("\u05d1");
+    const QString escaped = text.toHtmlEscaped();
+    QTextDocument document;
+    const QList<QFont> held = FontlessText::ReadIn(document, [&] {
+        document.setHtml(
+            pageWith(QStringLiteral("<p>%1</p><p><b>%1</b> <i>%1</i></p><pre>%1</pre>").arg(escaped)));
+    });
+    EXPECT_TRUE(document.defaultFont().styleStrategy() & QFont::NoFontMerging);
+    EXPECT_FALSE(held.isEmpty());
+    int seen = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const bool alone = format.fontStyleStrategy() & QFont::NoFontMerging;
+            const QString family = format.fontFamilies().toStringList().join(u',');
+            for (const QChar c : it.fragment().text()) {
+                if (controls.contains(c)) {
+                    ++seen;
+                    EXPECT_TRUE(alone && family == box) << "U+" << std::hex << int(c.unicode());
+                } else if (nothing.contains(c) && !krax::platform::InstalledFonts::AnyHas(c.unicode())) {
+                    EXPECT_NE(family, box) << "U+" << std::hex << int(c.unicode());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(seen, 4 * 2 * controls.size());
+    // Laid out on a thread of its own, which meets every font anew: no font
+    // is tried and refused, and each control is the box's glyph.
+    const FamiliesTried tried;
+    std::vector<std::string> notBoxes;
+    std::thread([&] {
+        QTextDocument fresh;
+        fresh.setTextWidth(400);
+        readIn(fresh, pageWith(QStringLiteral("<p>%1</p>").arg(escaped)));
+        fresh.documentLayout()->documentSize();
+        const QTextBlock block = fresh.begin();
+        for (int at = 0; at < block.text().size(); ++at) {
+            if (!controls.contains(block.text().at(at)))
+                continue;
+            const QList<QGlyphRun> runs = block.layout()->glyphRuns(at, 1);
+            if (runs.size() != 1 || runs.front().rawFont().familyName() != box)
+                notBoxes.push_back(std::to_string(block.text().at(at).unicode()));
+        }
+    }).join();
+    EXPECT_TRUE(notBoxes.empty()) << notBoxes.size() << " not drawn as boxes, the first U+"
+                                  << notBoxes.front();
+    EXPECT_TRUE(tried.families().empty()) << tried.families().begin()->toStdString();
 }

@@ -301,6 +301,18 @@ TEST(NetworkPageRebuilderTest, OnlyReferencesTo128Through159AreReadAsWindows1252
     });
 }
 
+TEST(NetworkPageRebuilderTest, AReferenceToASurrogateIsReadAsTheReplacementCharacter)
+{
+    expectBodies({
+        // Either end of the range, in hex and decimal, without a semicolon,
+        // and a pair of them: each reference stands alone.
+        {"<p>a&#xD800;b&#xdfff;c&#55296;d&#xDBFF&#xDC00;e</p>", "<p>a\uFFFDb\uFFFDc\uFFFDd\uFFFD\uFFFDe</p>"},
+        {"<img src=x alt=\"&#xD800;q\">", "<img src=\"x\">\uFFFDq"},
+        // Just outside the range, the characters themselves.
+        {"<p>&#xD7FF;|&#xE000;</p>", "<p>\uD7FF|\uE000</p>"},
+    });
+}
+
 TEST(NetworkPageRebuilderTest, NoControlCharacterReachesTheLayoutAsWhiteSpaceOrABreak)
 {
     // Each control character that is not HTML's white space, in text (where

@@ -867,3 +867,112 @@ TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
     EXPECT_LE(4 * joined, 5 * apart) << told();
     EXPECT_LE(4 * apart, 5 * joined) << told();
 }
+
+namespace {
+
+// Set, to "machine" or "desktop", in the child that shows a page of control
+// and format characters and of every code point, with the machine's fonts
+// or the desktop's set.
+constexpr char kControlsChild[] = "KRAX_PAGE_FONT_LOADS_CONTROLS_CHILD";
+
+// The words of a notice, Latin, Greek and Cyrillic, each followed by the
+// characters (in HTML).
+QString afterWords(const QString& characters)
+{
+    QString text;
+    for (const QString& word : {QStringLiteral("New levels"), QStringLiteral("\u039d\u03ad\u03b1"),
+                                QStringLiteral("\u041d\u043e\u0432\u044b\u0435")})
+        text += word + characters + QChar(u' ');
+    return text;
+}
+
+// The control characters a page may hold, the format characters, and those
+// that draw nothing, each once.
+QString controlsAndFormats()
+{
+    QString characters;
+    for (char32_t c = 1; c <= 0xE0FFF; ++c) {
+        const QChar::Category category = QChar::category(c);
+        const bool drawsNothing = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x2060 && c <= 0x206F) ||
+                                  (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0xE0000 && c <= 0xE00FF);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || drawsNothing)
+            characters += QString::fromUcs4(&c, 1);
+    }
+    return characters;
+}
+
+// Every code point of the planes Unicode assigns characters in, but the
+// surrogates and private use, a paragraph for each 256.
+QString everyCodePoint()
+{
+    QString page;
+    for (char32_t first = 0x100; first < 0xE0100; first += 0x100) {
+        if ((first >= 0x40000 && first < 0xE0000) || (first >= 0xD800 && first < 0xF900))
+            continue;
+        QString paragraph;
+        for (char32_t c = first; c < first + 0x100; ++c)
+            paragraph += QString::fromUcs4(&c, 1);
+        page += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    return page;
+}
+
+} // namespace
+
+// Words followed by DEL and C1 controls, literal and by the references HTML
+// keeps as they are, the Arabic letter mark and other characters that draw
+// nothing, in every style the view keeps; then every control and format
+// character, and every code point: shown as the fonts a turn may make
+// allow, none found by the engine's own search through the fonts. The
+// fonts are read first, as the program reads them as it starts.
+TEST(PageFontLoadsControlsChild, ShowsControlAndFormatCharactersInEveryStyle)
+{
+    if (qEnvironmentVariableIsEmpty(kControlsChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsTest";
+    std::printf("faces: %d\n", InstalledFonts::FaceCount());
+    int styles = 0;
+    const QString page =
+        QStringLiteral("<html><body>") +
+        krax::test::inEveryStyle(
+            afterWords(QStringLiteral("\u0001\u007f\u0081\u009f&#x7F;&#x81;&#x8D;&#x8F;&#x90;&#x9D;"
+                                      "\u061c\u200b\u2066\u2069\ufeff")),
+            styles) +
+        QStringLiteral("<p>") + afterWords(controlsAndFormats()) + QStringLiteral("</p>") + everyCodePoint() +
+        QStringLiteral("</body></html>");
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    print("page", showTurnByTurn(view, page));
+    const QString shown = view.document()->toPlainText();
+    std::printf("per turn: %lld\nstyles: %d\ncontrols shown: %lld\n", qlonglong(PageFontLoads::PerTurn()),
+                styles, qlonglong(shown.count(QChar(0x9F))));
+    std::fflush(stdout);
+}
+
+TEST(PageFontLoadsControlsTest, ControlAndFormatCharactersAreDrawnWithNoSearchThroughTheFonts)
+{
+    for (const char* fonts : {"machine", "desktop"}) {
+        SCOPED_TRACE(fonts);
+        const QString filter = QStringLiteral("PageFontLoadsControlsChild.*");
+        krax::test::ChildTestRun child;
+        if (fonts == std::string("machine")) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kControlsChild), QString::fromLatin1(fonts));
+            child = krax::test::runChildTests(filter, environment, 600000);
+        } else {
+            child = krax::test::runChildTestsWithDesktopFonts(filter, kControlsChild, 600000,
+                                                              QString::fromLatin1(fonts));
+            if (!child.finished && child.output.startsWith(QStringLiteral("no desktop font set")))
+                GTEST_SKIP() << child.output.toStdString();
+        }
+        ASSERT_TRUE(child.finished && child.exitCode == 0) << child.output.toStdString();
+        const auto value = [&child](const char* figure) {
+            return child.Value(QLatin1String(figure)).toInt();
+        };
+        // Shown from the first style on, over turns of their share each.
+        EXPECT_GT(value("controls shown"), 3) << child.output.toStdString();
+        EXPECT_GT(value("page until shown"), 2) << child.output.toStdString();
+        EXPECT_EQ(value("page sorts"), 0) << child.output.toStdString();
+        EXPECT_LE(value("page most loads"), value("per turn")) << child.output.toStdString();
+        EXPECT_EQ(value("page from shown"), 0) << child.output.toStdString();
+    }
+}
