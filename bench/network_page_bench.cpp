@@ -45,11 +45,12 @@
 // them, to set the budget's weights against what they stand for.
 //
 // The pages: the ordinary notice, every hostile page of the tests, the pages
-// of tests/e2e/hard-pages/ and of its may-be-cut/, the notices of
+// of tests/e2e/hard-pages/ and of its may-be-cut/, a word of 30 KB under one
+// to twenty levels of lists, quotations and definitions, the notices of
 // tests/e2e/notices/, plain English pages of 64 KB and 256 KB, then those
 // given as arguments: files, or folders whose every file is a page. All but
-// the hostile pages, those of may-be-cut/ and those given as arguments must
-// be shown whole.
+// the hostile pages, those of may-be-cut/, the long words and those given as
+// arguments must be shown whole.
 //
 // The program exits with 1 when a page fails one of these, each said beside
 // its figures and listed by fault at the end:
@@ -350,8 +351,9 @@ void appendFolder(std::vector<Page>& pages, std::vector<krax::test::NamedPage> f
 }
 
 // The ordinary notice, every hostile page the tests know, the pages whose
-// layout has been hard, the notices in many scripts, the plain English
-// pages (unless `givenOnly`), then the pages the command line names.
+// layout has been hard, a long word under ever more indents, the notices in
+// many scripts, the plain English pages (unless `givenOnly`), then the pages
+// the command line names.
 std::vector<Page> pagesToShow(const QStringList& extra, bool givenOnly)
 {
     std::vector<Page> pages;
@@ -361,6 +363,7 @@ std::vector<Page> pagesToShow(const QStringList& extra, bool givenOnly)
             pages.push_back({hostile.name, std::move(hostile.page), false, {}});
         appendFolder(pages, krax::test::hardPages(), true);
         appendFolder(pages, krax::test::hardPagesThatMayBeCut(), false);
+        appendFolder(pages, krax::test::longWordsUnderIndents(), false);
         appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
         appendFolder(pages, krax::test::plainEnglishPages(), true);
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace krax::test {
@@ -32,6 +33,55 @@ inline std::vector<HardPage> hardPages()
 inline std::vector<HardPage> hardPagesThatMayBeCut()
 {
     return pagesInFolder(QStringLiteral(KRAX_HARD_PAGES_DIR "/may-be-cut"));
+}
+
+// One word of a single letter, 30 KB long, under one to twenty levels of
+// the blocks that indent it: in a list's item under ever more definition
+// lists (under fifteen, a notice whose narrowed layout took the view's
+// thread up to four times as long as the reference page), and under a
+// list's item, a quotation and a definition in turn. At some width of the
+// view a deep page's lines hold a letter each, and the layout walks the
+// rest of the word again at every one of them. The caps on nesting leave
+// the deepest fewer levels than they ask for. Each page's name says its
+// levels.
+inline std::vector<HardPage> longWordsUnderIndents()
+{
+    struct Level
+    {
+        const char* open;
+        const char* close;
+    };
+    constexpr Level kItem = {"<ul><li>", "</li></ul>"};
+    constexpr Level kQuote = {"<blockquote>", "</blockquote>"};
+    constexpr Level kDefinition = {"<dl><dd>", "</dd></dl>"};
+    constexpr int kMostLevels = 20;
+    const QByteArray word(30 * 1024, 'a');
+    // The levels outermost first.
+    const auto page = [&word](const std::vector<Level>& levels) {
+        QByteArray page;
+        for (const Level& level : levels)
+            page += level.open;
+        page += word;
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+            page += level->close;
+        return page;
+    };
+    std::vector<HardPage> pages;
+    for (int levels = 1; levels <= kMostLevels; ++levels) {
+        std::vector<Level> definitions(std::size_t(levels - 1), kDefinition);
+        definitions.push_back(kItem);
+        pages.push_back({"a 30 KB word in an item under " + std::to_string(levels - 1) + " definition lists",
+                         page(definitions)});
+    }
+    for (int levels = 1; levels <= kMostLevels; ++levels) {
+        std::vector<Level> inTurn;
+        for (int level = 0; level < levels; ++level)
+            inTurn.push_back(level % 3 == 0 ? kItem : level % 3 == 1 ? kQuote : kDefinition);
+        pages.push_back(
+            {"a 30 KB word under " + std::to_string(levels) + " items, quotations and definitions in turn",
+             page(inTurn)});
+    }
+    return pages;
 }
 
 // A page of ordinary English of `bytes` bytes at most, short of them by less

@@ -191,7 +191,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // kWalkLines to a unit.
     const qsizetype walked = m_wordLength + kNextWordWalks * m_previousWordLength;
     const qsizetype walks = m_tables > 0 ? kTableWalks : 1;
-    qsizetype units = 1 + walked * walks / (kWalkLines * m_lineCharacters);
+    qsizetype units = 1 + walked * walks / (kWalkLines * m_walkLineCharacters);
     // The lines a block narrower than a paragraph takes beyond those the
     // paragraph would, as a share of each character: kLineCost for each
     // line at m_lineCharacters less one for each at a paragraph's.

@@ -97,11 +97,20 @@ public:
     // word again, and the whole word after it in the same block, each
     // character of that kNextWordWalks times as slowly: its time grows with
     // the square of a word over the characters a line holds at the
-    // narrowest (LineCharacters). So a character costs a unit more for each
-    // kWalkLines lines its word took before it, and for each kWalkLines /
-    // kNextWordWalks lines the word before it took. A digit of an Arabic
-    // number counts as so many characters of its word.
-    static constexpr qsizetype kWalkLines = 64;
+    // narrowest (LineCharacters), counted in letters of the common width: a
+    // line a letter wide walks as often whatever the letter, where a wider
+    // one holds more of most letters than of the widest. So a character
+    // costs a unit more for each kWalkLines lines its word took before it,
+    // and for each kWalkLines / kNextWordWalks lines the word before it took.
+    // A digit of an Arabic number counts as so many characters of its word.
+    //
+    // The walk is a tight loop over the word's glyphs, whose pace halves in
+    // some processes and not in others, as where the thread's stack lies
+    // falls (the bench: the same relayout of a word of a letter a line took
+    // 86 ms in one process and 172 ms in the next, the same to the
+    // instruction under callgrind): kWalkLines letters walked take about a
+    // unit's time at the slower pace.
+    static constexpr qsizetype kWalkLines = 20;
     static constexpr qsizetype kNextWordWalks = 3;
     // A table lays each cell's text out at its narrowest too, to find the
     // least width the cell can have: kTableWalks walks in all, of the
@@ -350,7 +359,11 @@ private:
     int LetterScale() const;
     // Takes the characters a line holds anew, once the block, its frame
     // or its style changed.
-    void LinesChanged() { m_lineCharacters = m_lines.PerLine(LetterScale()); }
+    void LinesChanged()
+    {
+        m_lineCharacters = m_lines.PerLine(LetterScale());
+        m_walkLineCharacters = m_lines.PerLine(LetterScale(), LineCharacters::kCommonLetterWidth);
+    }
 
     const Limits m_limits;
 
@@ -387,6 +400,9 @@ private:
     qsizetype m_lineShare = 0;
     LineCharacters m_lines;
     int m_lineCharacters = kParagraphLineCharacters;
+    // The same in letters of the common width, as a word's walks take them.
+    int m_walkLineCharacters =
+        LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100, LineCharacters::kCommonLetterWidth);
     qsizetype m_lineLength = 0; // characters of the preformatted line so far
     TextRuns m_runs;
     // The style of the block's last character that is not a space, -1 at

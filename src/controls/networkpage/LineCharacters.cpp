@@ -93,12 +93,12 @@ void LineCharacters::Closed(const PageAllowList::Element& element)
     }
 }
 
-int LineCharacters::PerLine(int scale) const
+int LineCharacters::PerLine(int scale, int letterWidth) const
 {
     const Frame& frame = m_frames.back();
     const int indents =
         frame.lists * kListIndent + frame.quotes * kQuoteIndent + frame.definitions * kDefinitionIndent;
-    return InWidth(frame.width - indents, scale);
+    return InWidth(frame.width - indents, scale, letterWidth);
 }
 
 } // namespace krax::controls

@@ -45,16 +45,21 @@ public:
     // Latin letters (m, w, W) of a sans serif family at 9 points, the
     // program's size, take 12 (most take 7, i and l 3).
     static constexpr int kLetterWidth = 12;
+    // The pixels most of them take (a, e, n, o, u): a line holds that many
+    // more letters of a word of them, and still a single one where it holds
+    // a single one of the widest.
+    static constexpr int kCommonLetterWidth = 8;
     // Qt's indents, in pixels.
     static constexpr int kListIndent = 40;
     static constexpr int kQuoteIndent = 80;
     static constexpr int kDefinitionIndent = 30;
 
     // The characters a line so many pixels wide holds, at least one, of
-    // letters `scale` percent as wide as the body's.
-    static constexpr int InWidth(int pixels, int scale)
+    // letters `scale` percent as wide as the body's letters of
+    // `letterWidth`.
+    static constexpr int InWidth(int pixels, int scale, int letterWidth = kLetterWidth)
     {
-        return std::max(1, int(qint64(pixels) * 100 / (qint64(kLetterWidth) * std::max(scale, 1))));
+        return std::max(1, int(qint64(pixels) * 100 / (qint64(letterWidth) * std::max(scale, 1))));
     }
 
     // An element written, with the attributes kept of it; a picture inside
@@ -62,8 +67,8 @@ public:
     void Opened(const PageAllowList::Element& element, const QByteArray& attributes);
     void Closed(const PageAllowList::Element& element);
     // The characters a line of the block being written holds, in letters
-    // `scale` percent as wide as the body's.
-    int PerLine(int scale) const;
+    // `scale` percent as wide as the body's letters of `letterWidth`.
+    int PerLine(int scale, int letterWidth = kLetterWidth) const;
 
 private:
     // The view, or a cell: its width at the narrowest, and the indents open

@@ -31,10 +31,11 @@ TEST(HardPagesTest, FindsEachFamilyInTheFolderAndEachPageSaysWhatItIsMadeOf)
     std::vector<HardPage> mayBeCut = hardPagesThatMayBeCut();
     std::sort(mayBeCut.begin(), mayBeCut.end(),
               [](const HardPage& one, const HardPage& other) { return one.name < other.name; });
-    ASSERT_EQ(mayBeCut.size(), 2u);
-    EXPECT_EQ(mayBeCut.front().name, "text-four-tables-deep.html");
-    EXPECT_GT(mayBeCut.front().page.size(), 360 * 1024);
-    EXPECT_EQ(mayBeCut.back().name, "words-of-forty-scripts-joined-to-symbols.html");
+    ASSERT_EQ(mayBeCut.size(), 3u);
+    EXPECT_EQ(mayBeCut[0].name, "long-word-in-an-item-under-fifteen-definition-lists.html");
+    EXPECT_EQ(mayBeCut[1].name, "text-four-tables-deep.html");
+    EXPECT_GT(mayBeCut[1].page.size(), 360 * 1024);
+    EXPECT_EQ(mayBeCut[2].name, "words-of-forty-scripts-joined-to-symbols.html");
     mayBeCut.insert(mayBeCut.end(), pages.begin(), pages.end());
     for (const HardPage& page : mayBeCut) {
         SCOPED_TRACE(page.name);

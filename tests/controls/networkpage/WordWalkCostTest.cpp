@@ -1,0 +1,122 @@
+#include "HardPages.h"
+#include "controls/networkpage/LineCharacters.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "platform/InstalledFonts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+// What the layout walks of a long word, counted from the lines Qt lays it
+// out in, against the units the budget charges for the page.
+
+using krax::controls::LineCharacters;
+using krax::controls::NetworkPageRebuilder;
+
+namespace {
+
+// At every line Qt breaks a word at, it walks the word from the line's start
+// to its end again, for a place to break it. Measured, a letter walked takes
+// the view's thread 3.5 ns, and 7.7 ns at the walk's slower pace (in some
+// processes), where a unit of plain text takes 150 to 230 ns (the bench's
+// reference page, its busiest stretch over its units). A word may walk at
+// most so many letters for each unit charged: about as many as take a
+// unit's time at the slower pace.
+constexpr qint64 kLettersWalkedPerUnit = 24;
+
+// The font the network view draws a page's text in: the default family of
+// no language, at the program's size.
+QFont viewFont()
+{
+    QFont font = QApplication::font();
+    if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
+        font.setFamilies({family});
+    return font;
+}
+
+// A page's word as Qt lays it out where that costs most: at the narrowest
+// line of the view, or where its indents leave less than a letter of that,
+// at the narrowest line that holds a letter (a narrower one holds the word
+// unbroken).
+struct LaidOutWord
+{
+    qsizetype letters = 0;
+    int lines = 0;
+    // Each line walks the word from its start to the word's end.
+    qint64 walked = 0;
+    // Whether a line holds a letter each, the view's narrowest being
+    // narrower than the indents leave.
+    bool aLetterALine = false;
+};
+
+LaidOutWord laidOutWord(const QByteArray& rebuilt)
+{
+    QTextDocument document;
+    document.setDefaultFont(viewFont());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setHtml(QString::fromUtf8(rebuilt));
+    // Wide, the word's first line is the width less the indents Qt gives it.
+    constexpr qreal kWide = 4000;
+    document.setTextWidth(kWide);
+    document.documentLayout()->documentSize();
+    QTextBlock word = document.begin();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() > word.length())
+            word = block;
+    }
+    const qreal margins = 2 * document.documentMargin();
+    const qreal indent = kWide - margins - word.layout()->lineAt(0).width();
+    const qreal letter = std::ceil(QFontMetricsF(document.defaultFont()).horizontalAdvance(u'a'));
+    const qreal line = std::max(LineCharacters::kNarrowestLine - indent, letter);
+    document.setTextWidth(margins + indent + line);
+    document.documentLayout()->documentSize();
+
+    LaidOutWord laidOut;
+    laidOut.letters = word.length() - 1;
+    const QTextLayout& layout = *word.layout();
+    laidOut.lines = layout.lineCount();
+    for (int index = 0; index < layout.lineCount(); ++index)
+        laidOut.walked += laidOut.letters - layout.lineAt(index).textStart();
+    laidOut.aLetterALine = line > LineCharacters::kNarrowestLine - indent;
+    return laidOut;
+}
+
+} // namespace
+
+TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWalk)
+{
+    // A word of a single letter under one to twenty levels of lists,
+    // quotations and definitions: the deeper ones leave less than a letter
+    // of the view's narrowest line, and so a letter a line at some width
+    // the view may have, however wide the letter.
+    const std::vector<krax::test::HardPage> pages = krax::test::longWordsUnderIndents();
+    ASSERT_FALSE(pages.empty());
+    int aLetterALine = 0;
+    for (const krax::test::HardPage& page : pages) {
+        SCOPED_TRACE(page.name);
+        qsizetype units = 0;
+        const QByteArray rebuilt =
+            NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), NetworkPageRebuilder::Limits(), units);
+        const LaidOutWord word = laidOutWord(rebuilt);
+        ASSERT_GT(word.lines, 1);
+        if (word.aLetterALine) {
+            ++aLetterALine;
+            EXPECT_EQ(word.lines, word.letters);
+        }
+        EXPECT_LE(word.walked, units * kLettersWalkedPerUnit)
+            << word.letters << " letters in " << word.lines << " lines, " << units << " units";
+    }
+    // Both kinds of page are here.
+    EXPECT_GT(aLetterALine, 0);
+    EXPECT_LT(aLetterALine, int(pages.size()));
+}
