@@ -166,42 +166,63 @@ QList<QFont> madeForMarks(const QTextDocument& document)
             const QTextCharFormat format = it.fragment().charFormat();
             if (!(format.fontStyleStrategy() & QFont::NoFontMerging))
                 continue;
-            // The format's font, resolved in the document's as its layout
-            // resolves it, on the device it lays out for.
-            const QFont font = device ? QFont(format.font(), device) : format.font();
-            const QString key = font.key() + QChar(u' ') + QString::number(format.verticalAlignment());
+            const QString key =
+                format.font().key() + QChar(u' ') + QString::number(format.verticalAlignment());
             if (!met.contains(key)) {
                 met.insert(key);
-                made += FontlessText::MadeForNoScript(font, format.verticalAlignment());
+                made += FontlessText::MadeForNoScript(format, device);
             }
         }
     }
     return made;
 }
 
-} // namespace
-
-QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read, Make make)
+// Has the document change (`change`) with nothing laid out, then gives it
+// back its page size, with which it lays out what it would have laid out.
+void unlaidOut(QTextDocument& document, const std::function<void()>& change)
 {
     // A document with no page size lays nothing out, whatever changes.
     const QSizeF size = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
-    read();
-    const OwnFont own(QFontInfo(document.defaultFont()).family());
-    const std::vector<Run> runs = runsDrawnAlone(document, own);
-    QList<QFont> made;
-    if (!runs.empty()) {
-        mark(document, runs, own);
-        if (make == Make::Now)
-            made = madeForMarks(document);
-    }
+    change();
     document.setPageSize(size);
+}
+
+} // namespace
+
+QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read, Make make)
+{
+    QList<QFont> made;
+    unlaidOut(document, [&] {
+        read();
+        const OwnFont own(QFontInfo(document.defaultFont()).family());
+        const std::vector<Run> runs = runsDrawnAlone(document, own);
+        if (!runs.empty()) {
+            mark(document, runs, own);
+            if (make == Make::Now)
+                made = madeForMarks(document);
+        }
+    });
     return made;
 }
 
-QList<QFont> FontlessText::MadeForNoScript(QFont font, QTextCharFormat::VerticalAlignment alignment)
+QList<QFont> FontlessText::Refont(QTextDocument& document, const QFont& font)
 {
     QList<QFont> made;
+    unlaidOut(document, [&] {
+        document.setDefaultFont(font);
+        made = madeForMarks(document);
+    });
+    return made;
+}
+
+QList<QFont> FontlessText::MadeForNoScript(const QTextCharFormat& format, QPaintDevice* device)
+{
+    QList<QFont> made;
+    // The format's font, resolved in the document's as its layout resolves
+    // it, on the device it lays out for.
+    QFont font = device ? QFont(format.font(), device) : format.font();
+    const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
     // The first question of a font's metrics has the engine make it for
     // text of no script.
     QFontMetricsF(font).height();
