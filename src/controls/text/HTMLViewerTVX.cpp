@@ -404,8 +404,9 @@ void HTMLViewerTVX::FollowFont()
 void HTMLViewerTVX::LoadInPageFont()
 {
     // Where nothing is shown, or the page shown cannot be read again, there
-    // are no fonts to load ahead.
-    const std::optional<QByteArray> page = ShownPage();
+    // are no fonts to load ahead; nor before the fonts are read, which this
+    // thread neither reads nor waits for (the page is unmarked then).
+    const std::optional<QByteArray> page = platform::InstalledFonts::IsRead() ? ShownPage() : std::nullopt;
     if (!page) {
         m_markedFonts = FontlessText::Refont(*document(), m_pageFont);
         return;

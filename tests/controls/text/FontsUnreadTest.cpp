@@ -163,6 +163,10 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
                                                            : HTMLViewerTVX::PageOrigin::Network);
     view.resize(522, 341);
     ASSERT_NO_FATAL_FAILURE(show(view, found->way));
+    // The view's font changed (a zoom) over the page shown meanwhile.
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() + 1);
+    view.setFont(larger);
     const FontReads::Counts shown = FontReads::SoFar();
     std::printf("asked unread: %d\nfonts read: %d\nread: %d\nshown: %s\n", shown.interfaceThreadAskedUnread,
                 shown.fonts, int(InstalledFonts::IsRead()),
@@ -196,11 +200,12 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
 }
 
 // The interface thread neither reads the fonts nor waits for them, whatever
-// it shows before they are read: a page of the program's own (shown without
-// its text no font has marked), a page rebuilt in place where the thread
-// that would rebuild it is refused (rebuilt as where no font can be read,
-// and drawn in the view's own font), or the closing line of such a page
-// whose rebuild failed before it read them. Once they are read, a page
+// it shows before they are read, and whatever changes the view's font over
+// it then: a page of the program's own (shown without its text no font has
+// marked), a page rebuilt in place where the thread that would rebuild it
+// is refused (rebuilt as where no font can be read, and drawn in the view's
+// own font), or the closing line of such a page whose rebuild failed before
+// it read them. Once they are read, a page
 // shown after is drawn from them, however the one before was shown. Each
 // case in a process of its own, where nothing has read the fonts yet.
 TEST(FontsUnreadTest, PagesShownBeforeTheFontsAreReadNeitherReadNorWaitForThem)
