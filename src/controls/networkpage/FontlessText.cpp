@@ -172,41 +172,73 @@ QList<QFont> madeForFormats(const QTextDocument& document)
             const QString key = font.key() + QChar(u' ') + QString::number(format.verticalAlignment());
             if (!met.contains(key)) {
                 met.insert(key);
-                made += FontlessText::MadeForNoScript(font, format.verticalAlignment());
+                made += FontlessText::MadeForNoScript(format, device);
             }
         }
     }
     return made;
 }
 
-} // namespace
+// Has the document take the font as its default one, drawn alone: a view
+// whose font changes hands the document its own font, with merging on.
+void setDefaultFontAlone(QTextDocument& document, QFont font)
+{
+    if (!(font.styleStrategy() & QFont::NoFontMerging))
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
+    if (font != document.defaultFont())
+        document.setDefaultFont(font);
+}
 
-QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read, Make make)
+// Has the document change (`change`) with nothing laid out, then gives it
+// back its page size, with which it lays out what it would have laid out.
+void unlaidOut(QTextDocument& document, const std::function<void()>& change)
 {
     // A document with no page size lays nothing out, whatever changes.
     const QSizeF size = document.pageSize();
     document.setPageSize(QSizeF(0, 0));
-    read();
-    // What the default font draws it has, and the rest is marked: it is
-    // drawn alone too, so that nothing the page holds (a control character,
-    // one that draws nothing) has the engine search the other fonts.
-    QFont alone = document.defaultFont();
-    if (!(alone.styleStrategy() & QFont::NoFontMerging)) {
-        alone.setStyleStrategy(QFont::StyleStrategy(alone.styleStrategy() | QFont::NoFontMerging));
-        document.setDefaultFont(alone);
-    }
-    const OwnFont own(QFontInfo(document.defaultFont()).family());
-    const std::vector<Run> runs = runsDrawnAlone(document, own);
-    if (!runs.empty())
-        mark(document, runs, own);
-    const QList<QFont> made = make == Make::Now ? madeForFormats(document) : QList<QFont>();
+    change();
     document.setPageSize(size);
+}
+
+} // namespace
+
+QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<void()>& read, Make make)
+{
+    QList<QFont> made;
+    unlaidOut(document, [&] {
+        read();
+        // What the default font draws it has, and the rest is marked: it is
+        // drawn alone too, so that nothing the page holds (a control
+        // character, one that draws nothing) has the engine search the other
+        // fonts.
+        setDefaultFontAlone(document, document.defaultFont());
+        const OwnFont own(QFontInfo(document.defaultFont()).family());
+        const std::vector<Run> runs = runsDrawnAlone(document, own);
+        if (!runs.empty())
+            mark(document, runs, own);
+        if (make == Make::Now)
+            made = madeForFormats(document);
+    });
     return made;
 }
 
-QList<QFont> FontlessText::MadeForNoScript(QFont font, QTextCharFormat::VerticalAlignment alignment)
+QList<QFont> FontlessText::Refont(QTextDocument& document, const QFont& font)
 {
     QList<QFont> made;
+    unlaidOut(document, [&] {
+        setDefaultFontAlone(document, font);
+        made = madeForFormats(document);
+    });
+    return made;
+}
+
+QList<QFont> FontlessText::MadeForNoScript(const QTextCharFormat& format, QPaintDevice* device)
+{
+    QList<QFont> made;
+    // The format's font, resolved in the document's as its layout resolves
+    // it, on the device it lays out for.
+    QFont font = device ? QFont(format.font(), device) : format.font();
+    const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
     // The first question of a font's metrics has the engine make it for
     // text of no script.
     QFontMetricsF(font).height();

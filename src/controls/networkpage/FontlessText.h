@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPaintDevice;
 class QTextDocument;
 
 namespace krax::controls {
@@ -61,10 +62,22 @@ public:
     static QList<QFont> ReadIn(QTextDocument& document, const std::function<void()>& read,
                                Make make = Make::Now);
 
-    // Has the text engine make the font, and where the text is a subscript
-    // or superscript the font at the smaller size it lays that out in, for
-    // text of no script; gives the fonts made.
-    static QList<QFont> MadeForNoScript(QFont font, QTextCharFormat::VerticalAlignment alignment);
+    // Has the document take the font as its default one, drawn alone, with
+    // nothing laid out, then makes the fonts of its formats in it, before the
+    // layout that follows meets them; gives them, to be held while the page
+    // is shown in that font.
+    static QList<QFont> Refont(QTextDocument& document, const QFont& font);
+
+    // Has the text engine make the font of a run of text of the format (a
+    // fragment's of a document, resolved in its default font), as the
+    // layout for the device takes it, and where the text is a subscript or
+    // superscript the font at the smaller size it lays that out in, for text
+    // of no script; gives the fonts made. The one account of a run's font:
+    // the view marking a page and the loads ahead of its layout
+    // (PageFontLoads) both make them so, and a font made otherwise by
+    // either would be made anew, for the script of its first item, by the
+    // layout.
+    static QList<QFont> MadeForNoScript(const QTextCharFormat& format, QPaintDevice* device);
 
     // Whether the character is drawn with a glyph and no installed font has
     // one.

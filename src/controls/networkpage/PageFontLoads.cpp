@@ -52,11 +52,11 @@ qsizetype PageFontLoads::PerTurn()
     return std::max<qsizetype>(1, kFacesPerTurn / fontWeight());
 }
 
-PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
+PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view, const QFont& font)
     : m_document(std::make_unique<LookedThrough>())
     , m_device(view.documentLayout() ? view.documentLayout()->paintDevice() : nullptr)
 {
-    m_document->setDefaultFont(view.defaultFont());
+    m_document->setDefaultFont(font);
     m_document->setDefaultStyleSheet(view.defaultStyleSheet());
     // Never laid out: a document without a page size lays nothing out.
     m_document->setPageSize(QSizeF(0, 0));
@@ -66,7 +66,6 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view)
         *m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); }, FontlessText::Make::Later);
     m_block = m_document->begin();
     m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
-    m_layoutFont = m_device ? QFont(m_document->defaultFont(), m_device) : m_document->defaultFont();
     // The formats that name a family of their own (monospaced text) had a
     // font made as the page was marked, to learn which family each list of
     // families resolves to (ClusterFonts::FamilyProbe): one for each list,
@@ -105,11 +104,15 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
 {
     // The font the format asks for, but for its families, and its place
     // against the line: a subscript or superscript takes the font at a
-    // smaller size besides.
+    // smaller size besides. Underlined, struck out or overlined, text is
+    // drawn from the same font, with lines of the layout's own.
     QFont font = format.font();
     const QStringList families = format.fontFamilies().toStringList();
     font.setFamilies({});
     font.setStyleName({});
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
     const quint64 style = qHash(font.key(), 0);
     const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
@@ -218,8 +221,7 @@ void PageFontLoads::LayOut(const QTextBlock& block, int from, int to)
     // The fonts met for the first time, made for text of no script before
     // the layout meets them in an item of any script, and held.
     for (const QTextFragment& fragment : std::exchange(m_toMake, {}))
-        m_formatFonts += FontlessText::MadeForNoScript(LaidOut(fragment).font().resolve(m_layoutFont),
-                                                       fragment.charFormat().verticalAlignment());
+        m_formatFonts += FontlessText::MadeForNoScript(fragment.charFormat(), m_device);
     QTextLayout layout(text, m_document->defaultFont(), m_device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);

@@ -75,9 +75,9 @@ public:
     static qsizetype PerTurn();
 
     // Reads the page (rebuilt, in UTF-8) in as the view's document would
-    // read it, in its default font and style sheet, to be laid out on the
-    // device its layout paints on.
-    PageFontLoads(const QByteArray& page, const QTextDocument& view);
+    // read it, in the font (its default font, or the one it is to take) and
+    // its style sheet, to be laid out on the device its layout paints on.
+    PageFontLoads(const QByteArray& page, const QTextDocument& view, const QFont& font);
     ~PageFontLoads();
     PageFontLoads(const PageFontLoads&) = delete;
     PageFontLoads& operator=(const PageFontLoads&) = delete;
@@ -136,8 +136,6 @@ private:
     std::vector<QTextFragment> m_toMake;
     // The fonts made as the page was marked, not yet charged to a turn.
     qsizetype m_madeWhileMarked = 0;
-    // The font a layout's formats are resolved in.
-    QFont m_layoutFont;
     QList<QRawFont> m_fonts;
     QList<QFont> m_formatFonts;
 };

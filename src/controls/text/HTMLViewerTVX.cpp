@@ -63,9 +63,8 @@ QByteArray asUtf8(const foundation::Text& html)
 HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     : QTextBrowser(parent)
     , m_origin(origin)
-    , m_fontsAhead([this](const platform::FolderItem& file, const QByteArray& page) {
-        return WriteAndShow(file, foundation::Text(page, foundation::TextEncoding::UTF8));
-    })
+    , m_pageFont(document()->defaultFont())
+    , m_pageDpi(viewport()->logicalDpiY())
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -213,7 +212,10 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
     // them to be read, which this thread must not wait for. The page is read
     // into a document of their own, in the style just taken.
     if (rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
-        m_fontsAhead.Load(file, rebuilt.page, *document());
+        m_fontPending = false;
+        m_fontsAhead.Load(rebuilt.page, *document(), m_pageFont, [this, file, page = rebuilt.page] {
+            return WriteAndShow(file, foundation::Text(page, foundation::TextEncoding::UTF8));
+        });
         return;
     }
     WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
@@ -316,20 +318,32 @@ void HTMLViewerTVX::forward()
 void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
 {
     const QUrl shown = source().adjusted(QUrl::RemoveFragment);
+    // Another page is read in the view's font as it is now; the page shown
+    // is read again in the font it is shown in.
+    const auto readInFont = [&] {
+        read();
+        if (source().adjusted(QUrl::RemoveFragment) != shown && !InPageFont())
+            document()->setDefaultFont(m_pageFont);
+    };
     // This thread neither reads the fonts nor waits for them: a page read in
     // before they are read (one of the program's own given early, one from
     // the network rebuilt in place meanwhile) is drawn as the text engine
     // draws it, its text no font has unmarked.
     if (platform::InstalledFonts::IsRead()) {
-        m_markedFonts = FontlessText::ReadIn(*document(), read);
+        m_markedFonts = FontlessText::ReadIn(*document(), readInFont);
     } else {
-        read();
+        readInFont();
         m_markedFonts.clear();
     }
     // Another page shown: the fonts held for the one before go, now that it
     // is laid out without them.
     if (source().adjusted(QUrl::RemoveFragment) != shown)
         m_fontsAhead.LetGo();
+    // The page shown, whose fonts were being loaded in the view's font when
+    // it was read again (a move within it gives up what was loading), has
+    // them loaded anew.
+    if (!m_fontsAhead.Pending() && !InPageFont())
+        LoadInPageFont();
     // The place the page was opened at is found once it is laid out.
     if (source().hasFragment())
         scrollToAnchor(source().fragment());
@@ -354,6 +368,77 @@ QVariant HTMLViewerTVX::loadResource(int type, const QUrl& name)
     if (!isLocal(name))
         return {};
     return QTextBrowser::loadResource(type, name);
+}
+
+void HTMLViewerTVX::changeEvent(QEvent* event)
+{
+    // The text edit gives its document the view's font at once, and the
+    // page is laid out in it, every font of it made anew in the turn, each
+    // for the script of the first item that meets it.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+        QAbstractScrollArea::changeEvent(event);
+        FollowFont();
+        return;
+    }
+    QTextBrowser::changeEvent(event);
+}
+
+void HTMLViewerTVX::FollowFont()
+{
+    // Qt sends the change of a screen of another resolution as a change of
+    // the font too, the font itself the same.
+    const int dpi = viewport()->logicalDpiY();
+    if (font() == m_pageFont && dpi == m_pageDpi)
+        return;
+    m_pageFont = font();
+    m_pageDpi = dpi;
+    // A page whose fonts are loading has them loaded in the new font,
+    // another page the view is given is read in it.
+    if (m_fontsAhead.Pending()) {
+        m_fontsAhead.Reload(*document(), m_pageFont);
+        return;
+    }
+    LoadInPageFont();
+}
+
+void HTMLViewerTVX::LoadInPageFont()
+{
+    // Where nothing is shown, or the page shown cannot be read again, there
+    // are no fonts to load ahead; nor before the fonts are read, which this
+    // thread neither reads nor waits for (the page is unmarked then).
+    const std::optional<QByteArray> page = platform::InstalledFonts::IsRead() ? ShownPage() : std::nullopt;
+    if (!page) {
+        m_markedFonts = FontlessText::Refont(*document(), m_pageFont);
+        return;
+    }
+    // As for a page given: its fonts, in the new font, a few at each turn,
+    // the page shown as it was meanwhile; then it takes the font, and is
+    // laid out in it.
+    m_fontPending = true;
+    m_fontsAhead.Load(*page, *document(), m_pageFont, [this] {
+        m_fontPending = false;
+        m_markedFonts = FontlessText::Refont(*document(), m_pageFont);
+        return true;
+    });
+}
+
+bool HTMLViewerTVX::InPageFont() const
+{
+    QFont shown = document()->defaultFont();
+    shown.setStyleStrategy(m_pageFont.styleStrategy());
+    return shown == m_pageFont;
+}
+
+std::optional<QByteArray> HTMLViewerTVX::ShownPage() const
+{
+    const QUrl shown = source().adjusted(QUrl::RemoveFragment);
+    if (shown.isEmpty() || !shown.isLocalFile() ||
+        (m_origin == PageOrigin::Network && !m_pagesShown.contains(shown)))
+        return std::nullopt;
+    QFile file(shown.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return asUtf8(foundation::Text(file.readAll()));
 }
 
 bool HTMLViewerTVX::event(QEvent* event)

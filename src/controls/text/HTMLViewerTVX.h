@@ -96,7 +96,10 @@ public:
 
     // Whether a page given to the view is still being rebuilt, or its fonts
     // loaded, not yet shown.
-    bool PagePending() const { return m_awaited != nullptr || m_fontsAhead.Pending(); }
+    bool PagePending() const { return m_awaited != nullptr || (m_fontsAhead.Pending() && !m_fontPending); }
+    // Whether the page shown is still to take the view's font, its fonts in
+    // that font being loaded.
+    bool FontPending() const { return m_fontsAhead.Pending() && m_fontPending; }
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -125,6 +128,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Whatever changes the view's font (a zoom, the desktop's font, a screen
+    // of another resolution) has the page shown take it as a page given to
+    // the view would: its fonts in the new font loaded ahead of its layout,
+    // the page shown as it was meanwhile.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
@@ -163,6 +171,17 @@ private:
     void CancelRebuild();
     void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
+    // Has the pages the view shows drawn in its font, as it is now.
+    void FollowFont();
+    // Has the fonts of the page shown loaded in the font its pages are drawn
+    // in, then has it take that font.
+    void LoadInPageFont();
+    // The page shown, as it was read (in UTF-8); none where nothing is shown
+    // or it cannot be read again.
+    std::optional<QByteArray> ShownPage() const;
+    // Whether the document draws in the font its pages are drawn in (alone,
+    // as FontlessText has it, or not).
+    bool InPageFont() const;
     // Shows the tooltip of the text at the point (in the view's own
     // coordinates) as plain text.
     void ShowPlainToolTip(const QHelpEvent& help);
@@ -185,11 +204,20 @@ private:
     // came with (none before the first).
     QString m_pageStyleSheet;
     NetworkPageStyle m_style;
+    // The font the view's pages are drawn in, the view's own, and the
+    // resolution of the screen it was taken for: the document's default
+    // font, or the one it takes once the fonts of the page shown are loaded
+    // in it.
+    QFont m_pageFont;
+    int m_pageDpi;
+    // Whether the fonts loading are those of the page shown, in that font.
+    bool m_fontPending = false;
     // The fonts of a page rebuilt loaded ahead of its layout, where they
     // are many with many faces installed, the page shown from its file once
-    // they all are; and those of the page shown, held while it is.
+    // they all are; those of the page shown in a new font; and those of the
+    // page shown, held while it is.
     PageFontsAhead m_fontsAhead;
-    // The fonts the marks of the page shown name, made for text of no script
+    // The fonts of the formats of the page shown, made for text of no script
     // before its first layout (FontlessText), held while it is shown: made
     // anew, each would be made for the script of the item it met first.
     QList<QFont> m_markedFonts;

@@ -4,6 +4,8 @@
 #include "controls/text/HTMLViewerTVX.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QList>
 
 namespace krax::controls {
 
@@ -28,6 +30,10 @@ public:
     // The pages shown before it, and their files, are gone: the view keeps
     // only this one, for a caller that shows pages without end.
     static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt, qsizetype fontLoads);
+
+    // The fonts the view holds for the marks of the page shown
+    // (FontlessText), each made for text of no script.
+    static QList<QFont> MarkedFonts(const HTMLViewerTVX& view) { return view.m_markedFonts; }
 };
 
 } // namespace krax::controls

@@ -4,8 +4,7 @@
 
 namespace krax::controls {
 
-PageFontsAhead::PageFontsAhead(Show show)
-    : m_show(std::move(show))
+PageFontsAhead::PageFontsAhead()
 {
     // At each turn of the event loop, between the events it handles.
     m_turns.setInterval(0);
@@ -15,11 +14,21 @@ PageFontsAhead::PageFontsAhead(Show show)
 
 PageFontsAhead::~PageFontsAhead() = default;
 
-void PageFontsAhead::Load(const platform::FolderItem& file, const QByteArray& page, const QTextDocument& view)
+void PageFontsAhead::Load(const QByteArray& page, const QTextDocument& view, const QFont& font, Show show)
 {
-    m_pending = Loading{std::make_unique<PageFontLoads>(page, view), file, page};
+    m_pending = Loading{std::make_unique<PageFontLoads>(page, view, font), page, std::move(show)};
     m_turnsInARow = 0;
     m_turns.start(0);
+}
+
+void PageFontsAhead::Reload(const QTextDocument& view, const QFont& font)
+{
+    if (!m_pending)
+        return;
+    // The turns go on as they were: the thread is kept no longer for it.
+    m_pending->loads = std::make_unique<PageFontLoads>(m_pending->page, view, font);
+    if (!m_turns.isActive())
+        m_turns.start(0);
 }
 
 void PageFontsAhead::Cancel()
@@ -50,7 +59,7 @@ void PageFontsAhead::Turn()
     // those of the page shown before go only once it is replaced.
     QList<QRawFont> fonts = loaded.loads->TakeFonts();
     QList<QFont> formats = loaded.loads->TakeFormatFonts();
-    if (m_show(loaded.file, loaded.page)) {
+    if (loaded.show()) {
         m_held = std::move(fonts);
         m_heldFormats = std::move(formats);
     }

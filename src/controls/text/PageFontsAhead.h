@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/networkpage/PageFontLoads.h"
-#include "platform/FolderItem.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -18,13 +17,15 @@ class QTextDocument;
 
 namespace krax::controls {
 
-// The fonts of a view's pages from the network loaded ahead of their layout:
-// a page rebuilt has its fonts loaded a few at each turn of the event loop
-// (PageFontLoads), and is handed to the view to be shown at the turn after
-// the last. The fonts loaded for the page shown are held while it is shown,
-// and no longer: the text engine gives up the fonts no one holds once it
-// keeps many, and the page laid out again (at another width) would have
-// them loaded again.
+// The fonts of a view's pages loaded ahead of their layout: a page rebuilt
+// has its fonts loaded a few at each turn of the event loop (PageFontLoads),
+// and is handed to the view to be shown at the turn after the last; and so
+// has the page shown, in the font the view is to draw it in, once the view's
+// font changes (a zoom, the desktop's font, a screen of another resolution),
+// the page shown as it was meanwhile. The fonts loaded for the page shown
+// are held while it is shown in that font, and no longer: the text engine
+// gives up the fonts no one holds once it keeps many, and the page laid out
+// again (at another width) would have them loaded again.
 //
 // One page at a time: a page given while another's fonts load replaces it,
 // and a page given up is handed to no one.
@@ -44,18 +45,23 @@ public:
     static constexpr int kTurnsInARow = 2;
     static constexpr std::chrono::milliseconds kPause{100};
 
-    // Shows the page (rebuilt, in UTF-8) from its file; whether it is shown.
-    using Show = std::function<bool(const platform::FolderItem& file, const QByteArray& page)>;
+    // Shows the page whose fonts are loaded, in the font they were loaded
+    // in; whether it is shown.
+    using Show = std::function<bool()>;
 
-    explicit PageFontsAhead(Show show);
+    PageFontsAhead();
     ~PageFontsAhead();
     PageFontsAhead(const PageFontsAhead&) = delete;
     PageFontsAhead& operator=(const PageFontsAhead&) = delete;
 
-    // Starts loading the fonts of the page, read in as the view's document
-    // (`view`) reads it, in its font and style; the page given before, if
-    // its fonts are still loading, is given up.
-    void Load(const platform::FolderItem& file, const QByteArray& page, const QTextDocument& view);
+    // Starts loading the fonts of the page (in UTF-8), read in as the view's
+    // document (`view`) reads it, in the font and its style, to be shown by
+    // `show`; the page given before, if its fonts are still loading, is
+    // given up.
+    void Load(const QByteArray& page, const QTextDocument& view, const QFont& font, Show show);
+    // Loads the fonts of the page whose fonts are loading anew, in the font:
+    // the view's font changed meanwhile.
+    void Reload(const QTextDocument& view, const QFont& font);
     // Gives up the page whose fonts are loading, if any. The fonts held for
     // the page shown stay held.
     void Cancel();
@@ -76,11 +82,10 @@ private:
     struct Loading
     {
         std::unique_ptr<PageFontLoads> loads;
-        platform::FolderItem file;
         QByteArray page;
+        Show show;
     };
 
-    const Show m_show;
     std::optional<Loading> m_pending;
     QTimer m_turns;
     // The turns since the last pause.

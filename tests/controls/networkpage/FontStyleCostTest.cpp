@@ -1,3 +1,4 @@
+#include "CharacterNoFontHas.h"
 #include "ChildTestRun.h"
 #include "EveryStyle.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -124,4 +127,35 @@ TEST(FontStyleCostTest, APageOfEveryScriptInEveryStyleIsCutFarSoonerThanOneInOne
         << everyStyle << " letters shown in every style, " << oneStyle << " in one";
     RecordProperty("every_style", everyStyle);
     RecordProperty("one_style", oneStyle);
+}
+
+// The text engine makes a font once for each family in each style, whatever
+// the scripts it draws: a symbol joined to words of several scripts, in the
+// item of each, is one font, as it is after words of one script. Text no
+// font has stands for the symbol (drawn from the program's boxes, a family
+// of its own), so that the pages name the same fonts on any machine: the
+// words' letters each in their family, and the boxes'.
+TEST(FontStyleCostTest, ASymbolJoinedToWordsOfManyScriptsIsOneFont)
+{
+    const char32_t box = krax::test::characterNoFontHas();
+    ASSERT_NE(box, 0u) << "every character is some installed font's";
+    const QString symbol = QString::fromUcs4(&box, 1);
+    // Greek, Cyrillic, Armenian and Latin words.
+    const QStringList words = {QStringLiteral("\u03b5\u03ba\u03b4"), QStringLiteral("\u0432\u0435\u0440"),
+                               QStringLiteral("\u057f\u0561\u0580"), QStringLiteral("krax")};
+    const auto fontLoads = [](const QString& body) {
+        int styles = 0;
+        const QByteArray page = krax::test::inEveryStyle(body, styles).toUtf8();
+        const std::atomic<bool> never = false;
+        NetworkPageRebuilder::Spent spent;
+        const std::optional<QByteArray> rebuilt =
+            NetworkPageRebuilder::Rebuild(QByteArrayView(page), never, NetworkPageRebuilder::Limits(), spent);
+        EXPECT_TRUE(rebuilt && !rebuilt->contains("is not shown.")) << "cut";
+        return spent.fontLoads;
+    };
+    // Joined to each word, in its item; and after the words, in the item of
+    // the last.
+    const qsizetype joined = fontLoads(words.join(symbol + u' ') + symbol);
+    const qsizetype after = fontLoads(words.join(u' ') + u' ' + symbol.repeated(int(words.size())));
+    EXPECT_EQ(joined, after);
 }

@@ -8,6 +8,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageFontLoads.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
@@ -27,6 +28,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +48,7 @@ using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutBudget;
 using krax::controls::LayoutSteps;
 using krax::controls::NetworkPageRebuilder;
+using krax::controls::PageFontLoads;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
 using krax::platform::OpenTypeScripts;
@@ -651,6 +655,163 @@ TEST(DesktopFontsChild, ShowsThaanaAmongDigitsAndPunctuation)
                 g_refused.load(), view.document()->blockCount(), letters, lettersOfTheFamily,
                 qPrintable(boxes.join(u',')));
     std::fflush(stdout);
+}
+
+namespace {
+
+// Lines of a notice: Thaana among digits and punctuation, and words of
+// scripts with symbols joined to them, each in the item of its word.
+const QStringList kZoomedLines = {
+    kScriptLines[1],
+    QStringLiteral("\u0928\u092e\u0938\u094d\u0924\u0947\u2605 \u0926\u0941\u0928\u093f\u092f\u093e\u2211 "
+                   "\u092d\u093e\u0937\u093e\u2318 12."),
+    QStringLiteral("\u0395\u03ba\u03b4\u03bf\u03c3\u03b7\u2605 \u03b3\u03bb\u03ce\u03c3\u03c3\u03b1\u2211 "
+                   "\u03bd\u03ad\u03b1\u2318 12."),
+    QStringLiteral("\u0723\u0720\u0721\u0710\u2605 \u0725\u0720\u0721\u0710\u2211 34."),
+};
+
+// What the view's thread spent as the view's font changed over a page
+// shown, turn by turn of the event loop, in fonts matched and sorts of every
+// font: from the change until the page is shown in the new font, laid out
+// whole and painted.
+struct FontChangeTurns
+{
+    int mostLoads = 0;     // in one turn
+    int turns = 0;         // until the page took the new font
+    int fromTaken = 0;     // once it took it
+    bool keptAsIt = false; // shown in the font before until then
+};
+
+// The change comes in steps, a turn each.
+FontChangeTurns changeTurnByTurn(HTMLViewerTVX& view, const std::vector<std::function<void()>>& steps)
+{
+    const krax::test::FontSearches searches;
+    const krax::test::HangWatchdog watchdog("the page in a new font", std::chrono::seconds(120));
+    FontChangeTurns turns;
+    int before = 0;
+    const auto turnEnded = [&] {
+        const int loads = searches.Matches() + searches.Sorts();
+        turns.mostLoads = std::max(turns.mostLoads, loads - before);
+        before = loads;
+    };
+    const QFont shownIn = view.document()->defaultFont();
+    for (const std::function<void()>& step : steps) {
+        if (&step != &steps.front()) {
+            QCoreApplication::processEvents();
+            turnEnded();
+        }
+        step();
+        turnEnded();
+    }
+    turns.keptAsIt = view.FontPending() && view.document()->defaultFont() == shownIn;
+    while (view.FontPending()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        turnEnded();
+        ++turns.turns;
+    }
+    const int taken = before;
+    while (!LayoutSteps::LaidOutWhole(*view.document())) {
+        QCoreApplication::processEvents();
+        turnEnded();
+    }
+    view.grab();
+    turnEnded();
+    turns.fromTaken = before - taken;
+    return turns;
+}
+
+// Three steps of the mouse wheel with Ctrl held over the view.
+std::vector<std::function<void()>> zoom(HTMLViewerTVX& view, int by)
+{
+    const std::function<void()> step = [&view, by] {
+        const QPointF at(view.viewport()->width() / 2, view.viewport()->height() / 2);
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * by), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &wheel);
+    };
+    return {step, step, step};
+}
+
+} // namespace
+
+// A notice of Thaana and of words joined to symbols, shown, then shown in a
+// larger font, and zoomed up three steps and down three: each change
+// of the view's font has the page's fonts at the new size loaded a few at
+// each turn, the page shown as it was meanwhile, then taken, and every
+// cluster drawn as the engine draws it unmarked at that size.
+TEST(DesktopZoomChild, ZoomsANoticeUpAndDown)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    showWhole(view, pageOfEveryStyle(kZoomedLines));
+    // Shown in the view's font: nothing is loaded again until it changes.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view.FontPending());
+    const qreal shownAt = view.document()->defaultFont().pointSizeF();
+    const std::pair<const char*, std::vector<std::function<void()>>> changes[] = {
+        // The view's font set larger, as the desktop's font and a screen of
+        // another resolution set it.
+        {"font set", {[&view] {
+             QFont larger = view.font();
+             larger.setPointSizeF(larger.pointSizeF() + 2);
+             view.setFont(larger);
+         }}},
+        {"up", zoom(view, 1)},
+        {"down", zoom(view, -1)},
+    };
+    for (const auto& [name, steps] : changes) {
+        g_refused = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(&countRefusals);
+        const FontChangeTurns turns = changeTurnByTurn(view, steps);
+        qInstallMessageHandler(previous);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(view.FontPending()) << name;
+        StyleCounts counts;
+        countStyles(view, kZoomedLines, counts);
+        ASSERT_FALSE(HasFatalFailure());
+        std::printf("%s most loads: %d\n%s turns: %d\n%s from taken: %d\n%s kept: %d\n%s larger: %g\n"
+                    "%s refused: %d\n%s lines: %d\n%s clusters: %d\n%s glyphs: %d\n%s unlike: %lld %s\n",
+                    name, turns.mostLoads, name, turns.turns, name, turns.fromTaken, name,
+                    int(turns.keptAsIt), name, view.document()->defaultFont().pointSizeF() - shownAt, name,
+                    g_refused.load(), name, counts.lines, name, counts.clusters, name, counts.glyphs, name,
+                    qlonglong(counts.unlike.size()),
+                    qPrintable(counts.unlike.join(QStringLiteral(" | ")).left(600)));
+    }
+    std::printf("per turn: %lld\n", qlonglong(PageFontLoads::PerTurn()));
+    std::fflush(stdout);
+}
+
+TEST(DesktopFontsTest, AZoomOrAFontChangeLoadsThePagesFontsAheadAndBoxesNoScript)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("DesktopZoomChild.*"), kDesktopFontsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const QString& name) { return child.Value(name).toInt(); };
+    const int perTurn = value(QStringLiteral("per turn"));
+    ASSERT_GT(perTurn, 0) << child.output.toStdString();
+    for (const auto& [name, larger] : {std::pair("font set", 2), std::pair("up", 5), std::pair("down", 2)}) {
+        SCOPED_TRACE(name);
+        const auto of = [&](const char* figure) {
+            return value(QString::fromLatin1(name) + u' ' + QString::fromLatin1(figure));
+        };
+        EXPECT_EQ(of("larger"), larger) << child.output.toStdString();
+        // Loaded over turns, none over its share, the page as it was until
+        // then; laid out in the new font, it made none.
+        EXPECT_LE(of("most loads"), perTurn) << child.output.toStdString();
+        EXPECT_GT(of("turns"), 1) << child.output.toStdString();
+        EXPECT_EQ(of("kept"), 1) << child.output.toStdString();
+        EXPECT_EQ(of("from taken"), 0) << child.output.toStdString();
+        // Every line in every style, each cluster drawn with a glyph as the
+        // engine draws it unmarked at the new size, and no family refused.
+        EXPECT_EQ(of("lines"), kZoomedLines.size() * 16);
+        EXPECT_EQ(of("unlike"), 0)
+            << child.Value(QString::fromLatin1(name) + QStringLiteral(" unlike")).toStdString();
+        EXPECT_EQ(of("glyphs"), of("clusters")) << child.output.toStdString();
+        EXPECT_GT(of("clusters"), 0);
+        EXPECT_EQ(of("refused"), 0) << child.output.toStdString();
+    }
 }
 
 namespace {

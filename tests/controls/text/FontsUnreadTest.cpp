@@ -1,3 +1,4 @@
+#include "CharacterNoFontHas.h"
 #include "ChildTestRun.h"
 #include "HeldThreadStarts.h"
 #include "RefusedThreadStarts.h"
@@ -6,6 +7,7 @@
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
 
@@ -25,6 +27,7 @@
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
 using krax::platform::InstalledFonts;
+using krax::platform::MissingGlyphFont;
 namespace FontReads = krax::platform::FontReads;
 
 namespace {
@@ -93,24 +96,32 @@ void show(HTMLViewerTVX& view, Way way)
 }
 
 // Set in that child to a letter that the default family lacks and another
-// installed family has, and that family, told apart by a space.
+// installed family has, and that family, told apart by a space; and to a
+// character no installed font has, by its code point.
 constexpr char kLaterLetter[] = "KRAX_FONTS_UNREAD_LATER_LETTER";
+constexpr char kLaterBox[] = "KRAX_FONTS_UNREAD_LATER_BOX";
 
-// The families that a page of the program's own, shown now, names for the
-// letter, to draw it from alone; none where it is left to the text engine.
-QString familiesDrawing(const QString& letter)
+// The families that a page of the program's own, shown now, names for each
+// of its texts, to draw them from alone (none where they are left to the
+// text engine): the plain words of the page, and each text given.
+QStringList familiesDrawing(const QStringList& texts)
 {
     HTMLViewerTVX later(nullptr, HTMLViewerTVX::PageOrigin::Program);
     later.resize(522, 341);
-    later.LoadTemporaryPageTVX(QStringLiteral("<p>Later %1 page.</p>").arg(letter));
+    later.LoadTemporaryPageTVX(QStringLiteral("<p>Later %1 page.</p>").arg(texts.join(u' ')));
+    const QStringList named = QStringList{QStringLiteral("Later")} + texts;
+    QStringList families(named.size());
     for (QTextBlock block = later.document()->begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (it.fragment().text().contains(letter) && (format.fontStyleStrategy() & QFont::NoFontMerging))
-                return format.fontFamilies().toStringList().join(u',');
+            for (qsizetype text = 0; text < named.size(); ++text) {
+                if (it.fragment().text().contains(named[text]) &&
+                    (format.fontStyleStrategy() & QFont::NoFontMerging))
+                    families[text] = format.fontFamilies().toStringList().join(u',');
+            }
         }
     }
-    return {};
+    return families;
 }
 
 // A letter that the default family lacks and another installed family has,
@@ -152,6 +163,10 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
                                                            : HTMLViewerTVX::PageOrigin::Network);
     view.resize(522, 341);
     ASSERT_NO_FATAL_FAILURE(show(view, found->way));
+    // The view's font changed (a zoom) over the page shown meanwhile.
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() + 1);
+    view.setFont(larger);
     const FontReads::Counts shown = FontReads::SoFar();
     std::printf("asked unread: %d\nfonts read: %d\nread: %d\nshown: %s\n", shown.interfaceThreadAskedUnread,
                 shown.fonts, int(InstalledFonts::IsRead()),
@@ -168,29 +183,42 @@ TEST(FontsUnreadChild, ShowsAPageBeforeTheFontsAreRead)
         krax::platform::ProcessEnd::WaitForThreads();
     }
     // A page shown once the fonts are read has its text drawn from the
-    // families installed, whatever was shown before they were.
+    // families installed, whatever was shown before they were: its plain
+    // words from the view's own font, text no font has as boxes, and a
+    // letter of another family's from that family.
     const QString letter = qEnvironmentVariable(kLaterLetter).section(u' ', 0, 0);
+    const char32_t box = qEnvironmentVariable(kLaterBox).toUInt(nullptr, 16);
+    QStringList texts{QString::fromUcs4(&box, 1)};
     if (!letter.isEmpty())
-        std::printf("later drawn from: %s\n", qPrintable(familiesDrawing(letter)));
+        texts.append(letter);
+    const QStringList families = familiesDrawing(texts);
+    std::printf("later plain drawn from: %s\nlater box drawn from: %s\n", qPrintable(families[0]),
+                qPrintable(families[1]));
+    if (!letter.isEmpty())
+        std::printf("later drawn from: %s\n", qPrintable(families[2]));
     std::fflush(stdout);
 }
 
 // The interface thread neither reads the fonts nor waits for them, whatever
-// it shows before they are read: a page of the program's own (shown without
-// its text no font has marked), a page rebuilt in place where the thread
-// that would rebuild it is refused (rebuilt as where no font can be read,
-// and drawn in the view's own font), or the closing line of such a page
-// whose rebuild failed before it read them. Once they are read, a page
+// it shows before they are read, and whatever changes the view's font over
+// it then: a page of the program's own (shown without its text no font has
+// marked), a page rebuilt in place where the thread that would rebuild it
+// is refused (rebuilt as where no font can be read, and drawn in the view's
+// own font), or the closing line of such a page whose rebuild failed before
+// it read them. Once they are read, a page
 // shown after is drawn from them, however the one before was shown. Each
 // case in a process of its own, where nothing has read the fonts yet.
 TEST(FontsUnreadTest, PagesShownBeforeTheFontsAreReadNeitherReadNorWaitForThem)
 {
     const QString later = letterOfAnotherFamily();
+    const char32_t box = krax::test::characterNoFontHas();
+    ASSERT_NE(box, 0u) << "every character is some installed font's";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kFontsUnreadChild), QString::fromLatin1(c.name));
         environment.insert(QString::fromLatin1(kLaterLetter), later);
+        environment.insert(QString::fromLatin1(kLaterBox), QString::number(box, 16));
         const krax::test::ChildTestRun child =
             krax::test::runChildTests(QStringLiteral("FontsUnreadChild.*"), environment, 120000);
         ASSERT_TRUE(child.finished);
@@ -204,7 +232,11 @@ TEST(FontsUnreadTest, PagesShownBeforeTheFontsAreReadNeitherReadNorWaitForThem)
             << child.output.toStdString();
         // What the interface thread asked without waiting while they were
         // unread, it asks of the fonts once they are read: a later page is
-        // not drawn as though none were installed.
+        // not drawn as though none were installed, on any machine.
+        EXPECT_EQ(child.Value(QStringLiteral("later plain drawn from")), QString())
+            << child.output.toStdString();
+        EXPECT_EQ(child.Value(QStringLiteral("later box drawn from")), MissingGlyphFont::Family())
+            << child.output.toStdString();
         if (!later.isEmpty()) {
             EXPECT_EQ(child.Value(QStringLiteral("later drawn from")), later.section(u' ', 1))
                 << child.output.toStdString();

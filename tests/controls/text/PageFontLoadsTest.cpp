@@ -1,5 +1,6 @@
 #include "controls/networkpage/PageFontLoads.h"
 
+#include "CharacterNoFontHas.h"
 #include "ChildTestRun.h"
 #include "EveryStyle.h"
 #include "FontCacheSweep.h"
@@ -7,16 +8,21 @@
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "ShownPage.h"
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "controls/text/PageFontsAhead.h"
 #include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -34,6 +40,7 @@
 #include <tuple>
 #include <utility>
 
+using krax::controls::FontlessText;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
@@ -670,7 +677,7 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     constexpr qsizetype kCharacters = 8 * PageFontLoads::kCharactersPerTurn;
     const QByteArray page =
         "<p>" + QByteArray(kCharacters / 2, 'a') + "</p><p>" + QByteArray(kCharacters / 2, 'b') + "</p>";
-    PageFontLoads loads(page, view);
+    PageFontLoads loads(page, view, view.defaultFont());
     int turns = 0;
     while (!loads.Loaded() && turns < 1000) {
         loads.LoadNext();
@@ -679,6 +686,198 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_TRUE(loads.Loaded());
     EXPECT_GE(turns, 8);
     EXPECT_LE(turns, 10);
+}
+
+// Underlined, struck out, overlined or a link, text is drawn from the font
+// the same text has without those lines: a page of such text has its fonts
+// loaded in as many turns as the same page without them, each turn making
+// its share. A page of text in every style names more fonts than a turn
+// makes, with any fonts installed.
+TEST(PageFontLoadsCountTest, LinesUnderOrThroughTextNameNoFontOfTheirOwn)
+{
+    int styles = 0;
+    const QString plain =
+        krax::test::inEveryStyle(QStringLiteral("Levels load faster, under and through."), styles);
+    const QString lined = krax::test::inEveryStyle(
+        QStringLiteral("Levels <a href=\"#levels\">load</a> <u>faster</u>, <s>under</s> "
+                       "<span style=\"text-decoration: overline\">and</span> <u><s>through</s></u>."),
+        styles);
+    const auto turns = [](const QString& page) {
+        QTextDocument view;
+        PageFontLoads loads(page.toUtf8(), view, view.defaultFont());
+        int turns = 0;
+        while (!loads.Loaded() && turns < 100000) {
+            loads.LoadNext();
+            ++turns;
+        }
+        return turns;
+    };
+    const int plainTurns = turns(plain);
+    ASSERT_GT(plainTurns, 1);
+    EXPECT_EQ(turns(lined), plainTurns);
+}
+
+// The view has the fonts its marks name made for text of no script as it
+// reads a page in (FontlessText), and the loads ahead make the fonts of the
+// same page's formats before: each font the view makes, it finds made,
+// with its size as the layout takes it on the device it lays out for (the
+// smaller one of a subscript or superscript too). Were one made otherwise,
+// the view would make it anew as the page is shown, in the turn that shows
+// it. Text no font has is marked on any machine.
+TEST(PageFontLoadsCountTest, TheFontsTheViewsMarksNameAreThoseLoadedAhead)
+{
+    const char32_t box = krax::test::characterNoFontHas();
+    ASSERT_NE(box, 0u) << "every character is some installed font's";
+    const QString marked = QStringLiteral("KRAX ") + QString::fromUcs4(&box, 1) + QStringLiteral(" 2.1");
+    QString page;
+    for (const char* block : {"p", "h1", "h3", "h6"}) {
+        for (const char* inline_ : {"span", "b", "i", "small", "big", "sub", "sup", "tt", "u"})
+            page += QStringLiteral("<%1><%2>%3</%2></%1>")
+                        .arg(QLatin1String(block), QLatin1String(inline_), marked);
+    }
+    // Laid out at a resolution of its own, in a size of its own.
+    QImage device(8, 8, QImage::Format_RGB32);
+    device.setDotsPerMeterX(5669);
+    device.setDotsPerMeterY(5669);
+    QTextDocument view;
+    view.documentLayout()->setPaintDevice(&device);
+    QFont font = view.defaultFont();
+    font.setPointSizeF(13.5);
+    PageFontLoads loads(page.toUtf8(), view, font);
+    while (!loads.Loaded())
+        loads.LoadNext();
+    // Told apart as the engine tells its fonts apart: a line under text is
+    // drawn by the layout, from the same font.
+    const auto told = [](QFont made) {
+        made.setUnderline(false);
+        return made.key() + QStringLiteral(" at ") + QString::number(QFontInfo(made).pixelSize()) +
+               QStringLiteral(" px");
+    };
+    QSet<QString> loaded;
+    for (const QFont& made : loads.TakeFormatFonts())
+        loaded.insert(told(made));
+    QTextDocument shown;
+    shown.documentLayout()->setPaintDevice(&device);
+    shown.setDefaultFont(font);
+    const QList<QFont> made = FontlessText::ReadIn(shown, [&] { shown.setHtml(page); });
+    // The marked text in its styles, and in each subscript and superscript
+    // at its smaller size besides.
+    ASSERT_GE(made.size(), 20);
+    for (const QFont& font : made)
+        EXPECT_TRUE(loaded.contains(told(font))) << told(font).toStdString();
+}
+
+namespace {
+
+// Set in the child that reads pages of monospaced text in.
+constexpr char kProbeChild[] = "KRAX_PAGE_FONT_LOADS_PROBE_CHILD";
+
+} // namespace
+
+// Pages of monospaced text rebuilt, each read in for its fonts to be loaded
+// ahead, in a size of its own: every font made for it is made there.
+TEST(PageFontLoadsProbeChild, ReadsPagesOfMonospacedTextIn)
+{
+    if (qEnvironmentVariableIsEmpty(kProbeChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsProbeTest";
+    const auto madeAsRead = [](const QString& body, qreal size) {
+        const QString rebuilt = krax::controls::NetworkPageRebuilder::Rebuild(body);
+        QTextDocument view;
+        QFont font = view.defaultFont();
+        font.setPointSizeF(size);
+        const krax::test::FontSearches searches;
+        const PageFontLoads loads(rebuilt.toUtf8(), view, font);
+        return searches.Matches() + searches.Sorts();
+    };
+    const QString text = QStringLiteral("KRAX <tt>2.1</tt> loads <code>levels.plist</code> faster");
+    // What the first page read makes once for all (the fonts' list, the
+    // boxes' font) made first.
+    madeAsRead(QStringLiteral("<p>") + text + QStringLiteral("</p>"), 8.5);
+    const int oneStyle = madeAsRead(QStringLiteral("<p>") + text + QStringLiteral("</p>"), 9.5);
+    int styles = 0;
+    const int everyStyle = madeAsRead(krax::test::inEveryStyle(text, styles), 10.5);
+    std::printf("every style: %d\none style: %d\n", everyStyle, oneStyle);
+    std::fflush(stdout);
+}
+
+// The family a list of families resolves to (monospaced text's) is learnt
+// from one font as the page is read in, ahead of the turns that load its
+// fonts, whatever the sizes, weights and slants the list is drawn in: a page
+// of monospaced text in every style has as many fonts made as it is read
+// in as one in a single style, and the fonts of its styles are loaded over
+// the turns, a few at each.
+TEST(PageFontLoadsProbeTest, AFamilyListIsLearntFromOneFontWhateverItsStyles)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kProbeChild), QStringLiteral("1"));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("PageFontLoadsProbeChild.*"), environment, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const int oneStyle = child.Value(QStringLiteral("one style")).toInt();
+    EXPECT_GT(oneStyle, 0) << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("every style")).toInt(), oneStyle) << child.output.toStdString();
+}
+
+namespace {
+
+// Set in the child that shows pages of marked text with the machine's fonts.
+constexpr char kMarkedChild[] = "KRAX_PAGE_FONT_LOADS_MARKED_CHILD";
+
+} // namespace
+
+// A page of few fonts, shown at once, whose text no font has is marked: the
+// view holds the fonts its marks name while it is shown, and once another
+// page is shown, no longer.
+TEST(PageFontLoadsMarkedChild, HoldsTheFontsOfTheMarksWhileThePageIsShown)
+{
+    if (qEnvironmentVariableIsEmpty(kMarkedChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsMarkedTest";
+    const char32_t box = krax::test::characterNoFontHas();
+    ASSERT_NE(box, 0u) << "every character is some installed font's";
+    const QString boxes = QString::fromUcs4(&box, 1).repeated(3);
+    const QString marked =
+        QStringLiteral("<h2>KRAX %1</h2><p>Levels %1 load <sub>%1</sub> faster.</p>").arg(boxes);
+    // The fonts of the boxes the view holds: the program's font of boxes is
+    // read from memory, and the font configuration matches nothing to make it.
+    const auto boxFonts = [](const HTMLViewerTVX& view) {
+        int fonts = 0;
+        for (const QFont& font : krax::controls::HTMLViewerTVXTesting::MarkedFonts(view))
+            fonts += font.families().contains(krax::platform::MissingGlyphFont::Family()) ? 1 : 0;
+        return fonts;
+    };
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    view.LoadTemporaryPageTVX(marked);
+    ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+    view.grab();
+    std::printf("marked relayout matches: %d\n", relayoutMatches(view, 700));
+    std::printf("marked held: %d\n", boxFonts(view));
+    view.LoadTemporaryPageTVX(QStringLiteral("<p>Plain page.</p>"));
+    ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+    view.grab();
+    std::printf("held after another page: %d\n", boxFonts(view));
+    std::fflush(stdout);
+}
+
+TEST(PageFontLoadsMarkedTest, TheFontsOfTheMarksAreHeldWhileThePageIsShownAndNoLonger)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kMarkedChild), QStringLiteral("1"));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("PageFontLoadsMarkedChild.*"), environment, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    // Laid out again at another width once the engine gave up the fonts no
+    // one holds, the page made none of them again: the boxes' font in the
+    // heading's size, the paragraph's, and the subscript's two.
+    EXPECT_EQ(child.Value(QStringLiteral("marked relayout matches")), QStringLiteral("0"))
+        << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("marked held")), QStringLiteral("4")) << child.output.toStdString();
+    // Another page shown, they are no longer held: not kept for the life of
+    // the view.
+    EXPECT_EQ(child.Value(QStringLiteral("held after another page")), QStringLiteral("0"))
+        << child.output.toStdString();
 }
 
 namespace {
