@@ -133,10 +133,8 @@ TEST(ProcessEndTest, TheProcessEndsOnceWithTheFirstStatus)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.child);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kTwoEndingsChild), QStringLiteral("1"));
         const krax::test::ChildTestRun run =
-            krax::test::runChildTests(QString::fromLatin1(way.child), environment, 120000);
+            krax::test::runChildTestsAs(QString::fromLatin1(way.child), kTwoEndingsChild, 120000);
         const std::string said = run.output.toStdString() + run.errors.toStdString();
         ASSERT_TRUE(run.finished) << said;
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << said;

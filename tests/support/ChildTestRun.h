@@ -72,6 +72,16 @@ inline ChildTestRun runChildTests(const QString& filter, const QProcessEnvironme
     return finishChildTests(child, QDeadlineTimer(limitMs));
 }
 
+// Runs the tests of this program that `filter` names in a child, in this
+// process's environment with `childVariable` set, so that it knows itself
+// for that child.
+inline ChildTestRun runChildTestsAs(const QString& filter, const char* childVariable, int limitMs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    return runChildTests(filter, environment, limitMs);
+}
+
 // Runs the tests of this program that `filter` names in a child that sees
 // the desktop's font set (`make desktop-fonts`) through FONTCONFIG_FILE, with
 // `childVariable` set so that it knows itself for that child (to

@@ -92,10 +92,8 @@ TEST(WebNoticeFontsTest, ANoticeIsOpenedAndShownWithoutTheInterfaceThreadReading
                  {"OpensANoticeWithoutReadingTheFontsOnTheInterfaceThread", "notice shown"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.test);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kWebNoticeFontsChild), QStringLiteral("1"));
-        const krax::test::ChildTestRun child = krax::test::runChildTests(
-            QStringLiteral("WebNoticeFontsChild.") + QLatin1String(c.test), environment, 120000);
+        const krax::test::ChildTestRun child = krax::test::runChildTestsAs(
+            QStringLiteral("WebNoticeFontsChild.") + QLatin1String(c.test), kWebNoticeFontsChild, 120000);
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains(QLatin1String(c.said))) << child.output.toStdString();

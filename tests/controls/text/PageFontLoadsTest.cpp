@@ -808,10 +808,8 @@ TEST(PageFontLoadsProbeChild, ReadsPagesOfMonospacedTextIn)
 // the turns, a few at each.
 TEST(PageFontLoadsProbeTest, AFamilyListIsLearntFromOneFontWhateverItsStyles)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kProbeChild), QStringLiteral("1"));
     const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("PageFontLoadsProbeChild.*"), environment, 300000);
+        krax::test::runChildTestsAs(QStringLiteral("PageFontLoadsProbeChild.*"), kProbeChild, 300000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     const int oneStyle = child.Value(QStringLiteral("one style")).toInt();
@@ -862,10 +860,8 @@ TEST(PageFontLoadsMarkedChild, HoldsTheFontsOfTheMarksWhileThePageIsShown)
 
 TEST(PageFontLoadsMarkedTest, TheFontsOfTheMarksAreHeldWhileThePageIsShownAndNoLonger)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kMarkedChild), QStringLiteral("1"));
     const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("PageFontLoadsMarkedChild.*"), environment, 300000);
+        krax::test::runChildTestsAs(QStringLiteral("PageFontLoadsMarkedChild.*"), kMarkedChild, 300000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     // Laid out again at another width once the engine gave up the fonts no
@@ -919,10 +915,8 @@ TEST(PageFontLoadsMachineChild, ShowsAPageOfManyFonts)
 // turn may make with no faces installed at all, and none once it is shown.
 TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kMachineChild), QStringLiteral("1"));
     const krax::test::ChildTestRun child =
-        krax::test::runChildTests(QStringLiteral("PageFontLoadsMachineChild.*"), environment, 300000);
+        krax::test::runChildTestsAs(QStringLiteral("PageFontLoadsMachineChild.*"), kMachineChild, 300000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     const auto figure = [&](const char* name) {
