@@ -387,9 +387,11 @@ int LayoutBudget::LetterScale() const
     // bold), and wider still in bold; the lesser sizes are counted as the
     // body's.
     static constexpr int kHeadingScales[] = {220, 165, 130, 110, 100, 100};
-    if (!m_headings.empty())
-        return kHeadingScales[std::clamp(m_headings.back(), 1, 6) - 1];
-    return m_bold > 0 ? 110 : 100;
+    const int ofTheBody = !m_headings.empty() ? kHeadingScales[std::clamp(m_headings.back(), 1, 6) - 1]
+                          : m_bold > 0        ? 110
+                                              : 100;
+    // And as large again as the view draws the body's letters.
+    return std::max(1, int(qint64(ofTheBody) * std::max(m_limits.letterScale, 1) / 100));
 }
 
 void LayoutBudget::Opened(const PageAllowList::Element& element, const QByteArray& attributes)

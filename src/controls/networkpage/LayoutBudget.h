@@ -254,7 +254,10 @@ public:
 
     explicit LayoutBudget(const Limits& limits)
         : m_limits(limits)
-    {}
+    {
+        // The body's lines, in letters of the size the page is laid out at.
+        LinesChanged();
+    }
 
     // Whether the element may be written, here, within the caps on elements
     // and on its family; asks only.

@@ -113,18 +113,20 @@ bool LayoutSteps::Step()
     const int length = m_document.characterCount();
     if (from >= length)
         return false;
-    const QTextBlock through = m_document.findBlock(std::min(from + kStepCharacters, length - 1));
-    // Lays the document out to the end of that block, and no further than
-    // the engine must to reach it.
-    QAbstractTextDocumentLayout& layout = *m_document.documentLayout();
-    layout.blockBoundingRect(through);
+    LayOutThrough(m_document, m_document.findBlock(std::min(from + kStepCharacters, length - 1)));
+    return laidOutTo(m_document) > from;
+}
+
+void LayoutSteps::LayOutThrough(QTextDocument& document, const QTextBlock& block)
+{
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    layout.blockBoundingRect(block);
     // The engine's report of the size it has reached is due at the next
-    // turn, which the next step would put off again: it is given now.
+    // turn, which a step would put off again: it is given now.
     if (const int report = sizeReportOf(layout)) {
         QTimerEvent due(report);
         QCoreApplication::sendEvent(&layout, &due);
     }
-    return laidOutTo(m_document) > from;
 }
 
 } // namespace krax::controls

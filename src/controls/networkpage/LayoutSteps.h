@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QObject>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace krax::controls {
@@ -41,6 +42,10 @@ public:
 
     // Whether the document's layout has reached its last block.
     static bool LaidOutWhole(const QTextDocument& document);
+    // Lays the document out to the end of the block, and no further than the
+    // engine must to reach it, and has the engine report the size it reached
+    // at once (a view's scroll bar then reaches that far).
+    static void LayOutThrough(QTextDocument& document, const QTextBlock& block);
 
 protected:
     // Installed only in its document's layout.

@@ -49,6 +49,9 @@ public:
     // more letters of a word of them, and still a single one where it holds
     // a single one of the widest.
     static constexpr int kCommonLetterWidth = 8;
+    // The pixels of the body's text at the program's size: 9 points at 96
+    // dots an inch.
+    static constexpr qreal kBodyPixels = 12;
     // Qt's indents, in pixels.
     static constexpr int kListIndent = 40;
     static constexpr int kQuoteIndent = 80;
@@ -61,6 +64,10 @@ public:
     {
         return std::max(1, int(qint64(pixels) * 100 / (qint64(letterWidth) * std::max(scale, 1))));
     }
+
+    // How large letters of a font of so many pixels are against the body's
+    // at the program's size, in percent: at least 1.
+    static int ScaleOf(qreal pixels) { return std::max(1, int(pixels * 100 / kBodyPixels + 0.5)); }
 
     // An element written, with the attributes kept of it; a picture inside
     // a cell widens the cell to its width.

@@ -42,6 +42,11 @@ public:
         // Characters of text shown at most (none when negative): past them
         // the page ends as when the layout budget is spent.
         qsizetype shownCharacters = -1;
+        // How large the view draws the body's letters, in percent of the
+        // program's size (LineCharacters::ScaleOf): a long word wraps into
+        // more lines of larger letters, and its walks cost the more. A page
+        // is cut for the size it is laid out at.
+        int letterScale = 100;
     };
 
     // What a rebuilt page takes of the view's thread: the layout units it

@@ -65,11 +65,14 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view, 
     FontlessText::ReadIn(
         *m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); }, FontlessText::Make::Later);
     m_block = m_document->begin();
+    // Marking the page made the default font at its size (its family asked
+    // of it): a font like any other, made in the turn that reads the page in.
     m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
+    ++m_madeAsRead;
     // The formats that name a family of their own (monospaced text) had a
     // font made as the page was marked, to learn which family each list of
     // families resolves to (ClusterFonts::FamilyProbe): one for each list,
-    // counted in the first turn's share, and held, so that the view marking
+    // made in the turn that reads the page in too, and held, so that the view marking
     // the page again finds it made. The fonts of those formats themselves
     // are made in the turns, as any other.
     QSet<QString> probed;
@@ -85,7 +88,7 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view, 
             probed.insert(probe.key());
             QFontInfo(probe).family();
             m_formatFonts.append(probe);
-            ++m_madeWhileMarked;
+            ++m_madeAsRead;
         }
     }
 }
@@ -127,7 +130,7 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
 void PageFontLoads::LoadNext()
 {
     const qsizetype perTurn = PerTurn();
-    qsizetype loads = std::exchange(m_madeWhileMarked, 0);
+    qsizetype loads = 0;
     qsizetype looked = 0;
     while (m_block.isValid()) {
         // Laid out from the last letter before where the turn goes on in

@@ -82,6 +82,10 @@ public:
     PageFontLoads(const PageFontLoads&) = delete;
     PageFontLoads& operator=(const PageFontLoads&) = delete;
 
+    // The fonts the page's reading in made: the default font at its size,
+    // and one to learn the family of each list of families its formats
+    // name. The turn that reads a page in makes those, and no more.
+    qsizetype MadeAsRead() const { return m_madeAsRead; }
     // Loads the fonts of the next stretch of blocks, up to PerTurn() fonts
     // met for the first time, or kCharactersPerTurn characters.
     void LoadNext();
@@ -134,8 +138,8 @@ private:
     // first time in the stretch to be laid out, to be made before it is.
     EngineFontLoads m_loads;
     std::vector<QTextFragment> m_toMake;
-    // The fonts made as the page was marked, not yet charged to a turn.
-    qsizetype m_madeWhileMarked = 0;
+    // The fonts made as the page was read in and marked.
+    qsizetype m_madeAsRead = 0;
     QList<QRawFont> m_fonts;
     QList<QFont> m_formatFonts;
 };

@@ -15,6 +15,7 @@ namespace {
 // first; none once cancelled. Throws nothing: an error is answered with the
 // page.
 std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Received& received,
+                                                 const NetworkPageRebuilder::Limits& limits,
                                                  const std::function<void(const std::atomic<bool>&)>& hook,
                                                  const std::atomic<bool>& cancelled) noexcept
 {
@@ -31,8 +32,8 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
         // Read here, on the thread, where the rebuild reads the fonts anyway.
         rebuilt.style = NetworkPageStyle::Installed();
         NetworkPageRebuilder::Spent spent;
-        std::optional<QByteArray> shown = NetworkPageRebuilder::Rebuild(
-            QByteArrayView(page), cancelled, NetworkPageRebuilder::Limits(), spent);
+        std::optional<QByteArray> shown =
+            NetworkPageRebuilder::Rebuild(QByteArrayView(page), cancelled, limits, spent);
         if (!shown)
             return std::nullopt;
         rebuilt.page = std::move(*shown);
@@ -53,9 +54,10 @@ std::optional<RebuildingThread::Rebuilt> rebuild(const RebuildingThread::Receive
 
 } // namespace
 
-RebuildingThread::RebuildingThread(Received received)
+RebuildingThread::RebuildingThread(Received received, const NetworkPageRebuilder::Limits& limits)
     : QThread(QCoreApplication::instance())
     , m_received(std::move(received))
+    , m_limits(limits)
 {
     // Named so that the thread can be told apart among the program's.
     setObjectName(QStringLiteral("page rebuild"));
@@ -100,7 +102,7 @@ void RebuildingThread::run()
 {
     if (m_cancelled.load())
         return;
-    const std::optional<Rebuilt> rebuilt = rebuild(m_received, m_hook, m_cancelled);
+    const std::optional<Rebuilt> rebuilt = rebuild(m_received, m_limits, m_hook, m_cancelled);
     if (!rebuilt)
         return;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 
 #include <QByteArray>
@@ -51,7 +52,10 @@ public:
     // decoding can take a while for a long page).
     using Received = std::function<QByteArray()>;
 
-    explicit RebuildingThread(Received received);
+    // Rebuilt within the limits (those of the size the view lays the page
+    // out at).
+    explicit RebuildingThread(Received received,
+                              const NetworkPageRebuilder::Limits& limits = NetworkPageRebuilder::Limits());
     ~RebuildingThread() override;
 
     // Starts the rebuild. When the system refuses the thread, the rebuild
@@ -76,6 +80,7 @@ private:
     using Hook = std::function<void(const std::atomic<bool>& cancelled)>;
 
     const Received m_received;
+    const NetworkPageRebuilder::Limits m_limits;
     Hook m_hook;
     std::atomic<bool> m_cancelled = false;
 };

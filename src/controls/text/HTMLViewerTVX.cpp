@@ -3,6 +3,7 @@
 #include "controls/networkpage/BlankPictures.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/LayoutSteps.h"
+#include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
@@ -20,8 +21,10 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
 
@@ -65,7 +68,14 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     , m_origin(origin)
     , m_pageFont(document()->defaultFont())
     , m_pageDpi(viewport()->logicalDpiY())
+    , m_shownDpi(m_pageDpi)
+    , m_loadingDpi(m_pageDpi)
 {
+    // However many changes of the font come in a turn, or turn after turn,
+    // the view takes the last at the turn after.
+    m_fontTurn.setSingleShot(true);
+    m_fontTurn.setInterval(0);
+    connect(&m_fontTurn, &QTimer::timeout, this, &HTMLViewerTVX::TakeFont);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewerTVX::FollowLink);
@@ -145,10 +155,16 @@ std::optional<platform::FolderItem> HTMLViewerTVX::NewPageFile()
     return page;
 }
 
+bool HTMLViewerTVX::Write(const platform::FolderItem& file, const foundation::Text& html)
+{
+    std::optional<platform::FolderItem> page = file;
+    return foundation::FolderItemExtension::SaveInfoToFileTVX(page, html, true);
+}
+
 bool HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundation::Text& html)
 {
     std::optional<platform::FolderItem> page = file;
-    if (!foundation::FolderItemExtension::SaveInfoToFileTVX(page, html, true))
+    if (!Write(file, html))
         return false;
     if (!page->exists()) {
         showMessage(QStringLiteral("Failed to find temporary HTML page after it was written to the disk."),
@@ -169,16 +185,21 @@ bool HTMLViewerTVX::WriteAndShow(const platform::FolderItem& file, const foundat
     return true;
 }
 
-void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page)
+void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::FolderItem& page, bool again)
 {
     CancelRebuild();
+    m_fontPending = again;
+    // Cut for the size its letters are drawn at: a long word takes the more
+    // lines of larger ones.
+    NetworkPageRebuilder::Limits limits;
+    limits.letterScale = LetterScale();
     // The application's, deleted when done; it decodes the page too.
-    auto* thread = new RebuildingThread([html] { return asUtf8(html); });
+    auto* thread = new RebuildingThread([html] { return asUtf8(html); }, limits);
     if (m_rebuildSetUp)
         m_rebuildSetUp(*thread);
     m_rebuilding = thread;
     m_awaited = thread;
-    m_awaitedFile = page;
+    m_next = OnItsWay{page, html, limits.letterScale};
     // Dropped with the view, should it go before the page arrives.
     connect(thread, &RebuildingThread::PageRebuilt, this, &HTMLViewerTVX::ShowRebuilt, Qt::QueuedConnection);
     thread->Begin();
@@ -191,10 +212,10 @@ void HTMLViewerTVX::ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt)
         return;
     m_awaited = nullptr;
     m_rebuilding.clear();
-    ShowRebuiltIn(*std::exchange(m_awaitedFile, std::nullopt), rebuilt);
+    ShowRebuiltIn(rebuilt);
 }
 
-void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const RebuildingThread::Rebuilt& rebuilt)
+void HTMLViewerTVX::ShowRebuiltIn(const RebuildingThread::Rebuilt& rebuilt)
 {
     if (rebuilt.failure) {
         platform::SystemLog::write(QStringLiteral("A page from the network could not be rebuilt (%1); %2")
@@ -204,21 +225,45 @@ void HTMLViewerTVX::ShowRebuiltIn(const platform::FolderItem& file, const Rebuil
                                                 ? QStringLiteral("it is not shown.")
                                                 : QStringLiteral("only its closing line is shown.")));
     }
-    if (rebuilt.page.isEmpty())
+    if (!m_next)
         return;
+    const OnItsWay next = *m_next;
+    const bool again = m_fontPending;
+    if (rebuilt.page.isEmpty()) {
+        m_next.reset();
+        m_fontPending = false;
+        return;
+    }
     TakeStyle(rebuilt.style);
+    const KeptPage kept{next.received, rebuilt.page, next.letterScale};
+    const auto show = [this, file = next.file, kept, again] {
+        m_next.reset();
+        const foundation::Text page(kept.rebuilt, foundation::TextEncoding::UTF8);
+        if (!again) {
+            if (!WriteAndShow(file, page))
+                return false;
+            m_kept.insert(file.path(), kept);
+            return true;
+        }
+        // The page shown, rebuilt for the size it is now drawn at: its file
+        // holds what it shows, should it be read again.
+        if (kept.rebuilt != m_kept.value(file.path()).rebuilt && !Write(file, page)) {
+            m_fontPending = false;
+            return false;
+        }
+        m_kept.insert(file.path(), kept);
+        return Reshow();
+    };
     // Its fonts are asked about only where the rebuild read them: one that
     // failed before it did, or ran in place before they were read, leaves
     // them to be read, which this thread must not wait for. The page is read
     // into a document of their own, in the style just taken.
     if (rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
-        m_fontPending = false;
-        m_fontsAhead.Load(rebuilt.page, *document(), m_pageFont, [this, file, page = rebuilt.page] {
-            return WriteAndShow(file, foundation::Text(page, foundation::TextEncoding::UTF8));
-        });
+        m_loadingDpi = m_pageDpi;
+        m_fontsAhead.Load(rebuilt.page, *document(), m_pageFont, show);
         return;
     }
-    WriteAndShow(file, foundation::Text(rebuilt.page, foundation::TextEncoding::UTF8));
+    show();
 }
 
 void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
@@ -249,8 +294,9 @@ void HTMLViewerTVX::CancelRebuild()
     }
     m_rebuilding.clear();
     m_awaited = nullptr;
-    m_awaitedFile.reset();
+    m_next.reset();
     m_fontsAhead.Cancel();
+    m_fontPending = false;
 }
 
 void HTMLViewerTVX::LoadPage(const platform::FolderItem& file)
@@ -294,8 +340,10 @@ void HTMLViewerTVX::doSetSource(const QUrl& name, QTextDocument::ResourceType ty
     // The page asked for last is the one shown: one given before, still
     // rebuilt or its fonts loaded, is given up. A move within the page reads
     // nothing in, but is laid out again all the same: a reload, which does
-    // read the page in, names the page it shows.
-    CancelRebuild();
+    // read the page in, names the page it shows. The page shown read again
+    // in the view's font is what was under way.
+    if (!m_reshowing)
+        CancelRebuild();
     ReadIn([&] { QTextBrowser::doSetSource(name, type); });
 }
 
@@ -318,11 +366,12 @@ void HTMLViewerTVX::forward()
 void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
 {
     const QUrl shown = source().adjusted(QUrl::RemoveFragment);
-    // Another page is read in the view's font as it is now; the page shown
-    // is read again in the font it is shown in.
+    // Another page is read in the view's font as it is now, and so is the
+    // page shown read again to take it; else the page shown is read again
+    // in the font it is shown in.
     const auto readInFont = [&] {
         read();
-        if (source().adjusted(QUrl::RemoveFragment) != shown && !InPageFont())
+        if ((m_reshowing || source().adjusted(QUrl::RemoveFragment) != shown) && !InPageFont())
             document()->setDefaultFont(m_pageFont);
     };
     // This thread neither reads the fonts nor waits for them: a page read in
@@ -335,15 +384,18 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
         readInFont();
         m_markedFonts.clear();
     }
+    // Laid out for the screen the view is on now, whatever its font.
+    m_shownDpi = viewport()->logicalDpiY();
     // Another page shown: the fonts held for the one before go, now that it
     // is laid out without them.
     if (source().adjusted(QUrl::RemoveFragment) != shown)
         m_fontsAhead.LetGo();
-    // The page shown, whose fonts were being loaded in the view's font when
-    // it was read again (a move within it gives up what was loading), has
-    // them loaded anew.
-    if (!m_fontsAhead.Pending() && !InPageFont())
-        LoadInPageFont();
+    // The page shown, which was to take the view's font when it was read
+    // again (a move within it gives up what was under way), takes it anew.
+    if (!m_reshowing && !m_fontsAhead.Pending() && !m_awaited && !ShownInPageFont() && !source().isEmpty()) {
+        m_fontPending = true;
+        m_fontTurn.start();
+    }
     // The place the page was opened at is found once it is laid out.
     if (source().hasFragment())
         scrollToAnchor(source().fragment());
@@ -392,34 +444,114 @@ void HTMLViewerTVX::FollowFont()
         return;
     m_pageFont = font();
     m_pageDpi = dpi;
-    // A page whose fonts are loading has them loaded in the new font,
-    // another page the view is given is read in it.
-    if (m_fontsAhead.Pending()) {
-        m_fontsAhead.Reload(*document(), m_pageFont);
-        return;
-    }
-    LoadInPageFont();
+    // Nothing is read, marked or made as the font changes: the page shown
+    // takes the last font at the next turn. A page given and not yet shown
+    // is shown in it instead.
+    const bool pageOnItsWay = (m_awaited || m_fontsAhead.Pending() || m_next) && !m_fontPending;
+    if (!pageOnItsWay && !source().isEmpty())
+        m_fontPending = true;
+    m_fontTurn.start();
 }
 
-void HTMLViewerTVX::LoadInPageFont()
+int HTMLViewerTVX::LetterScale() const
 {
-    // Where nothing is shown, or the page shown cannot be read again, there
-    // are no fonts to load ahead; nor before the fonts are read, which this
-    // thread neither reads nor waits for (the page is unmarked then).
-    const std::optional<QByteArray> page = platform::InstalledFonts::IsRead() ? ShownPage() : std::nullopt;
-    if (!page) {
-        m_markedFonts = FontlessText::Refont(*document(), m_pageFont);
+    const qreal pixels =
+        m_pageFont.pixelSize() > 0 ? qreal(m_pageFont.pixelSize()) : m_pageFont.pointSizeF() * m_pageDpi / 72;
+    return LineCharacters::ScaleOf(pixels);
+}
+
+void HTMLViewerTVX::TakeFont()
+{
+    const int scale = LetterScale();
+    // A page from the network on its way, rebuilt for another size, is
+    // rebuilt again for this one, as it was to be shown.
+    if (m_next && m_next->letterScale != scale && m_origin == PageOrigin::Network) {
+        const OnItsWay next = *m_next;
+        Rebuild(next.received, next.file, m_fontPending);
         return;
     }
-    // As for a page given: its fonts, in the new font, a few at each turn,
-    // the page shown as it was meanwhile; then it takes the font, and is
-    // laid out in it.
-    m_fontPending = true;
-    m_fontsAhead.Load(*page, *document(), m_pageFont, [this] {
+    // One still rebuilt has its fonts loaded in the view's font once it is.
+    if (m_awaited)
+        return;
+    if (m_fontsAhead.Pending()) {
+        if (*m_fontsAhead.PendingFont() != m_pageFont || m_loadingDpi != m_pageDpi) {
+            m_loadingDpi = m_pageDpi;
+            m_fontsAhead.Reload(m_pageFont);
+        }
+        return;
+    }
+    ShowInPageFont();
+}
+
+void HTMLViewerTVX::ShowInPageFont()
+{
+    const QUrl shown = source().adjusted(QUrl::RemoveFragment);
+    if (shown.isEmpty() || ShownInPageFont()) {
         m_fontPending = false;
-        m_markedFonts = FontlessText::Refont(*document(), m_pageFont);
-        return true;
+        return;
+    }
+    // Before the fonts are read (which this thread neither reads nor waits
+    // for) a page is read in unmarked, and laid out as the text engine lays
+    // it out: in the new font as it is.
+    if (!platform::InstalledFonts::IsRead()) {
+        document()->setDefaultFont(m_pageFont);
+        m_shownDpi = m_pageDpi;
+        m_fontPending = false;
+        return;
+    }
+    std::optional<QByteArray> page;
+    if (m_origin == PageOrigin::Network) {
+        // Only a page the view rebuilt is read again.
+        const auto kept = m_kept.constFind(shown.toLocalFile());
+        if (kept == m_kept.cend()) {
+            m_fontPending = false;
+            return;
+        }
+        const platform::FolderItem file(shown.toLocalFile());
+        // Cut for another size: rebuilt for this one first.
+        if (kept->letterScale != LetterScale()) {
+            Rebuild(kept->received, file, true);
+            return;
+        }
+        m_next = OnItsWay{file, kept->received, kept->letterScale};
+        page = kept->rebuilt;
+    } else {
+        page = ShownPage();
+        if (!page) {
+            m_fontPending = false;
+            return;
+        }
+    }
+    // As for a page given: its fonts, in the new font, a few at each turn,
+    // the page shown as it was meanwhile; then it is read again in it.
+    m_fontPending = true;
+    m_loadingDpi = m_pageDpi;
+    m_fontsAhead.Load(*page, *document(), m_pageFont, [this] {
+        m_next.reset();
+        return Reshow();
     });
+}
+
+bool HTMLViewerTVX::Reshow()
+{
+    // Where it is read: the character at the view's top left.
+    const int at = cursorForPosition(QPoint(0, 0)).position();
+    const int across = horizontalScrollBar()->value();
+    m_reshowing = true;
+    reload();
+    m_reshowing = false;
+    m_fontPending = false;
+    if (at > 0 && at < document()->characterCount()) {
+        // Laid out as far as that place, and the scroll bar's range with it.
+        const QTextBlock block = document()->findBlock(at);
+        LayoutSteps::LayOutThrough(*document(), block);
+        const QRectF box = document()->documentLayout()->blockBoundingRect(block);
+        const QTextLine line =
+            block.layout() ? block.layout()->lineForTextPosition(at - block.position()) : QTextLine();
+        verticalScrollBar()->setValue(qRound(box.top() + (line.isValid() ? line.y() : 0)));
+    }
+    horizontalScrollBar()->setValue(across);
+    return true;
 }
 
 bool HTMLViewerTVX::InPageFont() const

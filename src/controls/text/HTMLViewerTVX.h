@@ -8,9 +8,11 @@
 #include "platform/FolderItem.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -96,10 +98,11 @@ public:
 
     // Whether a page given to the view is still being rebuilt, or its fonts
     // loaded, not yet shown.
-    bool PagePending() const { return m_awaited != nullptr || (m_fontsAhead.Pending() && !m_fontPending); }
-    // Whether the page shown is still to take the view's font, its fonts in
+    bool PagePending() const { return (m_awaited != nullptr || m_fontsAhead.Pending()) && !m_fontPending; }
+    // Whether the page shown is still to take the view's font: the change
+    // not yet taken, the page being rebuilt for its size, or its fonts in
     // that font being loaded.
-    bool FontPending() const { return m_fontsAhead.Pending() && m_fontPending; }
+    bool FontPending() const { return m_fontPending; }
 
     // The temporary page files recorded so far, oldest first.
     QList<platform::FolderItem> TemporaryPages() const { return m_temporaryPages; }
@@ -130,8 +133,12 @@ protected:
     bool event(QEvent* event) override;
     // Whatever changes the view's font (a zoom, the desktop's font, a screen
     // of another resolution) has the page shown take it as a page given to
-    // the view would: its fonts in the new font loaded ahead of its layout,
-    // the page shown as it was meanwhile.
+    // the view would: read again in the new font (a page from the network
+    // rebuilt again first, where it is laid out at another size, so that it
+    // is cut for that size), its fonts loaded ahead of its layout, the page
+    // shown as it was meanwhile. Nothing of that is done as the font
+    // changes: however many changes come, the view takes the last at the
+    // next turn of the event loop.
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
@@ -143,6 +150,24 @@ protected:
 private:
     friend class HTMLViewerTVXTesting;
 
+    // A page from the network as the view keeps it, for each page file it
+    // showed: as it came, to be rebuilt for another size, and as it was
+    // rebuilt for the size of its letters (LineCharacters::ScaleOf).
+    struct KeptPage
+    {
+        foundation::Text received;
+        QByteArray rebuilt;
+        int letterScale = 100;
+    };
+    // A page from the network on its way to be shown (rebuilt, or its fonts
+    // loaded): its file, the page as it came and the size it is rebuilt for.
+    struct OnItsWay
+    {
+        platform::FolderItem file;
+        foundation::Text received;
+        int letterScale = 100;
+    };
+
     // Has QTextBrowser read a page in (`read`), its text that no installed
     // font has marked before it is laid out (FontlessText), where the fonts
     // are read.
@@ -153,14 +178,19 @@ private:
     // Deletes a page file of the view's; one others removed is passed over,
     // one that cannot be deleted is logged.
     static void RemovePageFile(platform::FolderItem& page);
+    // Whether the page is written, and the user told where it is not.
+    bool Write(const platform::FolderItem& file, const foundation::Text& html);
     // Whether the page is shown.
     bool WriteAndShow(const platform::FolderItem& page, const foundation::Text& html);
-    void Rebuild(const foundation::Text& html, const platform::FolderItem& page);
+    // Has the page rebuilt on a thread of its own, for the size the view's
+    // font draws its letters at, to be shown in its file: as a page given,
+    // or as the page shown taking the view's font (`again`).
+    void Rebuild(const foundation::Text& html, const platform::FolderItem& page, bool again = false);
     // The page rebuilt, from the thread that rebuilt it: shown when it is
     // the one awaited.
     void ShowRebuilt(const RebuildingThread::Rebuilt& rebuilt);
-    // Shows a page rebuilt in its file, as the thread answered it.
-    void ShowRebuiltIn(const platform::FolderItem& file, const RebuildingThread::Rebuilt& rebuilt);
+    // Shows the page on its way, as the thread answered it.
+    void ShowRebuiltIn(const RebuildingThread::Rebuilt& rebuilt);
     // Draws the pages from the network in the style read with one.
     void TakeStyle(const NetworkPageStyle& style);
     // The width a page from the network is laid out at: that of the view
@@ -171,11 +201,25 @@ private:
     void CancelRebuild();
     void Show(const platform::FolderItem& file);
     void FollowLink(const QUrl& link);
-    // Has the pages the view shows drawn in its font, as it is now.
+    // Has the pages the view shows drawn in its font, as it is now, from the
+    // next turn on.
     void FollowFont();
-    // Has the fonts of the page shown loaded in the font its pages are drawn
-    // in, then has it take that font.
-    void LoadInPageFont();
+    // The view's font, taken at the turn after it changed: the page on its
+    // way is rebuilt for its size, or its fonts loaded in it; else the page
+    // shown takes it.
+    void TakeFont();
+    // Has the page shown rebuilt for the view's font, or its fonts loaded in
+    // it, then read again in it; nothing where it is shown in it.
+    void ShowInPageFont();
+    // Reads the page shown again, in the view's font, at the place it was
+    // read at.
+    bool Reshow();
+    // How large the view's font draws letters, against the program's size
+    // (LineCharacters::ScaleOf), at the resolution of its screen.
+    int LetterScale() const;
+    // Whether the page shown is drawn in the view's font, at the resolution
+    // of its screen.
+    bool ShownInPageFont() const { return InPageFont() && m_shownDpi == m_pageDpi; }
     // The page shown, as it was read (in UTF-8); none where nothing is shown
     // or it cannot be read again.
     std::optional<QByteArray> ShownPage() const;
@@ -192,12 +236,15 @@ private:
     // have read (as itself, when shown again from the view's history).
     QList<QUrl> m_pagesShown;
     ExternalLinks::Opener m_linkOpener;
-    // The thread that rebuilds the page awaited, while it runs; that page's
-    // file. The identity of the thread awaited (its page is the only one
-    // shown) is kept apart from the thread, which deletes itself once done.
+    // The thread that rebuilds the page awaited, while it runs. The identity
+    // of the thread awaited (its page is the only one shown) is kept apart
+    // from the thread, which deletes itself once done.
     QPointer<RebuildingThread> m_rebuilding;
     const QObject* m_awaited = nullptr;
-    std::optional<platform::FolderItem> m_awaitedFile;
+    // The page from the network being rebuilt or its fonts loaded, to be
+    // shown; and each page file shown, as the view keeps it.
+    std::optional<OnItsWay> m_next;
+    QHash<QString, KeptPage> m_kept;
     // Sets each rebuilding thread up before it begins (tests).
     std::function<void(RebuildingThread&)> m_rebuildSetUp;
     // The style sheet given, and for pages from the network the style they
@@ -210,8 +257,17 @@ private:
     // in it.
     QFont m_pageFont;
     int m_pageDpi;
-    // Whether the fonts loading are those of the page shown, in that font.
+    // The resolution the page shown was read in at, and that of the page
+    // whose fonts are loading.
+    int m_shownDpi;
+    int m_loadingDpi;
+    // Whether the page shown is still to take the view's font: what is under
+    // way (the rebuild, the fonts loading) is for that.
     bool m_fontPending = false;
+    // The turn at which the view takes its font, after it changed.
+    QTimer m_fontTurn;
+    // Whether the page shown is being read again in the view's font.
+    bool m_reshowing = false;
     // The fonts of a page rebuilt loaded ahead of its layout, where they
     // are many with many faces installed, the page shown from its file once
     // they all are; those of the page shown in a new font; and those of the

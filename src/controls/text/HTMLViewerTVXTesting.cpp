@@ -21,8 +21,11 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
     const std::optional<platform::FolderItem> file = view.NewPageFile();
     if (!file)
         return false;
-    view.ShowRebuiltIn(*file,
-                       RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed(), fontLoads});
+    // As the view keeps a page given: as it came (here, as it was rebuilt),
+    // for the size of the view's font.
+    view.m_next = HTMLViewerTVX::OnItsWay{*file, foundation::Text(rebuilt, foundation::TextEncoding::UTF8),
+                                          view.LetterScale()};
+    view.ShowRebuiltIn(RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed(), fontLoads});
     // Each turn loads the next few fonts; the page is shown at the turn
     // after the last.
     while (view.m_fontsAhead.Pending())
@@ -30,6 +33,7 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
     // One page file at a time, and one page in the list of those shown: a
     // fuzz run shows pages by the hundred thousand.
     while (view.m_temporaryPages.size() > 1) {
+        view.m_kept.remove(view.m_temporaryPages.front().path());
         HTMLViewerTVX::RemovePageFile(view.m_temporaryPages.front());
         view.m_temporaryPages.removeFirst();
     }

@@ -1,13 +1,14 @@
 #include "controls/text/PageFontsAhead.h"
 
+#include <chrono>
 #include <utility>
 
 namespace krax::controls {
 
 PageFontsAhead::PageFontsAhead()
 {
-    // At each turn of the event loop, between the events it handles.
-    m_turns.setInterval(0);
+    // At a turn of the event loop, between the events it handles.
+    m_turns.setSingleShot(true);
     m_turns.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_turns, &QTimer::timeout, [this] { Turn(); });
 }
@@ -16,19 +17,18 @@ PageFontsAhead::~PageFontsAhead() = default;
 
 void PageFontsAhead::Load(const QByteArray& page, const QTextDocument& view, const QFont& font, Show show)
 {
-    m_pending = Loading{std::make_unique<PageFontLoads>(page, view, font), page, std::move(show)};
-    m_turnsInARow = 0;
-    m_turns.start(0);
+    m_pending = Loading{nullptr, page, &view, font, std::move(show)};
+    Schedule();
 }
 
-void PageFontsAhead::Reload(const QTextDocument& view, const QFont& font)
+void PageFontsAhead::Reload(const QFont& font)
 {
     if (!m_pending)
         return;
     // The turns go on as they were: the thread is kept no longer for it.
-    m_pending->loads = std::make_unique<PageFontLoads>(m_pending->page, view, font);
-    if (!m_turns.isActive())
-        m_turns.start(0);
+    m_pending->loads.reset();
+    m_pending->font = font;
+    Schedule();
 }
 
 void PageFontsAhead::Cancel()
@@ -37,24 +37,43 @@ void PageFontsAhead::Cancel()
     m_pending.reset();
 }
 
+void PageFontsAhead::Schedule()
+{
+    if (m_turns.isActive())
+        return;
+    m_turns.start(std::chrono::ceil<std::chrono::milliseconds>(m_pauseEnds.remainingTimeAsDuration()));
+}
+
+void PageFontsAhead::Busy()
+{
+    // A few turns in a row, then a pause in which the thread waits.
+    if (++m_turnsInARow >= kTurnsInARow) {
+        m_turnsInARow = 0;
+        m_pauseEnds.setRemainingTime(kPause);
+    }
+}
+
 void PageFontsAhead::Turn()
 {
-    if (m_pending && !m_pending->loads->Loaded()) {
+    if (!m_pending)
+        return;
+    // Read in at a turn of its own, the fonts its reading makes counted there.
+    if (!m_pending->loads) {
+        m_pending->loads =
+            std::make_unique<PageFontLoads>(m_pending->page, *m_pending->view, m_pending->font);
+        Busy();
+        Schedule();
+        return;
+    }
+    if (!m_pending->loads->Loaded()) {
         m_pending->loads->LoadNext();
-        // A few turns in a row, then a pause in which the thread waits.
-        if (++m_turnsInARow >= kTurnsInARow) {
-            m_turnsInARow = 0;
-            m_turns.start(kPause);
-        } else {
-            m_turns.start(0);
-        }
+        Busy();
+        Schedule();
         return;
     }
     // Shown at the turn after the last fonts were loaded.
-    m_turns.stop();
-    if (!m_pending)
-        return;
     const Loading loaded = std::move(*std::exchange(m_pending, std::nullopt));
+    Busy();
     // Held through the page's first layout, and after it while it is shown;
     // those of the page shown before go only once it is replaced.
     QList<QRawFont> fonts = loaded.loads->TakeFonts();

@@ -3,6 +3,7 @@
 #include "controls/networkpage/PageFontLoads.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QList>
 #include <QRawFont>
@@ -27,21 +28,27 @@ namespace krax::controls {
 // gives up the fonts no one holds once it keeps many, and the page laid out
 // again (at another width) would have them loaded again.
 //
+// Nothing is read or made in the call that gives a page or a font: the page
+// is read in (and the fonts its reading makes) at a turn of its own, its
+// fonts loaded at the turns after it, and every such turn keeps to one
+// cadence, however often pages and fonts are given meanwhile.
+//
 // One page at a time: a page given while another's fonts load replaces it,
 // and a page given up is handed to no one.
 class PageFontsAhead
 {
 public:
-    // The turns that load fonts one after the other, the thread never
-    // waiting between them, before a pause in which it waits for kPause.
-    // Each turn has the font configuration weigh the faces installed some
-    // PageFontLoads::kFacesPerTurn times at most: some twenty milliseconds
-    // of the thread, whatever fonts are installed. So the thread is busy
-    // for some forty to sixty milliseconds at a stretch, and then long enough idle
-    // for the desktop and the rest of the program to run, rather than busy
-    // for the whole of a page that needs a hundred fonts or more (a
+    // The turns that read a page in or load fonts one after the other, the
+    // thread never waiting between them, before a pause in which it waits for
+    // kPause. Each turn has the font configuration weigh the faces installed
+    // some PageFontLoads::kFacesPerTurn times at most: some twenty
+    // milliseconds of the thread, whatever fonts are installed. So the thread
+    // is busy for some forty to sixty milliseconds at a stretch, and then long
+    // enough idle for the desktop and the rest of the program to run, rather
+    // than busy for the whole of a page that needs a hundred fonts or more (a
     // quarter of a second and more with a desktop's fonts). The page is
-    // shown the later, by a pause for each few turns.
+    // shown the later, by a pause for each few turns. The turn that shows the
+    // page counts among them: a page given just after it waits for the pause.
     static constexpr int kTurnsInARow = 2;
     static constexpr std::chrono::milliseconds kPause{100};
 
@@ -54,19 +61,22 @@ public:
     PageFontsAhead(const PageFontsAhead&) = delete;
     PageFontsAhead& operator=(const PageFontsAhead&) = delete;
 
-    // Starts loading the fonts of the page (in UTF-8), read in as the view's
-    // document (`view`) reads it, in the font and its style, to be shown by
-    // `show`; the page given before, if its fonts are still loading, is
-    // given up.
+    // Has the fonts of the page (in UTF-8) loaded, read in as the view's
+    // document (`view`, which outlives this) reads it, in the font and its
+    // style, to be shown by `show`; the page given before, if its fonts are
+    // still loading, is given up. The page is read in at the next turn.
     void Load(const QByteArray& page, const QTextDocument& view, const QFont& font, Show show);
-    // Loads the fonts of the page whose fonts are loading anew, in the font:
-    // the view's font changed meanwhile.
-    void Reload(const QTextDocument& view, const QFont& font);
+    // Has the fonts of the page whose fonts are loading loaded anew, in the
+    // font: the view's font changed meanwhile. Read in again at the next
+    // turn.
+    void Reload(const QFont& font);
     // Gives up the page whose fonts are loading, if any. The fonts held for
     // the page shown stay held.
     void Cancel();
     // Whether a page's fonts are loading, the page not yet handed over.
     bool Pending() const { return m_pending.has_value(); }
+    // The font the page whose fonts are loading is to be shown in.
+    const QFont* PendingFont() const { return m_pending ? &m_pending->font : nullptr; }
     // The view shows another page than the one whose fonts are held: they
     // are let go.
     void LetGo()
@@ -76,20 +86,30 @@ public:
     }
 
 private:
-    // Loads the next fonts of the page; at the turn after the last, shows it.
+    // Reads the page in, or loads its next fonts; at the turn after the last,
+    // shows it.
     void Turn();
+    // Has the next turn come, after the pause where the turns in a row took
+    // their number.
+    void Schedule();
+    // A turn that read, loaded or showed is over.
+    void Busy();
 
     struct Loading
     {
+        // None until the page is read in.
         std::unique_ptr<PageFontLoads> loads;
         QByteArray page;
+        const QTextDocument* view = nullptr;
+        QFont font;
         Show show;
     };
 
     std::optional<Loading> m_pending;
     QTimer m_turns;
-    // The turns since the last pause.
+    // The busy turns since the last pause, and the end of the pause under way.
     int m_turnsInARow = 0;
+    QDeadlineTimer m_pauseEnds;
     // The fonts that drew the page shown, and those of its formats, each
     // made for text of no script first.
     QList<QRawFont> m_held;

@@ -1,0 +1,480 @@
+#include "ChildTestRun.h"
+#include "FontSearches.h"
+#include "HangWatchdog.h"
+#include "PumpUntil.h"
+#include "ShownPage.h"
+#include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/LayoutSteps.h"
+#include "controls/networkpage/LineCharacters.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/text/HTMLViewerTVX.h"
+#include "controls/text/HTMLViewerTVXTesting.h"
+#include "controls/text/PageFontsAhead.h"
+#include "platform/InstalledFonts.h"
+#include "platform/MissingGlyphFont.h"
+#include "platform/ProcessEnd.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+
+using krax::controls::FontlessText;
+using krax::controls::HTMLViewerTVX;
+using krax::controls::HTMLViewerTVXTesting;
+using krax::controls::LayoutSteps;
+using krax::controls::LineCharacters;
+using krax::controls::NetworkPageRebuilder;
+using krax::controls::PageFontLoads;
+using krax::platform::InstalledFonts;
+
+namespace {
+
+// Set in the children that change the view's font with the desktop's font
+// set, to the case.
+constexpr char kFontChangeChild[] = "KRAX_VIEW_FONT_CHANGE_CHILD";
+
+// A view that counts the times it reads its page in.
+class CountingView : public HTMLViewerTVX
+{
+public:
+    explicit CountingView(PageOrigin origin = PageOrigin::Network)
+        : HTMLViewerTVX(nullptr, origin)
+    {
+        resize(800, 600);
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        reads += type == QTextDocument::HtmlResource ? 1 : 0;
+        return HTMLViewerTVX::loadResource(type, name);
+    }
+
+    int reads = 0;
+};
+
+// Some 60 KB of words of ten scripts, each drawn from a family of its own
+// with the desktop's fonts, each joined with no space to a symbol none of
+// those families has, over the styles the view keeps.
+QString pageOfJoins()
+{
+    static const char16_t* const kWords[] = {
+        u"\u0710\u0712\u0713\u0715",
+        u"\u0915\u093e\u0930\u094d\u092f",
+        u"\u0995\u09be\u099c",
+        u"\u0b95\u0bbe\u0bb2\u0bae\u0bcd",
+        u"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35",
+        u"\u1780\u17d2\u1798\u17c2\u179a",
+        u"\u0d9a\u0dcf\u0dbd\u0dba",
+        u"\u0d15\u0d3e\u0d32\u0d02",
+        u"\u0a95\u0abe\u0aae",
+        u"\u05e2\u05d1\u05e8\u05d9\u05ea",
+    };
+    static const char16_t kSymbols[] = u"\u2605\u2211\u2318\u2713\u260e\u266b";
+    static const char* const kStyles[] = {"h1", "h2", "h3",    "h4",  "h5",  "h6", "p",
+                                          "b",  "i",  "small", "sub", "sup", "tt", "code"};
+    QString body;
+    for (int line = 0; body.toUtf8().size() < 60 * 1024; ++line) {
+        const QString style = QString::fromLatin1(kStyles[line % std::size(kStyles)]);
+        const bool block = style.startsWith(u'h') || style == u"p";
+        QString words;
+        for (std::size_t word = 0; word < std::size(kWords); ++word)
+            words += QString::fromUtf16(kWords[word]) + QChar(kSymbols[(line + word) % 6]) + u' ';
+        body += block ? QStringLiteral("<%1>%2</%1>").arg(style, words)
+                      : QStringLiteral("<p><%1>%2</%1></p>").arg(style, words);
+    }
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
+// A step of the mouse wheel with Ctrl held over the view: larger by a point,
+// or smaller.
+void wheelStep(HTMLViewerTVX& view, int by)
+{
+    const QPointF at(view.viewport()->width() / 2, view.viewport()->height() / 2);
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * by), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.viewport(), &wheel);
+}
+
+// What the view's thread did, turn by turn of the event loop, from a change
+// of the font until the page is shown in it, laid out whole and painted.
+struct Turns
+{
+    int eventLoads = 0; // fonts matched and sorted in the turns of the changes
+    int mostLoads = 0;  // in any turn after
+    int turns = 0;
+};
+
+// Runs the changes (each a turn of its own where `turnByTurn`, else all in
+// one), then the event loop until the page shown is in the view's font and
+// laid out whole, and paints it.
+Turns changeAndTakeFont(HTMLViewerTVX& view, const std::vector<std::function<void()>>& changes,
+                        bool turnByTurn)
+{
+    const krax::test::FontSearches searches;
+    const krax::test::HangWatchdog watchdog("the page in a new font", std::chrono::seconds(240));
+    Turns turns;
+    int before = 0;
+    const auto loads = [&] {
+        const int now = searches.Matches() + searches.Sorts();
+        return now - std::exchange(before, now);
+    };
+    for (const std::function<void()>& change : changes) {
+        change();
+        turns.eventLoads += loads();
+        if (turnByTurn) {
+            // A turn that does not wait: what is due runs, and the next
+            // change comes at once.
+            QCoreApplication::processEvents();
+            turns.mostLoads = std::max(turns.mostLoads, loads());
+        }
+    }
+    const auto turn = [&] {
+        ++turns.turns;
+        turns.mostLoads = std::max(turns.mostLoads, loads());
+    };
+    while (view.FontPending() || view.PagePending()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        turn();
+    }
+    while (!LayoutSteps::LaidOutWhole(*view.document())) {
+        QCoreApplication::processEvents();
+        turn();
+    }
+    view.grab();
+    turn();
+    return turns;
+}
+
+// Whether every cluster of the text of the document is drawn with a glyph
+// of a font, not as the box of a glyph the font lacks; those that are not,
+// as "block:glyph" from the first.
+QStringList drawnAsNoGlyph(const QTextDocument& document)
+{
+    QStringList missing;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        for (const QGlyphRun& run : layout->glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            for (qsizetype at = 0; at < glyphs.size(); ++at) {
+                if (glyphs[at] == 0 &&
+                    run.rawFont().familyName() != krax::platform::MissingGlyphFont::Family())
+                    missing.append(QStringLiteral("%1:%2").arg(block.blockNumber()).arg(at));
+            }
+        }
+    }
+    return missing;
+}
+
+void printTurns(const char* name, const Turns& turns, const CountingView& view, qreal grown)
+{
+    std::printf("%s event loads: %d\n%s most loads: %d\n%s reads: %d\n%s grown: %g\n", name, turns.eventLoads,
+                name, turns.mostLoads, name, view.reads, name, grown);
+}
+
+} // namespace
+
+// With the desktop's fonts, a burst of 40 steps of the wheel over a notice of
+// 60 KB of words joined to symbols, in one turn and in 40 turns that follow
+// each other with no wait: the view makes no font in the turns of the
+// steps, no later turn makes more than its share, and the page is read
+// again once, at the last size.
+TEST(ViewFontChangeChild, TakesTheLastOfABurstOfWheelSteps)
+{
+    if (qEnvironmentVariable(kFontChangeChild) != QLatin1String("burst"))
+        GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
+    const QString page = pageOfJoins();
+    for (const bool turnByTurn : {false, true}) {
+        CountingView view;
+        view.LoadTemporaryPageTVX(page);
+        ASSERT_TRUE(krax::test::waitForPage(view, std::chrono::seconds(120)));
+        while (!LayoutSteps::LaidOutWhole(*view.document()))
+            QCoreApplication::processEvents();
+        const qreal shownAt = view.document()->defaultFont().pointSizeF();
+        view.reads = 0;
+        std::vector<std::function<void()>> steps(40, [&view] { wheelStep(view, 1); });
+        const Turns turns = changeAndTakeFont(view, steps, turnByTurn);
+        printTurns(turnByTurn ? "turn by turn" : "one turn", turns, view,
+                   view.document()->defaultFont().pointSizeF() - shownAt);
+        std::printf("%s boxes: %lld\n", turnByTurn ? "turn by turn" : "one turn",
+                    qlonglong(drawnAsNoGlyph(*view.document()).size()));
+    }
+    std::printf("per turn: %lld\n", qlonglong(PageFontLoads::PerTurn()));
+    std::fflush(stdout);
+}
+
+TEST(ViewFontChangeTest, ABurstOfWheelStepsIsTakenOnceAtTheLastSizeWithinEachTurnsShare)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("ViewFontChangeChild.*"), kFontChangeChild, 600000, QStringLiteral("burst"));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const int perTurn = child.Value(QStringLiteral("per turn")).toInt();
+    ASSERT_GT(perTurn, 0) << child.output.toStdString();
+    for (const char* name : {"one turn", "turn by turn"}) {
+        SCOPED_TRACE(name);
+        const auto of = [&](const char* figure) {
+            return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(figure)));
+        };
+        EXPECT_EQ(of("event loads"), QStringLiteral("0")) << child.output.toStdString();
+        EXPECT_LE(of("most loads").toInt(), perTurn) << child.output.toStdString();
+        EXPECT_EQ(of("reads"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(of("grown"), QStringLiteral("40")) << child.output.toStdString();
+        EXPECT_EQ(of("boxes"), QStringLiteral("0")) << child.output.toStdString();
+    }
+}
+
+namespace {
+
+// A notice whose fonts are loaded ahead with the desktop's fonts.
+const QString kManyFontsPage = QStringLiteral(
+    "<h1>\u0928\u092e\u0938\u094d\u0924\u0947 \u09ac\u09be\u0982\u09b2\u09be \u0ba4\u0bae\u0bbf\u0bb4\u0bcd "
+    "\u0c24\u0c46\u0c32\u0c41\u0c17\u0c41</h1><h2>\u0d2e\u0d32\u0d2f\u0d3e\u0d33\u0d02 "
+    "\u0dc3\u0dd2\u0d82\u0dc4\u0dbd \u1781\u17d2\u1798\u17c2\u179a \u0723\u0720\u0721\u0710</h2>"
+    "<p><b>\u0a2a\u0a70\u0a1c\u0a3e\u0a2c\u0a40</b> <i>\u0a97\u0ac1\u0a9c\u0ab0\u0abe\u0aa4\u0ac0</i> "
+    "<tt>\u0b13\u0b21\u0b3c\u0b3f\u0b06</tt> \u4e2d\u6587 \u10d0\u10d1 \u0561\u0562</p>");
+const QString kOtherPage = QStringLiteral("<p>The other notice \u0928\u092f\u093e.</p>");
+
+// The fonts the view holds for the page shown, each by its key.
+std::set<QString> markedFontKeys(const HTMLViewerTVX& view)
+{
+    std::set<QString> keys;
+    for (const QFont& font : HTMLViewerTVXTesting::MarkedFonts(view))
+        keys.insert(font.key());
+    return keys;
+}
+
+// Runs the event loop until the view has nothing under way.
+bool settle(const HTMLViewerTVX& view)
+{
+    return krax::test::pumpUntil([&view] { return !view.FontPending() && !view.PagePending(); },
+                                 std::chrono::seconds(120));
+}
+
+} // namespace
+
+// What a reader does while a page takes a new font, with the desktop's
+// fonts: each ends with the page asked for last, in the view's font, marked
+// for it and holding its formats' fonts at its size.
+TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
+{
+    if (qEnvironmentVariable(kFontChangeChild) != QLatin1String("during"))
+        GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
+    ASSERT_TRUE(PageFontLoads::LoadedAhead(100));
+    // The formats' fonts a page is held with, shown afresh in a view of the
+    // font.
+    const auto freshFonts = [](const QString& page, const QFont& font) {
+        // The first page has the view take the style's family; the font set
+        // after it, the view keeps.
+        CountingView fresh;
+        fresh.LoadTemporaryPageTVX(kOtherPage);
+        EXPECT_TRUE(settle(fresh));
+        fresh.setFont(font);
+        fresh.LoadTemporaryPageTVX(page);
+        EXPECT_TRUE(settle(fresh));
+        return std::make_pair(markedFontKeys(fresh), fresh.document()->toPlainText());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CountingView&)> act;
+        const QString* shown;
+    };
+    const Case cases[] = {
+        // The wheel turned while the page's fonts load, before it is shown.
+        {"zoom while loading",
+         [](CountingView& view) {
+             view.LoadTemporaryPageTVX(kManyFontsPage);
+             ASSERT_TRUE(krax::test::pumpUntil(
+                 [&] { return krax::test::rebuildingThreads().isEmpty() && view.PagePending(); }));
+             wheelStep(view, 1);
+             wheelStep(view, 1);
+             EXPECT_TRUE(view.PagePending());
+             EXPECT_FALSE(view.FontPending());
+         },
+         &kManyFontsPage},
+        // Another page given in the turn of the zoom, and once the page shown
+        // has its fonts loading in the new font.
+        {"page given as the zoom comes",
+         [](CountingView& view) {
+             view.LoadTemporaryPageTVX(kManyFontsPage);
+             ASSERT_TRUE(settle(view));
+             wheelStep(view, 1);
+             EXPECT_TRUE(view.FontPending());
+             EXPECT_FALSE(view.PagePending());
+             view.LoadTemporaryPageTVX(kOtherPage);
+             EXPECT_TRUE(view.PagePending());
+             EXPECT_FALSE(view.FontPending());
+         },
+         &kOtherPage},
+        {"page given while the zoom loads",
+         [](CountingView& view) {
+             view.LoadTemporaryPageTVX(kOtherPage);
+             ASSERT_TRUE(settle(view));
+             view.LoadTemporaryPageTVX(kManyFontsPage);
+             ASSERT_TRUE(settle(view));
+             wheelStep(view, 2);
+             QCoreApplication::processEvents();
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(view.FontPending());
+             view.LoadTemporaryPageTVX(kOtherPage);
+             EXPECT_FALSE(view.FontPending());
+         },
+         &kOtherPage},
+        // The page shown read again (a reload) before the zoom is taken.
+        {"page read again during the zoom",
+         [](CountingView& view) {
+             view.LoadTemporaryPageTVX(kManyFontsPage);
+             ASSERT_TRUE(settle(view));
+             wheelStep(view, -1);
+             view.reload();
+             EXPECT_TRUE(view.FontPending());
+         },
+         &kManyFontsPage},
+        // The family changed over a page marked for the one before.
+        {"family changed",
+         [](CountingView& view) {
+             view.LoadTemporaryPageTVX(kManyFontsPage);
+             ASSERT_TRUE(settle(view));
+             QFont other = view.font();
+             other.setFamilies({QStringLiteral("Noto Serif")});
+             view.setFont(other);
+         },
+         &kManyFontsPage},
+    };
+    for (const Case& c : cases) {
+        CountingView view;
+        c.act(view);
+        ASSERT_FALSE(testing::Test::HasFatalFailure()) << c.name;
+        const bool settled = settle(view);
+        const auto [fonts, text] = freshFonts(*c.shown, view.font());
+        const std::set<QString> held = markedFontKeys(view);
+        std::printf(
+            "%s settled: %d\n%s in view font: %d\n%s same text: %d\n%s same fonts: %d\n%s boxes: %lld\n",
+            c.name, int(settled), c.name,
+            int(QFontInfo(view.document()->defaultFont()).pointSizeF() ==
+                    QFontInfo(view.font()).pointSizeF() &&
+                QFontInfo(view.document()->defaultFont()).family() == QFontInfo(view.font()).family()),
+            c.name, int(view.document()->toPlainText() == text), c.name, int(held == fonts), c.name,
+            qlonglong(drawnAsNoGlyph(*view.document()).size()));
+    }
+    std::fflush(stdout);
+}
+
+TEST(ViewFontChangeTest, ThePageAskedForLastIsShownInTheViewsFontWhateverComesDuringAChange)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("ViewFontChangeChild.*"), kFontChangeChild, 600000, QStringLiteral("during"));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    for (const char* name :
+         {"zoom while loading", "page given as the zoom comes", "page given while the zoom loads",
+          "page read again during the zoom", "family changed"}) {
+        SCOPED_TRACE(name);
+        const auto of = [&](const char* figure) {
+            return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(figure)));
+        };
+        EXPECT_EQ(of("settled"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(of("in view font"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(of("same text"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(of("same fonts"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(of("boxes"), QStringLiteral("0")) << child.output.toStdString();
+    }
+}
+
+// A page shown before the fonts are read is drawn unmarked; zoomed once they
+// are, it is read again in the new font and marked for it: what the default
+// family lacks is drawn from the families that have it, never as the
+// default family's missing glyph.
+TEST(ViewFontChangeChild, ZoomsAPageShownBeforeTheFontsWereRead)
+{
+    if (qEnvironmentVariable(kFontChangeChild) != QLatin1String("unmarked"))
+        GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
+    ASSERT_FALSE(InstalledFonts::IsRead());
+    CountingView view(HTMLViewerTVX::PageOrigin::Program);
+    view.LoadTemporaryPageTVX(
+        QStringLiteral("<p>\u4e2d\u6587 \u0928\u092e\u0938\u094d\u0924\u0947 KRAX</p>"));
+    std::printf("before read: %d\n", int(InstalledFonts::IsRead()));
+    ASSERT_TRUE(InstalledFonts::ReadAhead());
+    krax::platform::ProcessEnd::WaitForThreads();
+    ASSERT_TRUE(InstalledFonts::IsRead());
+    view.zoomIn(2);
+    ASSERT_TRUE(settle(view));
+    view.grab();
+    std::printf("boxes: %lld\nmarked: %d\n", qlonglong(drawnAsNoGlyph(*view.document()).size()),
+                int(bool(view.document()->defaultFont().styleStrategy() & QFont::NoFontMerging)));
+    std::fflush(stdout);
+}
+
+TEST(ViewFontChangeTest, APageShownBeforeTheFontsWereReadIsMarkedForTheFontItIsZoomedTo)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("ViewFontChangeChild.*"), kFontChangeChild, 300000, QStringLiteral("unmarked"));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("before read")), QStringLiteral("0")) << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("boxes")), QStringLiteral("0")) << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("marked")), QStringLiteral("1")) << child.output.toStdString();
+}
+
+namespace {
+
+// A word of 60,000 letters: the more lines its letters take, the more it
+// costs to lay out (the layout walks the rest of the word again at every
+// line it breaks it at), and the sooner it is cut.
+QString pageCutBySize()
+{
+    return QStringLiteral("<p>Before.</p><p>") + QString(60000, QChar(u'a')) + QStringLiteral(" after.</p>");
+}
+
+} // namespace
+
+// A page cut for the size it was first shown at is rebuilt for each size it
+// is shown at: zoomed in, it shows what a page rebuilt for that size shows,
+// at the place it was read at.
+TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
+{
+    const QString page = pageCutBySize();
+    CountingView view;
+    view.LoadTemporaryPageTVX(page);
+    ASSERT_TRUE(settle(view));
+    const QString atFirst = view.document()->toPlainText();
+    const auto rebuiltFor = [&page](const QFont& font, int dpi) {
+        NetworkPageRebuilder::Limits limits;
+        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+        limits.letterScale = LineCharacters::ScaleOf(pixels);
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(NetworkPageRebuilder::Rebuild(page.toUtf8(), limits)));
+        return document.toPlainText();
+    };
+    EXPECT_EQ(atFirst, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int readAt = view.cursorForPosition(QPoint(0, 0)).position();
+    view.reads = 0;
+    for (int step = 0; step < 10; ++step)
+        wheelStep(view, 1);
+    EXPECT_TRUE(view.FontPending());
+    ASSERT_TRUE(settle(view));
+    const QString zoomed = view.document()->toPlainText();
+    EXPECT_EQ(zoomed, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    EXPECT_LT(zoomed.size(), atFirst.size());
+    EXPECT_EQ(view.reads, 1);
+    // Still read where it was: the character at the top left is the one
+    // that was there, or on the line before it.
+    const QTextCursor top = view.cursorForPosition(QPoint(0, 0));
+    EXPECT_LE(top.position(), readAt);
+    EXPECT_GE(top.position() + 40, readAt);
+}
