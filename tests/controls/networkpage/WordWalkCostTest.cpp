@@ -33,12 +33,14 @@ namespace {
 constexpr qint64 kLettersWalkedPerUnit = 24;
 
 // The font the network view draws a page's text in: the default family of
-// no language, at the program's size.
-QFont viewFont()
+// no language, at a size in points, on a screen of so many dots an inch (laid
+// out here on the screen the test has, at the size in pixels that gives).
+QFont viewFont(qreal points, int dpi)
 {
     QFont font = QApplication::font();
     if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
         font.setFamilies({family});
+    font.setPixelSize(qRound(points * dpi / 72));
     return font;
 }
 
@@ -57,10 +59,10 @@ struct LaidOutWord
     bool aLetterALine = false;
 };
 
-LaidOutWord laidOutWord(const QByteArray& rebuilt)
+LaidOutWord laidOutWord(const QByteArray& rebuilt, const QFont& font)
 {
     QTextDocument document;
-    document.setDefaultFont(viewFont());
+    document.setDefaultFont(font);
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
@@ -93,7 +95,7 @@ LaidOutWord laidOutWord(const QByteArray& rebuilt)
 
 } // namespace
 
-TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWalk)
+TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWalkAtAnySize)
 {
     // A word of a single letter under one to twenty levels of lists,
     // quotations and definitions: the deeper ones leave less than a letter
@@ -101,22 +103,31 @@ TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWal
     // the view may have, however wide the letter.
     const std::vector<krax::test::HardPage> pages = krax::test::longWordsUnderIndents();
     ASSERT_FALSE(pages.empty());
-    int aLetterALine = 0;
-    for (const krax::test::HardPage& page : pages) {
-        SCOPED_TRACE(page.name);
-        qsizetype units = 0;
-        const QByteArray rebuilt =
-            NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), NetworkPageRebuilder::Limits(), units);
-        const LaidOutWord word = laidOutWord(rebuilt);
-        ASSERT_GT(word.lines, 1);
-        if (word.aLetterALine) {
-            ++aLetterALine;
-            EXPECT_EQ(word.lines, word.letters);
+    // The view's font at the program's size, zoomed out and in, and on
+    // screens of more dots an inch: each page is cut for the size the view
+    // draws it at.
+    const std::pair<qreal, int> sizes[] = {{9, 96}, {6, 96}, {18, 96}, {30, 96}, {9, 125}, {9, 192}};
+    for (const auto& [points, dpi] : sizes) {
+        SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi");
+        NetworkPageRebuilder::Limits limits;
+        limits.letterScale = LineCharacters::ScaleOf(points * dpi / 72);
+        int aLetterALine = 0;
+        for (const krax::test::HardPage& page : pages) {
+            SCOPED_TRACE(page.name);
+            qsizetype units = 0;
+            const QByteArray rebuilt =
+                NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), limits, units);
+            const LaidOutWord word = laidOutWord(rebuilt, viewFont(points, dpi));
+            ASSERT_GT(word.lines, 1);
+            if (word.aLetterALine) {
+                ++aLetterALine;
+                EXPECT_EQ(word.lines, word.letters);
+            }
+            EXPECT_LE(word.walked, units * kLettersWalkedPerUnit)
+                << word.letters << " letters in " << word.lines << " lines, " << units << " units";
         }
-        EXPECT_LE(word.walked, units * kLettersWalkedPerUnit)
-            << word.letters << " letters in " << word.lines << " lines, " << units << " units";
+        // Both kinds of page are here.
+        EXPECT_GT(aLetterALine, 0);
+        EXPECT_LT(aLetterALine, int(pages.size()));
     }
-    // Both kinds of page are here.
-    EXPECT_GT(aLetterALine, 0);
-    EXPECT_LT(aLetterALine, int(pages.size()));
 }
