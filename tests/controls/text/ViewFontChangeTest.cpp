@@ -14,14 +14,19 @@
 #include "platform/MissingGlyphFont.h"
 #include "platform/ProcessEnd.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QProcessEnvironment>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -477,4 +482,73 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     const QTextCursor top = view.cursorForPosition(QPoint(0, 0));
     EXPECT_LE(top.position(), readAt);
     EXPECT_GE(top.position() + 40, readAt);
+}
+
+namespace {
+
+// The height the view lays its page out to.
+qreal laidOutHeight(const HTMLViewerTVX& view)
+{
+    return view.document()->documentLayout()->documentSize().height();
+}
+
+} // namespace
+
+// A view moved to a screen of another resolution, its font the same: the
+// page shown is read again and laid out for that screen, as a view shown
+// there first lays it out.
+TEST(ViewFontChangeChild, MovesToAScreenOfAnotherResolution)
+{
+    if (qEnvironmentVariable(kFontChangeChild) != QLatin1String("dpi"))
+        GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    const auto showOn = [](CountingView& view, QScreen* screen) {
+        view.show();
+        view.windowHandle()->setScreen(screen);
+        view.LoadTemporaryPageTVX(kOtherPage);
+        EXPECT_TRUE(settle(view));
+        view.grab();
+    };
+    CountingView view;
+    showOn(view, screens[0]);
+    const qreal before = laidOutHeight(view);
+    view.reads = 0;
+    view.windowHandle()->setScreen(screens[1]);
+    const bool pending = view.FontPending();
+    ASSERT_TRUE(settle(view));
+    view.grab();
+    CountingView there;
+    showOn(there, screens[1]);
+    std::printf("pending: %d\nreads: %d\nbefore: %g\nafter: %g\nthere: %g\n", int(pending), view.reads,
+                before, laidOutHeight(view), laidOutHeight(there));
+    std::fflush(stdout);
+}
+
+TEST(ViewFontChangeTest, AViewMovedToAScreenOfAnotherResolutionLaysItsPageOutForIt)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile screens(folder.filePath(QStringLiteral("screens.json")));
+    ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+    screens.write(R"({"screens": [
+        {"name": "a", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96},
+        {"name": "b", "x": 1280, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 144, "logicalBaseDpi": 96}
+    ]})");
+    screens.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFontChangeChild), QStringLiteral("dpi"));
+    // Two screens of their own resolution, which the view's font follows.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + screens.fileName());
+    environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTests(QStringLiteral("ViewFontChangeChild.*"), environment, 120000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    EXPECT_EQ(value("pending"), QStringLiteral("1")) << child.output.toStdString();
+    EXPECT_EQ(value("reads"), QStringLiteral("1")) << child.output.toStdString();
+    EXPECT_GT(value("after").toDouble(), value("before").toDouble()) << child.output.toStdString();
+    EXPECT_EQ(value("after"), value("there")) << child.output.toStdString();
 }
