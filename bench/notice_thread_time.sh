@@ -4,7 +4,8 @@
 # beside what a minimal Qt dialog pays for the same two font sets, under Xvfb.
 #
 #   notice_thread_time.sh [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF]
-#                         [--beside DIALOG] <editor executable> <sample KRAX.app>
+#                         [--beside DIALOG] [--zoom CLICKS | --zoom-while-loading CLICKS]
+#                         <editor executable> <sample KRAX.app>
 #
 # The interface thread is the program's main thread; its processor time is
 # read from /proc/PID/task/PID/schedstat (the first field: nanoseconds on a
@@ -38,6 +39,21 @@
 # "fonts" those of all the notice's turns, each weighing every face
 # installed.
 #
+# zoom: with --zoom, once the notice is shown and the thread quiet (the
+# notice's figures read), the reader zooms its page: CLICKS Ctrl+wheel clicks
+# (up, the page larger; a negative count turns the wheel down) sent 1 ms
+# apart, and a little more as xdotool sends them, over the middle of the page
+# view, as a free-spinning wheel, a touchpad or a quick flick sends a burst,
+# and the thread is waited for until quiet again. With --zoom-while-loading the
+# same clicks go as soon as the notice window is mapped, while the page's
+# fonts still load; the notice's own figures then hold the zoom too. Either
+# way the zoom's figures are those from the first click to the thread quiet
+# again: "zoom" the thread's time, and counted by krax-turn-font-matches
+# "zrun" the longest run of turns, "zturn" the longest turn, "zmost" the most
+# fonts matched and sorted in one turn, "zfonts" those of all its turns and
+# "zsorts" the fallback lists sorted among them. They are for reading: the
+# target below does not look at them.
+#
 # dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
 # beside the build's bin folder, or the one --beside names) is started, its
 # dialog waited for until mapped and its main thread quiet, and that thread's
@@ -70,13 +86,16 @@
 # in the build folder (`make desktop-fonts`: some 480 families, 3,000 faces).
 set -euo pipefail
 
-usage="usage: $0 [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF] [--beside DIALOG] <editor executable> <sample KRAX.app>"
+usage="usage: $0 [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF] [--beside DIALOG]
+       [--zoom CLICKS | --zoom-while-loading CLICKS] <editor executable> <sample KRAX.app>"
 here=$(dirname "$(realpath "$0")")
 runs=7
 cpus=2,3
 notice=$here/../tests/e2e/notices/english-emoji-and-conjuncts.html
 many=""
 beside=""
+zoom=0
+zoom_when=""
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -84,12 +103,18 @@ while [ $# -gt 0 ]; do
     --notice) notice=$2; shift 2 ;;
     --fonts) many=$2; shift 2 ;;
     --beside) beside=$2; shift 2 ;;
+    --zoom | --zoom-while-loading)
+        [ -z "$zoom_when" ] || { echo "$usage" >&2; exit 2; }
+        if [ "$1" = --zoom ]; then zoom_when=shown; else zoom_when=loading; fi
+        zoom=$2
+        shift 2
+        ;;
     --) shift; break ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
     esac
 done
-if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || { [ -n "$zoom_when" ] && ! [[ $zoom =~ ^-?[1-9][0-9]*$ ]]; }; then
     echo "$usage" >&2
     exit 2
 fi
@@ -232,11 +257,33 @@ measure_dialog()
     E2E_PID=""
 }
 
+# Sends $zoom Ctrl+wheel clicks 1 ms apart over the page view of the notice
+# window $1, up where $zoom is positive (the page larger), down where it is
+# negative; sets zoom_mark (the counts file's lines then) and zoom_before_ns
+# (the interface thread's time then). The view lies at (97, 43) of the
+# window's content, below its menu bar, 522 x 341 at the window's designed
+# size, under which the window is never made: (358, 213) of the window falls
+# near its middle.
+send_zoom()
+{
+    local button=4 clicks=$zoom
+    if [ "$clicks" -lt 0 ]; then
+        button=5
+        clicks=$((-clicks))
+    fi
+    zoom_mark=$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")
+    zoom_before_ns=$(e2e_thread_ns)
+    xdotool mousemove --window "$1" 358 213 keydown ctrl click --repeat "$clicks" --delay 1 "$button" keyup ctrl
+}
+
 # One start of the program with the fonts $fonts, to its notice shown; sets
 # notice_ns (the interface thread's), notice_ticks (the process's), stretch_ns
 # (the interface thread's longest stretch, sampled), shown_us (the notice let
 # go to its window mapped) and turns (e2e_turn_figures of the turns from the
-# notice let go to the thread quiet again).
+# notice let go to the thread quiet again). Where the notice is zoomed
+# (send_zoom, once it is shown and quiet or as soon as it is mapped), also
+# zoom_ns (the interface thread's time from the first click to quiet again)
+# and zoom_turns (e2e_turn_figures of the turns in that time).
 measure_notice()
 {
     local before_ns before_ticks released window="" mark
@@ -265,6 +312,7 @@ measure_notice()
         [ $(($(e2e_now_us) - released)) -lt 30000000 ] || e2e_fail "no notice window within 30 s"
     done
     shown_us=$(($(e2e_now_us) - released))
+    [ "$zoom_when" != loading ] || send_zoom "$window"
     e2e_wait_until_quiet
     notice_ns=$((E2E_QUIET_NS - before_ns))
     notice_ticks=$(($(process_ticks) - before_ticks))
@@ -272,6 +320,14 @@ measure_notice()
     wait "$sampler" 2>/dev/null || true
     stretch_ns=$(longest_stretch "$home/samples")
     turns=$(e2e_turn_figures "$KRAX_TURN_FONT_MATCHES" "$mark" "$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")")
+    if [ "$zoom_when" = shown ]; then
+        send_zoom "$window"
+        e2e_wait_until_quiet
+    fi
+    if [ -n "$zoom_when" ]; then
+        zoom_ns=$((E2E_QUIET_NS - zoom_before_ns))
+        zoom_turns=$(e2e_turn_figures "$KRAX_TURN_FONT_MATCHES" "$zoom_mark" "$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")")
+    fi
     [ -z "${KEEP_TURNS:-}" ] || sed -n "$((mark + 1)),\$p" "$KRAX_TURN_FONT_MATCHES" >>"$KEEP_TURNS"
     e2e_quit_app 30
 }
@@ -286,8 +342,8 @@ median()
 lowest() { printf '%s\n' "$@" | sort -n | head -n 1; }
 highest() { printf '%s\n' "$@" | sort -n | tail -n 1; }
 
-# Says how many families and font files the configuration $1 (empty: the
-# environment's) holds.
+# Says how many families, font files and faces the configuration $1 (empty:
+# the environment's) holds.
 describe_fonts()
 {
     local list
@@ -296,7 +352,8 @@ describe_fonts()
     else
         list=$(fc-list --format '%{family[0]}\t%{file}\n' 2>/dev/null)
     fi
-    echo "$(cut -f1 <<<"$list" | sort -u | wc -l) families in $(cut -f2 <<<"$list" | sort -u | wc -l) files"
+    echo "$(cut -f1 <<<"$list" | sort -u | wc -l) families in $(cut -f2 <<<"$list" | sort -u | wc -l) files," \
+        "$(wc -l <<<"$list") faces"
 }
 
 # The program's turns are counted where the build has the counter.
@@ -308,9 +365,24 @@ export KRAX_TURN_FONT_MATCHES=$home/turns
 ticks=$(getconf CLK_TCK)
 echo "interface thread's processor time to a notice shown, and a minimal dialog's to its dialog, $runs runs"
 echo "notice: $notice ($(wc -c <"$notice") bytes); pinned to processors $cpus"
+case $zoom_when in
+shown) echo "zoom: $zoom Ctrl+wheel clicks 1 ms apart over the notice's page, once it is shown and quiet" ;;
+loading) echo "zoom: $zoom Ctrl+wheel clicks 1 ms apart over the notice's page, as soon as its window is mapped" ;;
+esac
 own="the machine's own"
 echo "fonts (a): ${machine:-$own}, $(describe_fonts "$machine")"
 echo "fonts (b): $many, $(describe_fonts "$many")"
+
+# Sets, from the line of e2e_turn_figures $3, the figures of the set $2 named
+# with the prefix $1: its longest turn, its longest run, the most fonts in a
+# turn and the fonts matched and sorted in all.
+keep_turn_figures()
+{
+    printf -v "${1}turn_$2" %s "$(e2e_figure "$3" longest-us)"
+    printf -v "${1}run_$2" %s "$(e2e_figure "$3" run-us)"
+    printf -v "${1}most_$2" %s "$(e2e_figure "$3" most)"
+    printf -v "${1}fonts_$2" %s $(($(e2e_figure "$3" matches) + $(e2e_figure "$3" sorts)))
+}
 
 # (a) then (b), or (b) then (a): sets the named figures' variables for each.
 measure_run()
@@ -326,12 +398,14 @@ measure_run()
         measure_notice
         printf -v "notice_$set" %s "$notice_ns"
         printf -v "stretch_$set" %s "$stretch_ns"
-        printf -v "turn_$set" %s "$(e2e_figure "$turns" longest-us)"
-        printf -v "run_$set" %s "$(e2e_figure "$turns" run-us)"
-        printf -v "most_$set" %s "$(e2e_figure "$turns" most)"
-        printf -v "fonts_$set" %s $(($(e2e_figure "$turns" matches) + $(e2e_figure "$turns" sorts)))
+        keep_turn_figures "" "$set" "$turns"
         printf -v "ticks_$set" %s "$notice_ticks"
         printf -v "shown_$set" %s "$shown_us"
+        if [ -n "$zoom_when" ]; then
+            printf -v "zoom_$set" %s "$zoom_ns"
+            keep_turn_figures z "$set" "$zoom_turns"
+            printf -v "zsorts_$set" %s "$(e2e_figure "$zoom_turns" sorts)"
+        fi
     done
 }
 
@@ -347,16 +421,21 @@ figure()
     local name=$1 value=$2
     case $name in
     ticks_*) echo $((value * 1000 / ticks)) ;;
-    shown_* | turn_* | run_*) milliseconds $((value * 1000)) ;;
-    most_* | fonts_*) echo "$value" ;;
+    shown_* | *turn_* | *run_*) milliseconds $((value * 1000)) ;;
+    *most_* | *fonts_* | zsorts_*) echo "$value" ;;
     *) milliseconds "$value" ;;
     esac
 }
 names=(dialog_a dialog_b notice_a notice_b stretch_a stretch_b run_a run_b turn_a turn_b most_a most_b fonts_a
     fonts_b ticks_a ticks_b shown_a shown_b)
+headers=(dialog-a dialog-b notice-a notice-b stretch-a stretch-b run-a run-b turn-a turn-b most-a most-b fonts-a
+    fonts-b all-a all-b shown-a shown-b)
+if [ -n "$zoom_when" ]; then
+    names+=(zoom_a zoom_b zrun_a zrun_b zturn_a zturn_b zmost_a zmost_b zfonts_a zfonts_b zsorts_a zsorts_b)
+    headers+=(zoom-a zoom-b zrun-a zrun-b zturn-a zturn-b zmost-a zmost-b zfonts-a zfonts-b zsorts-a zsorts-b)
+fi
 columns="%6s$(printf ' %%10s%.0s' "${names[@]}")\n"
-printf "$columns" run dialog-a dialog-b notice-a notice-b stretch-a stretch-b run-a run-b turn-a turn-b \
-    most-a most-b fonts-a fonts-b all-a all-b shown-a shown-b
+printf "$columns" run "${headers[@]}"
 declare -A series
 for ((run = 1; run <= runs; run++)); do
     if [ $((run % 2)) -eq 1 ]; then measure_run "a b"; else measure_run "b a"; fi
@@ -386,8 +465,13 @@ echo "(in ms but most and fonts. dialog and notice: the main thread's processor 
     "and sorted in its busiest turn for fonts, fonts: in all (each weighs every face installed); all: the" \
     "notice's processor time, every thread of the process, in clock ticks of $((1000 / ticks)) ms; shown: the" \
     "notice let go to its window mapped, wall clock)"
+if [ -n "$zoom_when" ]; then
+    echo "(zoom, zrun, zturn, zmost and zfonts: as notice, run, turn, most and fonts, from the first of the zoom's" \
+        "clicks to the thread quiet again; zsorts: the fallback lists sorted among zfonts)"
+fi
 if [ -z "$shim" ]; then
-    echo "(run, turn, most and fonts are 0: no font match counter at $build/bin/krax-turn-font-matches.so)"
+    echo "(run, turn, most and fonts${zoom_when:+, and zrun, zturn, zmost, zfonts and zsorts,} are 0: no font match" \
+        "counter at $build/bin/krax-turn-font-matches.so)"
 fi
 
 limit=$((2 * med[notice_a] + med[dialog_b] - med[dialog_a]))
