@@ -4,7 +4,7 @@
 # beside what a minimal Qt dialog pays for the same two font sets, under Xvfb.
 #
 #   notice_thread_time.sh [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF]
-#                         [--beside DIALOG] [--zoom CLICKS | --zoom-while-loading CLICKS]
+#                         [--beside DIALOG] [--zoom CLICKS | --zoom-while-loading CLICKS] [--zoom-gap MS]
 #                         <editor executable> <sample KRAX.app>
 #
 # The interface thread is the program's main thread; its processor time is
@@ -44,7 +44,8 @@
 # (up, the page larger; a negative count turns the wheel down) sent 1 ms
 # apart, and a little more as xdotool sends them, over the middle of the page
 # view, as a free-spinning wheel, a touchpad or a quick flick sends a burst,
-# and the thread is waited for until quiet again. With --zoom-while-loading the
+# and the thread is waited for until quiet again. --zoom-gap MS sends them so
+# many milliseconds apart instead: a reader's steps, each taken apart. With --zoom-while-loading the
 # same clicks go as soon as the notice window is mapped, while the page's
 # fonts still load; the notice's own figures then hold the zoom too. Either
 # way the zoom's figures are those from the first click to the thread quiet
@@ -87,7 +88,7 @@
 set -euo pipefail
 
 usage="usage: $0 [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF] [--beside DIALOG]
-       [--zoom CLICKS | --zoom-while-loading CLICKS] <editor executable> <sample KRAX.app>"
+       [--zoom CLICKS | --zoom-while-loading CLICKS] [--zoom-gap MS] <editor executable> <sample KRAX.app>"
 here=$(dirname "$(realpath "$0")")
 runs=7
 cpus=2,3
@@ -96,6 +97,7 @@ many=""
 beside=""
 zoom=0
 zoom_when=""
+zoom_gap=1
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -109,12 +111,14 @@ while [ $# -gt 0 ]; do
         zoom=$2
         shift 2
         ;;
+    --zoom-gap) zoom_gap=$2; shift 2 ;;
     --) shift; break ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
     esac
 done
-if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || { [ -n "$zoom_when" ] && ! [[ $zoom =~ ^-?[1-9][0-9]*$ ]]; }; then
+if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || { [ -n "$zoom_when" ] && ! [[ $zoom =~ ^-?[1-9][0-9]*$ ]]; } ||
+    ! [[ $zoom_gap =~ ^[1-9][0-9]*$ ]]; then
     echo "$usage" >&2
     exit 2
 fi
@@ -257,7 +261,7 @@ measure_dialog()
     E2E_PID=""
 }
 
-# Sends $zoom Ctrl+wheel clicks 1 ms apart over the page view of the notice
+# Sends $zoom Ctrl+wheel clicks $zoom_gap ms apart over the page view of the notice
 # window $1, up where $zoom is positive (the page larger), down where it is
 # negative; sets zoom_mark (the counts file's lines then) and zoom_before_ns
 # (the interface thread's time then). The view lies at (97, 43) of the
@@ -273,7 +277,7 @@ send_zoom()
     fi
     zoom_mark=$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")
     zoom_before_ns=$(e2e_thread_ns)
-    xdotool mousemove --window "$1" 358 213 keydown ctrl click --repeat "$clicks" --delay 1 "$button" keyup ctrl
+    xdotool mousemove --window "$1" 358 213 keydown ctrl click --repeat "$clicks" --delay "$zoom_gap" "$button" keyup ctrl
 }
 
 # One start of the program with the fonts $fonts, to its notice shown; sets
@@ -366,8 +370,8 @@ ticks=$(getconf CLK_TCK)
 echo "interface thread's processor time to a notice shown, and a minimal dialog's to its dialog, $runs runs"
 echo "notice: $notice ($(wc -c <"$notice") bytes); pinned to processors $cpus"
 case $zoom_when in
-shown) echo "zoom: $zoom Ctrl+wheel clicks 1 ms apart over the notice's page, once it is shown and quiet" ;;
-loading) echo "zoom: $zoom Ctrl+wheel clicks 1 ms apart over the notice's page, as soon as its window is mapped" ;;
+shown) echo "zoom: $zoom Ctrl+wheel clicks $zoom_gap ms apart over the notice's page, once it is shown and quiet" ;;
+loading) echo "zoom: $zoom Ctrl+wheel clicks $zoom_gap ms apart over the notice's page, as soon as its window is mapped" ;;
 esac
 own="the machine's own"
 echo "fonts (a): ${machine:-$own}, $(describe_fonts "$machine")"
