@@ -27,6 +27,42 @@ function(krax_add_subsystem target)
     target_link_libraries(${target} ${scope} ${ARG_DEPENDS})
 endfunction()
 
+# krax_discover_tests(<target> [TEST_PREFIX <prefix>] [TEST_FILTER <filter>]
+#                     [PROPERTIES <name> <value>...])
+# Makes a CTest test of each test of the program, as gtest_discover_tests
+# does in its PRE_TEST mode (from the program's own list, before each run of
+# ctest once the program has changed), with the PROPERTIES given (one value
+# for each). A test is skipped where its program's exit status says so (77,
+# tests/support/TestRunStatus.h), never for what it printed: see
+# KraxTestList.cmake, which ctest runs.
+set(KRAX_TEST_SKIP_PROPERTIES SKIP_RETURN_CODE 77)
+function(krax_discover_tests target)
+    cmake_parse_arguments(ARG "" "TEST_PREFIX;TEST_FILTER" "PROPERTIES" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "krax_discover_tests: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    # A program may be listed more than once (another prefix, another
+    # filter), each list in files of its own.
+    get_property(lists TARGET ${target} PROPERTY KRAX_TEST_LISTS)
+    list(LENGTH lists count)
+    set_property(TARGET ${target} APPEND PROPERTY KRAX_TEST_LISTS ${count})
+    set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}-list${count}")
+    set(properties ${ARG_PROPERTIES} ${KRAX_TEST_SKIP_PROPERTIES})
+    string(CONCAT content
+        "set(KRAX_TEST_PROGRAM [==[$<TARGET_FILE:${target}>]==])\n"
+        "set(KRAX_TEST_LIST_FILE [==[${base}-tests.cmake]==])\n"
+        "set(KRAX_TEST_LIST_INCLUDE [==[${base}-include.cmake]==])\n"
+        "set(KRAX_TEST_LIST_NAME [==[${target}_TESTS]==])\n"
+        "set(KRAX_TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "set(KRAX_TEST_PREFIX [==[${ARG_TEST_PREFIX}]==])\n"
+        "set(KRAX_TEST_FILTER [==[${ARG_TEST_FILTER}]==])\n"
+        "set(KRAX_TEST_PROPERTIES [==[${properties}]==])\n"
+        "set(KRAX_GOOGLETEST_SCRIPT [==[${_GOOGLETEST_DISCOVER_TESTS_SCRIPT}]==])\n"
+        "include([==[${PROJECT_SOURCE_DIR}/cmake/KraxTestList.cmake]==])\n")
+    file(GENERATE OUTPUT "${base}-include.cmake" CONTENT "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}-include.cmake")
+endfunction()
+
 # krax_add_test(<name> [APP_MAIN] [DEPENDS <targets>...])
 # One GoogleTest program for the sources of the calling folder. Every test runs
 # headless with its own temporary HOME, once in a process of its own, and
@@ -49,13 +85,12 @@ function(krax_add_test name)
     add_executable(${name} ${sources})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${support} ${ARG_DEPENDS})
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    krax_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
     # Among the longest tests of the suite: started first, they overlap the rest.
     # The limit only stops a hang: under the sanitizers on a busy machine the
     # longest of them, run twice over, takes a good part of it.
     set_tests_properties(whole.${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 3600)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS whole COST 1000 TIMEOUT 3600
+        ${KRAX_TEST_SKIP_PROPERTIES})
 endfunction()

@@ -694,11 +694,12 @@ e2e_hold_font_read()
 # Has the program that e2e_start_app starts after this hold as it begins to
 # end, once its event loop is over and before it stops taking later launches
 # in (krax-hold-ending-start): the file $1 is written as the hold begins, and
-# the hold ends once the file $2 exists.
+# the hold ends once the file $2 exists. Should the scenario end first, this
+# shell or the runner that started it gone, the held program ends there.
 e2e_hold_ending_start()
 {
     e2e_preload_helper krax-hold-ending-start "ending holder"
-    export KRAX_HOLD_ENDING_NOTE=$1 KRAX_HOLD_ENDING_RELEASE=$2
+    export KRAX_HOLD_ENDING_NOTE=$1 KRAX_HOLD_ENDING_RELEASE=$2 KRAX_HOLD_ENDING_WHILE="$$ $PPID"
     rm -f "$1" "$2"
 }
 

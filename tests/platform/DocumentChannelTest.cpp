@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -422,6 +423,11 @@ TEST(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
 // longer than a socket address holds: the program listens there all the
 // same, a later launch finds it, and the socket is as private as ever. The
 // folder's descriptor, which reaches it, goes with the channel.
+//
+// The folders are reached through a descriptor of the temporary folder
+// (/proc/self/fd/<n>), a path of a few characters whatever TMPDIR is, so that
+// a path of each length is made below it: a TMPDIR of any depth leaves room
+// for a path that just fits an address.
 TEST(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
 {
     const QString socketName =
@@ -440,14 +446,19 @@ TEST(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
     };
     QTemporaryDir base(QDir::tempPath() + QStringLiteral("/krax-run-XXXXXX"));
     ASSERT_TRUE(base.isValid());
+    const int baseDescriptor =
+        ::open(QFile::encodeName(base.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(baseDescriptor, 0) << std::strerror(errno);
+    const auto closeBase = qScopeGuard([baseDescriptor] { ::close(baseDescriptor); });
+    const QString shortBase = QStringLiteral("/proc/self/fd/%1").arg(baseDescriptor);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Folders of at most 50 characters, down to the length asked for.
-        QString folder = base.path();
-        ASSERT_LT(folder.size() + 2, c.folderLength) << "the temporary folder leaves no room";
+        QString folder = shortBase;
+        ASSERT_LT(folder.size() + 2, c.folderLength) << "the descriptor's path leaves no room";
         while (folder.size() < c.folderLength)
-            folder += QLatin1Char('/') + QString(std::min<qsizetype>(49, c.folderLength - folder.size() - 1),
-                                                 QLatin1Char('r'));
+            folder += QLatin1Char('/') +
+                      QString(std::min<qsizetype>(49, c.folderLength - folder.size() - 1), QLatin1Char('r'));
         ASSERT_EQ(folder.size(), c.folderLength);
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

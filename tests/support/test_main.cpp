@@ -1,5 +1,6 @@
 #include "FreshHomeForEachTest.h"
 #include "TempHome.h"
+#include "TestRunStatus.h"
 
 #include <QApplication>
 
@@ -18,5 +19,5 @@ int main(int argc, char* argv[])
     // Google Test owns its listeners and deletes them at exit.
     ::testing::UnitTest::GetInstance()->listeners().Append(new krax::test::FreshHomeForEachTest);
     QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return krax::test::runAllTests();
 }

@@ -8,7 +8,7 @@
 
 namespace krax::foundation {
 
-// The persistent file references (subsystem 13, src/filerefs/) read their XML
+// The persistent file references (those of src/filerefs/) read their XML
 // through XMLData, so the foundation cannot link to them; XMLData::GetFile and
 // XMLData::GetSmartFile reach them through this interface instead. The
 // program installs the implementation of src/filerefs/ at start-up

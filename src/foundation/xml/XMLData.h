@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 namespace krax::filerefs {
-class SmartFolderItemTVX; // the persistent file reference, subsystem 13 (only named here)
+class SmartFolderItemTVX; // the persistent file reference of src/filerefs/ (only named here)
 }
 
 namespace krax::foundation {

@@ -8,7 +8,8 @@
 # without a window.
 # A user with no process of its own: the limit counts the program's tasks alone.
 user=$(awk -F: '{ used[$3] = 1 } END { for (id = 61000; id in used; id++) ; print id }' /etc/passwd)
-e2e_home_for_another_user "$user" || exit 77
+# Skipped (77) only where the function says so; any other status fails.
+e2e_home_for_another_user "$user" || exit
 [ -z "$(ps -o pid= -u "$user")" ] || e2e_fail "user $user has processes"
 e2e_mark_setup_completed
 e2e_level_set_copies 10

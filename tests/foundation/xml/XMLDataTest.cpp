@@ -440,8 +440,8 @@ TEST(XMLDataNodesTest, AViewOutlivesItsDocumentVariable)
 // ---- File references through the resolver -----------------------------------
 
 // The foundation only names the persistent file reference; this test program
-// does not link subsystem 13, so it gives the class a body of its own to see
-// what the getters hand over.
+// does not link the file references of src/filerefs/, so it gives the class a
+// body of its own to see what the getters hand over.
 namespace krax::filerefs {
 class SmartFolderItemTVX
 {
