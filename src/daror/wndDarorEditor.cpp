@@ -268,8 +268,7 @@ void wndDarorEditor::CreateControls()
     _CreateControls0();
     _CreateControls1();
     _CreateControls2();
-    // A desktop font larger than the design's gives the labels the room they need.
-    windows::LabelFit::FitLabelsToText(*m_grpDarorInformation);
+    FitToText();
     SetTabOrder();
     // A new window starts in the first control of the tab order, the level
     // number, so that typing does not change the level before the user means to.
@@ -279,6 +278,25 @@ void wndDarorEditor::CreateControls()
             break;
         }
     }
+}
+
+void wndDarorEditor::FitToText()
+{
+    // A desktop font larger than the design's gives the time row's labels the
+    // room they need, wider first, so that each is then as tall as one line
+    // at its new width; their group grows by as much as they push its
+    // controls on, and keeps its margins.
+    QWidget& group = *m_grpDarorInformation;
+    const int wider = windows::LabelFit::FitLabelsToTextWidth(group);
+    const int taller = windows::LabelFit::FitLabelsToText(group);
+    if (wider == 0 && taller == 0)
+        return;
+    // The groups to its right make way, the one above it keeps one edge with
+    // it, and the content grows by what that takes; where the labels fit,
+    // the window keeps its designed size.
+    const QSize reach = windows::LabelFit::Grow(group, QSize(wider, taller));
+    m_grpJumpToDaror->resize(m_grpJumpToDaror->width() + wider, m_grpJumpToDaror->height());
+    m_content->setFixedSize(m_content->size() + reach);
 }
 
 std::vector<QWidget*> wndDarorEditor::TabChain() const

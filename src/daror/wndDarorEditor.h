@@ -55,6 +55,8 @@ class wndDarorEditor : public windows::WindowTVX, public platform::MenuCommandTa
     Q_OBJECT
 
 public:
+    // The content's designed size, which it keeps wherever the labels'
+    // texts fit in their designed boxes.
     static constexpr int kWidth = 956;
     static constexpr int kHeight = 554;
     static constexpr int kSetSize = 8;
@@ -204,6 +206,9 @@ private:
     // Every control in tab order, also those that take no focus.
     std::vector<QWidget*> TabChain() const;
     void SetTabOrder();
+    // Makes room for the labels' texts where the program's font needs more
+    // than the design gives them.
+    void FitToText();
     QGroupBox* MakeGroup(const QString& name, const QString& caption, const QRect& place);
     BevelButton* MakeToolchestButton(const QString& name, QChar code, int left, int top);
 

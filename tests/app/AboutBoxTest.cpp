@@ -1,5 +1,8 @@
+#include "AskedFontFamily.h"
+#include "LabelFitExpectations.h"
 #include "PumpUntil.h"
 #include "QtPrinters.h"
+#include "ScopedApplicationFont.h"
 #include "app/wndAbout.h"
 #include "platform/AppIdentity.h"
 #include "platform/WindowRegistry.h"
@@ -12,8 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
 using krax::app::wndAbout;
 using krax::platform::WindowRegistry;
+using krax::test::ScopedApplicationFont;
 
 namespace {
 
@@ -61,13 +70,40 @@ TEST_F(AboutBoxTest, ShowsTheProgramsNameVersionAndNoticeOfThisYear)
     EXPECT_FALSE(notice.contains("[THIS_YEAR]"));
 
     EXPECT_FALSE(about.IncludeInWindowMenu());
-    EXPECT_EQ(about.size(), QSize(284, 226));
     EXPECT_EQ(about.windowTitle(), "");
     EXPECT_TRUE(about.HasCloseBoxTVX());
     EXPECT_FALSE(about.HasMinimizeBoxTVX());
     EXPECT_FALSE(about.HasMaximizeBoxTVX());
     EXPECT_FALSE(about.ResizeableTVX());
     EXPECT_TRUE(about.lblAppName()->font().bold());
+}
+
+TEST_F(AboutBoxTest, IsOfItsDesignedSizeWhereItsTextsFitAndElseGrowsOnlyAsTheyNeed)
+{
+    ASSERT_TRUE(krax::test::hasTheAskedFontFamily());
+    for (const double scale : {1.0, 1.5}) {
+        const ScopedApplicationFont font(scale);
+        SCOPED_TRACE(std::to_string(scale) + " times the font");
+        QPointer<wndAbout> about = &wndAbout::ShowAboutWindow(false);
+
+        krax::test::expectLabelsFit(*about->centralWidget());
+        EXPECT_EQ(about->width(), 284);
+        EXPECT_EQ(about->height() - about->lblCopyright()->geometry().bottom() - 1, 20)
+            << "the design's margin under the notice, and no more";
+        // The design's heights of the labels, top to bottom.
+        const std::array<std::pair<const QLabel*, int>, 4> designed{{{about->lblAppName(), 18},
+                                                                     {about->lblAppVersion(), 13},
+                                                                     {about->lblAppInfo(), 42},
+                                                                     {about->lblCopyright(), 26}}};
+        if (std::all_of(designed.begin(), designed.end(), [](const auto& label) {
+                return krax::test::wrappedTextHeight(*label.first) <= label.second;
+            })) {
+            EXPECT_EQ(about->size(), QSize(284, 226));
+        }
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(about.isNull());
+    }
 }
 
 TEST_F(AboutBoxTest, AskingAgainBringsTheOpenBoxForward)

@@ -1,7 +1,9 @@
 #include "daror/wndDarorEditor.h"
 
+#include "AskedFontFamily.h"
 #include "EditorFixture.h"
 #include "GameFixture.h"
+#include "LabelFitExpectations.h"
 #include "ScopedApplicationFont.h"
 #include "app/ProgramPictures.h"
 #include "app/ProgramPicturesTesting.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,33 @@ QRect placeOf(const wndDarorEditor& editor, const QWidget* control)
     if (!control)
         return QRect();
     return QRect(control->mapTo(editor.Content(), QPoint(0, 0)), control->size());
+}
+
+// The box the style gives the group's caption.
+QRect captionOf(const QGroupBox& group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+}
+
+// How far right and down the controls placed on the container reach.
+QSize reachOf(const QWidget& container)
+{
+    QSize reach(0, 0);
+    for (const QWidget* control : container.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        reach = reach.expandedTo(QSize(control->geometry().right() + 1, control->geometry().bottom() + 1));
+    return reach;
+}
+
+// Whether a box of that size shows the whole of the label's one-line text,
+// in whole pixels.
+bool holdsItsText(const QLabel& label, QSize box)
+{
+    return QFontMetrics(label.font()).size(0, label.text()).width() <= box.width() &&
+           krax::test::wrappedTextHeight(label) <= box.height();
 }
 
 using krax::test::ScopedApplicationFont;
@@ -318,6 +349,7 @@ TEST_F(EditorLayoutTest, ToolsToggleAndLevelPropertyButtonsDoNotStayPressed)
 
 TEST_F(EditorLayoutTest, EveryLabelShowsItsWholeTextAndEveryControlLiesInsideTheContentArea)
 {
+    ASSERT_TRUE(krax::test::hasTheAskedFontFamily());
     for (const double scale : {1.0, 1.5}) {
         const ScopedApplicationFont font(scale);
         SCOPED_TRACE(std::to_string(scale) + " times the font");
@@ -340,17 +372,33 @@ TEST_F(EditorLayoutTest, EveryLabelShowsItsWholeTextAndEveryControlLiesInsideThe
                 ++labels;
                 const QFontMetrics metrics(label->font());
                 EXPECT_LE(metrics.height(), label->contentsRect().height()) << name;
-                // The design's widths hold the one-word texts at the program's font.
-                if (scale == 1.0) {
-                    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
-                        << name;
-                }
+                EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width()) << name;
+            }
+            if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+                EXPECT_TRUE(group->rect().contains(captionOf(*group))) << name << " cuts its caption off";
             }
         }
         EXPECT_EQ(labels, 2);
         // Whatever the font, the grid and its frame stay together.
-        EXPECT_EQ(placeOf(*editor, editor->lstLines()), QRect(412, 74, 480, 416));
-        EXPECT_EQ(placeOf(*editor, editor->cvsDisplayBorderAt(3)), QRect(412, 490, 480, 32));
+        const QRect grid = placeOf(*editor, editor->lstLines());
+        EXPECT_EQ(grid.size(), QSize(480, 416));
+        EXPECT_EQ(placeOf(*editor, editor->cvsDisplayBorderAt(3)),
+                  QRect(grid.left(), grid.bottom() + 1, 480, 32));
+
+        // The labels take no more room than their texts need: their group,
+        // and the content around the groups, keep the design's margins.
+        const QGroupBox* information = editor->grpDarorInformation();
+        EXPECT_EQ(information->size() - reachOf(*information), QSize(12, 13));
+        EXPECT_EQ(editor->Content()->size() - reachOf(*editor->Content()), QSize(20, 20));
+        EXPECT_EQ(editor->grpJumpToDaror()->width(), information->width()) << "the column keeps one edge";
+        // Where the design's boxes hold the time row's texts, nothing moves.
+        if (holdsItsText(*editor->Label2(), QSize(40, 17)) &&
+            holdsItsText(*editor->Label3(), QSize(62, 17))) {
+            EXPECT_EQ(editor->Content()->size(), QSize(956, 554));
+            EXPECT_EQ(placeOf(*editor, information), QRect(20, 86, 220, 406));
+            EXPECT_EQ(grid.topLeft(), QPoint(412, 74));
+            EXPECT_EQ(placeOf(*editor, editor->cvsBreakableBlocksAt(7)), QRect(188, 439, 40, 40));
+        }
     }
 }
 
