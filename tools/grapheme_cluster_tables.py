@@ -13,6 +13,8 @@ point, from Unicode's own data files (all of one version, which it names):
   - Indic_Conjunct_Break, as Unicode 15.1 derives it from the properties
     15.0 has already (the consonants and viramas of the scripts whose
     conjuncts make one cluster, and the marks that may stand between them);
+  - Default_Ignorable_Code_Point, which the page view reads (a character
+    that draws nothing chooses no font: ClusterFonts);
 as one byte, looked up in three levels: a block of 1024 code points, one of
 32 within it, the byte within that; blocks alike are kept once.
 And tests/controls/networkpage/OrdinaryClusters.h: the longest cluster of
@@ -35,9 +37,11 @@ BREAKS = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "RegionalIndicator", 
           "L", "V", "T", "LV", "LVT"]
 CONJUNCTS = ["None", "Consonant", "Linker", "Extend"]
 # A character's byte: its break property, then whether it is pictographic,
-# then its Indic_Conjunct_Break.
+# then its Indic_Conjunct_Break, then whether it is default-ignorable.
 PICTOGRAPHIC_BIT = 0x10
 CONJUNCT_SHIFT = 5
+CONJUNCT_MASK = 0x03
+IGNORABLE_BIT = 0x80
 # The levels of the lookup: a block of 1 << TOP_SHIFT code points, and one of
 # 1 << LEAF_SHIFT within it.
 TOP_SHIFT = 10
@@ -46,7 +50,7 @@ CODE_POINTS = 0x110000
 
 # The data files read, each named with its version in its first line.
 FILES = ["auxiliary/GraphemeBreakProperty.txt", "emoji/emoji-data.txt", "Scripts.txt",
-         "IndicSyllabicCategory.txt", "extracted/DerivedCombiningClass.txt"]
+         "IndicSyllabicCategory.txt", "extracted/DerivedCombiningClass.txt", "DerivedCoreProperties.txt"]
 
 
 def version():
@@ -116,6 +120,9 @@ def properties():
         values[c] |= PICTOGRAPHIC_BIT
     for c, value in conjunct_break().items():
         values[c] |= CONJUNCTS.index(value) << CONJUNCT_SHIFT
+    for c in property_of("DerivedCoreProperties.txt", lambda value: value == "Default_Ignorable_Code_Point"):
+        values[c] |= IGNORABLE_BIT
+    assert len(CONJUNCTS) - 1 <= CONJUNCT_MASK and (CONJUNCT_MASK << CONJUNCT_SHIFT) < IGNORABLE_BIT
     return values
 
 
@@ -179,10 +186,13 @@ def write_tables():
         "// Indic_Conjunct_Break.\n"
         "enum class Conjunct : unsigned char\n{\n    " + ",\n    ".join(CONJUNCTS) + ",\n};\n\n"
         "// A character's properties in a byte: its Break in the low bits, then\n"
-        "// whether it is Extended_Pictographic, then its Conjunct.\n"
+        "// whether it is Extended_Pictographic, then its Conjunct, then whether it\n"
+        "// is a Default_Ignorable_Code_Point.\n"
         "inline constexpr unsigned kBreakMask = 0x0F;\n"
         f"inline constexpr unsigned kPictographicBit = 0x{PICTOGRAPHIC_BIT:02X};\n"
-        f"inline constexpr unsigned kConjunctShift = {CONJUNCT_SHIFT};\n\n"
+        f"inline constexpr unsigned kConjunctShift = {CONJUNCT_SHIFT};\n"
+        f"inline constexpr unsigned kConjunctMask = 0x{CONJUNCT_MASK:02X}; // after the shift\n"
+        f"inline constexpr unsigned kDefaultIgnorableBit = 0x{IGNORABLE_BIT:02X};\n\n"
         "// The byte of code point c is kLeaves[(kMiddle[(kTop[c >> kTopShift] <<\n"
         "// (kTopShift - kLeafShift)) + (c >> kLeafShift & middle mask)] << kLeafShift)\n"
         "// + (c & leaf mask)], for c up to kLastCodePoint.\n"

@@ -237,6 +237,16 @@ CharacterClassPages::CharacterClassPages()
     Add("direction-mark", afterBases({0x200E, 0x200F, 0x061C}));
     Add("direction-embedding", afterBases({0x202A, 0x202B, 0x202C, 0x202D, 0x202E}));
     Add("direction-isolate", afterBases({0x2066, 0x2067, 0x2068, 0x2069}));
+    // Other characters that draw nothing and that some desktop font has: a
+    // mark, Khmer's inherent vowels, Mongolian selectors and separator,
+    // musical beams and the language tag.
+    Add("ignorable",
+        afterBases({0x034F, 0x17B4, 0x17B5, 0x180B, 0x180C, 0x180D, 0x180E, 0x1D173, 0x1D17A, 0xE0001}));
+    // Those the text engine draws with a glyph where the font has one, and
+    // the view hides where it lacks them: the Hangul fillers, the shorthand
+    // format controls and the fourth Mongolian selector.
+    Add("ignorable-drawn",
+        afterBases({0x115F, 0x1160, 0x3164, 0xFFA0, 0x1BCA0, 0x1BCA1, 0x1BCA2, 0x1BCA3, 0x180F}));
     Add("private-use", assigned({{0xE000, 0xF8FF}}));
     Add("unassigned", unassigned(4096));
     Add("emoji", assigned({{0x1F300, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F900, 0x1F9FF}}));

@@ -56,7 +56,7 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
                    m_bits.begin() + std::ptrdiff_t(taking + m_words));
     if (characters.empty())
         return firstIn(m_found, 0);
-    // The characters joined to the base (marks, joiners, selectors) are of
+    // The characters joined to the base (marks, signs) are of
     // few kinds: their sets are kept. The base, of as many kinds as a
     // script has letters, is asked only of the families left, from the
     // first that has it.

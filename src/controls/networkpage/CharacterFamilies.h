@@ -13,7 +13,7 @@
 namespace krax::controls {
 
 // Which installed families (InstalledFonts) have a glyph for each character
-// joined to a cluster's base (a mark, a joiner, a selector) met, and which
+// joined to a cluster's base (a mark, a sign of a conjunct or emoji) met, and which
 // the text engine takes for each script, in each style: each asked of every
 // family once, the first time it is needed, and kept as a set of families. The family of
 // a cluster that no one family draws whole is then found by intersecting

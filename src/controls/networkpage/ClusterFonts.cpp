@@ -1,5 +1,6 @@
 #include "controls/networkpage/ClusterFonts.h"
 
+#include "controls/networkpage/GraphemeClusterTables.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
 #include "platform/OpenTypeScripts.h"
@@ -9,7 +10,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 #include <utility>
 
@@ -20,9 +20,22 @@ using platform::OpenTypeScripts;
 
 namespace {
 
+// The script the character gives the item whose script the fonts of the
+// clusters after it are chosen for: its own, but none for a character that
+// draws nothing. The text engine lays one of a script of its own (a
+// Mongolian vowel separator, the Arabic letter mark, a Hangul filler) out
+// in an item of that script, with the text common to scripts after it, but
+// draws that item from whatever font it is given, made for text of no
+// script first: the text around it is drawn from the fonts it is drawn
+// from without it.
+QChar::Script scriptOf(char32_t character)
+{
+    return ClusterFonts::DrawsNothing(character) ? QChar::Script_Common : QChar::script(character);
+}
+
 bool hasNoScript(char32_t character)
 {
-    return QChar::script(character) <= QChar::Script_Common;
+    return scriptOf(character) <= QChar::Script_Common;
 }
 
 } // namespace
@@ -43,17 +56,22 @@ bool ClusterFonts::IsDirectionControl(char32_t character)
 
 bool ClusterFonts::DrawsNothing(char32_t character)
 {
-    // As HarfBuzz has them: Unicode's default-ignorable code points but the
-    // Hangul fillers and the shorthand format controls, which fonts draw as
-    // spacing glyphs.
-    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-        {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x17B4, 0x17B5}, {0x180B, 0x180F},
-        {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},   {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-        {0xFFF0, 0xFFF8}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-    };
-    return std::any_of(std::begin(kRanges), std::end(kRanges), [character](const auto& range) {
-        return character >= range.first && character <= range.second;
-    });
+    return graphemetables::propertiesOf(character) & graphemetables::kDefaultIgnorableBit;
+}
+
+bool ClusterFonts::DrawnWhereHad(char32_t character)
+{
+    // HarfBuzz hides every other default-ignorable code point. Its list
+    // leaves these out, and this version's is older than the fourth
+    // Mongolian free variation selector.
+    return character == 0x115F || character == 0x1160 || character == 0x180F || character == 0x3164 ||
+           character == 0xFFA0 || (character >= 0x1BCA0 && character <= 0x1BCA3);
+}
+
+bool ClusterFonts::Lacks(const Font& font, char32_t character, platform::InstalledFonts::Style style)
+{
+    return font.source == Source::Box || font.family < 0 ||
+           !InstalledFonts::FamilyHas(font.family, character, style);
 }
 
 bool ClusterFonts::IsShownControl(char32_t character)
@@ -64,10 +82,13 @@ bool ClusterFonts::IsShownControl(char32_t character)
 
 bool ClusterFonts::TakesAGlyph(char32_t character)
 {
-    // The layout shapes a character that draws nothing with the glyphs
-    // around it, and hides it; one that no font has is looked up in none.
+    // A character that draws nothing is drawn from whatever font its
+    // cluster is: a font that has it (a font of Mongolian, Duployan or
+    // Korean, of tags or selectors) would draw the letter before it, and
+    // change the letter's face, part an Arabic word's joined letters or
+    // grow the line.
     if (DrawsNothing(character))
-        return InstalledFonts::AnyHas(character);
+        return false;
     switch (QChar::category(character)) {
     case QChar::Other_Control:
         return IsShownControl(character);
@@ -88,6 +109,12 @@ bool ClusterFonts::AllIn(int family) const
 ClusterFonts::Font ClusterFonts::Decide()
 {
     m_decidedFor = m_itemScript;
+    // Characters that draw nothing, alone, are drawn alike the cluster
+    // before them, in the same run: they make no font of their own, nor
+    // start a run, wherever they stand. Leading a block, or after text in
+    // another default font or style, they are drawn from the default font.
+    if (m_glyphs.empty() && m_drawsNothing)
+        return m_followsAlike ? m_previous : Font{Source::Default, m_default};
     const Font box{Source::Box, m_default};
     // A control character is no font's to draw: its box is the program's.
     if (!m_glyphs.empty() && IsShownControl(m_glyphs.front()))
@@ -122,12 +149,15 @@ bool ClusterFonts::Take(char32_t character)
         if (continues)
             EndCluster();
         m_glyphs.clear();
+        m_drawsNothing = true;
+        m_followsAlike = continues && m_next == m_default && m_nextStyle == m_style;
         m_default = m_next;
         m_style = m_nextStyle;
     }
+    m_drawsNothing = m_drawsNothing && DrawsNothing(character);
     // The engine's items: a character of a script starts one of its own,
     // but a mark stays in its base's.
-    const QChar::Script own = QChar::script(character);
+    const QChar::Script own = scriptOf(character);
     if (own > QChar::Script_Common && own != m_itemScript &&
         !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
         m_itemScript = own;
@@ -137,10 +167,13 @@ bool ClusterFonts::Take(char32_t character)
             m_font = Decide();
         return starts;
     }
+    const bool first = m_glyphs.empty();
     m_glyphs.push_back(character);
     // Most characters go on in the font their cluster has so far: the
-    // first family that had them all has this one too.
-    const bool keeps = !starts && m_decidedFor == m_itemScript &&
+    // first family that had them all has this one too. The first glyph of
+    // a cluster led by characters that draw nothing decides it, as it would
+    // without them.
+    const bool keeps = !starts && !first && m_decidedFor == m_itemScript &&
                        (m_font.source == Source::Box ||
                         (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_style)));
     if (!keeps)
@@ -172,7 +205,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
             fonts.SetStyle(nextDefault->style);
         }
         if (fonts.Take(c))
-            clusters.push_back({at, at, {}});
+            clusters.push_back({at, at, {}, fonts.m_style});
         at += QChar::requiresSurrogates(c) ? 2 : 1;
         clusters.back().end = at;
         clusters.back().font = fonts.Current();
@@ -191,13 +224,19 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
     auto from = defaults.begin();
     for (std::size_t index = 0; index < leading; ++index) {
         Cluster& cluster = clusters[index];
+        const int defaultBefore = fonts.m_default;
+        const InstalledFonts::Style styleBefore = fonts.m_style;
         for (; from != defaults.end() && from->start <= cluster.start; ++from) {
             fonts.m_default = from->family;
             fonts.m_style = from->style;
         }
+        fonts.m_followsAlike = index > 0 && fonts.m_default == defaultBefore && fonts.m_style == styleBefore;
+        fonts.m_previous = index > 0 ? clusters[index - 1].font : Font();
         fonts.m_glyphs.clear();
+        fonts.m_drawsNothing = true;
         PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
                                           [&](char32_t c) {
+                                              fonts.m_drawsNothing = fonts.m_drawsNothing && DrawsNothing(c);
                                               if (TakesAGlyph(c))
                                                   fonts.m_glyphs.push_back(c);
                                           });

@@ -47,6 +47,15 @@ namespace krax::controls {
 // boxes are drawn from the fonts that have them, as anywhere else.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
+//
+// A character that draws nothing (Unicode's default-ignorable ones: joiners,
+// selectors, tags, direction controls, fillers) chooses no font, whatever
+// font has it: its cluster is drawn from the font its other characters
+// choose, and where it is a cluster alone, from the font of the cluster
+// before it (the default font where it leads the block). The engine hides
+// it in any font; only a few it draws with a glyph, where the font has one
+// (DrawnWhereHad), and where the font lacks them, FontlessText puts what it
+// hides in their place.
 class ClusterFonts
 {
 public:
@@ -119,6 +128,8 @@ public:
         int start = 0;
         int end = 0;
         Font font;
+        // The style its text is drawn in.
+        platform::InstalledFonts::Style style;
     };
     // The clusters of a whole block, and their fonts: besides what Take
     // tells, the characters without a script that lead the block fall in
@@ -149,16 +160,26 @@ public:
 
     // Whether the character is drawn with a glyph (all but the controls
     // the layout takes for white space or breaks, line and paragraph
-    // separators, and characters that draw nothing that no font has): a
-    // font that lacks it draws no part of its cluster.
+    // separators, and characters that draw nothing): a font that lacks it
+    // draws no part of its cluster.
     static bool TakesAGlyph(char32_t character);
     // The marks, embeddings, overrides and isolates of direction.
     static bool IsDirectionControl(char32_t character);
-    // Whether the layout draws nothing for the character, whatever font it
-    // is looked up in (it hides it): the direction controls, joiners,
-    // selectors, tags and other default-ignorable characters. It still
-    // directs or joins the text around it.
+    // Whether the character is one of Unicode's default-ignorable code
+    // points (GraphemeClusterTables): the direction controls, joiners,
+    // selectors, tags, fillers and the like, which draw nothing and choose
+    // no font. It still directs or joins the text around it.
     static bool DrawsNothing(char32_t character);
+    // Whether the character draws nothing, but the text engine draws it
+    // with a glyph all the same, which HarfBuzz does not hide: the Hangul
+    // fillers and the shorthand format controls, which the fonts made for
+    // them draw (a blank, a mark of where Duployan letters overlap), and
+    // the fourth Mongolian free variation selector. From a font that lacks
+    // it, the engine draws the font's box, as wide as a letter.
+    static bool DrawnWhereHad(char32_t character);
+    // Whether the text of the font, in the style, lacks the character: the
+    // boxes lack every one.
+    static bool Lacks(const Font& font, char32_t character, platform::InstalledFonts::Style style);
     // Whether the character is a control character that the layout shows
     // as a symbol of its own (DEL, the C1 controls, most of C0): all but
     // HTML's white space and those the page holds as the replacement
@@ -181,8 +202,12 @@ private:
     platform::InstalledFonts::Style m_nextStyle;
     std::shared_ptr<CharacterFamilies> m_families;
     GraphemeClusters m_clusters;
-    // The characters with a glyph of the cluster under way.
+    // The characters with a glyph of the cluster under way; whether all its
+    // characters so far draw nothing, and whether it follows a cluster of
+    // the block in the same default font and style.
     std::vector<char32_t> m_glyphs;
+    bool m_drawsNothing = false;
+    bool m_followsAlike = false;
     Font m_font;
     Font m_previous;
     // The script of the item the text engine lays the text out under, and

@@ -37,6 +37,16 @@ struct Run
     Font font;
 };
 
+// A character that draws nothing, but that the text engine would draw as
+// the box of the font it is drawn from, which lacks it (ClusterFonts::
+// DrawnWhereHad), at a position of the document; in its place, the view
+// puts a character the engine hides, as many UTF-16 units long.
+struct Hidden
+{
+    int position;
+    char32_t character;
+};
+
 // The document's own font, whose family draws what its default font draws
 // and, alone, the box.
 struct OwnFont
@@ -61,6 +71,10 @@ struct OwnFont
             return false;
         if (c < 0x80)
             return ascii[std::size_t(style.Index())][c];
+        // Drawn in the font of the text around it, whatever its script.
+        if (ClusterFonts::DrawsNothing(c))
+            return !ClusterFonts::DrawnWhereHad(c) ||
+                   (index >= 0 && platform::InstalledFonts::FamilyHas(index, c, style));
         if (const QChar::Script script = QChar::script(c);
             platform::OpenTypeScripts::IndexOf(script) >= 0 &&
             !platform::InstalledFonts::FamilyTakes(index, script, style))
@@ -93,12 +107,40 @@ bool allOwn(const QString& text, const OwnFont& own, platform::InstalledFonts::S
     return all;
 }
 
+// The characters of the document's text to hide: those the engine would
+// draw as the box of the font their cluster is drawn from. Only the blocks
+// that hold any are looked through.
+std::vector<Hidden> toHide(const QTextDocument& document, const OwnFont& own,
+                           const std::shared_ptr<CharacterFamilies>& families)
+{
+    std::vector<Hidden> hidden;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        bool any = false;
+        PageTextCharacters::EachCodePoint(text,
+                                          [&](char32_t c) { any = any || ClusterFonts::DrawnWhereHad(c); });
+        if (!any)
+            continue;
+        for (const ClusterFonts::Cluster& cluster :
+             ClusterFonts::OfBlock(text, ClusterFonts::DefaultsOf(block, own.index), families)) {
+            int at = block.position() + cluster.start;
+            PageTextCharacters::EachCodePoint(
+                QStringView(text).mid(cluster.start, cluster.end - cluster.start), [&](char32_t c) {
+                    if (ClusterFonts::DrawnWhereHad(c) && ClusterFonts::Lacks(cluster.font, c, cluster.style))
+                        hidden.push_back({at, c});
+                    at += QChar::requiresSurrogates(c) ? 2 : 1;
+                });
+        }
+    }
+    return hidden;
+}
+
 // The runs of the document's text not drawn from its default font as the
 // engine finds it, each of clusters drawn alike.
-std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& own)
+std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& own,
+                                const std::shared_ptr<CharacterFamilies>& families)
 {
     std::vector<Run> runs;
-    const auto families = std::make_shared<CharacterFamilies>();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         const std::vector<ClusterFonts::DefaultFrom> defaults = ClusterFonts::DefaultsOf(block, own.index);
@@ -118,15 +160,41 @@ std::vector<Run> runsDrawnAlone(const QTextDocument& document, const OwnFont& ow
     return runs;
 }
 
-void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& own)
+// Has the document change (`change`, with a cursor in it) in one edit that
+// is none of the page: how its text is drawn has nothing to undo, nothing
+// to save.
+void drawnOtherwise(QTextDocument& document, const std::function<void(QTextCursor&)>& change)
 {
-    // How text is drawn is no edit of the page: nothing to undo, nothing
-    // to save.
     const bool modified = document.isModified();
     const bool undoable = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    change(cursor);
+    cursor.endEditBlock();
+    document.setModified(modified);
+    document.setUndoRedoEnabled(undoable);
+}
+
+// What the engine would draw as the box of a font that lacks it, it is
+// given as what it hides, in the same format and as many UTF-16 units long:
+// a mark (a selector) as the combining grapheme joiner, which stays with the
+// letter before it, any other as word joiners. The clusters of the rest of
+// the text, and their fonts, are the same without it.
+void hide(QTextCursor& cursor, const std::vector<Hidden>& hidden)
+{
+    for (const auto& [position, character] : hidden) {
+        const int units = QChar::requiresSurrogates(character) ? 2 : 1;
+        const QChar hiding(PageTextCharacters::IsMark(character) ? 0x034F : 0x2060);
+        cursor.setPosition(position);
+        cursor.setPosition(position + units, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(QString(units, hiding), format);
+    }
+}
+
+void mark(QTextCursor& cursor, const std::vector<Run>& runs, const OwnFont& own)
+{
     // Asked only of a page with text no font has, of each family that
     // draws it.
     std::map<QString, bool> boxDrawn;
@@ -150,9 +218,6 @@ void mark(QTextDocument& document, const std::vector<Run>& runs, const OwnFont& 
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);
     }
-    cursor.endEditBlock();
-    document.setModified(modified);
-    document.setUndoRedoEnabled(undoable);
 }
 
 // Has the engine make the font of each of the document's formats, as its
@@ -213,9 +278,11 @@ QList<QFont> FontlessText::ReadIn(QTextDocument& document, const std::function<v
         // fonts.
         setDefaultFontAlone(document, document.defaultFont());
         const OwnFont own(QFontInfo(document.defaultFont()).family());
-        const std::vector<Run> runs = runsDrawnAlone(document, own);
-        if (!runs.empty())
-            mark(document, runs, own);
+        const auto families = std::make_shared<CharacterFamilies>();
+        if (const std::vector<Hidden> hidden = toHide(document, own, families); !hidden.empty())
+            drawnOtherwise(document, [&](QTextCursor& cursor) { hide(cursor, hidden); });
+        if (const std::vector<Run> runs = runsDrawnAlone(document, own, families); !runs.empty())
+            drawnOtherwise(document, [&](QTextCursor& cursor) { mark(cursor, runs, own); });
         if (make == Make::Now)
             made = madeForFormats(document);
     });

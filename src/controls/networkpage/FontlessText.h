@@ -31,6 +31,13 @@ namespace krax::controls {
 // document's own font draws no box for a glyph it lacks, the text no font
 // has is drawn blank.
 //
+// A character that draws nothing is drawn from the font of its cluster
+// (ClusterFonts), which hides it. The few the engine draws a glyph for all
+// the same (a Hangul filler, a shorthand format control) are left where
+// that font has them, and drawn as it draws them; where it lacks them, the
+// engine would draw its box, as wide as a letter, where a browser draws
+// nothing: the document holds a joiner the engine hides in their place.
+//
 // The engine makes a font drawn alone once, for the script of the first
 // item it meets it in, and draws every later item with it, whatever the
 // script. Made first for an item of a script the family has no language of,

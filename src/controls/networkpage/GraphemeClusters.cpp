@@ -44,7 +44,8 @@ bool GraphemeClusters::Starts(char32_t character)
     const unsigned properties = propertiesOf(character);
     const Break part = Break(properties & graphemetables::kBreakMask);
     const bool pictographic = properties & graphemetables::kPictographicBit;
-    const Conjunct conjunct = Conjunct(properties >> graphemetables::kConjunctShift);
+    const Conjunct conjunct =
+        Conjunct(properties >> graphemetables::kConjunctShift & graphemetables::kConjunctMask);
     const bool consonant = conjunct == Conjunct::Consonant;
 
     // The rules in Unicode's order: the first that applies decides.

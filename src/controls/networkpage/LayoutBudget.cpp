@@ -12,19 +12,14 @@ using PageAllowList::Family;
 namespace {
 
 // Whether a colour font that draws the character's cluster may draw a glyph
-// of the character's own: all but a joiner, a variation selector, a tag and
-// a regional indicator that pairs with the one before it, which the font
-// draws within the glyph of the sequence they make (or not at all).
+// of the character's own: all but those that take none (a joiner, a
+// variation selector, a tag draw nothing) and a regional indicator that
+// pairs with the one before it, which the font draws within the glyph of
+// the sequence they make (or not at all).
 bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
 {
-    if (!ClusterFonts::TakesAGlyph(character))
-        return false;
-    const bool joiner = character == 0x200D;
-    const bool selector =
-        (character >= 0xFE00 && character <= 0xFE0F) || (character >= 0xE0100 && character <= 0xE01EF);
-    const bool tag = character >= 0xE0020 && character <= 0xE007F;
     const bool pairedIndicator = !startsCluster && character >= 0x1F1E6 && character <= 0x1F1FF;
-    return !(joiner || selector || tag || pairedIndicator);
+    return ClusterFonts::TakesAGlyph(character) && !pairedIndicator;
 }
 
 } // namespace

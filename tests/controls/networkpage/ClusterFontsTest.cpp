@@ -1,5 +1,6 @@
 #include "controls/networkpage/ClusterFonts.h"
 
+#include "CharactersThatDrawNothing.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/PageTextCharacters.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,6 +80,9 @@ std::vector<TextKind> textOfEveryKind()
          QString::fromUcs4(U"a\u0001b\u007f \u0080\u0081\u009f \u05d0\u008d\u05d1 \u041c\u0090")},
         {"characters that draw nothing",
          QString::fromUcs4(U"a\u061cb \u05d0\u2060\u05d1\ufeff c\u2065\U000E0001\U000E0041 d\u00ad")},
+        {"characters that draw nothing but where a font draws them",
+         QString::fromUcs4(U"l\u3164m \u05d0\uffa0\u05d1 \u4e2d\u3164\u6587 a\U0001BCA0b \u1100\u1160 "
+                           U"\u115f\u1161 a\u180fb \u3164 \u180b\u3164")},
         {"symbols and digits after a Hebrew letter no font has",
          QStringLiteral("\u05d0\u05ef 2024, \u00a9 123 \u263a\ufe0e") +
              QString::fromUcs4(U"\U0001F600\u0301")},
@@ -371,4 +377,116 @@ TEST(ClusterFontsTest, NoBoxFollowsABoxWhereAFontHasTheGlyph)
     }
     if (tried == 0)
         GTEST_SKIP() << "the fonts have every letter of these scripts, or none";
+}
+
+namespace {
+
+// A letter of each script of the program's notices.
+const char32_t kLettersOfTheNotices[] = {
+    U'l',      U'\u03b7', U'\u0440', U'\u0628', U'\u05e9', U'\u7248', U'\ud55c', U'\u0e01', U'\u0915',
+    U'\u10d0', U'\u0561', U'\u12a0', U'\u1780', U'\u1000', U'\u0d9a', U'\u0ba4', U'\u0f40', U'\u0995',
+};
+
+std::string named(const QString& text)
+{
+    std::string name;
+    for (const char32_t c : text.toUcs4())
+        name += (name.empty() ? "" : " ") + QString::number(uint(c), 16).toUpper().toStdString();
+    return name;
+}
+
+// The clusters of the text in one default family and style.
+std::vector<ClusterFonts::Cluster>
+clustersOf(const QString& text, int family,
+           const std::shared_ptr<krax::controls::CharacterFamilies>& families)
+{
+    return ClusterFonts::OfBlock(text, {{0, family, {}}}, families);
+}
+
+// The font each character of the text that draws something is drawn from:
+// its cluster's.
+std::vector<ClusterFonts::Font> fontsOfWhatIsDrawn(const std::vector<ClusterFonts::Cluster>& clusters,
+                                                   const QString& text)
+{
+    std::vector<ClusterFonts::Font> fonts;
+    for (const ClusterFonts::Cluster& cluster : clusters) {
+        PageTextCharacters::EachCodePoint(QStringView(text).mid(cluster.start, cluster.end - cluster.start),
+                                          [&](char32_t c) {
+                                              if (!ClusterFonts::DrawsNothing(c))
+                                                  fonts.push_back(cluster.font);
+                                          });
+    }
+    return fonts;
+}
+
+// Whether the cluster holds only characters that draw nothing.
+bool drawsNothing(const ClusterFonts::Cluster& cluster, const QString& text)
+{
+    bool nothing = true;
+    PageTextCharacters::EachCodePoint(
+        QStringView(text).mid(cluster.start, cluster.end - cluster.start),
+        [&](char32_t c) { nothing = nothing && ClusterFonts::DrawsNothing(c); });
+    return nothing;
+}
+
+} // namespace
+
+// A character that draws nothing chooses no font, however many fonts have
+// it: after a letter, the letter's cluster is drawn from the font the letter
+// alone is drawn from (were the cluster drawn from a family that has the
+// character too, the letter would change face), and so is what follows it,
+// a space, punctuation and digits in the letter's item even where the
+// character is of a script of its own; where it is a cluster alone, it is
+// drawn alike the cluster before it, and between spaces, or leading a
+// block, from the default font. In proportional and monospaced text alike:
+// the machine's monospaced family lacks joiners and selectors that its
+// other families have.
+TEST(ClusterFontsTest, ACharacterThatDrawsNothingChoosesNoFont)
+{
+    const std::vector<char32_t> ignorable = krax::test::charactersThatDrawNothing();
+    ASSERT_GT(ignorable.size(), 400u);
+    const auto families = std::make_shared<krax::controls::CharacterFamilies>();
+    int wrong = 0;
+    for (const int family :
+         {InstalledFonts::IndexOf(InstalledFonts::DefaultFamily()), InstalledFonts::MonospacedIndex()}) {
+        ASSERT_GE(family, 0);
+        const ClusterFonts::Font byDefault{ClusterFonts::Source::Default, family};
+        for (const char32_t letter : kLettersOfTheNotices) {
+            const QString l = QString::fromUcs4(&letter, 1);
+            const QString after = QStringLiteral(", 1");
+            const QString plain = l + l + after;
+            const std::vector<ClusterFonts::Font> fonts =
+                fontsOfWhatIsDrawn(clustersOf(plain, family, families), plain);
+            for (const char32_t c : ignorable) {
+                const QString d = QString::fromUcs4(&c, 1);
+                const auto expect = [&](bool same, const QString& text, const char* what) {
+                    if (same || ++wrong > 40)
+                        return;
+                    ADD_FAILURE() << what << " in " << named(text) << " (default family " << family << ")";
+                };
+                // After a letter, before another; after the second, before
+                // a comma, a space and a digit.
+                const QString between = l + d + l + d + after;
+                const std::vector<ClusterFonts::Cluster> clusters = clustersOf(between, family, families);
+                expect(fontsOfWhatIsDrawn(clusters, between) == fonts, between, "what is drawn changed font");
+                for (std::size_t index = 1; index < clusters.size(); ++index) {
+                    if (drawsNothing(clusters[index], between))
+                        expect(clusters[index].font == clusters[index - 1].font, between,
+                               "drawn apart from the cluster before it");
+                }
+                // Between spaces, and leading a block.
+                const QString spaced = QStringLiteral(" ") + d + QStringLiteral(" ");
+                for (const ClusterFonts::Cluster& cluster : clustersOf(spaced, family, families))
+                    expect(cluster.font == byDefault, spaced, "between spaces, not from the default font");
+                const QString leading = d + l + after;
+                const std::vector<ClusterFonts::Cluster> led = clustersOf(leading, family, families);
+                expect(!drawsNothing(led.front(), leading) || led.front().font == byDefault, leading,
+                       "leading a block, not from the default font");
+                expect(fontsOfWhatIsDrawn(led, leading) ==
+                           fontsOfWhatIsDrawn(clustersOf(l + after, family, families), l + after),
+                       leading, "what is drawn after it changed font");
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }

@@ -1,6 +1,7 @@
 #include "controls/networkpage/FontlessText.h"
 
 #include "HardPages.h"
+#include "controls/networkpage/ClusterFonts.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 
@@ -580,4 +581,53 @@ TEST(FontlessTextTest, AControlIsDrawnAsABoxAndNothingIsSearchedForInOtherFonts)
     EXPECT_TRUE(notBoxes.empty()) << notBoxes.size() << " not drawn as boxes, the first U+"
                                   << notBoxes.front();
     EXPECT_TRUE(tried.families().empty()) << tried.families().begin()->toStdString();
+}
+
+namespace {
+
+// The characters that draw nothing but that the text engine draws with a
+// glyph: from a font that lacks one, its box, as wide as a letter.
+const char32_t kDrawnWhereHad[] = {0x115F,  0x1160,  0x180F,  0x3164, 0xFFA0,
+                                   0x1BCA0, 0x1BCA1, 0x1BCA2, 0x1BCA3};
+
+} // namespace
+
+// Where the font a Hangul filler, a shorthand format control or the fourth
+// Mongolian selector is drawn from lacks it, the page is drawn as though it
+// were not there: no box, no width, the words around it as they are without
+// it. Where the font has it, it is kept, and drawn from that font as it
+// draws it.
+TEST(FontlessTextTest, ACharacterThatDrawsNothingIsNoBoxWhereItsFontLacksIt)
+{
+    for (const char32_t c : kDrawnWhereHad) {
+        const QString d = QString::fromUcs4(&c, 1);
+        SCOPED_TRACE(QString::number(uint(c), 16).toStdString());
+        ASSERT_TRUE(krax::controls::ClusterFonts::DrawnWhereHad(c));
+        // After a letter, leading a paragraph, in a word of bold text and
+        // in preformatted text.
+        QTextDocument with;
+        with.setTextWidth(600);
+        readIn(with, pageWith(QStringLiteral("<p>l") + d + QStringLiteral("x</p><p>") + d +
+                              QStringLiteral("lx</p><p><b>a") + d + QStringLiteral("b</b></p><pre>c") + d +
+                              QStringLiteral("d</pre>")));
+        QTextDocument without;
+        without.setTextWidth(600);
+        readIn(without, pageWith(QStringLiteral("<p>lx</p><p>lx</p><p><b>ab</b></p><pre>cd</pre>")));
+        EXPECT_EQ(drawn(with), drawn(without));
+        EXPECT_FALSE(with.toPlainText().contains(d));
+    }
+    // A Hangul filler between ideographs of a family that has it.
+    const int family = krax::platform::InstalledFonts::FirstWith(0x3164);
+    if (family < 0 || !krax::platform::InstalledFonts::FamilyHas(family, 0x4E2D, {}))
+        GTEST_SKIP() << "no family has both a Hangul filler and ideographs";
+    const QString kept = QStringLiteral("\u4e2d\u3164\u4e2d");
+    QTextDocument document;
+    readIn(document, pageWith(QStringLiteral("<p>") + kept + QStringLiteral("</p>")));
+    document.documentLayout()->documentSize();
+    ASSERT_EQ(document.begin().text().toStdString(), kept.toStdString());
+    const QList<QGlyphRun> runs = document.begin().layout()->glyphRuns(1, 1);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.front().rawFont().familyName().toStdString(),
+              krax::platform::InstalledFonts::Family(family).toStdString());
+    EXPECT_NE(runs.front().glyphIndexes().value(0), 0u);
 }

@@ -369,13 +369,20 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
     ASSERT_TRUE(breakFile.open(QIODevice::ReadOnly | QIODevice::Text)) << breakFile.fileName().toStdString();
     EXPECT_EQ(QString::fromUtf8(breakFile.readLine()).trimmed().toStdString(),
               std::string("# GraphemeBreakProperty-") + tables::kUnicodeVersion + ".txt");
+    QFile coreFile(QStringLiteral(KRAX_UNICODE_DATA_DIR "/DerivedCoreProperties.txt"));
+    ASSERT_TRUE(coreFile.open(QIODevice::ReadOnly | QIODevice::Text)) << coreFile.fileName().toStdString();
+    EXPECT_EQ(QString::fromUtf8(coreFile.readLine()).trimmed().toStdString(),
+              std::string("# DerivedCoreProperties-") + tables::kUnicodeVersion + ".txt");
     const std::vector<unsigned char> breaks = valuesOf("auxiliary/GraphemeBreakProperty.txt", breakNames);
     const std::vector<unsigned char> pictographic =
         valuesOf("emoji/emoji-data.txt", {QString(), QStringLiteral("Extended_Pictographic")}, true);
+    const std::vector<unsigned char> ignorable = valuesOf(
+        "DerivedCoreProperties.txt", {QString(), QStringLiteral("Default_Ignorable_Code_Point")}, true);
 
     // Each stretch of code points the table gives other properties than
-    // the files, with what each gives them: the break property, and
-    // kPictographicBit where it is pictographic.
+    // the files, with what each gives them: the break property,
+    // kPictographicBit where it is pictographic, and kDefaultIgnorableBit
+    // where it is default-ignorable.
     struct Wrong
     {
         char32_t first;
@@ -385,10 +392,14 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
     };
     std::vector<Wrong> wrong;
     int pictographs = 0;
+    int ignorables = 0;
+    const unsigned read = tables::kBreakMask | tables::kPictographicBit | tables::kDefaultIgnorableBit;
     for (char32_t c = 0; c <= tables::kLastCodePoint; ++c) {
-        const unsigned table = tables::propertiesOf(c) & (tables::kBreakMask | tables::kPictographicBit);
-        const unsigned data = breaks[c] | (pictographic[c] != 0 ? tables::kPictographicBit : 0);
+        const unsigned table = tables::propertiesOf(c) & read;
+        const unsigned data = breaks[c] | (pictographic[c] != 0 ? tables::kPictographicBit : 0) |
+                              (ignorable[c] != 0 ? tables::kDefaultIgnorableBit : 0);
         pictographs += pictographic[c] != 0 ? 1 : 0;
+        ignorables += ignorable[c] != 0 ? 1 : 0;
         if (table == data)
             continue;
         if (!wrong.empty() && wrong.back().last + 1 == c && wrong.back().table == table &&
@@ -398,9 +409,11 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
             wrong.push_back({c, c, table, data});
     }
     EXPECT_GT(pictographs, 3000);
+    EXPECT_GT(ignorables, 4000);
     const auto said = [&](unsigned properties) {
         return breakNames[int(properties & tables::kBreakMask)].toStdString() +
-               (properties & tables::kPictographicBit ? ", pictographic" : "");
+               (properties & tables::kPictographicBit ? ", pictographic" : "") +
+               (properties & tables::kDefaultIgnorableBit ? ", default-ignorable" : "");
     };
     for (const Wrong& each : wrong) {
         ADD_FAILURE() << QString::number(uint(each.first), 16).toUpper().toStdString() << ".."

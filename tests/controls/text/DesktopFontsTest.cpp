@@ -1,14 +1,18 @@
+#include "CharactersThatDrawNothing.h"
 #include "ChildTestRun.h"
 #include "ExpectRebuiltWhole.h"
 #include "FontSearches.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
+#include "OrdinaryNotices.h"
 #include "ShownPage.h"
 #include "controls/networkpage/ClusterFonts.h"
+#include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageFontLoads.h"
+#include "controls/networkpage/PageTextCharacters.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
@@ -593,15 +597,15 @@ TEST(NotoFontsChild, OrdinaryPagesAreRebuiltWhole)
 }
 
 // With a hundred families and more, more of what a notice holds is drawn
-// from another family than the default one: a direction mark between Latin
-// words (Noto Sans has no U+061C), say. The pages the bench calls ordinary
+// from another family than the default one: a check mark between Latin
+// words (Noto Sans has no U+2713), say. The pages the bench calls ordinary
 // are shown whole still.
 TEST(DesktopFontsChild, OrdinaryPagesAreRebuiltWhole)
 {
     if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
         GTEST_SKIP() << "only run as the child of DesktopFontsTest";
-    ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x061C, {}));
-    ASSERT_TRUE(InstalledFonts::AnyHas(0x061C));
+    ASSERT_FALSE(InstalledFonts::FamilyHas(0, 0x2713, {}));
+    ASSERT_TRUE(InstalledFonts::AnyHas(0x2713));
     krax::test::expectRebuiltWhole(krax::test::ordinaryPages());
 }
 
@@ -1044,4 +1048,223 @@ TEST(DesktopFontsTest, ColourEmojiAreChargedByWhatTheyCostWithTheNotoFonts)
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     // Its emoji drawn in colour, by the hundred.
     EXPECT_GT(child.Value(QStringLiteral("colour emoji")).toInt(), 500) << child.output.toStdString();
+}
+
+namespace {
+
+// The paragraphs of the notices (the first of each a heading), and one of
+// Russian, with `ignorable` put after each cluster that begins with a
+// letter, one at a time in turn from `next` on; none where it is empty.
+QString noticeWords(const std::vector<char32_t>& ignorable, std::size_t& next)
+{
+    QStringList paragraphs;
+    for (const krax::test::OrdinaryNotice& notice : krax::test::ordinaryNoticesInManyScripts()) {
+        QTextDocument read;
+        read.setHtml(QString::fromUtf8(notice.page));
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            if (!block.text().trimmed().isEmpty())
+                paragraphs.append(block.text());
+        }
+    }
+    paragraphs.append(QStringLiteral("\u041d\u043e\u0432\u044b\u0435 \u0443\u0440\u043e\u0432\u043d\u0438 "
+                                     "\u0443\u0436\u0435 \u0434\u043e\u0441\u0442\u0443\u043f\u043d\u044b."));
+    QString page;
+    for (const QString& paragraph : paragraphs) {
+        QString text;
+        krax::controls::GraphemeClusters clusters;
+        bool afterLetter = false;
+        krax::controls::PageTextCharacters::EachCodePoint(paragraph, [&](char32_t c) {
+            if (clusters.Starts(c) && afterLetter && !ignorable.empty())
+                text += QString::fromUcs4(&ignorable[next++ % ignorable.size()], 1);
+            if (clusters.Length() == 1)
+                afterLetter = QChar::isLetter(c);
+            text += QString::fromUcs4(&c, 1);
+        });
+        if (afterLetter && !ignorable.empty())
+            text += QString::fromUcs4(&ignorable[next++ % ignorable.size()], 1);
+        const char* const element = page.isEmpty() ? "h3" : "p";
+        page += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(element), text.toHtmlEscaped());
+    }
+    return QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>");
+}
+
+// What a page shown in the view was drawn from: the families it names, those
+// the engine matched showing it, the boxes it drew (a font's own, or the
+// program's) for what draws something, the families it drew a box from for
+// a character that draws nothing, and the letter before each, the height of
+// each block's tallest line, and the fonts the rebuild counted for it.
+struct DrawnFrom
+{
+    std::set<QString> named;
+    QStringList matched;
+    int boxes = 0;
+    std::map<QString, QString> ignorableBoxes;
+    std::vector<qreal> heights;
+    qsizetype fontLoads = 0;
+    QString text;
+};
+
+// Whether the family, alone, draws a character that draws nothing and that
+// no font has after the letter as the font's box: HarfBuzz hides it, unless
+// the font's own tables put in another glyph for the box (some do).
+bool showsWhatItLacks(const QString& family, const QString& letter)
+{
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QString text = letter + QString::fromUcs4(U"\U000E0FFF") + letter;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns(0, int(text.size()))) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (std::count(glyphs.begin(), glyphs.end(), 0u) > 0)
+            return true;
+    }
+    return false;
+}
+
+DrawnFrom shownFrom(const QString& page)
+{
+    DrawnFrom drawn;
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    {
+        const krax::test::FontSearches searches;
+        showWhole(view, page);
+        drawn.matched = searches.MatchedFamilies();
+    }
+    drawn.named = familiesNamed(*view.document());
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout& layout = *block.layout();
+        const QString text = block.text();
+        QString letter;
+        int at = 0;
+        krax::controls::PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+            const int length = QChar::requiresSurrogates(c) ? 2 : 1;
+            for (const QGlyphRun& run : layout.glyphRuns(at, length)) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QString family = run.rawFont().familyName();
+                const auto boxes = family == MissingGlyphFont::Family()
+                                       ? glyphs.size()
+                                       : std::count(glyphs.begin(), glyphs.end(), 0u);
+                if (boxes > 0 && ClusterFonts::DrawsNothing(c))
+                    drawn.ignorableBoxes.try_emplace(family, letter);
+                else
+                    drawn.boxes += int(boxes);
+            }
+            if (QChar::isLetter(c))
+                letter = QString::fromUcs4(&c, 1);
+            at += length;
+        });
+        qreal tallest = 0;
+        for (int line = 0; line < layout.lineCount(); ++line)
+            tallest = std::max(tallest, layout.lineAt(line).height());
+        drawn.heights.push_back(tallest);
+    }
+    drawn.text = view.document()->toPlainText();
+    NetworkPageRebuilder::Spent spent;
+    const std::atomic<bool> never = false;
+    NetworkPageRebuilder::Rebuild(QByteArrayView(page.toUtf8()), never, NetworkPageRebuilder::Limits(),
+                                  spent);
+    drawn.fontLoads = spent.fontLoads;
+    return drawn;
+}
+
+} // namespace
+
+TEST(DesktopIgnorableChild, ShowsWordsWithAndWithoutCharactersThatDrawNothing)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of DesktopFontsTest";
+    const std::vector<char32_t> ignorable = krax::test::charactersThatDrawNothing();
+    std::size_t inserted = 0;
+    const DrawnFrom without = shownFrom(noticeWords({}, inserted));
+    const DrawnFrom with = shownFrom(noticeWords(ignorable, inserted));
+    // Named by one page and not the other; matched showing the page with
+    // them, and named by neither page without them.
+    QStringList apart;
+    for (const auto& [one, other] :
+         {std::pair(&with.named, &without.named), std::pair(&without.named, &with.named)}) {
+        for (const QString& family : *one) {
+            if (!other->count(family))
+                apart.append(family);
+        }
+    }
+    std::set<QString> known = without.named;
+    known.insert(InstalledFonts::MonospacedFamily());
+    known.insert(MissingGlyphFont::Family());
+    QStringList unnamed;
+    for (const QString& family : with.matched) {
+        if (!known.count(family))
+            unnamed.append(family);
+    }
+    QStringList taller;
+    for (std::size_t block = 0; block < std::min(with.heights.size(), without.heights.size()); ++block) {
+        if (with.heights[block] > without.heights[block] + 0.01)
+            taller.append(QString::number(block));
+    }
+    // A box for a character that draws nothing, only from a family that
+    // shows what it lacks (HarfBuzz leaves the box where the font's tables
+    // substitute it, as two of the set's do): as the family alone draws it.
+    QStringList ignorableBoxes;
+    for (const auto& [family, letter] : with.ignorableBoxes) {
+        if (!showsWhatItLacks(family, letter))
+            ignorableBoxes.append(family);
+    }
+    QStringList showing;
+    for (const auto& each : with.ignorableBoxes)
+        showing.append(each.first);
+    // The text shown, but for what draws nothing (and what the view hides
+    // in the place of some of it).
+    const auto shown = [](const QString& text) {
+        QString kept;
+        for (const char32_t c : text.toUcs4()) {
+            if (!ClusterFonts::DrawsNothing(c))
+                kept += QString::fromUcs4(&c, 1);
+        }
+        return kept;
+    };
+    std::printf("kinds: %zu\ninserted: %zu\nnamed: %zu\nnamed apart: %lld %s\nmatched unnamed: %lld %s\n"
+                "boxes without: %d\nboxes with: %d\nblocks without: %zu\nblocks with: %zu\ntaller: %lld %s\n"
+                "font loads without: %lld\nfont loads with: %lld\nsame text: %d\n"
+                "ignorable boxes: %lld %s\nshowing what they lack: %s\n",
+                ignorable.size(), inserted, without.named.size(), qlonglong(apart.size()),
+                qPrintable(apart.join(QStringLiteral(" | "))), qlonglong(unnamed.size()),
+                qPrintable(unnamed.join(QStringLiteral(" | ")).left(400)), without.boxes, with.boxes,
+                without.heights.size(), with.heights.size(), qlonglong(taller.size()),
+                qPrintable(taller.join(u' ').left(200)), qlonglong(without.fontLoads),
+                qlonglong(with.fontLoads), int(shown(with.text) == shown(without.text)),
+                qlonglong(ignorableBoxes.size()), qPrintable(ignorableBoxes.join(QStringLiteral(" | "))),
+                qPrintable(showing.join(QStringLiteral(" | "))));
+    std::fflush(stdout);
+}
+
+// Every character that draws nothing (joiners, selectors, tags, direction
+// controls, Mongolian and Khmer ones, Hangul fillers, shorthand format
+// controls, ...) after the letters of the notices' words, in every script
+// of them: with a desktop's fonts, some font has each of them, and yet the
+// page is drawn from the families it is drawn from without them, has the
+// engine match no other, draws no more boxes, grows no line, and is counted
+// as making as many fonts.
+TEST(DesktopFontsTest, CharactersThatDrawNothingMakeNoFontOfTheirOwn)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("DesktopIgnorableChild.*"), kDesktopFontsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    ASSERT_GT(value("kinds").toInt(), 400) << child.output.toStdString();
+    // Each of them several times over.
+    EXPECT_GT(value("inserted").toInt(), 4 * value("kinds").toInt()) << child.output.toStdString();
+    EXPECT_GT(value("named").toInt(), 15) << child.output.toStdString();
+    EXPECT_EQ(value("named apart").section(u' ', 0, 0).toInt(), 0) << value("named apart").toStdString();
+    EXPECT_EQ(value("matched unnamed").section(u' ', 0, 0).toInt(), 0)
+        << value("matched unnamed").toStdString();
+    EXPECT_EQ(value("boxes with"), value("boxes without"));
+    EXPECT_EQ(value("ignorable boxes").section(u' ', 0, 0).toInt(), 0)
+        << value("ignorable boxes").toStdString();
+    EXPECT_EQ(value("blocks with"), value("blocks without"));
+    EXPECT_EQ(value("taller").section(u' ', 0, 0).toInt(), 0) << value("taller").toStdString();
+    EXPECT_EQ(value("font loads with"), value("font loads without"));
+    EXPECT_EQ(value("same text").toInt(), 1) << child.output.toStdString();
 }
