@@ -43,7 +43,7 @@ FUZZ_CMAKE_FLAGS := -DCMAKE_CXX_COMPILER=clang++ -DKRAX_FUZZ=ON -DKRAX_BUILD_TES
 	$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build run test bench fuzz-build fuzz install clean desktop-fonts desktop-fonts-noto
+.PHONY: all deps configure build run test bench fuzz-build fuzz install clean base-fonts desktop-fonts desktop-fonts-noto
 
 all: build
 
@@ -71,8 +71,19 @@ run: build
 	@echo "The sample game to locate: $(CURDIR)/$(BUILD_DIR)/sample/KRAX.app"
 	$(BUILD_DIR)/bin/krax-daror-editor
 
-# A desktop's font set beside the machine's own (tools/desktop-fonts.sh), for
-# the tests and the bench that check a page's cost with many fonts installed.
+# The base font set (tools/desktop-fonts.sh --base), which ctest names to
+# every test in FONTCONFIG_FILE: the tests see it in place of the machine's
+# fonts, whatever those are.
+BASE_FONTS := $(BUILD_DIR)/base-fonts/fonts.conf
+
+$(BASE_FONTS): tools/desktop-fonts.sh | deps
+	tools/desktop-fonts.sh $(BUILD_DIR)/base-fonts --base
+
+base-fonts: $(BASE_FONTS)
+
+# A desktop's font set, the base set and many more (tools/desktop-fonts.sh),
+# for the tests and the bench that check a page's cost with many fonts
+# installed.
 DESKTOP_FONTS := $(BUILD_DIR)/desktop-fonts/fonts.conf
 
 $(DESKTOP_FONTS): tools/desktop-fonts.sh | deps
@@ -80,8 +91,9 @@ $(DESKTOP_FONTS): tools/desktop-fonts.sh | deps
 
 desktop-fonts: $(DESKTOP_FONTS)
 
-# The Noto packages alone (tools/desktop-fonts.sh --noto), in a folder of
-# their own, for `network_page_bench --fonts=noto`: nothing else needs it.
+# The base set with the Noto packages alone (tools/desktop-fonts.sh --noto),
+# in a folder of its own, for `network_page_bench --fonts=noto`: nothing else
+# needs it.
 NOTO_FONTS := $(BUILD_DIR)/desktop-fonts-noto/fonts.conf
 
 $(NOTO_FONTS): tools/desktop-fonts.sh | deps
@@ -89,7 +101,7 @@ $(NOTO_FONTS): tools/desktop-fonts.sh | deps
 
 desktop-fonts-noto: $(NOTO_FONTS)
 
-test: build $(DESKTOP_FONTS)
+test: build $(BASE_FONTS) $(DESKTOP_FONTS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build $(DESKTOP_FONTS)

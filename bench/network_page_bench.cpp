@@ -78,14 +78,15 @@
 // for them, which the processor time could not show.
 //
 // --fonts=desktop shows the pages with a desktop's font set (some 480
-// families, `make desktop-fonts`) beside the machine's own, through the
-// font configuration that set names, and --fonts=noto with the Noto
-// packages alone (some 230, `make desktop-fonts-noto`); either is refused,
-// and the program ends, where its configuration is missing or its folder
-// holds fewer than 100 families (its packages not all unpacked).
-// --fonts=machine, the default, shows them with the fonts the environment's
-// configuration names (the machine's own unless FONTCONFIG_FILE names
-// others).
+// families, `make desktop-fonts`), through the font configuration that set
+// names, which names none of the machine's fonts, and --fonts=noto with the
+// base set's and the Noto packages alone (some 230, `make
+// desktop-fonts-noto`); either is refused, and the program ends, where its
+// configuration is missing or its folder holds fewer than 100 families (its
+// packages not all unpacked). --fonts=machine, the default, shows them with
+// the fonts the environment's configuration names: the machine's own, which
+// the bench measures, unless FONTCONFIG_FILE names others (as ctest does,
+// the tests' base set).
 //
 // --relative-bound judges the run against itself, for a machine slower than
 // the one the bound was set on: a GUI column fails when it passes twice the
@@ -1044,7 +1045,7 @@ int busyProcessesAsked(int& argc, char** argv)
     return busy;
 }
 
-// A font set unpacked beside the machine's fonts, as --fonts names it.
+// A font set of the project's, as --fonts names it.
 struct FontSetNamed
 {
     std::string_view option;
@@ -1064,8 +1065,8 @@ constexpr std::array<FontSetNamed, 2> kFontSets = {{
 // before either does. Answers the fonts as the output says them, or none
 // when the option is wrong or the set is missing or hollow (its folder
 // holds fewer than FontSetFolder::kFewestFamilies families): the pages
-// would then be shown with the machine's fonts alone, which is not what
-// was asked.
+// would then be shown with few of the set's fonts, which is not what was
+// asked.
 std::optional<std::string> fontsChosen(int& argc, char** argv)
 {
     const std::optional<std::string_view> value = takenOption(argc, argv, "--fonts=");

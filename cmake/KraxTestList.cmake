@@ -20,6 +20,7 @@
 #   KRAX_TEST_WORKING_DIR    the folder each test runs in
 #   KRAX_TEST_PREFIX         a prefix of the tests' names
 #   KRAX_TEST_FILTER         the tests listed (Google Test's filter)
+#   KRAX_TEST_EXTRA_ARGS     the arguments each test is run with besides
 #   KRAX_TEST_PROPERTIES     the properties each test is given
 #   KRAX_GOOGLETEST_SCRIPT   the discovery script of CMake's GoogleTest module
 
@@ -39,6 +40,7 @@ if(NOT EXISTS "${KRAX_TEST_LIST_FILE}"
         TEST_WORKING_DIR "${KRAX_TEST_WORKING_DIR}"
         TEST_PREFIX "${KRAX_TEST_PREFIX}"
         TEST_FILTER "${KRAX_TEST_FILTER}"
+        TEST_EXTRA_ARGS ${KRAX_TEST_EXTRA_ARGS}
         TEST_LIST "${KRAX_TEST_LIST_NAME}"
         CTEST_FILE "${KRAX_TEST_LIST_FILE}.discovered"
         TEST_DISCOVERY_TIMEOUT 5

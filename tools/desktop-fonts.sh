@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Unpacks the fonts of a font collector's desktop into FOLDER, and writes
-# FOLDER/fonts.conf, a font configuration that names them beside the
-# machine's own fonts: Debian's Noto packages whole with some forty more
-# (about 480 families in 3,000 font files, 290 MB to download). With --noto,
-# only the Noto packages a typical desktop has (some 230 families). Nothing is
-# installed: the packages are only downloaded and unpacked, and the
-# configuration keeps its cache in FOLDER.
+# Unpacks a font set into FOLDER, and writes FOLDER/fonts.conf, a font
+# configuration that names those fonts alone, with the rules of
+# tools/font-rules.conf: nothing of the machine's fonts or configuration.
 #
-# Programs see the set through FONTCONFIG_FILE=FOLDER/fonts.conf, which Qt
-# follows; the tests and the bench use it so, to check that what a page costs
-# does not grow with the fonts a user has installed.
+# The base set (--base), which every test runs with: DejaVu whole, the 35
+# PostScript fonts of URW and Droid Sans Fallback, about the fonts a Debian
+# 12 machine set up by `make deps` has (16 MB to download). Its default
+# family is DejaVu Sans, and its sans-serif, serif and monospace families
+# are DejaVu's. It has no font for the scripts of India and of South-East
+# Asia, nor for the private use planes, which the tests of text no font has
+# count on (they assert it).
+#
+# A font collector's desktop (no option): the base set, with Debian's Noto
+# packages whole and some forty more (about 480 families in 3,000 font files,
+# 320 MB to download); its default family is Noto Sans. With --noto, the base
+# set with only the Noto packages a typical desktop has (some 230 families).
+#
+# Nothing is installed: the packages are only downloaded and unpacked, and
+# the configuration keeps its cache in FOLDER, written here once, so that
+# programs that start side by side read it. Programs see the set through
+# FONTCONFIG_FILE=FOLDER/fonts.conf, which Qt follows.
 set -euo pipefail
 
 usage() {
-	echo "usage: $0 FOLDER [--noto]" >&2
+	echo "usage: $0 FOLDER [--base|--noto]" >&2
 	exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 folder=$(realpath -m "$1")
+rules=$(realpath "$(dirname "$0")/font-rules.conf")
+base=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 fonts-droid-fallback)
 noto=(fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji)
 # The many-fonts set: the packages a user gathers...
 named=(
@@ -56,10 +68,13 @@ dependencies=(
 	fonts-tlwg-typist-ttf fonts-tlwg-typo-ttf fonts-tlwg-umpush-ttf fonts-tlwg-waree-ttf
 )
 case "${2:-}" in
-"") packages=("${named[@]}" "${dependencies[@]}") ;;
---noto) packages=("${noto[@]}") ;;
+--base) packages=("${base[@]}") ;;
+"") packages=("${base[@]}" "${named[@]}" "${dependencies[@]}") ;;
+--noto) packages=("${base[@]}" "${noto[@]}") ;;
 *) usage ;;
 esac
+# Each once, as some of the desktop's are the base set's too.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
 
@@ -79,19 +94,20 @@ done
 rm -rf "$folder/debs"
 
 # The folder as XML text; the cache folder comes first, so that it is the one
-# written; the machine's configuration, included after it, brings the
-# machine's fonts.
-xml_folder=$(printf '%s' "$folder" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g')
+# written.
+xml() { printf '%s' "$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
 cat >"$folder/fonts.conf.new" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <cachedir>$xml_folder/cache</cachedir>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-  <dir>$xml_folder/root/usr/share/fonts</dir>
+  <cachedir>$(xml "$folder/cache")</cachedir>
+  <dir>$(xml "$folder/root/usr/share/fonts")</dir>
+  <include>$(xml "$rules")</include>
 </fontconfig>
 CONF
 # Scanned once here, so that the tests that start side by side read the cache.
 FONTCONFIG_FILE="$folder/fonts.conf.new" fc-cache "$folder/root/usr/share/fonts"
 mv "$folder/fonts.conf.new" "$folder/fonts.conf"
-echo "Desktop font set: FONTCONFIG_FILE=$folder/fonts.conf ($(FONTCONFIG_FILE="$folder/fonts.conf" fc-list : family | cut -d, -f1 | sort -u | wc -l) families)"
+export FONTCONFIG_FILE="$folder/fonts.conf"
+echo "Font set: FONTCONFIG_FILE=$FONTCONFIG_FILE ($(fc-list : family | cut -d, -f1 | sort -u | wc -l)" \
+	"families, default $(fc-match --format '%{family[0]}' ''))"

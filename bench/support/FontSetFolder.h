@@ -7,19 +7,19 @@
 namespace krax::bench {
 
 // A font set unpacked into a folder of its own with a font configuration
-// that names it beside the machine's fonts (tools/desktop-fonts.sh), as the
-// bench is told to show its pages with.
+// that names it (tools/desktop-fonts.sh), as the bench is told to show its
+// pages with.
 class FontSetFolder
 {
 public:
     // Fewer families than these in its folder, and a set is hollow: its
     // packages were not all unpacked, and the pages would be shown with
-    // little but the machine's own fonts.
+    // few of the fonts asked for.
     static constexpr int kFewestFamilies = 100;
 
     // The families whose fonts lie in the folder of the font configuration
-    // `configuration` (those the set adds to the machine's own), as that
-    // configuration reads them; none when it cannot be read.
+    // `configuration` (the set's own, not those of other folders it may
+    // name), as that configuration reads them; none when it cannot be read.
     static std::optional<int> Families(const QString& configuration);
 };
 

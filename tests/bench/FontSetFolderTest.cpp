@@ -1,22 +1,23 @@
 #include "FontSetFolder.h"
 
+#include "FontSets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The families a font set adds in its own folder, beside the machine's fonts
-// its configuration names too: a set whose packages were not all unpacked
-// holds few, and the bench refuses to show pages with it.
+// The families a font set holds in its own folder, whatever other fonts its
+// configuration names: a set whose packages were not all unpacked holds
+// few, and the bench refuses to show pages with it.
 
 using krax::bench::FontSetFolder;
 
 namespace {
 
-// A font set as tools/desktop-fonts.sh lays one out: a configuration that
-// names the machine's fonts and the set's own folder, with the fonts given
-// copied into that folder.
+// A font set as tools/desktop-fonts.sh lays one out, with the fonts given
+// copied into its folder; its configuration names the base set's fonts too.
 class FontSetInAFolder
 {
 public:
@@ -29,13 +30,10 @@ public:
                 QFile::copy(font, root.filePath(QStringLiteral("root/fonts/") + QFileInfo(font).fileName())))
                 << font.toStdString();
         }
-        QFile configuration(Configuration());
-        EXPECT_TRUE(configuration.open(QIODevice::WriteOnly));
-        const QByteArray folder = QFile::encodeName(m_folder.path());
-        configuration.write(
-            "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + folder +
-            "/cache</cachedir><include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include><dir>" + folder +
-            "/root/fonts</dir></fontconfig>\n");
+        EXPECT_TRUE(krax::test::writeFontConfiguration(
+            Configuration(), {root.filePath(QStringLiteral("cache"))},
+            {krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()),
+             root.filePath(QStringLiteral("root/fonts"))}));
     }
 
     QString Configuration() const { return QDir(m_folder.path()).filePath(QStringLiteral("fonts.conf")); }
@@ -48,13 +46,15 @@ private:
 
 TEST(FontSetFolderTest, CountsTheFamiliesOfTheSetsOwnFolderAlone)
 {
-    // Debian's fonts-dejavu-core, which the build installs: two faces of one family, and another family.
-    const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    // Two faces of one family, and another family, of the base set's DejaVu.
+    const QString dejavu =
+        krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) + QStringLiteral("/truetype/dejavu/");
     const FontSetInAFolder set({dejavu + QStringLiteral("DejaVuSans.ttf"),
                                 dejavu + QStringLiteral("DejaVuSans-Bold.ttf"),
                                 dejavu + QStringLiteral("DejaVuSansMono.ttf")});
     EXPECT_EQ(FontSetFolder::Families(set.Configuration()), 2);
-    // A set unpacked into nothing adds no family, however many the machine has.
+    // A set unpacked into nothing holds no family, however many the other
+    // fonts its configuration names.
     const FontSetInAFolder hollow({});
     EXPECT_EQ(FontSetFolder::Families(hollow.Configuration()), 0);
     const QTemporaryDir nothing;
@@ -66,7 +66,7 @@ TEST(FontSetFolderTest, CountsTheFamiliesOfTheSetsOwnFolderAlone)
 // pages with, is no hollow one.
 TEST(FontSetFolderTest, TheDesktopSetHoldsFamiliesEnough)
 {
-    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
+    const QString configuration = krax::test::desktopFontsConfiguration();
     ASSERT_TRUE(QFile::exists(configuration))
         << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
     const std::optional<int> families = FontSetFolder::Families(configuration);

@@ -254,8 +254,8 @@ TEST(FamilyFacesTest, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyleOfADesktop
         QStringLiteral("FamilyFacesChild.*"), kLoadedFacesChild, 300000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
-    // Every family of the set, in each of the four styles: a set that adds
-    // families to the machine's own, which this process sees alone.
+    // Every family of the set, in each of the four styles: a set of many
+    // more families than the base set this process sees.
     EXPECT_GT(child.Value(QStringLiteral("families")).toInt(), krax::platform::InstalledFonts::FamilyCount())
         << child.output.toStdString();
     EXPECT_EQ(child.Value(QStringLiteral("missed")), QStringLiteral("0")) << child.output.toStdString();

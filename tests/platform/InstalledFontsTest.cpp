@@ -24,11 +24,12 @@ std::optional<QString> familyWith(char32_t character)
 
 TEST(InstalledFontsTest, TellsTheCharactersSomeFontHasFromThoseNoneHas)
 {
-    // The font the program's set-up installs (DejaVu) has Latin letters.
+    // DejaVu, of the base font set the tests run with, has Latin letters.
     for (const char32_t had : {U'A', U'z', U'\u00e9', U'\u20ac'})
         EXPECT_TRUE(InstalledFonts::AnyHas(had)) << std::hex << unsigned(had);
-    // No desktop font has private use characters of the last plane, nor a
-    // character that is not one.
+    // No font of the base set has private use characters of the last
+    // planes, on which the tests of text no font has count, nor a character
+    // that is not one.
     for (const char32_t none : {U'\U0010FFFD', U'\U000F0001', char32_t(0xFFFF)})
         EXPECT_FALSE(InstalledFonts::AnyHas(none)) << std::hex << unsigned(none);
 }

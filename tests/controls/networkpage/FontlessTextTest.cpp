@@ -1,5 +1,6 @@
 #include "controls/networkpage/FontlessText.h"
 
+#include "ChildTestRun.h"
 #include "HardPages.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "platform/InstalledFonts.h"
@@ -34,8 +35,13 @@ using krax::controls::FontlessText;
 
 namespace {
 
-// A character of the private use planes: no font of a desktop has it.
+// A character of the private use planes: no font of a desktop has it, nor
+// of the base font set the tests run with.
 const QString kNoFont = QString::fromUcs4(U"\U0010FFFD");
+
+// What a test that needs text no font has is told where a font has it.
+constexpr char kBaseSetLacksIt[] =
+    "the base font set has no font for it: run with FONTCONFIG_FILE naming it (`make base-fonts`)";
 
 QString pageWith(const QString& body)
 {
@@ -117,9 +123,10 @@ std::optional<QFont> fontDrawingNoBox()
     return std::nullopt;
 }
 
-// Words of scripts that no installed font has and that the text engine
-// shapes with a font's own tables for them, which it looks for: "new" in
-// Hindi, Bengali, Tamil, Sinhala, Khmer and Burmese.
+// Words of scripts that the text engine shapes with a font's own tables for
+// them, which it looks for, and that no font of the base set has (DejaVu
+// and the others are fonts of European scripts, Droid Sans Fallback of East
+// Asian ones): "new" in Hindi, Bengali, Tamil, Sinhala, Khmer and Burmese.
 const QStringList kNoFontWords = {QStringLiteral("\u0928\u092f\u093e"),
                                   QStringLiteral("\u09a8\u09a4\u09c1\u09a8"),
                                   QStringLiteral("\u0baa\u0bc1\u0ba4\u0bbf\u0baf"),
@@ -215,7 +222,7 @@ private:
 
 TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
 {
-    ASSERT_FALSE(krax::platform::InstalledFonts::AnyHas(kNoFont.toUcs4().front()));
+    ASSERT_FALSE(krax::platform::InstalledFonts::AnyHas(kNoFont.toUcs4().front())) << kBaseSetLacksIt;
     // A combining acute accent (which the program's own font has) and a
     // zero-width joiner stay with the run they are in; a space after a
     // joiner, which a font has, does not.
@@ -256,7 +263,7 @@ TEST(FontlessTextTest, TheTextInTheItemOfAWordNoFontHasIsDrawnFromTheFontsThatHa
     // A Georgian capital letter no font has, among Georgian letters the
     // program's own font has.
     const QString georgianNoFont = QStringLiteral("\u10c7");
-    ASSERT_TRUE(noFontHasAnyOf(hindi + bengali + kNoFont + georgianNoFont));
+    ASSERT_TRUE(noFontHasAnyOf(hindi + bengali + kNoFont + georgianNoFont)) << kBaseSetLacksIt;
     ASSERT_FALSE(noFontHasAnyOf(QStringLiteral("\u10d0")));
     QTextDocument probe;
     const QString box = boxFamilyOf(probe);
@@ -341,7 +348,7 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
 {
     const QString hindi = kNoFontWords[0];
     const QString georgianNoFont = QStringLiteral("\u10c7");
-    ASSERT_TRUE(noFontHasAnyOf(hindi + georgianNoFont));
+    ASSERT_TRUE(noFontHasAnyOf(hindi + georgianNoFont)) << kBaseSetLacksIt;
     const char32_t fullStop = U'\u3002';
     QTextDocument document;
     const QString box = boxFamilyOf(document);
@@ -390,7 +397,7 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
 
 TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutWithNoSearchForAnotherFont)
 {
-    ASSERT_TRUE(noFontHasAnyOf(kNoFontWords.join(QString())));
+    ASSERT_TRUE(noFontHasAnyOf(kNoFontWords.join(QString()))) << kBaseSetLacksIt;
     // An English notice with such a word in each sentence, laid out on a
     // thread of its own, which meets every font anew.
     QString paragraph = QStringLiteral("Notice:");
@@ -433,7 +440,7 @@ TEST(FontlessTextTest, TheTextAfterAWordNoFontHasIsLaidOutWithNoSearchForAnother
 
 TEST(FontlessTextTest, EachCharacterNoFontHasIsStillDrawnAsABox)
 {
-    // The words of scripts no font has on this machine, in headings of every
+    // The words of scripts no font of the base set has, in headings of every
     // level and in nested tables, and private use characters in a heading,
     // in italics and in preformatted text (whose font is another family).
     std::vector<QString> pages = {pageWith(QStringLiteral("<h4>") + kNoFont + kNoFont +
@@ -516,18 +523,25 @@ TEST(FontlessTextTest, ThePageIsReadInWithNothingLaidOutAndLaidOutAfterAtItsOwnS
     EXPECT_TRUE(document.isUndoRedoEnabled());
 }
 
+namespace {
+
+// Set in the child that draws controls with the desktop's font set.
+constexpr char kDesktopFontsChild[] = "KRAX_FONTLESS_TEXT_DESKTOP_CHILD";
+
+// The controls a page keeps.
+const QString kControls = QString::fromUcs4(U"\u0001\u001b\u007f\u0080\u0081\u008d\u008f\u0090\u009d\u009f");
+
 // A control character is drawn as the program's box, whatever font has a
 // glyph for it; a character that draws nothing, and that no font has, is
 // looked up in no font but the one of the text around it; and nothing the
 // page holds is searched for through the other fonts: the document's
 // default font is drawn alone too.
-TEST(FontlessTextTest, AControlIsDrawnAsABoxAndNothingIsSearchedForInOtherFonts)
+void expectControlsDrawnAsBoxes()
 {
     const QString box = krax::platform::MissingGlyphFont::Family();
-    // The controls a page keeps, among Latin, Hebrew and Cyrillic letters,
-    // in a paragraph, bold, italic and preformatted text.
-    const QString controls =
-        QString::fromUcs4(U"\u0001\u001b\u007f\u0080\u0081\u008d\u008f\u0090\u009d\u009f");
+    // The controls, among Latin, Hebrew and Cyrillic letters, in a
+    // paragraph, bold, italic and preformatted text.
+    const QString& controls = kControls;
     QString text;
     for (const QChar control : controls)
         text +=
@@ -581,6 +595,35 @@ TEST(FontlessTextTest, AControlIsDrawnAsABoxAndNothingIsSearchedForInOtherFonts)
     EXPECT_TRUE(notBoxes.empty()) << notBoxes.size() << " not drawn as boxes, the first U+"
                                   << notBoxes.front();
     EXPECT_TRUE(tried.families().empty()) << tried.families().begin()->toStdString();
+}
+
+} // namespace
+
+TEST(FontlessTextTest, AControlIsDrawnAsABoxAndNothingIsSearchedForInOtherFonts)
+{
+    expectControlsDrawnAsBoxes();
+}
+
+TEST(FontlessTextDesktopChild, AControlIsDrawnAsABoxWhereAFontHasAGlyphForIt)
+{
+    if (qEnvironmentVariableIsEmpty(kDesktopFontsChild))
+        GTEST_SKIP() << "only run as the child of FontlessTextTest";
+    // Unifont has a glyph for every one of them.
+    for (const QChar control : kControls)
+        ASSERT_TRUE(krax::platform::InstalledFonts::AnyHas(control.unicode()))
+            << "U+" << std::hex << int(control.unicode());
+    expectControlsDrawnAsBoxes();
+}
+
+// A control drawn from a font that has a glyph for it, in place of the box,
+// passes with the base set, whose fonts have few such glyphs; with a
+// desktop's fonts (Unifont has one for each control) it is caught.
+TEST(FontlessTextTest, AControlIsDrawnAsABoxWhereAFontHasAGlyphForIt)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("FontlessTextDesktopChild.*"), kDesktopFontsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
 }
 
 namespace {

@@ -318,7 +318,10 @@ TEST(NetworkPageRebuilderTest, NoControlCharacterReachesTheLayoutAsWhiteSpaceOrA
     // Each control character that is not HTML's white space, in text (where
     // the parser keeps it), in a picture's text and in preformatted text,
     // between Hebrew letters: the layout must show it as one more symbol of
-    // the word, which reads from right to left as a whole.
+    // the word, which reads from right to left as a whole. (Laid out here
+    // as it is rebuilt, unmarked, with the base font set: a font of a
+    // desktop's with a glyph of no width for a C1 control would hide it,
+    // where the view draws each control as its box.)
     for (char32_t control = 1; control <= 0x9F; control = control == 0x1F ? 0x7F : control + 1) {
         if (control == '\t' || control == '\n' || control == '\f' || control == '\r')
             continue;
@@ -722,8 +725,9 @@ TEST(NetworkPageRebuilderTest, WhatTheLayoutSpendsItsTimeOnIsCountedAndCutsThePa
 
 TEST(NetworkPageRebuilderTest, AWordOfMoreRunsThanTheLayoutWalksEndsThePageThere)
 {
-    // Hebrew and Latin at every letter: a run each. Well within the units,
-    // but a word of more runs than a word may have ends the page.
+    // Hebrew and Latin at every letter: a run each, and no more, as the base
+    // font set's default family has both. Well within the units, but a word
+    // of more runs than a word may have ends the page.
     QString word;
     for (int letter = 0; letter < 5000; ++letter)
         word += QChar(letter % 2 ? u'a' + letter / 2 % 26 : u'\u05d0' + letter / 2 % 27);
@@ -1195,7 +1199,7 @@ TEST(NetworkPageRebuilderTest, CapsThatKeepTheLayoutFastKeepTheTextToo)
 
 // Where the page ends at a cell's start tag, as the word before it is
 // counted, the tags not written are none to close: a page of nested tables
-// whose text ends there (with the machine's fonts) stays of the rebuilt form.
+// whose text ends there (with the base font set) stays of the rebuilt form.
 TEST(NetworkPageRebuilderTest, APageEndingAtACellsTagClosesOnlyWhatItOpened)
 {
     const QByteArray page = QByteArray::fromBase64(

@@ -28,6 +28,9 @@ int runsIn(const QString& text)
 
 } // namespace
 
+// With the base font set, whose default family (DejaVu Sans) has Greek,
+// Hebrew and Arabic: only a change of script or direction starts a run, no
+// change of font.
 TEST(TextRunsTest, CountsTheRunsTheLayoutShapesApart)
 {
     const struct

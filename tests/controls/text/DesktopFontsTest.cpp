@@ -2,6 +2,7 @@
 #include "ChildTestRun.h"
 #include "ExpectRebuiltWhole.h"
 #include "FontSearches.h"
+#include "FontSets.h"
 #include "HangWatchdog.h"
 #include "HardPages.h"
 #include "OrdinaryNotices.h"
@@ -63,7 +64,7 @@ namespace {
 constexpr char kDesktopFontsChild[] = "KRAX_DESKTOP_FONTS_CHILD";
 
 // Set in the child that rebuilds pages with the desktop set's Noto fonts
-// alone beside the machine's.
+// alone beside the base set.
 constexpr char kNotoFontsChild[] = "KRAX_NOTO_FONTS_CHILD";
 
 // The emoji, a code point each, that the fonts installed draw from a colour
@@ -827,8 +828,8 @@ krax::test::ChildTestRun runWithFonts(const QString& configuration, const QStrin
 }
 
 // Writes into the folder a font configuration of the font files alone,
-// with the machine's rules for the generic families; its path, or an empty
-// text where a file could not be linked.
+// with the rules of the project's font sets; its path, or an empty text
+// where a file could not be linked.
 QString fontSetOf(const QTemporaryDir& folder, const QStringList& files)
 {
     const QDir fonts(folder.filePath(QStringLiteral("fonts")));
@@ -838,18 +839,11 @@ QString fontSetOf(const QTemporaryDir& folder, const QStringList& files)
         if (!QFile::link(file, fonts.filePath(QFileInfo(file).fileName())))
             return {};
     }
-    QFile configuration(folder.filePath(QStringLiteral("fonts.conf")));
-    if (!configuration.open(QIODevice::WriteOnly))
+    const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
+    if (!krax::test::writeFontConfiguration(configuration, {folder.filePath(QStringLiteral("cache"))},
+                                            {fonts.path()}))
         return {};
-    configuration.write(
-        QStringLiteral("<?xml version=\"1.0\"?>\n"
-                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                       "<fontconfig>\n  <cachedir>%1</cachedir>\n"
-                       "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                       "  <dir>%2</dir>\n</fontconfig>\n")
-            .arg(folder.filePath(QStringLiteral("cache")).toHtmlEscaped(), fonts.path().toHtmlEscaped())
-            .toUtf8());
-    return configuration.fileName();
+    return configuration;
 }
 
 // What the child that showed the page of every style found: the engine
@@ -927,8 +921,9 @@ TEST(DesktopFontsTest, APageOfEachOpenTypeScriptIsDrawnFromTheFontsChosenAlone)
 // view named.
 TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
 {
-    const QString desktop = QFileInfo(QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG)).absolutePath() +
-                            QStringLiteral("/root/usr/share/fonts/truetype/");
+    const QString base = krax::test::fontsFolderOf(krax::test::baseFontsConfiguration());
+    const QString desktop =
+        krax::test::fontsFolderOf(krax::test::desktopFontsConfiguration()) + QStringLiteral("/truetype/");
     const auto filesIn = [](const QString& folder, const QStringList& names) {
         QStringList files;
         for (const QFileInfo& file : QDir(folder).entryInfoList(names, QDir::Files, QDir::Name))
@@ -941,15 +936,10 @@ TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
         QStringList files;
         qsizetype least;
     };
-    // DejaVu's core faces are the machine's.
+    // DejaVu's faces are the base set's.
     const std::vector<FontSet> sets = {
         {"DejaVu's core and extra faces",
-         filesIn(QStringLiteral("/usr/share/fonts/truetype/dejavu"),
-                 {QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSans-Bold.ttf"),
-                  QStringLiteral("DejaVuSansMono.ttf"), QStringLiteral("DejaVuSansMono-Bold.ttf"),
-                  QStringLiteral("DejaVuSerif.ttf"), QStringLiteral("DejaVuSerif-Bold.ttf")}) +
-             filesIn(desktop + QStringLiteral("dejavu"), {QStringLiteral("*.ttf")}),
-         6 + 16},
+         filesIn(base + QStringLiteral("/truetype/dejavu"), {QStringLiteral("*.ttf")}), 6 + 16},
         {"FreeSans and FreeSerif",
          filesIn(desktop + QStringLiteral("freefont"),
                  {QStringLiteral("FreeSans*.ttf"), QStringLiteral("FreeSerif*.ttf")}),
@@ -957,7 +947,8 @@ TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
     };
     for (const FontSet& set : sets) {
         SCOPED_TRACE(set.name);
-        ASSERT_GE(set.files.size(), set.least) << "font files missing: `make desktop-fonts` unpacks them";
+        ASSERT_GE(set.files.size(), set.least)
+            << "font files missing: `make base-fonts desktop-fonts` unpacks them";
         const QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString configuration = fontSetOf(folder, set.files);
@@ -975,23 +966,25 @@ TEST(DesktopFontsTest, EachStyleIsDrawnAsTheFaceLoadedForItTakesTheScript)
 
 // Thaana's only family of the desktop's set, Noto Sans Thaana, has every
 // glyph of the script but no GSUB table, so the text engine takes it for no
-// Thaana text. With that family beside DejaVu's core faces, a line of Thaana
+// Thaana text. With that family beside DejaVu's faces of the base set, a line of Thaana
 // among digits and punctuation is shown with a glyph for every letter,
 // drawn from that family, and for every digit and mark of punctuation
 // before and among its words, none of them as a box; and the engine refuses
 // no family the view named.
 TEST(DesktopFontsTest, ThaanaIsDrawnFromTheFamilyWithItsGlyphs)
 {
-    const QString desktop = QFileInfo(QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG)).absolutePath() +
-                            QStringLiteral("/root/usr/share/fonts/truetype/");
+    const QString dejavu =
+        krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) + QStringLiteral("/truetype/dejavu/");
+    const QString noto = krax::test::fontsFolderOf(krax::test::desktopFontsConfiguration()) +
+                         QStringLiteral("/truetype/noto/");
     QStringList files;
-    for (const QString& file : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
-                                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"),
-                                desktop + QStringLiteral("noto/NotoSansThaana-Regular.ttf"),
-                                desktop + QStringLiteral("noto/NotoSansThaana-Bold.ttf")}) {
+    for (const QString& file :
+         {dejavu + QStringLiteral("DejaVuSans.ttf"), dejavu + QStringLiteral("DejaVuSans-Bold.ttf"),
+          dejavu + QStringLiteral("DejaVuSansMono.ttf"), noto + QStringLiteral("NotoSansThaana-Regular.ttf"),
+          noto + QStringLiteral("NotoSansThaana-Bold.ttf")}) {
         if (!QFile::exists(file))
-            GTEST_SKIP() << "no " << file.toStdString() << ": `make desktop-fonts` unpacks the desktop's set";
+            GTEST_SKIP() << "no " << file.toStdString()
+                         << ": `make base-fonts desktop-fonts` unpacks the sets";
         files.append(file);
     }
     const QTemporaryDir folder;
@@ -1015,35 +1008,27 @@ TEST(DesktopFontsTest, ThaanaIsDrawnFromTheFamilyWithItsGlyphs)
 // The desktop's set draws emoji in outline, from Symbola or Unifont Upper,
 // before the colour font: its Noto fonts alone, as many desktops have them,
 // draw them in colour. The child sees them through a font configuration
-// of its own that names the Noto folders of the set, beside the machine's
-// fonts, and reads the caches the set's own configuration wrote.
+// of its own that names the Noto folders of the set beside the base set,
+// and reads the caches the sets' own configurations wrote.
 TEST(DesktopFontsTest, ColourEmojiAreChargedByWhatTheyCostWithTheNotoFonts)
 {
-    const QString configuration = QString::fromUtf8(KRAX_DESKTOP_FONTS_CONFIG);
-    ASSERT_TRUE(QFile::exists(configuration))
-        << "no desktop font set at " << configuration.toStdString() << ": `make desktop-fonts` unpacks it";
-    const QDir set = QFileInfo(configuration).dir();
+    const QString base = krax::test::baseFontsConfiguration();
+    const QString desktop = krax::test::desktopFontsConfiguration();
+    ASSERT_TRUE(QFile::exists(desktop))
+        << "no desktop font set at " << desktop.toStdString() << ": `make desktop-fonts` unpacks it";
+    QStringList folders = {krax::test::fontsFolderOf(base)};
+    for (const char* kind : {"truetype", "opentype"}) {
+        folders.append(krax::test::fontsFolderOf(desktop) +
+                       QStringLiteral("/%1/noto").arg(QLatin1String(kind)));
+        ASSERT_TRUE(QFileInfo(folders.back()).isDir()) << folders.back().toStdString();
+    }
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile noto(folder.filePath(QStringLiteral("fonts.conf")));
-    ASSERT_TRUE(noto.open(QIODevice::WriteOnly));
-    const auto xml = [](const QString& path) { return path.toHtmlEscaped().toUtf8(); };
-    noto.write(
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
-        "  <cachedir>" +
-        xml(set.filePath(QStringLiteral("cache"))) +
-        "</cachedir>\n"
-        "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n");
-    for (const char* kind : {"truetype", "opentype"}) {
-        const QString fonts =
-            set.filePath(QStringLiteral("root/usr/share/fonts/%1/noto").arg(QLatin1String(kind)));
-        ASSERT_TRUE(QFileInfo(fonts).isDir()) << fonts.toStdString();
-        noto.write("  <dir>" + xml(fonts) + "</dir>\n");
-    }
-    noto.write("</fontconfig>\n");
-    noto.close();
-    const krax::test::ChildTestRun child = krax::test::runChildTestsWithFonts(
-        noto.fileName(), QStringLiteral("NotoFontsChild.*"), kNotoFontsChild, 300000);
+    const QString noto = folder.filePath(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(krax::test::writeFontConfiguration(
+        noto, {krax::test::cacheFolderOf(desktop), krax::test::cacheFolderOf(base)}, folders));
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTestsWithFonts(noto, QStringLiteral("NotoFontsChild.*"), kNotoFontsChild, 300000);
     ASSERT_TRUE(child.finished);
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     // Its emoji drawn in colour, by the hundred.

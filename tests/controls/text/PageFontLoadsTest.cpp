@@ -819,7 +819,7 @@ TEST(PageFontLoadsProbeTest, AFamilyListIsLearntFromOneFontWhateverItsStyles)
 
 namespace {
 
-// Set in the child that shows pages of marked text with the machine's fonts.
+// Set in the child that shows pages of marked text with the base font set.
 constexpr char kMarkedChild[] = "KRAX_PAGE_FONT_LOADS_MARKED_CHILD";
 
 } // namespace
@@ -878,7 +878,8 @@ TEST(PageFontLoadsMarkedTest, TheFontsOfTheMarksAreHeldWhileThePageIsShownAndNoL
 
 namespace {
 
-// Set in the child that shows a page of many fonts with the machine's own.
+// Set in the child that shows a page of many fonts with the base font set,
+// as few faces as an ordinary machine has.
 constexpr char kMachineChild[] = "KRAX_PAGE_FONT_LOADS_MACHINE_CHILD";
 
 } // namespace
@@ -910,7 +911,7 @@ TEST(PageFontLoadsMachineChild, ShowsAPageOfManyFonts)
 }
 
 // Making a font costs the thread about a millisecond whatever the faces
-// installed: with the machine's few faces, which match quickly, a page that
+// installed: with the base set's few faces, which match quickly, a page that
 // names many fonts still has them made over turns, no more in one than a
 // turn may make with no faces installed at all, and none once it is shown.
 TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
@@ -1064,8 +1065,8 @@ TEST_F(PageFontLoadsTest, APageIsCutByTheFontsItsFormatsMake)
 namespace {
 
 // Set, to "machine" or "desktop", in the child that shows a page of control
-// and format characters and of every code point, with the machine's fonts
-// or the desktop's set.
+// and format characters and of every code point, with the base font set (a
+// machine's few fonts) or the desktop's set.
 constexpr char kControlsChild[] = "KRAX_PAGE_FONT_LOADS_CONTROLS_CHILD";
 
 // The words of a notice, Latin, Greek and Cyrillic, each followed by the

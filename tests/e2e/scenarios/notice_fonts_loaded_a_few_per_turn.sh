@@ -14,10 +14,10 @@
 # loaded the page's fonts ahead, the turn that gives the view the page, and
 # every one after it until the thread is quiet, none. (A page of no more
 # fonts than a turn allows is shown at once, its fonts made as it is.)
-# The faces are those the program itself counts (the desktop's, the
-# machine's own and its own font for glyphs no font has), as its counter
-# read them from the program's whole fallback lists: no count of one day's
-# font packages is assumed.
+# The faces are those the program itself counts (the desktop set's, the
+# base set's among them, and its own font for glyphs no font has), as its
+# counter read them from the program's whole fallback lists: no count of one
+# day's font packages is assumed.
 #
 # The fonts are counted in the program itself, turn by turn, by the counter
 # the program is started with (krax-turn-font-matches). The view pauses for
@@ -39,7 +39,7 @@ if [ ! -f "$fonts" ]; then
 fi
 fonts=$(realpath "$fonts")
 # A set whose packages were not all unpacked holds few families of its own,
-# and would show the notices with little but the machine's fonts: refused as
+# and would show the notices with few of the desktop's fonts: refused as
 # the page bench refuses it (FontSetFolder::kFewestFamilies).
 own_families=$(FONTCONFIG_FILE=$fonts fc-list --format '%{file}\t%{family[0]}\n' |
     awk -F'\t' -v folder="$(dirname "$fonts")/" 'index($1, folder) == 1 { print $2 }' | sort -u | wc -l)
