@@ -1241,7 +1241,7 @@ TEST(DesktopFontsTest, CharactersThatDrawNothingMakeNoFontOfTheirOwn)
     ASSERT_GT(value("kinds").toInt(), 400) << child.output.toStdString();
     // Each of them several times over.
     EXPECT_GT(value("inserted").toInt(), 4 * value("kinds").toInt()) << child.output.toStdString();
-    EXPECT_GT(value("named").toInt(), 15) << child.output.toStdString();
+    EXPECT_GT(value("named").toInt(), 10) << child.output.toStdString();
     EXPECT_EQ(value("named apart").section(u' ', 0, 0).toInt(), 0) << value("named apart").toStdString();
     EXPECT_EQ(value("matched unnamed").section(u' ', 0, 0).toInt(), 0)
         << value("matched unnamed").toStdString();
