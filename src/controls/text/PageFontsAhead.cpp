@@ -1,6 +1,5 @@
 #include "controls/text/PageFontsAhead.h"
 
-#include <chrono>
 #include <utility>
 
 namespace krax::controls {
@@ -33,15 +32,15 @@ void PageFontsAhead::Reload(const QFont& font)
 
 void PageFontsAhead::Cancel()
 {
-    m_turns.stop();
+    // The turns keep their cadence: a pause under way goes on, and the next
+    // page given waits for its end.
     m_pending.reset();
 }
 
 void PageFontsAhead::Schedule()
 {
-    if (m_turns.isActive())
-        return;
-    m_turns.start(std::chrono::ceil<std::chrono::milliseconds>(m_pauseEnds.remainingTimeAsDuration()));
+    if (!m_turns.isActive())
+        m_turns.start(0);
 }
 
 void PageFontsAhead::Busy()
@@ -49,7 +48,7 @@ void PageFontsAhead::Busy()
     // A few turns in a row, then a pause in which the thread waits.
     if (++m_turnsInARow >= kTurnsInARow) {
         m_turnsInARow = 0;
-        m_pauseEnds.setRemainingTime(kPause);
+        m_turns.start(kPause);
     }
 }
 

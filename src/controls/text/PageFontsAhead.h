@@ -3,7 +3,6 @@
 #include "controls/networkpage/PageFontLoads.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QList>
 #include <QRawFont>
@@ -89,10 +88,10 @@ private:
     // Reads the page in, or loads its next fonts; at the turn after the last,
     // shows it.
     void Turn();
-    // Has the next turn come, after the pause where the turns in a row took
-    // their number.
+    // Has the next turn come, at once, or after the pause under way.
     void Schedule();
-    // A turn that read, loaded or showed is over.
+    // A turn that read, loaded or showed is over: once the turns in a row
+    // took their number, the pause begins, whatever is pending.
     void Busy();
 
     struct Loading
@@ -106,10 +105,11 @@ private:
     };
 
     std::optional<Loading> m_pending;
+    // The next turn, or the end of the pause: a page given during the pause
+    // is read in at its end.
     QTimer m_turns;
-    // The busy turns since the last pause, and the end of the pause under way.
+    // The busy turns since the last pause.
     int m_turnsInARow = 0;
-    QDeadlineTimer m_pauseEnds;
     // The fonts that drew the page shown, and those of its formats, each
     // made for text of no script first.
     QList<QRawFont> m_held;
