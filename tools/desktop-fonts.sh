@@ -47,7 +47,6 @@ named=(
 # ...and, on Debian 12, the font packages they depend on (the first of each
 # choice), which hold the fonts of the metapackages among them.
 dependencies=(
-	fonts-dejavu-core
 	fonts-beng fonts-deva fonts-gujr fonts-guru fonts-knda fonts-mlym fonts-orya fonts-pagul
 	fonts-taml fonts-telu fonts-tlwg-garuda fonts-tlwg-kinnari fonts-tlwg-laksaman
 	fonts-tlwg-loma fonts-tlwg-mono fonts-tlwg-norasi fonts-tlwg-purisa fonts-tlwg-sawasdee

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,16 @@ inline QMap<QString, QByteArray> dragSelection(QTextEdit& view, const QString& t
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&viewport, &release);
     return carried;
+}
+
+// A step of the mouse wheel with Ctrl held over the middle of the view: the
+// text a point larger (`by` 1), or smaller (-1).
+inline void zoomStep(QTextEdit& view, int by)
+{
+    const QPointF at(view.viewport()->width() / 2, view.viewport()->height() / 2);
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * by), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
 }
 
 } // namespace krax::test

@@ -7,6 +7,7 @@
 #include "HardPages.h"
 #include "OrdinaryNotices.h"
 #include "ShownPage.h"
+#include "TextViewGestures.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/LayoutBudget.h"
@@ -728,12 +729,7 @@ FontChangeTurns changeTurnByTurn(HTMLViewerTVX& view, const std::vector<std::fun
 // Three steps of the mouse wheel with Ctrl held over the view.
 std::vector<std::function<void()>> zoom(HTMLViewerTVX& view, int by)
 {
-    const std::function<void()> step = [&view, by] {
-        const QPointF at(view.viewport()->width() / 2, view.viewport()->height() / 2);
-        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * by), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(view.viewport(), &wheel);
-    };
+    const std::function<void()> step = [&view, by] { krax::test::zoomStep(view, by); };
     return {step, step, step};
 }
 

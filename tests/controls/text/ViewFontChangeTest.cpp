@@ -3,6 +3,7 @@
 #include "HangWatchdog.h"
 #include "PumpUntil.h"
 #include "ShownPage.h"
+#include "TextViewGestures.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/LineCharacters.h"
@@ -100,16 +101,6 @@ QString pageOfJoins()
                       : QStringLiteral("<p><%1>%2</%1></p>").arg(style, words);
     }
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
-}
-
-// A step of the mouse wheel with Ctrl held over the view: larger by a point,
-// or smaller.
-void wheelStep(HTMLViewerTVX& view, int by)
-{
-    const QPointF at(view.viewport()->width() / 2, view.viewport()->height() / 2);
-    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * by), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(view.viewport(), &wheel);
 }
 
 // What the view's thread did, turn by turn of the event loop, from a change
@@ -210,7 +201,7 @@ TEST(ViewFontChangeChild, TakesTheLastOfABurstOfWheelSteps)
             QCoreApplication::processEvents();
         const qreal shownAt = view.document()->defaultFont().pointSizeF();
         view.reads = 0;
-        std::vector<std::function<void()>> steps(40, [&view] { wheelStep(view, 1); });
+        std::vector<std::function<void()>> steps(40, [&view] { krax::test::zoomStep(view, 1); });
         const Turns turns = changeAndTakeFont(view, steps, turnByTurn);
         printTurns(turnByTurn ? "turn by turn" : "one turn", turns, view,
                    view.document()->defaultFont().pointSizeF() - shownAt);
@@ -305,8 +296,8 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
              view.LoadTemporaryPageTVX(kManyFontsPage);
              ASSERT_TRUE(krax::test::pumpUntil(
                  [&] { return krax::test::rebuildingThreads().isEmpty() && view.PagePending(); }));
-             wheelStep(view, 1);
-             wheelStep(view, 1);
+             krax::test::zoomStep(view, 1);
+             krax::test::zoomStep(view, 1);
              EXPECT_TRUE(view.PagePending());
              EXPECT_FALSE(view.FontPending());
          },
@@ -317,7 +308,7 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
          [](CountingView& view) {
              view.LoadTemporaryPageTVX(kManyFontsPage);
              ASSERT_TRUE(settle(view));
-             wheelStep(view, 1);
+             krax::test::zoomStep(view, 1);
              EXPECT_TRUE(view.FontPending());
              EXPECT_FALSE(view.PagePending());
              view.LoadTemporaryPageTVX(kOtherPage);
@@ -331,7 +322,7 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
              ASSERT_TRUE(settle(view));
              view.LoadTemporaryPageTVX(kManyFontsPage);
              ASSERT_TRUE(settle(view));
-             wheelStep(view, 2);
+             krax::test::zoomStep(view, 2);
              QCoreApplication::processEvents();
              QCoreApplication::processEvents();
              EXPECT_TRUE(view.FontPending());
@@ -344,7 +335,7 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
          [](CountingView& view) {
              view.LoadTemporaryPageTVX(kManyFontsPage);
              ASSERT_TRUE(settle(view));
-             wheelStep(view, -1);
+             krax::test::zoomStep(view, -1);
              view.reload();
              EXPECT_TRUE(view.FontPending());
          },
@@ -470,7 +461,7 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     const int readAt = view.cursorForPosition(QPoint(0, 0)).position();
     view.reads = 0;
     for (int step = 0; step < 10; ++step)
-        wheelStep(view, 1);
+        krax::test::zoomStep(view, 1);
     EXPECT_TRUE(view.FontPending());
     ASSERT_TRUE(settle(view));
     const QString zoomed = view.document()->toPlainText();
