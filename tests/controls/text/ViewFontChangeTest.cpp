@@ -4,7 +4,6 @@
 #include "PumpUntil.h"
 #include "ShownPage.h"
 #include "TextViewGestures.h"
-#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
@@ -26,7 +25,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -36,7 +34,6 @@
 #include <functional>
 #include <set>
 
-using krax::controls::FontlessText;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
 using krax::controls::LayoutSteps;
