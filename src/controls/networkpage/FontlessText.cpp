@@ -15,11 +15,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace krax::controls {
@@ -45,7 +49,60 @@ struct Hidden
 {
     int position;
     char32_t character;
+
+    int Units() const { return QChar::requiresSurrogates(character) ? 2 : 1; }
 };
+
+// The characters of the page that the document holds others in place of,
+// in the order of their positions. Kept on the document's root frame: the
+// document makes a new one each time it is cleared, as reading a page into
+// it clears it, and deletes the old one with what it holds, so that the
+// record lasts as long as the text it tells of, however the next page is
+// read in. Formats change around it, the text's characters do not.
+class HeldInPlace : public QObject
+{
+public:
+    explicit HeldInPlace(QTextFrame& root)
+        : QObject(&root)
+    {}
+
+    // The record of the document, if it holds any.
+    static HeldInPlace* Of(const QTextDocument& document)
+    {
+        for (QObject* child : document.rootFrame()->children()) {
+            if (auto* held = dynamic_cast<HeldInPlace*>(child))
+                return held;
+        }
+        return nullptr;
+    }
+
+    // Those that the span of the document [from, to) holds or cuts through.
+    std::span<const Hidden> Within(int from, int to) const
+    {
+        const auto first =
+            std::partition_point(characters.begin(), characters.end(),
+                                 [from](const Hidden& h) { return h.position + h.Units() <= from; });
+        const auto last =
+            std::partition_point(first, characters.end(), [to](const Hidden& h) { return h.position < to; });
+        return {first, last};
+    }
+
+    std::vector<Hidden> characters;
+};
+
+// The characters held in place of the page's that the cursor's selection
+// holds or cuts through.
+std::span<const Hidden> heldWithin(const QTextCursor& selection)
+{
+    const HeldInPlace* held = selection.document() ? HeldInPlace::Of(*selection.document()) : nullptr;
+    if (!held || !selection.hasSelection())
+        return {};
+    // A range of a table's cells holds cells before its start and after its
+    // end.
+    if (const QTextTable* table = selection.hasComplexSelection() ? selection.currentTable() : nullptr)
+        return held->Within(table->firstPosition(), table->lastPosition());
+    return held->Within(selection.selectionStart(), selection.selectionEnd());
+}
 
 // The document's own font, whose family draws what its default font draws
 // and, alone, the box.
@@ -176,21 +233,33 @@ void drawnOtherwise(QTextDocument& document, const std::function<void(QTextCurso
     document.setUndoRedoEnabled(undoable);
 }
 
+// Puts the text in place of as many UTF-16 units of the document at the
+// position, in their format.
+void putInPlace(QTextCursor& cursor, int position, const QString& text)
+{
+    cursor.setPosition(position);
+    cursor.setPosition(position + int(text.size()), QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.insertText(text, format);
+}
+
 // What the engine would draw as the box of a font that lacks it, it is
 // given as what it hides, in the same format and as many UTF-16 units long:
 // a mark (a selector) as the combining grapheme joiner, which stays with the
 // letter before it, any other as word joiners. The clusters of the rest of
-// the text, and their fonts, are the same without it.
+// the text, and their fonts, are the same without it. The document keeps
+// what it held there.
 void hide(QTextCursor& cursor, const std::vector<Hidden>& hidden)
 {
-    for (const auto& [position, character] : hidden) {
-        const int units = QChar::requiresSurrogates(character) ? 2 : 1;
-        const QChar hiding(PageTextCharacters::IsMark(character) ? 0x034F : 0x2060);
-        cursor.setPosition(position);
-        cursor.setPosition(position + units, QTextCursor::KeepAnchor);
-        const QTextCharFormat format = cursor.charFormat();
-        cursor.insertText(QString(units, hiding), format);
+    for (const Hidden& each : hidden) {
+        const QChar hiding(PageTextCharacters::IsMark(each.character) ? 0x034F : 0x2060);
+        putInPlace(cursor, each.position, QString(each.Units(), hiding));
     }
+    HeldInPlace* held = HeldInPlace::Of(*cursor.document());
+    if (!held)
+        held = new HeldInPlace(*cursor.document()->rootFrame());
+    held->characters.insert(held->characters.end(), hidden.begin(), hidden.end());
+    std::ranges::sort(held->characters, {}, &Hidden::position);
 }
 
 void mark(QTextCursor& cursor, const std::vector<Run>& runs, const OwnFont& own)
@@ -320,6 +389,37 @@ QList<QFont> FontlessText::MadeForNoScript(const QTextCharFormat& format, QPaint
         made.append(font);
     }
     return made;
+}
+
+QTextDocumentFragment FontlessText::AsPageHad(const QTextCursor& selection)
+{
+    const std::span<const Hidden> held = heldWithin(selection);
+    if (held.empty())
+        return selection.selection();
+    // A copy of the document, the same position for position, with the
+    // page's own characters back in their places; the selection is taken
+    // from it.
+    const std::unique_ptr<QTextDocument> page(selection.document()->clone());
+    drawnOtherwise(*page, [&](QTextCursor& cursor) {
+        for (const Hidden& each : held)
+            putInPlace(cursor, each.position, QString::fromUcs4(&each.character, 1));
+    });
+    const auto pageHad = [&held](int position) {
+        for (const Hidden& each : held) {
+            if (position > each.position && position < each.position + each.Units())
+                return each.position;
+        }
+        return position;
+    };
+    QTextCursor same(page.get());
+    same.setPosition(pageHad(selection.anchor()));
+    same.setPosition(pageHad(selection.position()), QTextCursor::KeepAnchor);
+    return same.selection();
+}
+
+bool FontlessText::HoldsInPlace(const QTextCursor& selection)
+{
+    return !heldWithin(selection).empty();
 }
 
 bool FontlessText::NoFontHas(char32_t character)

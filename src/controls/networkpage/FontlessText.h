@@ -3,10 +3,12 @@
 #include <QFont>
 #include <QList>
 #include <QTextCharFormat>
+#include <QTextDocumentFragment>
 
 #include <functional>
 
 class QPaintDevice;
+class QTextCursor;
 class QTextDocument;
 
 namespace krax::controls {
@@ -36,7 +38,9 @@ namespace krax::controls {
 // the same (a Hangul filler, a shorthand format control) are left where
 // that font has them, and drawn as it draws them; where it lacks them, the
 // engine would draw its box, as wide as a letter, where a browser draws
-// nothing: the document holds a joiner the engine hides in their place.
+// nothing: the document holds a joiner the engine hides in their place, and
+// keeps what it held in the joiner's place, so that what is taken of the
+// page's text (AsPageHad) is the page's own.
 //
 // The engine makes a font drawn alone once, for the script of the first
 // item it meets it in, and draws every later item with it, whatever the
@@ -85,6 +89,16 @@ public:
     // either would be made anew, for the script of its first item, by the
     // layout.
     static QList<QFont> MadeForNoScript(const QTextCharFormat& format, QPaintDevice* device);
+
+    // The selection of the cursor, in a document read in here, as the page
+    // had it: the page's own characters where the document holds others in
+    // their place to draw them. A position between the two UTF-16 units of
+    // such a character stands for its start, so that two selections that
+    // meet there hold it once.
+    static QTextDocumentFragment AsPageHad(const QTextCursor& selection);
+    // Whether the selection of the cursor holds, or cuts through, a
+    // character in place of the page's.
+    static bool HoldsInPlace(const QTextCursor& selection);
 
     // Whether the character is drawn with a glyph and no installed font has
     // one.

@@ -597,10 +597,18 @@ void HTMLViewerTVX::ShowPlainToolTip(const QHelpEvent& help)
 
 QMimeData* HTMLViewerTVX::createMimeDataFromSelection() const
 {
-    if (m_origin == PageOrigin::Program)
+    // What the document holds in place of the page's characters to draw
+    // them (FontlessText) is the view's own: the page's are copied. A page
+    // of the program's that holds any there is copied as its markup and its
+    // text, taken from the page as it had them.
+    const QTextCursor selection = textCursor();
+    if (m_origin == PageOrigin::Program && !FontlessText::HoldsInPlace(selection))
         return QTextBrowser::createMimeDataFromSelection();
+    const QTextDocumentFragment page = FontlessText::AsPageHad(selection);
     auto* data = new QMimeData;
-    data->setText(textCursor().selection().toPlainText());
+    if (m_origin == PageOrigin::Program)
+        data->setHtml(page.toHtml());
+    data->setText(page.toPlainText());
     return data;
 }
 

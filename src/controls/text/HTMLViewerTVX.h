@@ -144,7 +144,9 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
     // For a page from the network, the selection's plain text alone: Qt's
     // rich copy writes an office document that reads the pictures of the
-    // selection itself, from the files that the page names.
+    // selection itself, from the files that the page names. Either way, the
+    // page's text as it was read in, whatever the document holds in place
+    // of its characters to draw them (FontlessText).
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
