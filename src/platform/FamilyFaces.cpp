@@ -1,5 +1,7 @@
 #include "platform/FamilyFaces.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -61,9 +63,12 @@ FamilyFaces::FamilyFaces(const FcFontSet& fonts)
         const QString style = stringOf(font, FC_STYLE, 0);
         const QString language = stringOf(font, FC_FAMILYLANG, 0);
         const QString foundry = stringOf(font, FC_FOUNDRY, 0);
-        const Face face{index, FcWeightToOpenType(integerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)),
-                        integerOf(font, FC_SLANT, FC_SLANT_ROMAN), integerOf(font, FC_WIDTH, FC_WIDTH_NORMAL),
-                        family + u'\n' + foundry};
+        const Face face{index,
+                        FcWeightToOpenType(integerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)),
+                        integerOf(font, FC_SLANT, FC_SLANT_ROMAN),
+                        integerOf(font, FC_WIDTH, FC_WIDTH_NORMAL),
+                        family + u'\n' + foundry,
+                        style};
         m_filed[family].push_back(face);
         // Another name of the same language with a style name of its own
         // files the face under it too (a subfamily: "DejaVu Sans Condensed",
@@ -78,6 +83,7 @@ FamilyFaces::FamilyFaces(const FcFontSet& fonts)
                 otherStyle != style) {
                 Face filed = face;
                 filed.group = name + u'\n' + foundry;
+                filed.style = otherStyle;
                 m_filed[name].push_back(filed);
             } else if (!m_takingName[name].contains(family)) {
                 m_takingName[name].append(family);
@@ -131,6 +137,40 @@ std::vector<int> FamilyFaces::Loaded(const QString& family, Style style) const
             loaded.insert(loaded.end(), each.fonts.begin(), each.fonts.end());
     }
     return loaded;
+}
+
+QString FamilyFaces::StyleName(const QString& family, Style style) const
+{
+    const std::vector<int> loaded = Loaded(family, style);
+    const auto filed = m_filed.constFind(family);
+    // The engine weighs the faces of the families that take the name
+    // besides their own too, by their weight and slant.
+    if (loaded.empty() || filed == m_filed.constEnd() || m_takingName.contains(family))
+        return {};
+    const auto isLoaded = [&loaded](const Face& face) {
+        return std::find(loaded.begin(), loaded.end(), face.font) != loaded.end();
+    };
+    const auto named = std::find_if(filed->begin(), filed->end(), isLoaded);
+    if (named == filed->end() || named->style.isEmpty())
+        return {};
+    // Every face loaded is filed under the family by the name, and no other
+    // face is; and every foundry has one, as the engine takes the face of
+    // the style asked from a foundry without one.
+    QSet<QString> groups;
+    QSet<QString> groupsNamed;
+    qsizetype byName = 0;
+    qsizetype loadedByName = 0;
+    for (const Face& face : *filed) {
+        groups.insert(face.group);
+        if (face.style != named->style)
+            continue;
+        groupsNamed.insert(face.group);
+        ++byName;
+        loadedByName += isLoaded(face) ? 1 : 0;
+    }
+    return byName == loadedByName && loadedByName == qsizetype(loaded.size()) && groups == groupsNamed
+               ? named->style
+               : QString();
 }
 
 } // namespace krax::platform

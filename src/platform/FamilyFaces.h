@@ -41,6 +41,13 @@ public:
     // The faces (by their place in the set) the engine may load for the
     // family in the style; none for a family no face is filed under.
     std::vector<int> Loaded(const QString& family, InstalledFonts::Style style) const;
+    // The style name the faces the engine loads for the family in the style
+    // are filed under it by, which a font asks for to have the engine load
+    // one of them whatever its weight and slant (QFont::setStyleName): it
+    // then slants or emboldens it as the font asks. Empty where they are not
+    // all filed under the family itself by that one name, or where another
+    // face is too, which the engine might load for it instead.
+    QString StyleName(const QString& family, InstalledFonts::Style style) const;
 
 private:
     struct Face
@@ -50,6 +57,7 @@ private:
         int slant;     // as the configuration gives it: upright, italic or oblique
         int width;     // in percent of a normal one
         QString group; // the family it is filed under, and its foundry
+        QString style; // the style name it is filed under by
     };
 
     QHash<QString, std::vector<Face>> m_filed;

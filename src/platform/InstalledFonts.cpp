@@ -70,7 +70,7 @@ public:
             FcBool color = FcFalse;
             FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back({name, characters, {}, {}, color == FcTrue});
+            m_families.push_back({name, characters, {}, {}, {}, color == FcTrue});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
@@ -82,6 +82,9 @@ public:
                 loaded[std::size_t(style)] = faces.Loaded(family.name, InstalledFonts::Style::At(style));
             family.scripts = ScriptsTaken(family, loaded, ofScripts, read);
             family.otherCharacters = OtherCharacters(family, loaded);
+            for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
+                family.styleNames[std::size_t(style)] =
+                    faces.StyleName(family.name, InstalledFonts::Style::At(style));
         }
         if (const FontSet monospaced = sortedFor("monospace"); monospaced) {
             for (int font = 0; font < monospaced->nfont; ++font) {
@@ -146,6 +149,12 @@ public:
         return std::all_of(others.begin(), others.end(), [character](const FcCharSet* face) {
             return face && FcCharSetHasChar(face, character);
         });
+    }
+    QString StyleName(int index, InstalledFonts::Style style) const
+    {
+        return index >= 0 && index < Count()
+                   ? m_families[std::size_t(index)].styleNames[std::size_t(style.Index())]
+                   : QString();
     }
     bool Colored(int index) const
     {
@@ -325,7 +334,8 @@ private:
         const FcCharSet* characters; // the font set's
         Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
         Characters otherCharacters;  // the font set's, in each style by its index
-        bool color;                  // its first face draws its glyphs in colour (bitmaps, layers)
+        std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style
+        bool color; // its first face draws its glyphs in colour (bitmaps, layers)
     };
     static inline std::atomic<bool> s_read = false;
 
@@ -434,6 +444,11 @@ int InstalledFonts::IndexOf(const QString& family)
 bool InstalledFonts::FamilyHas(int index, char32_t character, Style style)
 {
     return installed().Has(index, character, style);
+}
+
+QString InstalledFonts::FaceStyleName(int index, Style style)
+{
+    return installed().StyleName(index, style);
 }
 
 bool InstalledFonts::FamilyIsColored(int index)

@@ -74,6 +74,12 @@ public:
     // Whether the family (by its index) has a glyph for the character in
     // the face the text engine loads for the style (FamilyFaces).
     static bool FamilyHas(int index, char32_t character, Style style);
+    // The style name of the face the text engine loads for the family (by
+    // its index) in the style (FamilyFaces::StyleName): a font of the family
+    // that asks for it in another style has the engine load that face,
+    // slanted or emboldened as it does the faces of a family with none of
+    // that style. Empty where the family's faces do not answer to one name.
+    static QString FaceStyleName(int index, Style style);
     // Whether the family (by its index) draws its glyphs in colour, as an
     // emoji font does: the text engine reads each such glyph anew (a bitmap
     // to decode) unless it is among the few it met last.

@@ -149,6 +149,42 @@ TEST(FamilyFacesTest, GivesEveryFaceTheEngineMayLoadForAStyle)
     }
 }
 
+// The style name a font asks for to have the engine load the faces it loads
+// for a style, whatever the font's weight and slant: the one they are filed
+// under the family by, where they all are and no other face is.
+TEST(FamilyFacesTest, NamesTheFacesLoadedForAStyleWhereOneNameAsksForThemAlone)
+{
+    const FontSet set = setOf(kFaces);
+    const FamilyFaces faces(*set);
+    const struct
+    {
+        const char* family;
+        Style style;
+        const char* name;
+    } cases[] = {
+        // Installed twice, under the one name.
+        {"DejaVu Sans", {}, "Book"},
+        {"DejaVu Sans", {false, true}, "Oblique"},
+        {"DejaVu Sans", {true, false}, "Bold"},
+        // Filed under a subfamily by the name it has there.
+        {"DejaVu Sans Condensed", {}, "Book"},
+        {"DejaVu Sans Condensed", {true, false}, "Bold"},
+        // Filed only under the family that takes the name besides its own.
+        {"padmaa", {true, false}, ""},
+        // Faces of two names, of two weights or two foundries; a name one
+        // foundry has no face of.
+        {"Serif Myanmar", {true, false}, ""},
+        {"Two Foundries", {}, ""},
+        {"Two Foundries", {true, false}, ""},
+        {"Serif Myanmar", {true, true}, "Italic"},
+        {"No Such Family", {}, ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(faces.StyleName(QString::fromUtf8(test.family), test.style).toStdString(), test.name)
+            << test.family << " bold " << test.style.bold << " italic " << test.style.italic;
+    }
+}
+
 TEST(FamilyFacesTest, ClassesAWeightAsTheNearerOfNormalAndBold)
 {
     EXPECT_EQ(Style::Of(400, false), Style{});
@@ -217,8 +253,21 @@ TEST(FamilyFacesChild, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyle)
     ASSERT_NE(installed, nullptr);
     const FamilyFaces faces(*installed);
     std::map<int, QByteArray> identities; // of the faces given, by their place in the set
+    const auto given = [&](const QByteArray& loaded, const std::vector<int>& faces) {
+        bool any = false;
+        for (const int place : faces) {
+            auto [known, added] = identities.try_emplace(place);
+            if (added)
+                known->second = identityOf(installed->fonts[place]);
+            any = any || known->second == loaded;
+        }
+        return any;
+    };
     int asked = 0;
     int missed = 0;
+    // Asked in another style by the style name of a style's faces.
+    int named = 0;
+    int namedMissed = 0;
     for (int family = 0; family < krax::platform::InstalledFonts::FamilyCount(); ++family) {
         const QString name = krax::platform::InstalledFonts::Family(family);
         for (int index = 0; index < Style::kCount; ++index) {
@@ -227,24 +276,28 @@ TEST(FamilyFacesChild, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyle)
             font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
             font.setItalic(style.italic);
             font.setStyleStrategy(QFont::NoFontMerging);
-            const QByteArray loaded = identityOf(QRawFont::fromFont(font));
             ++asked;
-            bool given = false;
-            for (const int place : faces.Loaded(name, style)) {
-                auto [known, added] = identities.try_emplace(place);
-                if (added)
-                    known->second = identityOf(installed->fonts[place]);
-                given = given || known->second == loaded;
-            }
-            if (!given) {
+            if (!given(identityOf(QRawFont::fromFont(font)), faces.Loaded(name, style))) {
                 ++missed;
                 std::printf("missed: %s bold %d italic %d\n", qPrintable(name), int(style.bold),
                             int(style.italic));
             }
+            // Text of the style asking for the upright face of normal
+            // weight by its name.
+            const QString upright = faces.StyleName(name, Style{});
+            if (index == 0 || upright.isEmpty())
+                continue;
+            ++named;
+            font.setStyleName(upright);
+            if (!given(identityOf(QRawFont::fromFont(font)), faces.Loaded(name, Style{}))) {
+                ++namedMissed;
+                std::printf("not loaded by its name: %s %s bold %d italic %d\n", qPrintable(name),
+                            qPrintable(upright), int(style.bold), int(style.italic));
+            }
         }
     }
-    std::printf("families: %d\nasked: %d\nmissed: %d\n", krax::platform::InstalledFonts::FamilyCount(), asked,
-                missed);
+    std::printf("families: %d\nasked: %d\nmissed: %d\nnamed: %d\nnamed missed: %d\n",
+                krax::platform::InstalledFonts::FamilyCount(), asked, missed, named, namedMissed);
     std::fflush(stdout);
 }
 
@@ -259,4 +312,9 @@ TEST(FamilyFacesTest, GivesTheFaceTheEngineLoadsForEveryFamilyAndStyleOfADesktop
     EXPECT_GT(child.Value(QStringLiteral("families")).toInt(), krax::platform::InstalledFonts::FamilyCount())
         << child.output.toStdString();
     EXPECT_EQ(child.Value(QStringLiteral("missed")), QStringLiteral("0")) << child.output.toStdString();
+    // Most families' upright faces answer to one name, and asked for by it
+    // in another style, that is the face loaded.
+    EXPECT_GT(child.Value(QStringLiteral("named")).toInt(), child.Value(QStringLiteral("families")).toInt())
+        << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("named missed")), QStringLiteral("0")) << child.output.toStdString();
 }

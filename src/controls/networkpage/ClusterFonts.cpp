@@ -10,6 +10,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -71,7 +73,7 @@ bool ClusterFonts::DrawnWhereHad(char32_t character)
 bool ClusterFonts::Lacks(const Font& font, char32_t character, platform::InstalledFonts::Style style)
 {
     return font.source == Source::Box || font.family < 0 ||
-           !InstalledFonts::FamilyHas(font.family, character, style);
+           !InstalledFonts::FamilyHas(font.family, character, font.FaceOf(style));
 }
 
 bool ClusterFonts::IsShownControl(char32_t character)
@@ -100,10 +102,10 @@ bool ClusterFonts::TakesAGlyph(char32_t character)
     }
 }
 
-bool ClusterFonts::AllIn(int family) const
+bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
 {
     return std::all_of(m_glyphs.begin(), m_glyphs.end(),
-                       [this, family](char32_t c) { return InstalledFonts::FamilyHas(family, c, m_style); });
+                       [family, style](char32_t c) { return InstalledFonts::FamilyHas(family, c, style); });
 }
 
 ClusterFonts::Font ClusterFonts::Decide()
@@ -119,23 +121,48 @@ ClusterFonts::Font ClusterFonts::Decide()
     // A control character is no font's to draw: its box is the program's.
     if (!m_glyphs.empty() && IsShownControl(m_glyphs.front()))
         return box;
-    if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default))) &&
-        InstalledFonts::FamilyTakes(m_default, m_itemScript, m_style))
+    if (const Font font = DecideIn(m_style);
+        font.source != Source::Box || m_glyphs.empty() || InstalledFonts::FirstWith(m_glyphs.front()) < 0)
+        return font;
+    // No face of the style has it (DejaVu Sans's oblique faces lack the
+    // Arabic letters its upright ones have): a plainer face of a family
+    // draws it, found as the style's would be, nearest first as the engine
+    // ranks a family's faces: of the slant before the weight.
+    const std::array<InstalledFonts::Style, 3> plainer{
+        InstalledFonts::Style{false, m_style.italic}, {m_style.bold, false}, {}};
+    std::optional<InstalledFonts::Style> tried;
+    for (const InstalledFonts::Style face : plainer) {
+        // Each once: the upright face of normal weight is the last of bold
+        // italic's, the only one of italic's or bold's.
+        if (face == m_style || face == tried)
+            continue;
+        tried = face;
+        if (const Font font = DecideIn(face);
+            font.source != Source::Box && !InstalledFonts::FaceStyleName(font.family, face).isEmpty())
+            return {Source::Other, font.family, face};
+    }
+    return box;
+}
+
+ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
+{
+    const Font box{Source::Box, m_default};
+    if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default, style))) &&
+        InstalledFonts::FamilyTakes(m_default, m_itemScript, style))
         return {Source::Default, m_default};
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
-    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, m_style); family >= 0)
+    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style); family >= 0)
         return {Source::Other, family};
     const int base =
-        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, m_style);
+        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, style);
     if (base >= 0)
         return {Source::Other, base};
     // Of a script the engine takes only some families for, none of which
     // has the cluster: from the first family that has it all, which the
     // engine made for text of no script first draws in any item.
     if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
-        if (const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style);
-            withAll >= 0)
+        if (const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, style); withAll >= 0)
             return {Source::Other, withAll};
     }
     return box;
@@ -173,9 +200,10 @@ bool ClusterFonts::Take(char32_t character)
     // first family that had them all has this one too. The first glyph of
     // a cluster led by characters that draw nothing decides it, as it would
     // without them.
-    const bool keeps = !starts && !first && m_decidedFor == m_itemScript &&
-                       (m_font.source == Source::Box ||
-                        (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_style)));
+    const bool keeps =
+        !starts && !first && m_decidedFor == m_itemScript &&
+        (m_font.source == Source::Box ||
+         (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_font.FaceOf(m_style))));
     if (!keeps)
         m_font = Decide();
     return starts;

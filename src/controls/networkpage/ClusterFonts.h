@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFont;
@@ -24,8 +25,11 @@ namespace krax::controls {
 // A cluster is drawn from one font, never split: from the default font (the
 // document's own, left as it is) where that has every glyph of it; else from
 // the first installed family, in InstalledFonts' order, that has them all,
-// else from the first that has its base; and where no font has its base,
-// as boxes (drawn alone, from MissingGlyphFont), and so is a control
+// else from the first that has its base. Where no family's face of the
+// text's style (bold, italic) has it, it is found so among the faces of
+// plainer styles, the default family's first, and drawn from that face,
+// slanted or emboldened, as a browser draws it; and where no font has its
+// base, as boxes (drawn alone, from MissingGlyphFont), and so is a control
 // character, whatever font has a glyph for it. Every cluster not drawn from
 // the default font is marked to be drawn from its family alone, and the
 // default font is drawn alone too (FontlessText): no text is searched for
@@ -77,6 +81,12 @@ public:
         // The family's index in InstalledFonts' order; for the box, the
         // document's own, which draws it where MissingGlyphFont is not there.
         int family = 0;
+        // Where no face of any family the text's style loads has the
+        // cluster, the style of the family's face it is drawn from: one of
+        // a plainer style (upright, or of normal weight), named by its style
+        // name (InstalledFonts::FaceStyleName), which the engine slants or
+        // emboldens as it does a family's with no face of the text's style.
+        std::optional<platform::InstalledFonts::Style> face = std::nullopt;
 
         bool operator==(const Font&) const = default;
         // Whether text of the two fonts is drawn alike, in one run: boxes
@@ -85,7 +95,13 @@ public:
         {
             if (source == Source::Box || other.source == Source::Box)
                 return source == other.source;
-            return (source == Source::Default) == (other.source == Source::Default) && family == other.family;
+            return (source == Source::Default) == (other.source == Source::Default) &&
+                   family == other.family && face == other.face;
+        }
+        // The style of the face that draws its text of the style.
+        platform::InstalledFonts::Style FaceOf(platform::InstalledFonts::Style text) const
+        {
+            return face.value_or(text);
         }
     };
 
@@ -191,8 +207,11 @@ private:
     // The font of the cluster's characters so far, laid out in an item of
     // m_itemScript.
     Font Decide();
-    // Whether the family has every character of the cluster, in its style.
-    bool AllIn(int family) const;
+    // The font of a cluster of glyphs drawn in the style, the box where no
+    // family's face of the style has it.
+    Font DecideIn(platform::InstalledFonts::Style style);
+    // Whether the family has every character of the cluster, in the style.
+    bool AllIn(int family, platform::InstalledFonts::Style style) const;
     // The cluster under way ends.
     void EndCluster();
 

@@ -283,6 +283,10 @@ void mark(QTextCursor& cursor, const std::vector<Run>& runs, const OwnFont& own)
         QTextCharFormat alone;
         alone.setFontStyleStrategy(QFont::NoFontMerging);
         alone.setFontFamilies(QStringList{family});
+        // A face of another style than the text's is asked for by its name,
+        // whatever the text's weight and slant, which the engine then gives it.
+        if (run.font.face)
+            alone.setFontStyleName(platform::InstalledFonts::FaceStyleName(run.font.family, *run.font.face));
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);

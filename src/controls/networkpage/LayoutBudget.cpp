@@ -293,8 +293,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         const int family = font.source == ClusterFonts::Source::Box ? ClusterFonts::kBoxFamily : font.family;
         // What the font configuration spends on each grows with the faces
         // installed, and is spent ahead of the layout where they are many
-        // (PageFontLoads).
-        units += kFontStyleCost * m_fontLoads.Alone(style, family);
+        // (PageFontLoads). A family's face of a plainer style (ClusterFonts::
+        // Font::face) is a font of its own, told apart above the style's bits.
+        const quint64 faced = style | quint64(font.face ? font.face->Index() + 1 : 0) << 8;
+        units += kFontStyleCost * m_fontLoads.Alone(faced, family);
     }
     // A glyph is met once, however often it is laid out; a colour one is
     // drawn anew the first times it is painted.

@@ -108,11 +108,11 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
     // The font the format asks for, but for its families, and its place
     // against the line: a subscript or superscript takes the font at a
     // smaller size besides. Underlined, struck out or overlined, text is
-    // drawn from the same font, with lines of the layout's own.
+    // drawn from the same font, with lines of the layout's own. A face the
+    // marks ask for by its style name is a font of its own.
     QFont font = format.font();
     const QStringList families = format.fontFamilies().toStringList();
     font.setFamilies({});
-    font.setStyleName({});
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setOverline(false);

@@ -83,6 +83,8 @@ std::vector<TextKind> textOfEveryKind()
         {"characters that draw nothing but where a font draws them",
          QString::fromUcs4(U"l\u3164m \u05d0\uffa0\u05d1 \u4e2d\u3164\u6587 a\U0001BCA0b \u1100\u1160 "
                            U"\u115f\u1161 a\u180fb \u3164 \u180b\u3164")},
+        {"letters that faces of a style lack where others of the family have them",
+         QString::fromUcs4(U"\U0001D5A0\U0001D5A1 \U0001EE01\U0001EE02 \u066e")},
         {"symbols and digits after a Hebrew letter no font has",
          QStringLiteral("\u05d0\u05ef 2024, \u00a9 123 \u263a\ufe0e") +
              QString::fromUcs4(U"\U0001F600\u0301")},
@@ -224,6 +226,7 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
     ASSERT_EQ(defaultsOfBlocks.size(), std::size_t(document.blockCount()));
     std::set<ClusterFonts::Source> sources;
     std::set<QString> defaultFamilies;
+    int fromPlainerFaces = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         for (const ClusterFonts::Cluster& cluster :
@@ -243,11 +246,23 @@ TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForI
                                          ? MissingGlyphFont::Family()
                                          : InstalledFonts::Family(cluster.font.family);
             EXPECT_EQ(families.begin()->toStdString(), expected.toStdString()) << at(block, cluster);
+            // A face of a plainer style than the text's, where one was chosen.
+            if (cluster.font.face) {
+                ++fromPlainerFaces;
+                const QString face = InstalledFonts::FaceStyleName(cluster.font.family, *cluster.font.face);
+                for (const QGlyphRun& run : layout.glyphRuns(cluster.start, cluster.end - cluster.start)) {
+                    EXPECT_EQ(run.rawFont().styleName().toStdString(), face.toStdString())
+                        << at(block, cluster);
+                    EXPECT_FALSE(run.glyphIndexes().contains(0u)) << at(block, cluster);
+                }
+            }
             if (cluster.font.source == ClusterFonts::Source::Default)
                 defaultFamilies.insert(expected);
         }
     }
     EXPECT_EQ(sources.size(), 3u);
+    // Italic Arabic and bold mathematical letters, from DejaVu's book faces.
+    EXPECT_GT(fromPlainerFaces, 0);
     // The monospaced text is drawn from the monospaced family, by default.
     EXPECT_TRUE(defaultFamilies.contains(ownFamily));
     EXPECT_TRUE(defaultFamilies.contains(InstalledFonts::MonospacedFamily()));

@@ -1,10 +1,14 @@
 #include "CharacterNoFontHas.h"
 #include "ChildTestRun.h"
 #include "EveryStyle.h"
+#include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "platform/InstalledFonts.h"
 
+#include <QSet>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -158,4 +162,51 @@ TEST(FontStyleCostTest, ASymbolJoinedToWordsOfManyScriptsIsOneFont)
     const qsizetype joined = fontLoads(words.join(symbol + u' ') + symbol);
     const qsizetype after = fontLoads(words.join(u' ') + u' ' + symbol.repeated(int(words.size())));
     EXPECT_EQ(joined, after);
+}
+
+namespace {
+
+// What the budget counted of the fonts of the page, and the fonts the view's
+// marks name for it as it reads the rebuilt page in.
+std::pair<qsizetype, qsizetype> countedAndMarked(const QString& body)
+{
+    const QByteArray page = body.toUtf8();
+    const std::atomic<bool> never = false;
+    NetworkPageRebuilder::Spent spent;
+    const std::optional<QByteArray> rebuilt =
+        NetworkPageRebuilder::Rebuild(QByteArrayView(page), never, NetworkPageRebuilder::Limits(), spent);
+    EXPECT_TRUE(rebuilt && !rebuilt->contains("is not shown.")) << "cut";
+    QTextDocument document;
+    krax::controls::FontlessText::ReadIn(document,
+                                         [&] { document.setHtml(QString::fromUtf8(rebuilt.value_or(""))); });
+    QSet<QString> marked;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.fontStyleStrategy() & QFont::NoFontMerging)
+                marked.insert(format.font().key());
+        }
+    }
+    return {spent.fontLoads, marked.size()};
+}
+
+} // namespace
+
+// Where a family's face of the text's style lacks a letter and its book face
+// draws it (DejaVu Sans's oblique faces lack Arabic), the view names that
+// face for the text by its style name: a font of its own beside the family's
+// in that style, which the budget counts as it counts any other. In italic
+// monospaced text, DejaVu Sans draws a Latin letter DejaVu Sans Mono's
+// oblique face lacks from its own oblique face, and an Arabic letter no
+// oblique face has from its book face: two fonts of one family and style.
+TEST(FontStyleCostTest, AFaceOfAPlainerStyleIsCountedAsAFontOfItsOwn)
+{
+    ASSERT_NE(InstalledFonts::IndexOf(QStringLiteral("DejaVu Sans Mono")), -1) << "the base set's";
+    const auto [latinCounted, latinMarked] =
+        countedAndMarked(QStringLiteral("<p><tt><i>\u01c5</i></tt></p>"));
+    const auto [bothCounted, bothMarked] =
+        countedAndMarked(QStringLiteral("<p><tt><i>\u01c5 \u066e</i></tt></p>"));
+    ASSERT_EQ(latinMarked, 1);
+    EXPECT_EQ(bothMarked, 2);
+    EXPECT_EQ(bothCounted - latinCounted, bothMarked - latinMarked);
 }

@@ -728,13 +728,20 @@ TEST(PageFontLoadsCountTest, TheFontsTheViewsMarksNameAreThoseLoadedAhead)
 {
     const char32_t box = krax::test::characterNoFontHas();
     ASSERT_NE(box, 0u) << "every character is some installed font's";
-    const QString marked = QStringLiteral("KRAX ") + QString::fromUcs4(&box, 1) + QStringLiteral(" 2.1");
+    // With Arabic, which DejaVu Sans's oblique faces lack where its upright
+    // ones have it: drawn from those, which the marks ask for by name.
+    const QString marked = QStringLiteral("KRAX ") + QString::fromUcs4(&box, 1) +
+                           QStringLiteral(" 2.1 \u0633\u0644\u0627\u0645");
     QString page;
     for (const char* block : {"p", "h1", "h3", "h6"}) {
         for (const char* inline_ : {"span", "b", "i", "small", "big", "sub", "sup", "tt", "u"})
             page += QStringLiteral("<%1><%2>%3</%2></%1>")
                         .arg(QLatin1String(block), QLatin1String(inline_), marked);
     }
+    // In italic monospaced text, a letter DejaVu Sans Mono's oblique face
+    // lacks and DejaVu Sans's has, and an Arabic letter neither's oblique
+    // face has: DejaVu Sans in one style, from two of its faces.
+    page += QStringLiteral("<p><tt><i>\u01c5 \u066e</i></tt></p>");
     // Laid out at a resolution of its own, in a size of its own.
     QImage device(8, 8, QImage::Format_RGB32);
     device.setDotsPerMeterX(5669);
@@ -765,6 +772,11 @@ TEST(PageFontLoadsCountTest, TheFontsTheViewsMarksNameAreThoseLoadedAhead)
     ASSERT_GE(made.size(), 20);
     for (const QFont& font : made)
         EXPECT_TRUE(loaded.contains(told(font))) << told(font).toStdString();
+    // Italic text's in the book face, bold italic text's in the bold one.
+    const auto named = std::count_if(made.begin(), made.end(), [](const QFont& font) {
+        return !font.styleName().isEmpty() && QFontInfo(font).family() == QStringLiteral("DejaVu Sans");
+    });
+    EXPECT_GE(named, 3) << "DejaVu Sans's upright faces asked for by name: the base set's";
 }
 
 namespace {
@@ -929,6 +941,49 @@ TEST(PageFontLoadsMachineTest, APageOfManyFontsIsLoadedOverTurnsWithFewFacesToo)
     EXPECT_LE(figure("most loads"), kMostInATurn);
     EXPECT_GT(figure("until shown"), 2);
     EXPECT_EQ(figure("from shown"), 0);
+}
+
+namespace {
+
+// Set in the child that shows styled text drawn from faces of plainer styles
+// with the base font set.
+constexpr char kPlainerFacesChild[] = "KRAX_PAGE_FONT_LOADS_PLAINER_FACES_CHILD";
+
+} // namespace
+
+TEST(PageFontLoadsPlainerFacesChild, ShowsStyledTextFromFacesOfPlainerStyles)
+{
+    if (qEnvironmentVariableIsEmpty(kPlainerFacesChild))
+        GTEST_SKIP() << "only run as the child of PageFontLoadsPlainerFacesTest";
+    // Arabic, which DejaVu Sans's oblique faces lack, a mathematical letter
+    // its bold faces lack, and a Latin letter DejaVu Sans Mono's oblique
+    // face lacks, in every style: DejaVu Sans's book and bold faces named
+    // for the text in styles of their own, beside its faces of those styles.
+    int styles = 0;
+    const QString page = krax::test::inEveryStyle(
+        QStringLiteral("\u01c5 \u066e \u0633\u0644\u0627\u0645 ") + QString::fromUcs4(U"\U0001D5A0"), styles);
+    HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
+    view.resize(800, 600);
+    print("styled", showTurnByTurn(view, page));
+    std::fflush(stdout);
+}
+
+// The fonts of faces named for text of another style are loaded ahead as
+// any other: a page that names many with the base set has them made over
+// the turns, and none once it is shown.
+TEST(PageFontLoadsPlainerFacesTest, FacesNamedForTextOfAnotherStyleAreLoadedAhead)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsAs(
+        QStringLiteral("PageFontLoadsPlainerFacesChild.*"), kPlainerFacesChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto figure = [&](const char* name) {
+        return child.Value(QStringLiteral("styled ") + QString::fromLatin1(name)).toInt();
+    };
+    constexpr qsizetype kMostInATurn = PageFontLoads::kFacesPerTurn / PageFontLoads::kMakingWeighsAsFaces;
+    ASSERT_GT(figure("matches"), kMostInATurn) << child.output.toStdString();
+    EXPECT_GT(figure("until shown"), 2) << child.output.toStdString();
+    EXPECT_EQ(figure("from shown"), 0) << child.output.toStdString();
 }
 
 namespace {
