@@ -312,8 +312,8 @@ e2e_keys()
 # and is quiet again with no effect seen. A pop-up still open then (a
 # completion list, a menu) is closed first with Escape, which a pop-up takes
 # for itself: the program quiet, nothing closes it meanwhile, where Escape
-# would reach the window and cancel a panel. The keys are pressed again
-# only once the window holds the focus, so that no other window come up
+# would reach the window and cancel a panel. The keys are pressed only
+# where the window took the focus, so that no window that came up
 # meanwhile takes them. Fails after five tries.
 e2e_keys_until()
 {
