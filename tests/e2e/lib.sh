@@ -304,6 +304,44 @@ e2e_keys()
     xdotool key --clearmodifiers "$@"
 }
 
+# Presses the keys $3 on in the window $1 until the command $2 (run with
+# eval) finds that they took effect, as a person presses again where a key
+# did nothing: on a loaded machine, a file panel was seen to hold its
+# completion list open, which opens as the panel reads a folder, and not
+# to be accepted on Return. A try ends once the program has had the keys
+# and is quiet again with no effect seen. A pop-up still open then (a
+# completion list, a menu) is closed first with Escape, which a pop-up takes
+# for itself: the program quiet, nothing closes it meanwhile, where Escape
+# would reach the window and cancel a panel. The keys are pressed only
+# where the window took the focus, so that no window that came up
+# meanwhile takes them. Fails after five tries.
+e2e_keys_until()
+{
+    local window=$1 effect=$2 try waited popup
+    shift 2
+    for ((try = 1; try <= 5; try++)); do
+        e2e_window_gone "$window" && break
+        if xdotool windowfocus --sync "$window" 2>/dev/null; then
+            xdotool key --clearmodifiers "$@"
+        fi
+        for ((waited = 0; waited < 50; waited++)); do
+            eval "$effect" && return 0
+            e2e_app_running || e2e_fail "the program ended after the keys $* in the window $window"
+            sleep 0.1
+        done
+        e2e_wait_until_quiet
+        eval "$effect" && return 0
+        e2e_log "the keys $* in the window $window took no effect (try $try of 5)"
+        popup=$(e2e_program_popup)
+        if [ -n "$popup" ]; then
+            e2e_log "the pop-up $popup is open: Escape closes it"
+            xdotool key --clearmodifiers Escape
+            e2e_wait_until_quiet
+        fi
+    done
+    eval "$effect" || e2e_fail "the keys $* in the window $window took no effect"
+}
+
 # Types text into a window, in the same way.
 e2e_type()
 {
@@ -334,10 +372,10 @@ e2e_locate_game()
     local locate panel
     locate=$(e2e_wait_for_window 'Locate KRAX')
     [ -n "${1:-}" ] && e2e_screenshot "$1"
-    e2e_keys "$locate" Return
+    e2e_keys_until "$locate" "e2e_window_titled 'Please locate KRAX.app' | grep -q ." Return
     panel=$(e2e_wait_for_window 'Please locate KRAX.app')
     e2e_type "$panel" "$E2E_GAME"
-    e2e_keys "$panel" Return
+    e2e_keys_until "$panel" "e2e_window_gone $panel" Return
 }
 
 # Installs a private copy of the program (executable and resources folder) in
@@ -412,15 +450,25 @@ e2e_notice_window() { e2e_program_named_windows | head -n 1; }
 # shown: a message box, a question or the notice window. A menu, a
 # completion list or a tooltip bears the same name; it may still be open as
 # the window it led to comes up, or come up by itself where the pointer
-# rests. The program places such a pop-up itself, past any window manager
-# (override-redirect), which xdotool does not tell: the X library it uses
+# rests.
+e2e_program_named_window() { e2e_first_named_of_kind window; }
+
+# Prints the first of e2e_program_named_windows that is a pop-up taking the
+# keys pressed while it is open, if one is: a menu or a completion list,
+# not a tooltip.
+e2e_program_popup() { e2e_first_named_of_kind pop-up; }
+
+# Prints the first of e2e_program_named_windows of the kind $1: "window" or
+# "pop-up" (see above). The program places a pop-up itself, past any window
+# manager (override-redirect), and names a tooltip's kind
+# (_NET_WM_WINDOW_TYPE), which xdotool does not tell: the X library it uses
 # is asked.
-e2e_program_named_window()
+e2e_first_named_of_kind()
 {
     local named
     named=$(e2e_program_named_windows)
     [ -n "$named" ] || return 0
-    python3 - $named <<'PY'
+    python3 - "$1" $named <<'PY'
 import ctypes
 import sys
 
@@ -443,12 +491,40 @@ on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lamb
 x11.XSetErrorHandler(on_error)
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetWindowProperty.argtypes = [
+    ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong))]
+x11.XFree.argtypes = [ctypes.c_void_p]
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("e2e: no X display")
-for window in sys.argv[1:]:
+window_type = x11.XInternAtom(display, b"_NET_WM_WINDOW_TYPE", False)
+tooltip = x11.XInternAtom(display, b"_NET_WM_WINDOW_TYPE_TOOLTIP", False)
+
+
+def types(window):
+    actual, format_, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.POINTER(ctypes.c_ulong)()
+    # 4 = XA_ATOM
+    if x11.XGetWindowProperty(display, window, window_type, 0, 16, False, 4, ctypes.byref(actual),
+                              ctypes.byref(format_), ctypes.byref(count), ctypes.byref(after),
+                              ctypes.byref(data)) != 0 or not data:
+        return []
+    found = [data[i] for i in range(count.value)]
+    x11.XFree(data)
+    return found
+
+
+kind = sys.argv[1]
+for window in map(int, sys.argv[2:]):
     attributes = Attributes()
-    if x11.XGetWindowAttributes(display, int(window), ctypes.byref(attributes)) and not attributes.override_redirect:
+    if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+        continue
+    if kind == "window" and not attributes.override_redirect or \
+            kind == "pop-up" and attributes.override_redirect and tooltip not in types(window):
         print(window)
         break
 PY

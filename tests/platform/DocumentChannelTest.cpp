@@ -9,6 +9,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannelMessage.h"
 #include "platform/DocumentListener.h"
+#include "platform/LocalSocketPath.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -45,6 +46,7 @@
 #include <vector>
 
 using krax::platform::DocumentChannel;
+using krax::platform::LocalSocketPath;
 namespace DocumentChannelMessage = krax::platform::DocumentChannelMessage;
 using krax::test::pumpUntil;
 using krax::test::ScopedVariable;
@@ -84,12 +86,16 @@ QStringList arrived(const QSignalSpy& spy, qsizetype index)
     return spy.at(index).at(0).toStringList();
 }
 
-// None when the path is too long for a socket address.
-std::optional<sockaddr_un> socketAddress(const QString& path)
+// The address of the socket at the path given: reached through a short path
+// to its folder, as the program reaches it, which the LocalSocketPath holds
+// open while the address is used. None when even that is too long.
+std::optional<sockaddr_un> socketAddress(const LocalSocketPath& path)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(path.path());
+    if (encoded.isEmpty())
+        return std::nullopt;
     if (static_cast<size_t>(encoded.size()) >= sizeof address.sun_path)
         return std::nullopt;
     std::memcpy(address.sun_path, encoded.constData(), encoded.size());
@@ -207,7 +213,8 @@ void leaveDeadSocketAt(const QString& path)
 {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(descriptor, 0);
-    std::optional<sockaddr_un> address = socketAddress(path);
+    const LocalSocketPath shortPath(path);
+    std::optional<sockaddr_un> address = socketAddress(shortPath);
     ASSERT_TRUE(address);
     ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&*address), sizeof *address), 0);
     ::close(descriptor);
@@ -542,6 +549,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
     QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+    const LocalSocketPath socketPath(DocumentChannel::ServerName());
 
     const QByteArray good = bodyOf({QStringLiteral("/a"), QStringLiteral("/b")});
     const struct
@@ -568,7 +576,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
         SCOPED_TRACE(c.what);
         spy.clear();
         QLocalSocket client;
-        client.connectToServer(DocumentChannel::ServerName());
+        client.connectToServer(socketPath.path());
         ASSERT_TRUE(client.waitForConnected(kChannelHangLimitMs));
         client.write(c.message);
         ASSERT_TRUE(pumpUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }))
@@ -583,7 +591,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
     // A client that stops halfway and leaves is forgotten.
     {
         QLocalSocket client;
-        client.connectToServer(DocumentChannel::ServerName());
+        client.connectToServer(socketPath.path());
         ASSERT_TRUE(client.waitForConnected(kChannelHangLimitMs));
         client.write(messageOf(good).left(15));
         ASSERT_TRUE(client.waitForBytesWritten(kChannelHangLimitMs));
@@ -668,7 +676,10 @@ TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
     const QByteArray socketPath = QFile::encodeName(DocumentChannel::ServerName());
     ASSERT_EQ(::chmod(socketPath.constData(), 0777), 0);
 
-    std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    // The child, once another user, reaches the socket as the program
+    // would: through the descriptor of its folder, which it inherits.
+    const LocalSocketPath shortPath(DocumentChannel::ServerName());
+    std::optional<sockaddr_un> address = socketAddress(shortPath);
     ASSERT_TRUE(address);
     const QByteArray request = messageOf(bodyOf({QStringLiteral("/home/victim/secret.daror")}));
 
@@ -802,6 +813,7 @@ TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
     QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
+    const LocalSocketPath socketPath(DocumentChannel::ServerName());
 
     const QByteArray message = messageOf(bodyOf({QStringLiteral("/never/finished")}));
     const struct
@@ -817,7 +829,7 @@ TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
     std::vector<std::unique_ptr<QLocalSocket>> clients;
     for (const auto& c : cases) {
         auto client = std::make_unique<QLocalSocket>();
-        client->connectToServer(DocumentChannel::ServerName());
+        client->connectToServer(socketPath.path());
         ASSERT_TRUE(client->waitForConnected(kChannelHangLimitMs)) << c.what;
         if (!c.sent.isEmpty()) {
             client->write(c.sent);
@@ -847,7 +859,8 @@ TEST(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndW
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
     QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
-    const std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    const LocalSocketPath socketPath(DocumentChannel::ServerName());
+    const std::optional<sockaddr_un> address = socketAddress(socketPath);
     ASSERT_TRUE(address);
 
     // The child says through one pipe that all its clients are connected
@@ -906,7 +919,8 @@ TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
     QSignalSpy spy(&channel, &DocumentChannel::documentsArrived);
-    const std::optional<sockaddr_un> address = socketAddress(DocumentChannel::ServerName());
+    const LocalSocketPath socketPath(DocumentChannel::ServerName());
+    const std::optional<sockaddr_un> address = socketAddress(socketPath);
     ASSERT_TRUE(address);
     const QStringList launches = {QStringLiteral("/first/while/full"), QStringLiteral("/second/while/full")};
     std::vector<QByteArray> requests;

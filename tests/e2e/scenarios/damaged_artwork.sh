@@ -13,7 +13,7 @@ e2e_screenshot message
 e2e_app_running || e2e_fail "the program ended without waiting for the message to be read"
 grep -q 'Required image not a PNG: KRAX Graphics/Coin.png' "$E2E_ARTIFACTS/editor.log" ||
     e2e_fail "the log does not name the damaged sheet"
-e2e_keys "$box" Return
+e2e_keys_until "$box" "e2e_window_gone $box" Return
 e2e_expect_exit 0
 grep -q 'Failed to load all required images from KRAX.app' "$E2E_ARTIFACTS/editor.log" ||
     e2e_fail "the failure was not logged"

@@ -42,17 +42,15 @@ file_menu_from_bottom()
 }
 
 # Answers the program's message box or question, once it is shown, with the
-# keys $2 on, and waits until it is gone: a key sent before it has come up
-# would reach the window it blocks, which drops it. $1 names a screenshot of
-# the box.
+# keys $2 on, until it is gone: a key sent before it has come up would reach
+# the window it blocks, which drops it. $1 names a screenshot of the box.
 answer_box()
 {
     local name=$1 box
     shift
     box=$(e2e_wait_for_program_named_window) || exit 1
     e2e_screenshot "$name"
-    e2e_keys "$box" "$@"
-    e2e_wait_until "the box of the screenshot $name stayed up after it was answered" 120 e2e_window_gone "$box"
+    e2e_keys_until "$box" "e2e_window_gone $box" "$@"
 }
 
 # First-run setup has been completed before.
@@ -82,7 +80,7 @@ panel=$(e2e_wait_for_window 'Save Daror')
 sleep 0.3
 e2e_keys "$panel" ctrl+a
 e2e_type "$panel" "$saved"
-e2e_keys "$panel" Return
+e2e_keys_until "$panel" "e2e_window_gone $panel" Return
 e2e_wait_for_window 'My Levels.plist [(]Daror 3 of 15[)]' >/dev/null
 sleep 0.3
 e2e_screenshot saved
@@ -121,7 +119,7 @@ file_menu_from_bottom "$mine" 3
 panel=$(e2e_wait_for_window 'Choose a Daror Set to Install')
 sleep 0.3
 e2e_type "$panel" "$saved"
-e2e_keys "$panel" Return
+e2e_keys_until "$panel" "e2e_window_gone $panel" Return
 answer_box installed Return
 e2e_wait_until "the game does not hold the installed file's bytes" 30 cmp -s "$levels" "$saved"
 e2e_log "the game holds the installed levels"

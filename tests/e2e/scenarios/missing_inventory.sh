@@ -8,5 +8,5 @@ box=$(e2e_wait_for_program_window)
 e2e_screenshot message
 xdotool search --onlyvisible --name 'Locate KRAX' >/dev/null 2>&1 && e2e_fail "the game was asked for despite the damaged copy"
 e2e_app_running || e2e_fail "the program ended without waiting for the message to be read"
-e2e_keys "$box" Return
+e2e_keys_until "$box" "e2e_window_gone $box" Return
 e2e_expect_exit 0

@@ -10,5 +10,5 @@ e2e_start_app
 box=$(e2e_wait_for_program_window)
 e2e_screenshot message
 e2e_app_running || e2e_fail "the program ended without waiting for the message to be read"
-e2e_keys "$box" Return
+e2e_keys_until "$box" "e2e_window_gone $box" Return
 e2e_expect_exit 0

@@ -18,11 +18,11 @@ setup=$(e2e_wait_for_window '^KRAX Daror Editor Setup$' 120) || exit 1
 e2e_wait_until_quiet
 e2e_screenshot quit-1-assistant
 # Escape asks whether to quit setup; Escape on that question is its Quit.
-e2e_keys "$setup" Escape
+e2e_keys_until "$setup" "e2e_window_titled '^KRAX Daror Editor\$' | grep -q ." Escape
 question=$(e2e_wait_for_window '^KRAX Daror Editor$' 120) || exit 1
 e2e_wait_until_quiet
 e2e_screenshot quit-2-question
-e2e_keys "$question" Escape
+e2e_keys_until "$question" "e2e_window_gone $question" Escape
 e2e_expect_exit 0 120
 [ "$(e2e_preference CompletedInitialSetup)" = false ] ||
     e2e_fail "quitting setup did not store CompletedInitialSetup as false"

@@ -17,7 +17,7 @@ e2e_start_app
 e2e_locate_game
 setup=$(e2e_wait_for_window '^KRAX Daror Editor Setup$')
 sleep 0.5
-e2e_keys "$setup" Escape
+e2e_keys_until "$setup" "e2e_window_titled '^KRAX Daror Editor\$' | grep -q ." Escape
 e2e_wait_for_window '^KRAX Daror Editor$' >/dev/null
 sleep 0.3
 kill -TERM "$E2E_PID"

@@ -59,7 +59,5 @@ sleep 1
 e2e_screenshot update-available
 
 # Escape ignores the offer; the program goes on.
-e2e_keys "$update" Escape
-update_window_gone() { ! xdotool search --onlyvisible --name '^Update Available$' >/dev/null 2>&1; }
-e2e_wait_until "Escape left the update window open" 30 update_window_gone
+e2e_keys_until "$update" "e2e_window_gone $update" Escape
 e2e_quit_app
