@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QList>
 
+#include <functional>
+
 namespace krax::controls {
 
 // For tests only: the rebuild of a view's pages held on its way, and a page
@@ -17,6 +19,9 @@ public:
     // Called on the thread that rebuilds each page the view is given from
     // now on, before it does (RebuildingThreadTesting); empty removes it.
     static void SetRebuildHook(HTMLViewerTVX& view, RebuildingThreadTesting::Hook hook);
+    // Has `started` called, on the view's thread, as each rebuild the view
+    // starts from now on begins, in place of any hook; empty removes it.
+    static void OnRebuildStarted(HTMLViewerTVX& view, std::function<void()> started);
 
     // Shows `rebuilt` (a page NetworkPageRebuilder wrote) as the view shows
     // a page that its thread answered: written to a temporary file of the

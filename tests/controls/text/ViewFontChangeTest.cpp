@@ -152,7 +152,9 @@ Turns changeAndTakeFont(HTMLViewerTVX& view, const std::vector<std::function<voi
 
 // Whether every cluster of the text of the document is drawn with a glyph
 // of a font, not as the box of a glyph the font lacks; those that are not,
-// as "block:glyph" from the first.
+// as "block:glyph" from the first. The runs are those laid out over the
+// whole block: a block's layout holds no text of its own, so that the runs
+// of "all its text" are none.
 QStringList drawnAsNoGlyph(const QTextDocument& document)
 {
     QStringList missing;
@@ -160,7 +162,7 @@ QStringList drawnAsNoGlyph(const QTextDocument& document)
         const QTextLayout* layout = block.layout();
         if (!layout)
             continue;
-        for (const QGlyphRun& run : layout->glyphRuns()) {
+        for (const QGlyphRun& run : layout->glyphRuns(0, block.length())) {
             const QList<quint32> glyphs = run.glyphIndexes();
             for (qsizetype at = 0; at < glyphs.size(); ++at) {
                 if (glyphs[at] == 0 &&
@@ -433,6 +435,18 @@ QString pageCutBySize()
     return QStringLiteral("<p>Before.</p><p>") + QString(60000, QChar(u'a')) + QStringLiteral(" after.</p>");
 }
 
+// The text of the page as a rebuild for the size of the font at the
+// resolution keeps it.
+QString rebuiltFor(const QString& page, const QFont& font, int dpi)
+{
+    NetworkPageRebuilder::Limits limits;
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+    limits.letterScale = LineCharacters::ScaleOf(pixels);
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(NetworkPageRebuilder::Rebuild(page.toUtf8(), limits)));
+    return document.toPlainText();
+}
+
 } // namespace
 
 // A page cut for the size it was first shown at is rebuilt for each size it
@@ -445,24 +459,20 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     view.LoadTemporaryPageTVX(page);
     ASSERT_TRUE(settle(view));
     const QString atFirst = view.document()->toPlainText();
-    const auto rebuiltFor = [&page](const QFont& font, int dpi) {
-        NetworkPageRebuilder::Limits limits;
-        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
-        limits.letterScale = LineCharacters::ScaleOf(pixels);
-        QTextDocument document;
-        document.setHtml(QString::fromUtf8(NetworkPageRebuilder::Rebuild(page.toUtf8(), limits)));
-        return document.toPlainText();
-    };
-    EXPECT_EQ(atFirst, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    EXPECT_EQ(atFirst, rebuiltFor(page, view.font(), view.viewport()->logicalDpiY()));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
     const int readAt = view.cursorForPosition(QPoint(0, 0)).position();
     view.reads = 0;
+    int rebuilds = 0;
+    HTMLViewerTVXTesting::OnRebuildStarted(view, [&rebuilds] { ++rebuilds; });
     for (int step = 0; step < 10; ++step)
         krax::test::zoomStep(view, 1);
     EXPECT_TRUE(view.FontPending());
     ASSERT_TRUE(settle(view));
+    // Rebuilt once, for the last size: the steps' turn starts none.
+    EXPECT_EQ(rebuilds, 1);
     const QString zoomed = view.document()->toPlainText();
-    EXPECT_EQ(zoomed, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    EXPECT_EQ(zoomed, rebuiltFor(page, view.font(), view.viewport()->logicalDpiY()));
     EXPECT_LT(zoomed.size(), atFirst.size());
     EXPECT_EQ(view.reads, 1);
     // Still read where it was: the character at the top left is the one
@@ -470,6 +480,37 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     const QTextCursor top = view.cursorForPosition(QPoint(0, 0));
     EXPECT_LE(top.position(), readAt);
     EXPECT_GE(top.position() + 40, readAt);
+}
+
+// A page whose rebuild has answered, the answer not yet taken, as the view is
+// zoomed ten steps in one turn: it is shown as a rebuild for the new size
+// shows it, never cut for the size it was given at and drawn at the new one.
+TEST(ViewFontChangeTest, APageAnsweredAsTheViewIsZoomedIsShownCutForTheNewSize)
+{
+    const QString page = pageCutBySize();
+    CountingView view;
+    view.LoadTemporaryPageTVX(kOtherPage);
+    ASSERT_TRUE(settle(view));
+    const int dpi = view.viewport()->logicalDpiY();
+    const QString cutAtFirst = rebuiltFor(page, view.font(), dpi);
+    view.LoadTemporaryPageTVX(page);
+    krax::test::waitForRebuildsWithoutEvents();
+    int rebuilds = 0;
+    HTMLViewerTVXTesting::OnRebuildStarted(view, [&rebuilds] { ++rebuilds; });
+    for (int step = 0; step < 10; ++step)
+        krax::test::zoomStep(view, 1);
+    ASSERT_TRUE(settle(view));
+    // The answer for the size it was given at is rebuilt once, for the last.
+    EXPECT_EQ(rebuilds, 1);
+    const QString shown = view.document()->toPlainText();
+    const QString cutForTheSize = rebuiltFor(page, view.font(), dpi);
+    std::printf("characters cut for the first size: %lld\ncharacters shown: %lld\n"
+                "characters cut for the size shown: %lld\n",
+                qlonglong(cutAtFirst.size()), qlonglong(shown.size()), qlonglong(cutForTheSize.size()));
+    ASSERT_LT(cutForTheSize.size(), cutAtFirst.size());
+    EXPECT_EQ(shown.size(), cutForTheSize.size());
+    EXPECT_TRUE(shown == cutForTheSize);
+    EXPECT_EQ(QFontInfo(view.document()->defaultFont()).pointSizeF(), QFontInfo(view.font()).pointSizeF());
 }
 
 namespace {
