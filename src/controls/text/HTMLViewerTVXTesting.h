@@ -36,6 +36,9 @@ public:
     // only this one, for a caller that shows pages without end.
     static bool ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt, qsizetype fontLoads);
 
+    // Whether the fonts of a page, given or shown, are being loaded ahead.
+    static bool FontsLoading(const HTMLViewerTVX& view) { return view.m_fontsAhead.Pending(); }
+
     // The fonts the view holds for the marks of the page shown
     // (FontlessText), each made for text of no script.
     static QList<QFont> MarkedFonts(const HTMLViewerTVX& view) { return view.m_markedFonts; }
