@@ -68,8 +68,7 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
     , m_origin(origin)
     , m_pageFont(document()->defaultFont())
     , m_pageDpi(viewport()->logicalDpiY())
-    , m_shownDpi(m_pageDpi)
-    , m_loadingDpi(m_pageDpi)
+    , m_shown(ViewsFont())
 {
     // However many changes of the font come in a turn, or turn after turn,
     // the view takes the last at the turn after.
@@ -191,15 +190,16 @@ void HTMLViewerTVX::Rebuild(const foundation::Text& html, const platform::Folder
     m_fontPending = again;
     // Cut for the size its letters are drawn at: a long word takes the more
     // lines of larger ones.
+    const MadeFor madeFor = ViewsFont();
     NetworkPageRebuilder::Limits limits;
-    limits.letterScale = LetterScale();
+    limits.letterScale = madeFor.letterScale;
     // The application's, deleted when done; it decodes the page too.
     auto* thread = new RebuildingThread([html] { return asUtf8(html); }, limits);
     if (m_rebuildSetUp)
         m_rebuildSetUp(*thread);
     m_rebuilding = thread;
     m_awaited = thread;
-    m_next = OnItsWay{page, html, limits.letterScale};
+    m_next = OnItsWay{page, html, {}, madeFor};
     // Dropped with the view, should it go before the page arrives.
     connect(thread, &RebuildingThread::PageRebuilt, this, &HTMLViewerTVX::ShowRebuilt, Qt::QueuedConnection);
     thread->Begin();
@@ -227,43 +227,27 @@ void HTMLViewerTVX::ShowRebuiltIn(const RebuildingThread::Rebuilt& rebuilt)
     }
     if (!m_next)
         return;
-    const OnItsWay next = *m_next;
-    const bool again = m_fontPending;
     if (rebuilt.page.isEmpty()) {
         m_next.reset();
         m_fontPending = false;
         return;
     }
     TakeStyle(rebuilt.style);
-    const KeptPage kept{next.received, rebuilt.page, next.letterScale};
-    const auto show = [this, file = next.file, kept, again] {
-        m_next.reset();
-        const foundation::Text page(kept.rebuilt, foundation::TextEncoding::UTF8);
-        if (!again) {
-            if (!WriteAndShow(file, page))
-                return false;
-            m_kept.insert(file.path(), kept);
-            return true;
-        }
-        // The page shown, rebuilt for the size it is now drawn at: its file
-        // holds what it shows, should it be read again.
-        if (kept.rebuilt != m_kept.value(file.path()).rebuilt && !Write(file, page)) {
-            m_fontPending = false;
-            return false;
-        }
-        m_kept.insert(file.path(), kept);
-        return Reshow();
-    };
+    m_next->page = rebuilt.page;
+    // Answered for letters of a size the view has left since (the change not
+    // yet taken): rebuilt for the view's before it is shown, as a page laid
+    // out at one size and cut for another would be laid out past its bound
+    // or cut short.
+    if (ToTakeFor(m_next->madeFor) == ToTake::Rebuild) {
+        const OnItsWay next = *m_next;
+        Rebuild(next.received, next.file, m_fontPending);
+        return;
+    }
     // Its fonts are asked about only where the rebuild read them: one that
     // failed before it did, or ran in place before they were read, leaves
     // them to be read, which this thread must not wait for. The page is read
     // into a document of their own, in the style just taken.
-    if (rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads)) {
-        m_loadingDpi = m_pageDpi;
-        m_fontsAhead.Load(rebuilt.page, *document(), m_pageFont, show);
-        return;
-    }
-    show();
+    LoadOnItsWay(rebuilt.style != NetworkPageStyle() && PageFontLoads::LoadedAhead(rebuilt.fontLoads));
 }
 
 void HTMLViewerTVX::TakeStyle(const NetworkPageStyle& style)
@@ -371,8 +355,11 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
     // in the font it is shown in.
     const auto readInFont = [&] {
         read();
-        if ((m_reshowing || source().adjusted(QUrl::RemoveFragment) != shown) && !InPageFont())
-            document()->setDefaultFont(m_pageFont);
+        if (m_reshowing || source().adjusted(QUrl::RemoveFragment) != shown) {
+            if (!InPageFont())
+                document()->setDefaultFont(m_pageFont);
+            m_shown.font = m_pageFont;
+        }
     };
     // This thread neither reads the fonts nor waits for them: a page read in
     // before they are read (one of the program's own given early, one from
@@ -384,15 +371,20 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
         readInFont();
         m_markedFonts.clear();
     }
-    // Laid out for the screen the view is on now, whatever its font.
-    m_shownDpi = viewport()->logicalDpiY();
+    // Laid out for the screen the view is on now, whatever its font; a page
+    // from the network cut for the size it was rebuilt for.
+    m_shown.dpi = viewport()->logicalDpiY();
+    const auto kept = m_kept.constFind(source().toLocalFile());
+    m_shown.letterScale = m_origin == PageOrigin::Network && kept != m_kept.cend()
+                              ? kept->letterScale
+                              : LetterScaleOf(m_shown.font, m_shown.dpi);
     // Another page shown: the fonts held for the one before go, now that it
     // is laid out without them.
     if (source().adjusted(QUrl::RemoveFragment) != shown)
         m_fontsAhead.LetGo();
     // The page shown, which was to take the view's font when it was read
     // again (a move within it gives up what was under way), takes it anew.
-    if (!m_reshowing && !m_fontsAhead.Pending() && !m_awaited && !ShownInPageFont() && !source().isEmpty()) {
+    if (!m_reshowing && !m_next && !ShownInPageFont() && !source().isEmpty()) {
         m_fontPending = true;
         m_fontTurn.start();
     }
@@ -447,89 +439,148 @@ void HTMLViewerTVX::FollowFont()
     // Nothing is read, marked or made as the font changes: the page shown
     // takes the last font at the next turn. A page given and not yet shown
     // is shown in it instead.
-    const bool pageOnItsWay = (m_awaited || m_fontsAhead.Pending() || m_next) && !m_fontPending;
+    const bool pageOnItsWay = m_next && !m_fontPending;
     if (!pageOnItsWay && !source().isEmpty())
         m_fontPending = true;
     m_fontTurn.start();
 }
 
-int HTMLViewerTVX::LetterScale() const
+int HTMLViewerTVX::LetterScaleOf(const QFont& font, int dpi)
 {
-    const qreal pixels =
-        m_pageFont.pixelSize() > 0 ? qreal(m_pageFont.pixelSize()) : m_pageFont.pointSizeF() * m_pageDpi / 72;
+    const qreal pixels = font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF() * dpi / 72;
     return LineCharacters::ScaleOf(pixels);
+}
+
+HTMLViewerTVX::ToTake HTMLViewerTVX::ToTakeFor(const MadeFor& page) const
+{
+    if (m_origin == PageOrigin::Network && page.letterScale != LetterScaleOf(m_pageFont, m_pageDpi))
+        return ToTake::Rebuild;
+    return page.font == m_pageFont && page.dpi == m_pageDpi ? ToTake::Nothing : ToTake::Fonts;
 }
 
 void HTMLViewerTVX::TakeFont()
 {
-    const int scale = LetterScale();
-    // A page from the network on its way, rebuilt for another size, is
-    // rebuilt again for this one, as it was to be shown.
-    if (m_next && m_next->letterScale != scale && m_origin == PageOrigin::Network) {
-        const OnItsWay next = *m_next;
-        Rebuild(next.received, next.file, m_fontPending);
-        return;
-    }
-    // One still rebuilt has its fonts loaded in the view's font once it is.
-    if (m_awaited)
-        return;
-    if (m_fontsAhead.Pending()) {
-        if (*m_fontsAhead.PendingFont() != m_pageFont || m_loadingDpi != m_pageDpi) {
-            m_loadingDpi = m_pageDpi;
-            m_fontsAhead.Reload(m_pageFont);
-        }
+    if (m_next) {
+        TakeOnItsWay();
         return;
     }
     ShowInPageFont();
 }
 
+void HTMLViewerTVX::TakeOnItsWay()
+{
+    switch (ToTakeFor(m_next->madeFor)) {
+    case ToTake::Nothing:
+        return;
+    case ToTake::Rebuild: {
+        // Rebuilt for this size, as it was to be shown.
+        const OnItsWay next = *m_next;
+        Rebuild(next.received, next.file, m_fontPending);
+        return;
+    }
+    case ToTake::Fonts:
+        // One still rebuilt has its fonts loaded in the view's font once it
+        // is; one whose fonts load has them loaded anew.
+        if (!m_awaited)
+            LoadOnItsWay(true);
+        return;
+    }
+}
+
+void HTMLViewerTVX::LoadOnItsWay(bool ahead)
+{
+    // In the view's font as it is now, at the size it was cut for.
+    m_next->madeFor.font = m_pageFont;
+    m_next->madeFor.dpi = m_pageDpi;
+    if (!ahead) {
+        ShowOnItsWay();
+        return;
+    }
+    // A few at each turn, the page shown as it was meanwhile.
+    m_fontsAhead.Load(m_next->page, *document(), m_pageFont, [this] { return ShowOnItsWay(); });
+}
+
+bool HTMLViewerTVX::ShowOnItsWay()
+{
+    if (!m_next)
+        return false;
+    // Its fonts loaded in a font the view has left since, the change not yet
+    // taken: it takes the view's first, never shown in a font its fonts were
+    // not loaded in.
+    if (ToTakeFor(m_next->madeFor) != ToTake::Nothing) {
+        TakeOnItsWay();
+        return false;
+    }
+    const OnItsWay next = *std::exchange(m_next, std::nullopt);
+    if (m_origin == PageOrigin::Program)
+        return Reshow();
+    const foundation::Text page(next.page, foundation::TextEncoding::UTF8);
+    const QString path = next.file.path();
+    const KeptPage kept{next.received, next.page, next.madeFor.letterScale};
+    if (!m_fontPending) {
+        // Kept before it is read in, as what it was cut for.
+        m_kept.insert(path, kept);
+        if (WriteAndShow(next.file, page))
+            return true;
+        m_kept.remove(path);
+        return false;
+    }
+    // The page shown, rebuilt for the size it is now drawn at: its file
+    // holds what it shows, should it be read again.
+    if (next.page != m_kept.value(path).rebuilt && !Write(next.file, page)) {
+        m_fontPending = false;
+        return false;
+    }
+    m_kept.insert(path, kept);
+    return Reshow();
+}
+
 void HTMLViewerTVX::ShowInPageFont()
 {
     const QUrl shown = source().adjusted(QUrl::RemoveFragment);
-    if (shown.isEmpty() || ShownInPageFont()) {
+    const ToTake toTake = ToTakeFor(m_shown);
+    if (shown.isEmpty() || toTake == ToTake::Nothing) {
         m_fontPending = false;
         return;
+    }
+    const platform::FolderItem file(shown.toLocalFile());
+    foundation::Text received;
+    std::optional<QByteArray> page;
+    if (m_origin == PageOrigin::Network) {
+        // Only a page the view rebuilt is read again.
+        const auto kept = m_kept.constFind(file.path());
+        if (kept == m_kept.cend()) {
+            m_fontPending = false;
+            return;
+        }
+        // Cut for another size: rebuilt for this one first.
+        if (toTake == ToTake::Rebuild) {
+            Rebuild(kept->received, file, true);
+            return;
+        }
+        received = kept->received;
+        page = kept->rebuilt;
     }
     // Before the fonts are read (which this thread neither reads nor waits
     // for) a page is read in unmarked, and laid out as the text engine lays
     // it out: in the new font as it is.
     if (!platform::InstalledFonts::IsRead()) {
         document()->setDefaultFont(m_pageFont);
-        m_shownDpi = m_pageDpi;
+        m_shown = ViewsFont();
         m_fontPending = false;
         return;
     }
-    std::optional<QByteArray> page;
-    if (m_origin == PageOrigin::Network) {
-        // Only a page the view rebuilt is read again.
-        const auto kept = m_kept.constFind(shown.toLocalFile());
-        if (kept == m_kept.cend()) {
-            m_fontPending = false;
-            return;
-        }
-        const platform::FolderItem file(shown.toLocalFile());
-        // Cut for another size: rebuilt for this one first.
-        if (kept->letterScale != LetterScale()) {
-            Rebuild(kept->received, file, true);
-            return;
-        }
-        m_next = OnItsWay{file, kept->received, kept->letterScale};
-        page = kept->rebuilt;
-    } else {
+    if (m_origin == PageOrigin::Program)
         page = ShownPage();
-        if (!page) {
-            m_fontPending = false;
-            return;
-        }
+    if (!page) {
+        m_fontPending = false;
+        return;
     }
     // As for a page given: its fonts, in the new font, a few at each turn,
     // the page shown as it was meanwhile; then it is read again in it.
     m_fontPending = true;
-    m_loadingDpi = m_pageDpi;
-    m_fontsAhead.Load(*page, *document(), m_pageFont, [this] {
-        m_next.reset();
-        return Reshow();
-    });
+    m_next = OnItsWay{file, received, *page, m_shown};
+    LoadOnItsWay(true);
 }
 
 bool HTMLViewerTVX::Reshow()

@@ -152,22 +152,43 @@ protected:
 private:
     friend class HTMLViewerTVXTesting;
 
+    // What a page is made for: the font it is read in, the resolution of
+    // the screen it is laid out for, and the size of letters it was cut for
+    // (LineCharacters::ScaleOf): a page from the network is rebuilt for one
+    // size, a page of the program's is cut for none and takes the size of
+    // its font.
+    struct MadeFor
+    {
+        QFont font;
+        int dpi = 0;
+        int letterScale = 100;
+    };
+    // What the page made for so is still to take to be shown in the view's
+    // font: nothing, its fonts in it, or first a rebuild for its size.
+    enum class ToTake
+    {
+        Nothing,
+        Fonts,
+        Rebuild,
+    };
     // A page from the network as the view keeps it, for each page file it
     // showed: as it came, to be rebuilt for another size, and as it was
-    // rebuilt for the size of its letters (LineCharacters::ScaleOf).
+    // rebuilt for the size of its letters.
     struct KeptPage
     {
         foundation::Text received;
         QByteArray rebuilt;
         int letterScale = 100;
     };
-    // A page from the network on its way to be shown (rebuilt, or its fonts
-    // loaded): its file, the page as it came and the size it is rebuilt for.
+    // A page on its way to be shown (rebuilt, or its fonts loaded): its file,
+    // the page as it came (from the network) and as it is to be read in
+    // (rebuilt, once it is), and what that is made for.
     struct OnItsWay
     {
         platform::FolderItem file;
         foundation::Text received;
-        int letterScale = 100;
+        QByteArray page;
+        MadeFor madeFor;
     };
 
     // Has QTextBrowser read a page in (`read`), its text that no installed
@@ -207,26 +228,42 @@ private:
     // next turn on.
     void FollowFont();
     // The view's font, taken at the turn after it changed: the page on its
-    // way is rebuilt for its size, or its fonts loaded in it; else the page
-    // shown takes it.
+    // way takes it (TakeOnItsWay); else the page shown does.
     void TakeFont();
+    // Has the page on its way rebuilt for the size of the view's font where
+    // it was cut for another, else its fonts loaded in the font (once it is
+    // rebuilt); nothing where it is made for it.
+    void TakeOnItsWay();
+    // Has the page on its way, rebuilt, shown in the view's font: its fonts
+    // loaded in it first (`ahead`), or at once.
+    void LoadOnItsWay(bool ahead);
+    // Shows the page on its way, as a page given or as the page shown read
+    // again, where it is made for the view's font; one made for a font the
+    // view has left since takes the view's first. Whether it is shown.
+    bool ShowOnItsWay();
     // Has the page shown rebuilt for the view's font, or its fonts loaded in
     // it, then read again in it; nothing where it is shown in it.
     void ShowInPageFont();
     // Reads the page shown again, in the view's font, at the place it was
     // read at.
     bool Reshow();
-    // How large the view's font draws letters, against the program's size
-    // (LineCharacters::ScaleOf), at the resolution of its screen.
-    int LetterScale() const;
-    // Whether the page shown is drawn in the view's font, at the resolution
-    // of its screen.
-    bool ShownInPageFont() const { return InPageFont() && m_shownDpi == m_pageDpi; }
+    // How large a font draws letters at the resolution, against the
+    // program's size (LineCharacters::ScaleOf).
+    static int LetterScaleOf(const QFont& font, int dpi);
+    // What a page shown in the view is to be made for: its font, at the
+    // resolution of its screen, and the size that draws letters at.
+    MadeFor ViewsFont() const { return {m_pageFont, m_pageDpi, LetterScaleOf(m_pageFont, m_pageDpi)}; }
+    // The one check of a page, shown or on its way, against the view's font:
+    // what it is still to take to be shown in it. A page of the program's is
+    // cut for no size.
+    ToTake ToTakeFor(const MadeFor& page) const;
+    // Whether the page shown is made for the view's font.
+    bool ShownInPageFont() const { return ToTakeFor(m_shown) == ToTake::Nothing; }
     // The page shown, as it was read (in UTF-8); none where nothing is shown
     // or it cannot be read again.
     std::optional<QByteArray> ShownPage() const;
-    // Whether the document draws in the font its pages are drawn in (alone,
-    // as FontlessText has it, or not).
+    // Whether the document's default font is the one its pages are drawn
+    // in (alone, as FontlessText has it, or not).
     bool InPageFont() const;
     // Shows the tooltip of the text at the point (in the view's own
     // coordinates) as plain text.
@@ -243,8 +280,9 @@ private:
     // from the thread, which deletes itself once done.
     QPointer<RebuildingThread> m_rebuilding;
     const QObject* m_awaited = nullptr;
-    // The page from the network being rebuilt or its fonts loaded, to be
-    // shown; and each page file shown, as the view keeps it.
+    // The page being rebuilt or its fonts loaded, to be shown: a page given,
+    // or the page shown taking the view's font. And each page file from the
+    // network shown, as the view keeps it.
     std::optional<OnItsWay> m_next;
     QHash<QString, KeptPage> m_kept;
     // Sets each rebuilding thread up before it begins (tests).
@@ -259,10 +297,9 @@ private:
     // in it.
     QFont m_pageFont;
     int m_pageDpi;
-    // The resolution the page shown was read in at, and that of the page
-    // whose fonts are loading.
-    int m_shownDpi;
-    int m_loadingDpi;
+    // What the page shown was made for, as it was read in: the view's font
+    // then, or the font it kept where it was read again as it was shown.
+    MadeFor m_shown;
     // Whether the page shown is still to take the view's font: what is under
     // way (the rebuild, the fonts loading) is for that.
     bool m_fontPending = false;

@@ -15,6 +15,15 @@ void HTMLViewerTVXTesting::SetRebuildHook(HTMLViewerTVX& view, RebuildingThreadT
     };
 }
 
+void HTMLViewerTVXTesting::OnRebuildStarted(HTMLViewerTVX& view, std::function<void()> started)
+{
+    if (!started) {
+        view.m_rebuildSetUp = {};
+        return;
+    }
+    view.m_rebuildSetUp = [started = std::move(started)](RebuildingThread&) { started(); };
+}
+
 bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray& rebuilt,
                                            qsizetype fontLoads)
 {
@@ -23,8 +32,8 @@ bool HTMLViewerTVXTesting::ShowRebuiltPage(HTMLViewerTVX& view, const QByteArray
         return false;
     // As the view keeps a page given: as it came (here, as it was rebuilt),
     // for the size of the view's font.
-    view.m_next = HTMLViewerTVX::OnItsWay{*file, foundation::Text(rebuilt, foundation::TextEncoding::UTF8),
-                                          view.LetterScale()};
+    view.m_next = HTMLViewerTVX::OnItsWay{
+        *file, foundation::Text(rebuilt, foundation::TextEncoding::UTF8), {}, view.ViewsFont()};
     view.ShowRebuiltIn(RebuildingThread::Rebuilt{rebuilt, {}, NetworkPageStyle::Installed(), fontLoads});
     // Each turn loads the next few fonts; the page is shown at the turn
     // after the last.

@@ -20,16 +20,6 @@ void PageFontsAhead::Load(const QByteArray& page, const QTextDocument& view, con
     Schedule();
 }
 
-void PageFontsAhead::Reload(const QFont& font)
-{
-    if (!m_pending)
-        return;
-    // The turns go on as they were: the thread is kept no longer for it.
-    m_pending->loads.reset();
-    m_pending->font = font;
-    Schedule();
-}
-
 void PageFontsAhead::Cancel()
 {
     // The turns keep their cadence: a pause under way goes on, and the next

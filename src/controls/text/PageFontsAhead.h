@@ -63,19 +63,14 @@ public:
     // Has the fonts of the page (in UTF-8) loaded, read in as the view's
     // document (`view`, which outlives this) reads it, in the font and its
     // style, to be shown by `show`; the page given before, if its fonts are
-    // still loading, is given up. The page is read in at the next turn.
+    // still loading, is given up (the same page given again in another font
+    // has them loaded anew in it). The page is read in at the next turn.
     void Load(const QByteArray& page, const QTextDocument& view, const QFont& font, Show show);
-    // Has the fonts of the page whose fonts are loading loaded anew, in the
-    // font: the view's font changed meanwhile. Read in again at the next
-    // turn.
-    void Reload(const QFont& font);
     // Gives up the page whose fonts are loading, if any. The fonts held for
     // the page shown stay held.
     void Cancel();
     // Whether a page's fonts are loading, the page not yet handed over.
     bool Pending() const { return m_pending.has_value(); }
-    // The font the page whose fonts are loading is to be shown in.
-    const QFont* PendingFont() const { return m_pending ? &m_pending->font : nullptr; }
     // The view shows another page than the one whose fonts are held: they
     // are let go.
     void LetGo()

@@ -39,6 +39,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using krax::controls::FontlessText;
 using krax::controls::HTMLViewerTVX;
@@ -120,32 +121,39 @@ public:
     LoadTurns(const LoadTurns&) = delete;
     LoadTurns& operator=(const LoadTurns&) = delete;
 
+    // Whether each turn of the loads' timer came after a pause, in order.
+    std::vector<bool> AfterPauses() const
+    {
+        std::vector<bool> loads;
+        const auto weight = [](const std::vector<bool>& turns) {
+            return std::pair(std::count(turns.begin(), turns.end(), true), turns.size());
+        };
+        for (const auto& [timer, turns] : m_fired) {
+            if (weight(turns) > weight(loads))
+                loads = turns;
+        }
+        return loads;
+    }
+
     // The turns and the pauses of the loads' timer.
     std::pair<int, int> TurnsAndPauses() const
     {
-        std::pair<int, int> loads;
-        for (const auto& [timer, fired] : m_fired) {
-            if (std::pair(fired.second, fired.first) > std::pair(loads.second, loads.first))
-                loads = fired;
-        }
-        return loads;
+        const std::vector<bool> turns = AfterPauses();
+        return {int(turns.size()), int(std::count(turns.begin(), turns.end(), true))};
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Timer) {
-            if (const QTimer* timer = qobject_cast<QTimer*>(watched)) {
-                std::pair<int, int>& fired = m_fired[timer];
-                ++fired.first;
-                fired.second += timer->intervalAsDuration() >= PageFontsAhead::kPause ? 1 : 0;
-            }
+            if (const QTimer* timer = qobject_cast<QTimer*>(watched))
+                m_fired[timer].push_back(timer->intervalAsDuration() >= PageFontsAhead::kPause);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::map<const QTimer*, std::pair<int, int>> m_fired;
+    std::map<const QTimer*, std::vector<bool>> m_fired;
 };
 
 Turns showTurnByTurn(HTMLViewerTVX& view, const QString& page)
@@ -686,6 +694,41 @@ TEST(PageFontLoadsWalkTest, LooksThroughALongPageAFewCharactersAtEachTurn)
     EXPECT_TRUE(loads.Loaded());
     EXPECT_GE(turns, 8);
     EXPECT_LE(turns, 10);
+}
+
+// A page given up in the pause after a few turns in a row leaves the pause
+// as it was: the next page given waits for its end, so that giving pages up
+// never keeps the thread busy for longer at a stretch.
+TEST(PageFontsAheadTest, APageGivenUpDuringAPauseLeavesItToTheNextPage)
+{
+    QTextDocument view;
+    const QByteArray longPage = "<p>" + QByteArray(8 * PageFontLoads::kCharactersPerTurn, 'a') + "</p>";
+    PageFontsAhead ahead;
+    const LoadTurns turns;
+    std::vector<int> shown;
+    const krax::test::HangWatchdog watchdog("the loads ahead", std::chrono::seconds(120));
+    ahead.Load(longPage, view, view.defaultFont(), [&] {
+        shown.push_back(1);
+        return true;
+    });
+    while (turns.AfterPauses().size() < std::size_t(PageFontsAhead::kTurnsInARow))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(turns.AfterPauses().size(), std::size_t(PageFontsAhead::kTurnsInARow));
+    ASSERT_TRUE(ahead.Pending());
+    ahead.Cancel();
+    ahead.Load("<p>The next page.</p>", view, view.defaultFont(), [&] {
+        shown.push_back(2);
+        return true;
+    });
+    while (ahead.Pending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(shown, std::vector<int>{2});
+    const std::vector<bool> afterPauses = turns.AfterPauses();
+    ASSERT_GT(afterPauses.size(), std::size_t(PageFontsAhead::kTurnsInARow));
+    // The first page's turns in a row, then the next page's first turn at
+    // the end of the pause they began.
+    EXPECT_EQ(std::count(afterPauses.begin(), afterPauses.begin() + PageFontsAhead::kTurnsInARow, true), 0);
+    EXPECT_TRUE(afterPauses[PageFontsAhead::kTurnsInARow]);
 }
 
 // Underlined, struck out, overlined or a link, text is drawn from the font

@@ -110,8 +110,8 @@ struct Turns
 };
 
 // Runs the changes (each a turn of its own where `turnByTurn`, else all in
-// one), then the event loop until the page shown is in the view's font and
-// laid out whole, and paints it.
+// one), then the event loop until the page shown is in the view's font (and
+// a page from the network laid out whole), and paints it.
 Turns changeAndTakeFont(HTMLViewerTVX& view, const std::vector<std::function<void()>>& changes,
                         bool turnByTurn)
 {
@@ -141,7 +141,10 @@ Turns changeAndTakeFont(HTMLViewerTVX& view, const std::vector<std::function<voi
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         turn();
     }
-    while (!LayoutSteps::LaidOutWhole(*view.document())) {
+    // A page from the network is laid out in steps after what is seen; one of
+    // the program's, as it is painted.
+    while (view.Origin() == HTMLViewerTVX::PageOrigin::Network &&
+           !LayoutSteps::LaidOutWhole(*view.document())) {
         QCoreApplication::processEvents();
         turn();
     }
@@ -152,7 +155,9 @@ Turns changeAndTakeFont(HTMLViewerTVX& view, const std::vector<std::function<voi
 
 // Whether every cluster of the text of the document is drawn with a glyph
 // of a font, not as the box of a glyph the font lacks; those that are not,
-// as "block:glyph" from the first.
+// as "block:glyph" from the first. The runs are those laid out over the
+// whole block: a block's layout holds no text of its own, so that the runs
+// of "all its text" are none.
 QStringList drawnAsNoGlyph(const QTextDocument& document)
 {
     QStringList missing;
@@ -160,7 +165,7 @@ QStringList drawnAsNoGlyph(const QTextDocument& document)
         const QTextLayout* layout = block.layout();
         if (!layout)
             continue;
-        for (const QGlyphRun& run : layout->glyphRuns()) {
+        for (const QGlyphRun& run : layout->glyphRuns(0, block.length())) {
             const QList<quint32> glyphs = run.glyphIndexes();
             for (qsizetype at = 0; at < glyphs.size(); ++at) {
                 if (glyphs[at] == 0 &&
@@ -257,6 +262,28 @@ bool settle(const HTMLViewerTVX& view)
                                  std::chrono::seconds(120));
 }
 
+// Has the view draw in the family, its size grown by so many points.
+void setFamily(HTMLViewerTVX& view, const char* family, qreal grown = 0)
+{
+    QFont font = view.font();
+    font.setFamilies({QString::fromLatin1(family)});
+    font.setPointSizeF(font.pointSizeF() + grown);
+    view.setFont(font);
+}
+
+// Shows the notice of many fonts, changes the view's font (`first`), and
+// changes it again (`second`) once the fonts of the first are loading.
+void changeWhileTheChangeLoads(HTMLViewerTVX& view, const std::function<void()>& first,
+                               const std::function<void()>& second)
+{
+    view.LoadTemporaryPageTVX(kManyFontsPage);
+    ASSERT_TRUE(settle(view));
+    first();
+    ASSERT_TRUE(krax::test::pumpUntil([&] { return HTMLViewerTVXTesting::FontsLoading(view); }));
+    second();
+    EXPECT_TRUE(view.FontPending());
+}
+
 } // namespace
 
 // What a reader does while a page takes a new font, with the desktop's
@@ -269,10 +296,10 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
     ASSERT_TRUE(PageFontLoads::LoadedAhead(100));
     // The formats' fonts a page is held with, shown afresh in a view of the
     // font.
-    const auto freshFonts = [](const QString& page, const QFont& font) {
+    const auto freshFonts = [](HTMLViewerTVX::PageOrigin origin, const QString& page, const QFont& font) {
         // The first page has the view take the style's family; the font set
         // after it, the view keeps.
-        CountingView fresh;
+        CountingView fresh(origin);
         fresh.LoadTemporaryPageTVX(kOtherPage);
         EXPECT_TRUE(settle(fresh));
         fresh.setFont(font);
@@ -285,6 +312,7 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
         const char* name;
         std::function<void(CountingView&)> act;
         const QString* shown;
+        HTMLViewerTVX::PageOrigin origin = HTMLViewerTVX::PageOrigin::Network;
     };
     const Case cases[] = {
         // The wheel turned while the page's fonts load, before it is shown.
@@ -342,28 +370,54 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
          [](CountingView& view) {
              view.LoadTemporaryPageTVX(kManyFontsPage);
              ASSERT_TRUE(settle(view));
-             QFont other = view.font();
-             other.setFamilies({QStringLiteral("Noto Serif")});
-             view.setFont(other);
+             setFamily(view, "Noto Serif");
          },
          &kManyFontsPage},
+        // A second change while the fonts of the first load: they are loaded
+        // again in the second, and the page shown in it. At sizes no case
+        // before took, whose fonts are made anew.
+        {"zoom while the zoom loads",
+         [](CountingView& view) {
+             changeWhileTheChangeLoads(
+                 view, [&] { krax::test::zoomStep(view, 3); }, [&] { krax::test::zoomStep(view, 1); });
+         },
+         &kManyFontsPage},
+        {"family changed while the family loads",
+         [](CountingView& view) {
+             changeWhileTheChangeLoads(
+                 view, [&] { setFamily(view, "Noto Serif"); }, [&] { setFamily(view, "DejaVu Serif", 1.5); });
+         },
+         &kManyFontsPage},
+        // The same of a page of the program's, shown as it was given: its
+        // fonts are loaded ahead for a change of the font alone.
+        {"zoom of the program's page while its zoom loads",
+         [](CountingView& view) {
+             changeWhileTheChangeLoads(
+                 view, [&] { krax::test::zoomStep(view, 5); }, [&] { krax::test::zoomStep(view, 1); });
+         },
+         &kManyFontsPage, HTMLViewerTVX::PageOrigin::Program},
     };
     for (const Case& c : cases) {
-        CountingView view;
+        CountingView view(c.origin);
         c.act(view);
         ASSERT_FALSE(testing::Test::HasFatalFailure()) << c.name;
-        const bool settled = settle(view);
-        const auto [fonts, text] = freshFonts(*c.shown, view.font());
+        // Every turn until the page is shown in the view's font, laid out
+        // whole and painted.
+        const Turns turns = changeAndTakeFont(view, {}, false);
+        const bool settled = !view.FontPending() && !view.PagePending();
+        const auto [fonts, text] = freshFonts(c.origin, *c.shown, view.font());
         const std::set<QString> held = markedFontKeys(view);
         std::printf(
-            "%s settled: %d\n%s in view font: %d\n%s same text: %d\n%s same fonts: %d\n%s boxes: %lld\n",
-            c.name, int(settled), c.name,
+            "%s settled: %d\n%s most loads: %d\n%s in view font: %d\n%s same text: %d\n%s same fonts: %d\n"
+            "%s boxes: %lld\n",
+            c.name, int(settled), c.name, turns.mostLoads, c.name,
             int(QFontInfo(view.document()->defaultFont()).pointSizeF() ==
                     QFontInfo(view.font()).pointSizeF() &&
                 QFontInfo(view.document()->defaultFont()).family() == QFontInfo(view.font()).family()),
             c.name, int(view.document()->toPlainText() == text), c.name, int(held == fonts), c.name,
             qlonglong(drawnAsNoGlyph(*view.document()).size()));
     }
+    std::printf("per turn: %lld\n", qlonglong(PageFontLoads::PerTurn()));
     std::fflush(stdout);
 }
 
@@ -373,14 +427,20 @@ TEST(ViewFontChangeTest, ThePageAskedForLastIsShownInTheViewsFontWhateverComesDu
         QStringLiteral("ViewFontChangeChild.*"), kFontChangeChild, 600000, QStringLiteral("during"));
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const int perTurn = child.Value(QStringLiteral("per turn")).toInt();
+    ASSERT_GT(perTurn, 0) << child.output.toStdString();
     for (const char* name :
          {"zoom while loading", "page given as the zoom comes", "page given while the zoom loads",
-          "page read again during the zoom", "family changed"}) {
+          "page read again during the zoom", "family changed", "zoom while the zoom loads",
+          "family changed while the family loads", "zoom of the program's page while its zoom loads"}) {
         SCOPED_TRACE(name);
         const auto of = [&](const char* figure) {
             return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(figure)));
         };
         EXPECT_EQ(of("settled"), QStringLiteral("1")) << child.output.toStdString();
+        // The page in the new font was shown with its fonts loaded ahead in
+        // it: no turn made more than its share.
+        EXPECT_LE(of("most loads").toInt(), perTurn) << child.output.toStdString();
         EXPECT_EQ(of("in view font"), QStringLiteral("1")) << child.output.toStdString();
         EXPECT_EQ(of("same text"), QStringLiteral("1")) << child.output.toStdString();
         EXPECT_EQ(of("same fonts"), QStringLiteral("1")) << child.output.toStdString();
@@ -433,6 +493,18 @@ QString pageCutBySize()
     return QStringLiteral("<p>Before.</p><p>") + QString(60000, QChar(u'a')) + QStringLiteral(" after.</p>");
 }
 
+// The text of the page as a rebuild for the size of the font at the
+// resolution keeps it.
+QString rebuiltFor(const QString& page, const QFont& font, int dpi)
+{
+    NetworkPageRebuilder::Limits limits;
+    const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+    limits.letterScale = LineCharacters::ScaleOf(pixels);
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(NetworkPageRebuilder::Rebuild(page.toUtf8(), limits)));
+    return document.toPlainText();
+}
+
 } // namespace
 
 // A page cut for the size it was first shown at is rebuilt for each size it
@@ -445,24 +517,20 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     view.LoadTemporaryPageTVX(page);
     ASSERT_TRUE(settle(view));
     const QString atFirst = view.document()->toPlainText();
-    const auto rebuiltFor = [&page](const QFont& font, int dpi) {
-        NetworkPageRebuilder::Limits limits;
-        const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
-        limits.letterScale = LineCharacters::ScaleOf(pixels);
-        QTextDocument document;
-        document.setHtml(QString::fromUtf8(NetworkPageRebuilder::Rebuild(page.toUtf8(), limits)));
-        return document.toPlainText();
-    };
-    EXPECT_EQ(atFirst, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    EXPECT_EQ(atFirst, rebuiltFor(page, view.font(), view.viewport()->logicalDpiY()));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
     const int readAt = view.cursorForPosition(QPoint(0, 0)).position();
     view.reads = 0;
+    int rebuilds = 0;
+    HTMLViewerTVXTesting::OnRebuildStarted(view, [&rebuilds] { ++rebuilds; });
     for (int step = 0; step < 10; ++step)
         krax::test::zoomStep(view, 1);
     EXPECT_TRUE(view.FontPending());
     ASSERT_TRUE(settle(view));
+    // Rebuilt once, for the last size: the steps' turn starts none.
+    EXPECT_EQ(rebuilds, 1);
     const QString zoomed = view.document()->toPlainText();
-    EXPECT_EQ(zoomed, rebuiltFor(view.font(), view.viewport()->logicalDpiY()));
+    EXPECT_EQ(zoomed, rebuiltFor(page, view.font(), view.viewport()->logicalDpiY()));
     EXPECT_LT(zoomed.size(), atFirst.size());
     EXPECT_EQ(view.reads, 1);
     // Still read where it was: the character at the top left is the one
@@ -470,6 +538,40 @@ TEST(ViewFontChangeTest, APageIsCutForTheSizeItIsShownAt)
     const QTextCursor top = view.cursorForPosition(QPoint(0, 0));
     EXPECT_LE(top.position(), readAt);
     EXPECT_GE(top.position() + 40, readAt);
+}
+
+// A page whose rebuild has answered, the answer not yet taken, as the view is
+// zoomed ten steps in one turn: it is shown as a rebuild for the new size
+// shows it, never cut for the size it was given at and drawn at the new one.
+TEST(ViewFontChangeTest, APageAnsweredAsTheViewIsZoomedIsShownCutForTheNewSize)
+{
+    const QString page = pageCutBySize();
+    CountingView view;
+    view.LoadTemporaryPageTVX(kOtherPage);
+    ASSERT_TRUE(settle(view));
+    const int dpi = view.viewport()->logicalDpiY();
+    const QString cutAtFirst = rebuiltFor(page, view.font(), dpi);
+    view.reads = 0;
+    view.LoadTemporaryPageTVX(page);
+    krax::test::waitForRebuildsWithoutEvents();
+    int rebuilds = 0;
+    HTMLViewerTVXTesting::OnRebuildStarted(view, [&rebuilds] { ++rebuilds; });
+    for (int step = 0; step < 10; ++step)
+        krax::test::zoomStep(view, 1);
+    ASSERT_TRUE(settle(view));
+    // The answer for the size it was given at is rebuilt once, for the last,
+    // and read in once, as that rebuild answered it.
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(view.reads, 1);
+    const QString shown = view.document()->toPlainText();
+    const QString cutForTheSize = rebuiltFor(page, view.font(), dpi);
+    std::printf("characters cut for the first size: %lld\ncharacters shown: %lld\n"
+                "characters cut for the size shown: %lld\n",
+                qlonglong(cutAtFirst.size()), qlonglong(shown.size()), qlonglong(cutForTheSize.size()));
+    ASSERT_LT(cutForTheSize.size(), cutAtFirst.size());
+    EXPECT_EQ(shown.size(), cutForTheSize.size());
+    EXPECT_TRUE(shown == cutForTheSize);
+    EXPECT_EQ(QFontInfo(view.document()->defaultFont()).pointSizeF(), QFontInfo(view.font()).pointSizeF());
 }
 
 namespace {
