@@ -108,9 +108,18 @@ bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
                        [family, style](char32_t c) { return InstalledFonts::FamilyHas(family, c, style); });
 }
 
+bool ClusterFonts::Has(const Font& font, char32_t character) const
+{
+    const int family = font.source == Source::Default ? m_default
+                       : font.source == Source::Other ? font.family
+                                                      : -1;
+    return family >= 0 && InstalledFonts::FamilyHas(family, character, m_style);
+}
+
 ClusterFonts::Font ClusterFonts::Decide()
 {
     m_decidedFor = m_itemScript;
+    m_decidedWhole = false;
     // Characters that draw nothing, alone, are drawn alike the cluster
     // before them, in the same run: they make no font of their own, nor
     // start a run, wherever they stand. Leading a block, or after text in
@@ -138,8 +147,12 @@ ClusterFonts::Font ClusterFonts::Decide()
             continue;
         tried = face;
         if (const Font font = DecideIn(face);
-            font.source != Source::Box && !InstalledFonts::FaceStyleName(font.family, face).isEmpty())
+            font.source != Source::Box && !InstalledFonts::FaceStyleName(font.family, face).isEmpty()) {
+            // A plainer face is no word's family: the word's other clusters
+            // keep the faces of its style.
+            m_decidedWhole = false;
             return {Source::Other, font.family, face};
+        }
     }
     return box;
 }
@@ -148,12 +161,16 @@ ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
 {
     const Font box{Source::Box, m_default};
     if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default, style))) &&
-        InstalledFonts::FamilyTakes(m_default, m_itemScript, style))
+        InstalledFonts::FamilyTakes(m_default, m_itemScript, style)) {
+        m_decidedWhole = !m_glyphs.empty();
         return {Source::Default, m_default};
+    }
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
-    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style); family >= 0)
+    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style); family >= 0) {
+        m_decidedWhole = true;
         return {Source::Other, family};
+    }
     const int base =
         m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, style);
     if (base >= 0)
@@ -172,6 +189,7 @@ bool ClusterFonts::Take(char32_t character)
 {
     const bool continues = InCluster();
     const bool starts = m_clusters.Starts(character);
+    m_redrawn = Redraw();
     if (starts) {
         if (continues)
             EndCluster();
@@ -180,6 +198,7 @@ bool ClusterFonts::Take(char32_t character)
         m_followsAlike = continues && m_next == m_default && m_nextStyle == m_style;
         m_default = m_next;
         m_style = m_nextStyle;
+        m_ofAWord = false;
     }
     m_drawsNothing = m_drawsNothing && DrawsNothing(character);
     // The engine's items: a character of a script starts one of its own,
@@ -190,12 +209,29 @@ bool ClusterFonts::Take(char32_t character)
         m_itemScript = own;
 
     if (!TakesAGlyph(character)) {
-        if (starts)
+        if (starts) {
+            // What draws nothing between a word's letters (a soft hyphen, a
+            // joiner, a direction mark) is drawn as the word is: anything
+            // else ends it.
+            if (m_piece >= 0 && !(m_drawsNothing && m_followsAlike))
+                m_piece = -1;
             m_font = Decide();
+        }
         return starts;
     }
     const bool first = m_glyphs.empty();
     m_glyphs.push_back(character);
+    if (first) {
+        // A word goes on at a letter of its script, in its default font
+        // and style.
+        m_ofAWord = QChar::isLetter(character) && m_itemScript > QChar::Script_Common;
+        if (m_piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
+            m_piece = -1;
+    }
+    if (m_piece >= 0 && m_pieceClusters > 0) {
+        TakeIntoPiece(character);
+        return starts;
+    }
     // Most characters go on in the font their cluster has so far: the
     // first family that had them all has this one too. The first glyph of
     // a cluster led by characters that draw nothing decides it, as it would
@@ -206,12 +242,78 @@ bool ClusterFonts::Take(char32_t character)
          (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_font.FaceOf(m_style))));
     if (!keeps)
         m_font = Decide();
+    // A word's first cluster starts its piece, and its font so far is the
+    // piece's, as long as it has the cluster whole.
+    if (first || m_piece >= 0)
+        StartPiece();
     return starts;
+}
+
+void ClusterFonts::StartPiece()
+{
+    const bool whole = m_ofAWord && m_decidedWhole &&
+                       !(m_font.source == Source::Other && InstalledFonts::FamilyIsColored(m_font.family));
+    if (!whole) {
+        m_piece = -1;
+        return;
+    }
+    if (m_piece < 0) {
+        m_piece = m_pieces++;
+        m_pieceClusters = 0;
+        m_pieceScript = m_itemScript;
+        m_pieceGlyphs.clear();
+        m_pieceGlyphsSorted = 0;
+    }
+    m_pieceFont = m_wholeFont = m_font;
+}
+
+void ClusterFonts::TakeIntoPiece(char32_t character)
+{
+    m_decidedFor = m_itemScript;
+    if (Has(m_pieceFont, character)) {
+        m_font = m_pieceFont;
+        return;
+    }
+    // The first family that has every glyph of the piece with this one,
+    // which its font lacks (asked of the families directly, as a cluster's
+    // base is), is the next after its font that has them: those before it
+    // lacked one of the glyphs before.
+    std::vector<char32_t> glyphs;
+    glyphs.reserve(1 + m_pieceGlyphs.size() + m_glyphs.size());
+    glyphs.push_back(character);
+    glyphs.insert(glyphs.end(), m_pieceGlyphs.begin(), m_pieceGlyphs.end());
+    glyphs.insert(glyphs.end(), m_glyphs.begin(), m_glyphs.end());
+    if (const int next = m_families->FirstWithAll(glyphs, m_pieceScript, m_style);
+        next >= 0 && !InstalledFonts::FamilyIsColored(next)) {
+        const Font font{Source::Other, next};
+        m_redrawn = {m_piece, m_pieceFont, font};
+        m_pieceFont = m_font = m_previous = font;
+        return;
+    }
+    // No family has the piece whole with the cluster under way: it ends
+    // before that cluster, drawn from the first family that has its whole
+    // clusters, and the cluster starts a piece of its own.
+    if (m_wholeFont != m_pieceFont)
+        m_redrawn = {m_piece, m_pieceFont, m_wholeFont};
+    m_previous = m_wholeFont;
+    m_piece = -1;
+    m_font = Decide();
+    StartPiece();
 }
 
 void ClusterFonts::EndCluster()
 {
     m_previous = m_font;
+    if (m_piece < 0)
+        return;
+    ++m_pieceClusters;
+    m_wholeFont = m_pieceFont;
+    m_pieceGlyphs.insert(m_pieceGlyphs.end(), m_glyphs.begin(), m_glyphs.end());
+    if (m_pieceGlyphs.size() >= std::max<std::size_t>(32, 2 * m_pieceGlyphsSorted)) {
+        std::sort(m_pieceGlyphs.begin(), m_pieceGlyphs.end());
+        m_pieceGlyphs.erase(std::unique(m_pieceGlyphs.begin(), m_pieceGlyphs.end()), m_pieceGlyphs.end());
+        m_pieceGlyphsSorted = m_pieceGlyphs.size();
+    }
 }
 
 std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
@@ -220,6 +322,10 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
 {
     std::vector<Cluster> clusters;
     ClusterFonts fonts(defaults.empty() ? 0 : defaults.front().family, families);
+    // The piece of a word each cluster is in (-1 for none), and the font of
+    // each piece, as the later letters of its word leave it.
+    std::vector<int> pieceOf;
+    std::vector<Font> pieceFonts;
     auto nextDefault = defaults.begin();
     // The clusters before the first character with a script, and the
     // script of the item that character starts.
@@ -232,17 +338,31 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
             fonts.SetDefaultFamily(nextDefault->family);
             fonts.SetStyle(nextDefault->style);
         }
-        if (fonts.Take(c))
+        if (fonts.Take(c)) {
             clusters.push_back({at, at, {}, fonts.m_style});
+            pieceOf.push_back(-1);
+        }
         at += QChar::requiresSurrogates(c) ? 2 : 1;
         clusters.back().end = at;
         clusters.back().font = fonts.Current();
+        pieceOf.back() = fonts.m_piece;
+        if (fonts.m_redrawn.piece >= 0)
+            pieceFonts[std::size_t(fonts.m_redrawn.piece)] = fonts.m_redrawn.to;
+        if (fonts.m_piece >= 0) {
+            pieceFonts.resize(std::max(pieceFonts.size(), std::size_t(fonts.m_piece) + 1));
+            pieceFonts[std::size_t(fonts.m_piece)] = fonts.m_pieceFont;
+        }
         if (!scriptSeen && !hasNoScript(c)) {
             scriptSeen = true;
             leading = clusters.size() - 1;
             firstItem = fonts.m_itemScript;
         }
     });
+    for (std::size_t index = 0; index < clusters.size(); ++index) {
+        if (pieceOf[index] >= 0)
+            clusters[index].font = pieceFonts[std::size_t(pieceOf[index])];
+    }
+    // The clusters that lead the block have no script: they are of no word.
     if (!scriptSeen || leading == 0 || OpenTypeScripts::IndexOf(firstItem) < 0)
         return clusters;
     // Laid out in the item of the first word, of a script the engine takes

@@ -52,6 +52,21 @@ namespace krax::controls {
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
+// A word is drawn from one family, so that its letters are shaped together
+// and joined: a run of clusters each led by a letter of the same item's
+// script, in the same default font and style, with nothing but characters
+// that draw nothing between them (no space, no punctuation, no digit). Its
+// family is the first, in the order above, that has every letter of it (the
+// first that has every glyph of its first cluster, while the others have
+// none it lacks). Where no family has the whole word, it is drawn in pieces,
+// each as long as one family has whole from where the one before it ends:
+// so in as few as can be. A cluster no family has whole, or that only a
+// family the engine does not take for the script or a colour font has, is
+// drawn as above, a piece of none. Taken character by character, a later
+// letter may change the family of the piece under way: the account tells
+// the piece's font so far, and each change of it (Redrawn), so that what it
+// counted of the piece's clusters before is counted again.
+//
 // A character that draws nothing (Unicode's default-ignorable ones: joiners,
 // selectors, tags, direction controls, fillers) chooses no font, whatever
 // font has it: its cluster is drawn from the font its other characters
@@ -116,8 +131,26 @@ public:
     // The font of the cluster the last character taken is in, as far as it
     // goes: a later character of it may change it.
     Font Current() const { return m_font; }
-    // The font of the cluster before that one in the block, whole.
+    // The font of the cluster before that one in the block, whole (as far
+    // as its word goes, where it is in the word of the one under way).
     Font Previous() const { return m_previous; }
+    // The number of the word's piece the cluster under way is in (counted
+    // from 0 for the block, each piece a number of its own), -1 where it is
+    // in none; and its whole clusters before the one under way.
+    int Piece() const { return m_piece; }
+    int PieceClusters() const { return m_pieceClusters; }
+    // Where the last character taken changed the font of the whole clusters
+    // of a piece (`piece` -1 where it did not): a letter none of its font
+    // has moved it to the next family that has them all, or one no family
+    // has with them ended it there, its clusters back in the first family
+    // that has them all.
+    struct Redraw
+    {
+        int piece = -1;
+        Font from;
+        Font to;
+    };
+    const Redraw& Redrawn() const { return m_redrawn; }
     // Whether a cluster is under way in the block.
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
@@ -214,6 +247,15 @@ private:
     bool AllIn(int family, platform::InstalledFonts::Style style) const;
     // The cluster under way ends.
     void EndCluster();
+    // The cluster under way, of a word, takes the glyph given last: drawn in
+    // its piece's font, the next family that has the piece whole, or the
+    // first of a piece of its own.
+    void TakeIntoPiece(char32_t character);
+    // The cluster under way starts a piece where its font, as decided, has
+    // it whole and is a family the engine takes for the script.
+    void StartPiece();
+    // Whether the font has the glyph, in the style of the cluster.
+    bool Has(const Font& font, char32_t character) const;
 
     int m_default;
     int m_next; // the default font of the next cluster
@@ -233,6 +275,26 @@ private:
     // the one the cluster's font was decided for.
     QChar::Script m_itemScript = QChar::Script_Common;
     QChar::Script m_decidedFor = QChar::Script_Common;
+    // Whether the cluster's font was decided as the first family (the
+    // default one first) that has it whole.
+    bool m_decidedWhole = false;
+    // Whether the cluster under way is led by a letter of a script: of a word.
+    bool m_ofAWord = false;
+
+    // The word's piece under way: its number, the pieces numbered so far,
+    // its whole clusters, their script, the font of those clusters and the
+    // one under way, and of the whole clusters alone, and their glyphs (each
+    // at least once: kept few by sorting out those met again, as they grow
+    // twice as many as were left last time).
+    int m_piece = -1;
+    int m_pieces = 0;
+    int m_pieceClusters = 0;
+    QChar::Script m_pieceScript = QChar::Script_Common;
+    Font m_pieceFont;
+    Font m_wholeFont;
+    std::vector<char32_t> m_pieceGlyphs;
+    std::size_t m_pieceGlyphsSorted = 0;
+    Redraw m_redrawn;
 };
 
 } // namespace krax::controls

@@ -140,6 +140,78 @@ qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
     return 0;
 }
 
+qsizetype LayoutBudget::RunUnits(const RunCharge& run, bool fragment, bool otherFont)
+{
+    // A run of another font, or a fragment's (walked as its own glyph run
+    // besides), costs the more at each walk.
+    const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+    return kRunCost + (fragment ? kFragmentCost : 0) +
+           run.walked * kRunWalkUnits * times / (kRunWalkLines * run.lineCharacters) + run.directionUnits;
+}
+
+qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, bool started, bool withdrawn,
+                                   const RunCharge& here)
+{
+    if (m_runs.ClusterStarted()) {
+        // The cluster before is whole: counted in its piece, if this one
+        // goes on in it.
+        if (m_clusterPiece >= 0 && m_clusterPiece == m_piece.number) {
+            m_piece.whole.codePoints += m_clusterCounts.codePoints;
+            m_piece.whole.firstGlyphs += m_clusterCounts.firstGlyphs;
+            m_piece.whole.styles |= m_clusterCounts.styles;
+        }
+        m_clusterCounts = PieceCounts();
+        m_clusterRun = false;
+    }
+    m_clusterRun = started || (m_clusterRun && !withdrawn);
+    qsizetype units = 0;
+    if (const TextRuns::Redraw& redraw = m_runs.Redrawn();
+        redraw.piece >= 0 && redraw.piece == m_piece.number) {
+        // The whole clusters drawn from another family: the run at the
+        // piece's start, and what each character of them was charged by
+        // its font, charged anew.
+        const bool starts = redraw.after.starts || m_piece.run.restyled;
+        const bool fragment = m_piece.run.restyled || (redraw.after.starts && redraw.after.fontChanged);
+        const qsizetype runUnits = starts ? RunUnits(m_piece.run, fragment, redraw.after.otherFont) : 0;
+        if (m_piece.counted)
+            m_wordRuns += (starts ? 1 : 0) - (m_piece.runUnits > 0 ? 1 : 0);
+        const qsizetype fontUnits =
+            (FontCost(redraw.to.source) - FontCost(redraw.from.source)) * m_piece.whole.codePoints;
+        units += (runUnits - m_piece.runUnits + fontUnits)
+                 << std::clamp(m_tables - 1, 0, kMostTableDoublings);
+        m_piece.runUnits = runUnits;
+        const auto glyphCost = [](const ClusterFonts::Font& font) {
+            return font.source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
+        };
+        units += (glyphCost(redraw.to) - glyphCost(redraw.from)) * m_piece.whole.firstGlyphs;
+        for (std::size_t each = 0;
+             redraw.to.source != ClusterFonts::Source::Default && each < m_piece.whole.styles.size();
+             ++each) {
+            if (m_piece.whole.styles.test(each))
+                units += kFontStyleCost * m_fontLoads.Alone(each, redraw.to.family);
+        }
+    }
+    if (m_runs.Piece() != m_piece.number) {
+        m_piece = Piece();
+        m_piece.number = m_runs.Piece();
+        m_piece.run = here;
+        m_piece.counted = !InPreformatted();
+    }
+    // What the run at the piece's start was charged, as its first cluster
+    // goes on.
+    if (m_piece.number >= 0 && m_runs.PieceClusters() == 0) {
+        m_piece.runUnits = m_clusterRun ? m_runUnits : 0;
+        if (m_clusterRun)
+            m_piece.run = m_lastRun;
+    }
+    m_clusterPiece = m_piece.number;
+    ++m_clusterCounts.codePoints;
+    m_clusterCounts.firstGlyphs += firstGlyph ? 1 : 0;
+    if (!space)
+        m_clusterCounts.styles.set(std::size_t(style));
+    return units;
+}
+
 qsizetype LayoutBudget::ColoredGlyphCost() const
 {
     qsizetype reads = kColoredReads;
@@ -250,19 +322,18 @@ qsizetype LayoutBudget::CostOf(char32_t character)
             m_clusterFirstGlyphs = m_clusterColoredGlyphs;
         }
     }
+    const RunCharge here{walked * walks, m_lineCharacters, restyled, 0};
     if (starts) {
-        // A run of another font, or a fragment's (walked as its own glyph
-        // run besides), costs the more at each walk.
-        const qsizetype times = fragment || m_runs.DrawnFromAnotherFont() ? kOtherFontWalks : 1;
-        const qsizetype walk = walked * walks * kRunWalkUnits * times / (kRunWalkLines * m_lineCharacters);
-        m_runUnits = kRunCost + (fragment ? kFragmentCost : 0) + walk;
+        m_lastRun = here;
         // Reordered at each line, the more lines the narrower the cell; in
         // a table, a direction control (a run of its own) is reordered so
         // too.
         const bool inTable = !m_grids.empty();
         if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
-            m_runUnits += kDirectionRunCost *
-                          (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
+            m_lastRun.directionUnits =
+                kDirectionRunCost *
+                (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
+        m_runUnits = RunUnits(m_lastRun, fragment, m_runs.DrawnFromAnotherFont());
         units += m_runUnits;
         m_wordRuns += InPreformatted() ? 0 : 1;
     } else if (m_runs.Withdrawn()) {
@@ -300,9 +371,13 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     }
     // A glyph is met once, however often it is laid out; a colour one is
     // drawn anew the first times it is painted.
-    if (!space && m_glyphs.insert(style << 21 | character).second)
+    const bool firstGlyph = !space && m_glyphs.insert(style << 21 | character).second;
+    if (firstGlyph)
         units += m_runs.Font().source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
     units += firstPaintUnits;
+    // A later letter of a word may have its earlier ones drawn from another
+    // family.
+    units += PieceUnits(style, space, firstGlyph, starts, !starts && m_runs.Withdrawn(), here);
     return units;
 }
 

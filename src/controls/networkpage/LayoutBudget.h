@@ -315,6 +315,7 @@ public:
     void ClusterEnded()
     {
         m_runs.BlockEnded();
+        m_piece = Piece();
         m_lineLength = 0;
         m_blockStyle = -1;
         BlockWordsEnded();
@@ -346,6 +347,46 @@ private:
     // What each character drawn from such a font costs beyond one drawn
     // from the default font.
     static qsizetype FontCost(ClusterFonts::Source source);
+    // What a run costs beyond kRunCost, and what decides it: the lines its
+    // word (and the one before) took before it, times the walks, the
+    // characters a line holds, a change of style, and its reordering.
+    struct RunCharge
+    {
+        qsizetype walked = 0;
+        int lineCharacters = 1;
+        bool restyled = false;
+        qsizetype directionUnits = 0;
+    };
+    // What the run costs, a fragment of its own or not, drawn from another
+    // font than the default one or not.
+    static qsizetype RunUnits(const RunCharge& run, bool fragment, bool otherFont);
+    // What the family of a word's piece (ClusterFonts) decides of what its
+    // characters were charged: their code points, the glyphs met first in
+    // them, and their styles.
+    struct PieceCounts
+    {
+        qsizetype codePoints = 0;
+        qsizetype firstGlyphs = 0;
+        std::bitset<256> styles;
+    };
+    // The piece under way: its number (TextRuns::Piece), the run at its
+    // start and what that was charged, whether it counts among its word's
+    // runs, and its whole clusters.
+    struct Piece
+    {
+        int number = -1;
+        RunCharge run;
+        qsizetype runUnits = 0;
+        bool counted = false;
+        PieceCounts whole;
+    };
+    // Counts the character written now (in the style, a space or not, its
+    // glyph met first or not, a run started or withdrawn at it, and what
+    // one would be charged there) in its piece; gives what the change of the
+    // piece's family, if the character made one, costs of the characters
+    // taken in it before.
+    qsizetype PieceUnits(quint64 style, bool space, bool firstGlyph, bool started, bool withdrawn,
+                         const RunCharge& here);
     // What laying out and drawing a colour glyph costs where the character
     // written now stands, but for the reads of its first paints.
     qsizetype ColoredGlyphCost() const;
@@ -411,8 +452,17 @@ private:
     // The style of the block's last character that is not a space, -1 at
     // a block's start.
     qint64 m_blockStyle = -1;
-    // The run started last, in units, which a cluster may withdraw.
+    // The run started last, in units, which a cluster may withdraw, and
+    // what decided them; whether one started in the cluster under way, and
+    // was not withdrawn.
     qsizetype m_runUnits = 0;
+    RunCharge m_lastRun;
+    bool m_clusterRun = false;
+    // The word's piece under way, and the cluster under way: its counts,
+    // and the piece it is in.
+    Piece m_piece;
+    PieceCounts m_clusterCounts;
+    int m_clusterPiece = -1;
     // What the fonts of the cluster under way were charged so far.
     qsizetype m_clusterFontUnits = 0;
     // The glyphs of the cluster under way a colour font may draw, those of
