@@ -263,6 +263,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
             m_runUnits += kDirectionRunCost *
                           (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
+        m_runUnits += ownRun && m_runs.ScriptLent() ? kLentScriptRunCost : 0;
         units += m_runUnits;
         m_wordRuns += InPreformatted() ? 0 : 1;
     } else if (m_runs.Withdrawn()) {
