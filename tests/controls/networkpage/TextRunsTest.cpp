@@ -65,6 +65,38 @@ TEST(TextRunsTest, CountsTheRunsTheLayoutShapesApart)
     }
 }
 
+TEST(TextRunsTest, OnlyTextCommonToScriptsRightAfterTheArabicLetterMarkTakesItsScriptFromIt)
+{
+    // Each character of a block and whether it started a run of text that
+    // a control before it lent its script.
+    const auto lent = [](const QString& text) {
+        TextRuns runs;
+        QString marks;
+        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+            const bool starts = runs.Starts(c);
+            marks += starts && runs.ScriptLent() ? u'^' : u'.';
+        });
+        return marks;
+    };
+    const struct
+    {
+        const char* name;
+        QString text;
+        QString lent;
+    } cases[] = {
+        {"a space after the mark", QStringLiteral("ab\u061c cd"), QStringLiteral("...^..")},
+        {"punctuation after the mark", QStringLiteral("ab\u061c, cd"), QStringLiteral("...^...")},
+        {"a letter after the mark, which has a script of its own", QStringLiteral("ab\u061ccd"),
+         QStringLiteral(".....")},
+        {"a right to left mark, of no script", QStringLiteral("ab\u200f cd"), QStringLiteral("......")},
+        {"an isolate", QStringLiteral("ab\u2067 cd\u2069"), QStringLiteral(".......")},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(lent(each.text), each.lent);
+    }
+}
+
 TEST(TextRunsTest, ABlockStartsAfresh)
 {
     TextRuns runs;
