@@ -84,6 +84,47 @@ inline std::vector<HardPage> longWordsUnderIndents()
     return pages;
 }
 
+// Paragraphs of words of a letter, each followed by a character that draws
+// nothing, the next paragraph 100 words longer than the one before, up to
+// 64 KB: joined (the mark the only thing between the letters, each
+// paragraph one long word) and spaced (a space after each mark). The marks
+// of each class the layout treats apart: those of direction (the Arabic
+// letter mark, itemised in its own script, which it lends to a space after
+// it; the right to left mark, a level apart from Latin text; the left to
+// right one, which changes no level), an embedding and an isolate, the
+// joiners, a variation selector, a Mongolian free variation selector and a
+// tag. The budget cuts those whose every mark splits the text's runs.
+inline std::vector<HardPage> hiddenMarksBetweenLetters()
+{
+    // Arabic letter mark, right to left and left to right marks, right to
+    // left embedding and isolate, zero width joiner and non-joiner, the
+    // sixteenth variation selector, the first Mongolian free variation
+    // selector and the tag of a small a.
+    constexpr char32_t kMarks[] = {0x061C, 0x200F, 0x200E, 0x202B, 0x2067,
+                                   0x200D, 0x200C, 0xFE0F, 0x180B, 0xE0061};
+    constexpr qsizetype kBytes = 64 * 1024;
+    constexpr qsizetype kMoreWords = 100;
+    std::vector<HardPage> pages;
+    for (const char32_t mark : kMarks) {
+        for (const bool spaced : {false, true}) {
+            QByteArray word = "a" + QString::fromUcs4(&mark, 1).toUtf8();
+            if (spaced)
+                word += ' ';
+            QByteArray page;
+            for (qsizetype words = kMoreWords;; words += kMoreWords) {
+                const QByteArray paragraph = "<p>" + word.repeated(words) + "</p>\n";
+                if (page.size() + paragraph.size() > kBytes)
+                    break;
+                page += paragraph;
+            }
+            const QString code = QString::number(quint32(mark), 16).toUpper().rightJustified(4, u'0');
+            pages.push_back(
+                {"'a' + U+" + code.toStdString() + (spaced ? " words, spaced" : " words, joined"), page});
+        }
+    }
+    return pages;
+}
+
 // A page of ordinary English of `bytes` bytes at most, short of them by less
 // than a sentence: a heading, then paragraphs of four to seven sentences
 // each, the sentences in an order that does not repeat from one paragraph to

@@ -333,6 +333,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
             m_lastRun.directionUnits =
                 kDirectionRunCost *
                 (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
+        // Text common to scripts that takes its script from a hidden mark
+        // before it is shaped as a run of that script, alone.
+        m_lastRun.directionUnits += ownRun && m_runs.ScriptLent() ? kLentScriptRunCost : 0;
         m_runUnits = RunUnits(m_lastRun, fragment, m_runs.DrawnFromAnotherFont());
         units += m_runUnits;
         m_wordRuns += InPreformatted() ? 0 : 1;

@@ -160,6 +160,14 @@ public:
     // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kTableDirectionRuns = 4;
+    // One of text common to scripts (a space, punctuation) that a hidden
+    // control of a script of its own lends that script (TextRuns::
+    // ScriptLent: the Arabic letter mark) is shaped apart by that script's
+    // rules, with the font the engine picks for it, so many units more:
+    // Latin words each followed by the mark and a space cost the view's
+    // thread half as much again for each unit charged as plain words did
+    // (the bench, under callgrind), those joined by the mark alone less.
+    static constexpr qsizetype kLentScriptRunCost = 16;
     // What a character costs to lay out (all but its glyph) counts twice
     // over in a table inside a table, and twice again for each table around
     // that: each lays what it holds out again.
@@ -349,7 +357,8 @@ private:
     static qsizetype FontCost(ClusterFonts::Source source);
     // What a run costs beyond kRunCost, and what decides it: the lines its
     // word (and the one before) took before it, times the walks, the
-    // characters a line holds, a change of style, and its reordering.
+    // characters a line holds, a change of style, and its reordering (with
+    // the script a hidden mark lends it).
     struct RunCharge
     {
         qsizetype walked = 0;

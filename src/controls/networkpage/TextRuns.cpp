@@ -39,6 +39,7 @@ bool TextRuns::StartsInCluster(char32_t character)
     m_clusterStarted = m_fonts.Take(character);
     m_withdrawn = false;
     m_directionChanged = false;
+    m_scriptLent = false;
     if (m_clusterStarted) {
         m_runInCluster = false;
         m_startedByFont = false;
@@ -88,6 +89,8 @@ bool TextRuns::StartsInCluster(char32_t character)
     if (StartsByScript(character) || alone) {
         // A control is a cluster of its own: what follows it starts one.
         m_directionChanged = m_directionChanged || (m_clusterStarted && isolate(m_controlBefore));
+        m_scriptLent = alone && m_clusterStarted && QChar::script(m_controlBefore) > QChar::Script_Common &&
+                       QChar::script(character) <= QChar::Script_Common;
         return start(false);
     }
     if (otherFont && !m_runInCluster)

@@ -48,6 +48,11 @@ public:
     // the last strong character before it (the mark's own). Its text is
     // reordered apart on each line.
     bool DirectionChanged() const { return m_directionChanged; }
+    // Whether the run the last character started, if any, is text common
+    // to scripts right after a control of a script of its own (the Arabic
+    // letter mark), which lends it its script: the engine shapes it apart
+    // by that script's rules, with the font it picks for that script.
+    bool ScriptLent() const { return m_scriptLent; }
     // The font of the cluster the last character is in, as far as it goes.
     ClusterFonts::Font Font() const { return m_fonts.Current(); }
     // Whether that cluster's glyphs are drawn from another font than the
@@ -145,6 +150,7 @@ private:
     bool m_withdrawn = false;
     bool m_fontChanged = false;
     bool m_directionChanged = false;
+    bool m_scriptLent = false;
     // The direction control the cluster under way is, and the one before
     // it was; 0 for any other cluster.
     char32_t m_control = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 
@@ -24,6 +26,34 @@ int runsIn(const QString& text)
         first = false;
     });
     return started;
+}
+
+// Each character of a block's text: '^' where it started a run of which
+// `asked` holds, '.' elsewhere.
+QString runsStartedWhere(const QString& text, bool (TextRuns::*asked)() const)
+{
+    TextRuns runs;
+    QString marks;
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        const bool starts = runs.Starts(c);
+        marks += starts && (runs.*asked)() ? u'^' : u'.';
+    });
+    return marks;
+}
+
+struct MarkedText
+{
+    const char* name;
+    QString text;
+    QString marks; // as runsStartedWhere gives them
+};
+
+void expectRunsStartedWhere(std::initializer_list<MarkedText> cases, bool (TextRuns::*asked)() const)
+{
+    for (const MarkedText& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(runsStartedWhere(each.text, asked), each.marks);
+    }
 }
 
 } // namespace
@@ -65,6 +95,20 @@ TEST(TextRunsTest, CountsTheRunsTheLayoutShapesApart)
     }
 }
 
+TEST(TextRunsTest, OnlyTextCommonToScriptsRightAfterTheArabicLetterMarkTakesItsScriptFromIt)
+{
+    expectRunsStartedWhere(
+        {
+            {"a space after the mark", QStringLiteral("ab\u061c cd"), QStringLiteral("...^..")},
+            {"punctuation after the mark", QStringLiteral("ab\u061c, cd"), QStringLiteral("...^...")},
+            {"a letter after the mark, which has a script of its own", QStringLiteral("ab\u061ccd"),
+             QStringLiteral(".....")},
+            {"a right to left mark, of no script", QStringLiteral("ab\u200f cd"), QStringLiteral("......")},
+            {"an isolate", QStringLiteral("ab\u2067 cd\u2069"), QStringLiteral(".......")},
+        },
+        &TextRuns::ScriptLent);
+}
+
 TEST(TextRunsTest, ABlockStartsAfresh)
 {
     TextRuns runs;
@@ -94,55 +138,37 @@ TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
 
 TEST(TextRunsTest, IsolatesAndMarksOfTheOtherDirectionAreReorderedApart)
 {
-    // Each character of a block and whether it started a run at a change
-    // of direction.
-    const auto changes = [](const QString& text) {
-        TextRuns runs;
-        QString marks;
-        PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
-            const bool starts = runs.Starts(c);
-            marks += starts && runs.DirectionChanged() ? u'^' : u'.';
-        });
-        return marks;
-    };
-    const struct
-    {
-        const char* name;
-        QString text;
-        QString changes;
-    } cases[] = {
-        // An isolate starts or ends a level of embedding of its own.
-        {"isolates", QStringLiteral("ab\u2067cd \u2069ef"), QStringLiteral("..^^..^^.")},
-        // A mark of the direction of the text around it changes no level.
-        {"a left to right mark in Latin", QStringLiteral("ab\u200ecd"), QStringLiteral(".....")},
-        {"a right to left mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200f\u05d2"),
-         QStringLiteral("....")},
-        // One of the other direction is laid out a level apart; the text
-        // after it goes on at the level it had.
-        {"a right to left mark in Latin", QStringLiteral("ab\u200fcd"), QStringLiteral("..^..")},
-        {"an Arabic letter mark in Latin", QStringLiteral("ab\u061c cd"), QStringLiteral("..^...")},
-        {"a left to right mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200e\u05d2"),
-         QStringLiteral("..^.")},
-        // Digits in right to left text are of its direction, as is a mark
-        // after them; the letter after is a level below the number.
-        {"a right to left mark after a number in Hebrew", QStringLiteral("\u05d0 12\u200f\u05d2"),
-         QStringLiteral("..^..^")},
-        // Past an Arabic number, the text before the number is what a mark
-        // differs from or not.
-        {"a right to left mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200f b"),
-         QStringLiteral("..^^^.")},
-        {"a left to right mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200e b"),
-         QStringLiteral("..^.^.")},
-        // Digits after a right to left mark take its direction, a level
-        // above it, and the letters after them go back to theirs.
-        {"digits after a right to left mark in Latin", QStringLiteral("ab\u200f 12 cd"),
-         QStringLiteral("..^.^..^.")},
-        // The first strong character of a block, a mark too, sets its
-        // direction.
-        {"a mark that starts the block", QStringLiteral("\u200fab"), QStringLiteral(".^.")},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        EXPECT_EQ(changes(each.text), each.changes);
-    }
+    expectRunsStartedWhere(
+        {
+            // An isolate starts or ends a level of embedding of its own.
+            {"isolates", QStringLiteral("ab\u2067cd \u2069ef"), QStringLiteral("..^^..^^.")},
+            // A mark of the direction of the text around it changes no level.
+            {"a left to right mark in Latin", QStringLiteral("ab\u200ecd"), QStringLiteral(".....")},
+            {"a right to left mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200f\u05d2"),
+             QStringLiteral("....")},
+            // One of the other direction is laid out a level apart; the text
+            // after it goes on at the level it had.
+            {"a right to left mark in Latin", QStringLiteral("ab\u200fcd"), QStringLiteral("..^..")},
+            {"an Arabic letter mark in Latin", QStringLiteral("ab\u061c cd"), QStringLiteral("..^...")},
+            {"a left to right mark in Hebrew", QStringLiteral("\u05d0\u05d1\u200e\u05d2"),
+             QStringLiteral("..^.")},
+            // Digits in right to left text are of its direction, as is a mark
+            // after them; the letter after is a level below the number.
+            {"a right to left mark after a number in Hebrew", QStringLiteral("\u05d0 12\u200f\u05d2"),
+             QStringLiteral("..^..^")},
+            // Past an Arabic number, the text before the number is what a mark
+            // differs from or not.
+            {"a right to left mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200f b"),
+             QStringLiteral("..^^^.")},
+            {"a left to right mark after an Arabic number in Latin", QStringLiteral("a \u0661\u200e b"),
+             QStringLiteral("..^.^.")},
+            // Digits after a right to left mark take its direction, a level
+            // above it, and the letters after them go back to theirs.
+            {"digits after a right to left mark in Latin", QStringLiteral("ab\u200f 12 cd"),
+             QStringLiteral("..^.^..^.")},
+            // The first strong character of a block, a mark too, sets its
+            // direction.
+            {"a mark that starts the block", QStringLiteral("\u200fab"), QStringLiteral(".^.")},
+        },
+        &TextRuns::DirectionChanged);
 }

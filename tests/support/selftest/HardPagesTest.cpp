@@ -70,5 +70,27 @@ TEST(HardPagesTest, PlainEnglishPageIsOfTheSizeAskedInWholeSentences)
         EXPECT_NE(paragraphs[index], paragraphs[index - 1]);
 }
 
+// Each page of letters and hidden marks is as the bench names it: every
+// paragraph the words of the one before and 100 more, up to 64 KB, its
+// marks joined or spaced as its name says.
+TEST(HardPagesTest, HiddenMarkPagesGrowByAHundredWordsAParagraph)
+{
+    const std::vector<HardPage> pages = hiddenMarksBetweenLetters();
+    ASSERT_EQ(pages.size(), 20u);
+    for (const HardPage& page : pages) {
+        SCOPED_TRACE(page.name);
+        EXPECT_LE(page.page.size(), 64 * 1024);
+        EXPECT_GT(page.page.size(), 56 * 1024);
+        const bool spaced = page.name.ends_with(", spaced");
+        const QStringList paragraphs = QString::fromUtf8(page.page).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GT(paragraphs.size(), 10);
+        const QString first = paragraphs.front().mid(3, paragraphs.front().size() - 7);
+        const QString word = first.left(first.size() / 100);
+        for (qsizetype index = 0; index < paragraphs.size(); ++index)
+            EXPECT_EQ(paragraphs[index], "<p>" + word.repeated(100 * (index + 1)) + "</p>");
+        EXPECT_EQ(word.startsWith(u'a') && word.endsWith(u' '), spaced);
+    }
+}
+
 } // namespace
 } // namespace krax::test
