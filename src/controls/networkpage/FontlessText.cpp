@@ -249,11 +249,54 @@ void putInPlace(QTextCursor& cursor, int position, const QString& text)
 // letter before it, any other as word joiners. The clusters of the rest of
 // the text, and their fonts, are the same without it. The document keeps
 // what it held there.
+//
+// Those of one fragment of the document (one format) are put in place in
+// one edit, the text between them given back as it was: each edit splits
+// the document's fragments anew, and a page of spaced fillers holds tens of
+// thousands, which one edit each held the view's thread for longer than
+// laying the page out.
 void hide(QTextCursor& cursor, const std::vector<Hidden>& hidden)
 {
+    // The span of a fragment from the first character to hide to the end of
+    // the last, those put in place, in the fragment's format; the fragment
+    // holds the last UTF-16 unit of each.
+    struct Edit
+    {
+        int start;
+        QString text;
+        QTextCharFormat format;
+        int fragmentEnd;
+    };
+    std::vector<Edit> edits;
+    QTextBlock block;
+    QString blockText;
+    QTextBlock::iterator fragment;
     for (const Hidden& each : hidden) {
-        const QChar hiding(PageTextCharacters::IsMark(each.character) ? 0x034F : 0x2060);
-        putInPlace(cursor, each.position, QString(each.Units(), hiding));
+        const int last = each.position + each.Units() - 1;
+        if (!block.isValid() || last >= block.position() + block.length()) {
+            block = cursor.document()->findBlock(last);
+            blockText = block.text();
+            fragment = block.begin();
+        }
+        while (fragment.fragment().position() + fragment.fragment().length() <= last)
+            ++fragment;
+        const QTextFragment holding = fragment.fragment();
+        const int fragmentEnd = holding.position() + holding.length();
+        const QString hiding(each.Units(),
+                             QChar(PageTextCharacters::IsMark(each.character) ? 0x034F : 0x2060));
+        if (edits.empty() || edits.back().fragmentEnd != fragmentEnd) {
+            edits.push_back({each.position, hiding, holding.charFormat(), fragmentEnd});
+            continue;
+        }
+        Edit& edit = edits.back();
+        const int from = edit.start + int(edit.text.size());
+        edit.text += QStringView(blockText).mid(from - block.position(), each.position - from);
+        edit.text += hiding;
+    }
+    for (const Edit& edit : edits) {
+        cursor.setPosition(edit.start);
+        cursor.setPosition(edit.start + int(edit.text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(edit.text, edit.format);
     }
     HeldInPlace* held = HeldInPlace::Of(*cursor.document());
     if (!held)

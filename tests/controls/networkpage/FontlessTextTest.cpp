@@ -674,3 +674,57 @@ TEST(FontlessTextTest, ACharacterThatDrawsNothingIsNoBoxWhereItsFontLacksIt)
               krax::platform::InstalledFonts::Family(family).toStdString());
     EXPECT_NE(runs.front().glyphIndexes().value(0), 0u);
 }
+
+// Many of them in a paragraph, several in each of its formats (plain, bold,
+// a link, italic within the link), with text between: each is held in place
+// where it stood, by a joiner of as many UTF-16 units (the combining
+// grapheme joiner for the Mongolian selector, a mark), and every other
+// character is the page's, in the format the page gave it; what is taken of
+// the whole is the page's text.
+TEST(FontlessTextTest, ManyCharactersHeldInPlaceInABlockKeepTheTextAndFormatsBetweenThem)
+{
+    const QString opened[] = {QString(), QStringLiteral("<b>"),
+                              QStringLiteral("<a href=\"https://a.example/\">"), QStringLiteral("<i>")};
+    const QString closed[] = {QString(), QStringLiteral("</b>"), QString(), QStringLiteral("</i></a>")};
+    QString body = QStringLiteral("<p>");
+    for (std::size_t part = 0; part < std::size(opened); ++part) {
+        body += opened[part];
+        for (const char32_t c : kDrawnWhereHad) {
+            const QString d = QString::fromUcs4(&c, 1);
+            body += QStringLiteral("w") + d + QStringLiteral("x y") + d + QStringLiteral(" ");
+        }
+        body += closed[part];
+    }
+    body += QStringLiteral("z</p>");
+    QTextDocument page;
+    page.setHtml(pageWith(body));
+    QTextDocument document;
+    readIn(document, pageWith(body));
+
+    const QString had = page.toPlainText();
+    QString heldInPlace;
+    for (const uint c : had.toUcs4()) {
+        const char32_t character = c;
+        if (std::find(std::begin(kDrawnWhereHad), std::end(kDrawnWhereHad), character) !=
+            std::end(kDrawnWhereHad))
+            heldInPlace +=
+                QString(QChar::requiresSurrogates(c) ? 2 : 1, QChar(c == 0x180F ? 0x034F : 0x2060));
+        else
+            heldInPlace += QString::fromUcs4(&character, 1);
+    }
+    ASSERT_EQ(document.toPlainText().toStdString(), heldInPlace.toStdString());
+    for (int position = 1; position < page.characterCount(); ++position) {
+        SCOPED_TRACE(position);
+        QTextCursor shown(&document);
+        shown.setPosition(position);
+        QTextCursor pageHad(&page);
+        pageHad.setPosition(position);
+        EXPECT_EQ(shown.charFormat().fontWeight(), pageHad.charFormat().fontWeight());
+        EXPECT_EQ(shown.charFormat().fontItalic(), pageHad.charFormat().fontItalic());
+        EXPECT_EQ(shown.charFormat().anchorHref().toStdString(),
+                  pageHad.charFormat().anchorHref().toStdString());
+    }
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    EXPECT_EQ(FontlessText::AsPageHad(all).toPlainText().toStdString(), had.toStdString());
+}
