@@ -13,13 +13,19 @@ std::atomic<int> g_fonts = 0;
 std::atomic<int> g_faces = 0;
 std::atomic<int> g_facesOnInterfaceThread = 0;
 std::atomic<int> g_interfaceThreadAskedUnread = 0;
+std::atomic<int> g_joiningFaces = 0;
+std::atomic<int> g_joiningFacesOnInterfaceThread = 0;
 
 } // namespace
 
 Counts SoFar()
 {
-    return {g_fonts.load(), g_faces.load(), g_facesOnInterfaceThread.load(),
-            g_interfaceThreadAskedUnread.load()};
+    return {g_fonts.load(),
+            g_faces.load(),
+            g_facesOnInterfaceThread.load(),
+            g_interfaceThreadAskedUnread.load(),
+            g_joiningFaces.load(),
+            g_joiningFacesOnInterfaceThread.load()};
 }
 
 void NoteFontsRead()
@@ -32,6 +38,13 @@ void NoteFaceRead()
     ++g_faces;
     if (OnInterfaceThread())
         ++g_facesOnInterfaceThread;
+}
+
+void NoteJoiningFaceRead()
+{
+    ++g_joiningFaces;
+    if (OnInterfaceThread())
+        ++g_joiningFacesOnInterfaceThread;
 }
 
 void NoteAskedUnread()

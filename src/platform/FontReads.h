@@ -21,6 +21,13 @@ struct Counts
     // they were read: it then read them, or waited for the thread reading
     // them.
     int interfaceThreadAskedUnread = 0;
+    // The faces read to learn which forms of joined letters they draw
+    // (JoiningForms), each once: only where a word of a joined script is
+    // drawn from them, or about to be. And how many of those on the
+    // interface thread, which finds them read by the thread that rebuilt
+    // the page.
+    int joiningFaces = 0;
+    int joiningFacesOnInterfaceThread = 0;
 };
 
 Counts SoFar();
@@ -29,6 +36,9 @@ Counts SoFar();
 void NoteFontsRead();
 // Notes that a face's tables are being read, on the calling thread.
 void NoteFaceRead();
+// Notes that a face is being read for the forms of joined letters, on the
+// calling thread.
+void NoteJoiningFaceRead();
 // Notes that the calling thread asks of the fonts before they are read:
 // counted when it is the interface thread.
 void NoteAskedUnread();

@@ -2,6 +2,7 @@
 
 #include "platform/FamilyFaces.h"
 #include "platform/FontReads.h"
+#include "platform/JoiningForms.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
@@ -69,8 +70,11 @@ public:
                 continue;
             FcBool color = FcFalse;
             FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
+            int spacing = FC_PROPORTIONAL;
+            FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back({name, characters, {}, {}, {}, color == FcTrue});
+            m_families.push_back(
+                {name, characters, {}, {}, {}, {}, color == FcTrue, spacing != FC_PROPORTIONAL});
             Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
@@ -82,6 +86,7 @@ public:
                 loaded[std::size_t(style)] = faces.Loaded(family.name, InstalledFonts::Style::At(style));
             family.scripts = ScriptsTaken(family, loaded, ofScripts, read);
             family.otherCharacters = OtherCharacters(family, loaded);
+            family.loaded = std::move(loaded);
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
                 family.styleNames[std::size_t(style)] =
                     faces.StyleName(family.name, InstalledFonts::Style::At(style));
@@ -156,9 +161,31 @@ public:
                    ? m_families[std::size_t(index)].styleNames[std::size_t(style.Index())]
                    : QString();
     }
+    // Where the fonts could not be read, every form counts as drawn.
+    bool Joins(int index, char32_t letter, JoiningForms::Form form, InstalledFonts::Style style) const
+    {
+        if (m_families.empty() || form == JoiningForms::Form::Isolated)
+            return true;
+        if (index < 0 || index >= Count())
+            return false;
+        const std::vector<int>& faces = m_families[std::size_t(index)].loaded[std::size_t(style.Index())];
+        return !faces.empty() && std::all_of(faces.begin(), faces.end(), [&](int face) {
+            FcChar8* file = nullptr;
+            int at = 0;
+            if (FcPatternGetString(m_fonts->fonts[face], FC_FILE, 0, &file) != FcResultMatch)
+                return false;
+            FcPatternGetInteger(m_fonts->fonts[face], FC_INDEX, 0, &at);
+            // The high bits name an instance of a variable font.
+            return m_joining.Draws(face, reinterpret_cast<const char*>(file), at & 0xFFFF, letter, form);
+        });
+    }
     bool Colored(int index) const
     {
         return index >= 0 && index < Count() && m_families[std::size_t(index)].color;
+    }
+    bool Monospaced(int index) const
+    {
+        return index >= 0 && index < Count() && m_families[std::size_t(index)].monospaced;
     }
     // Where the fonts could not be read, every family counts as taken for
     // every script.
@@ -231,9 +258,9 @@ private:
     // font. Each face is read once, as the fonts are (`read`, by the face's
     // place in the set), and only where it is loaded for such a family.
     struct Named;
-    using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
     // The faces the engine may load for a family, in each style.
     using Loaded = std::array<std::vector<int>, InstalledFonts::Style::kCount>;
+    using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
     Scripts ScriptsTaken(const Named& family, const Loaded& faces, const std::vector<CharacterSet>& ofScripts,
                          std::vector<std::optional<std::uint32_t>>& read) const
     {
@@ -334,8 +361,10 @@ private:
         const FcCharSet* characters; // the font set's
         Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
         Characters otherCharacters;  // the font set's, in each style by its index
+        Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style
-        bool color; // its first face draws its glyphs in colour (bitmaps, layers)
+        bool color;      // its first face draws its glyphs in colour (bitmaps, layers)
+        bool monospaced; // its first face's glyphs are of one width, or two (a character cell's)
     };
     static inline std::atomic<bool> s_read = false;
 
@@ -344,6 +373,8 @@ private:
     QHash<QString, int> m_indexOf; // each family's index, by its name
     int m_monospaced = 0;
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
+    // Learnt as asked, from any thread, after the rest is read.
+    mutable JoiningForms m_joining;
 };
 
 // The fonts the calling thread's questions are answered from while it asks
@@ -449,6 +480,16 @@ bool InstalledFonts::FamilyHas(int index, char32_t character, Style style)
 QString InstalledFonts::FaceStyleName(int index, Style style)
 {
     return installed().StyleName(index, style);
+}
+
+bool InstalledFonts::FamilyJoins(int index, char32_t letter, JoiningForms::Form form, Style style)
+{
+    return installed().Joins(index, letter, form, style);
+}
+
+bool InstalledFonts::FamilyIsMonospaced(int index)
+{
+    return installed().Monospaced(index);
 }
 
 bool InstalledFonts::FamilyIsColored(int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FontStyle.h"
+#include "platform/JoiningForms.h"
 
 #include <QChar>
 #include <QString>
@@ -80,6 +81,15 @@ public:
     // slanted or emboldened as it does the faces of a family with none of
     // that style. Empty where the family's faces do not answer to one name.
     static QString FaceStyleName(int index, Style style);
+    // Whether the family (by its index) draws the letter of a joined script
+    // in the form (JoiningForms) with a glyph of its own, in the face the
+    // text engine loads for the style; where it may load one of several, in
+    // all of them. Reads the faces asked about, each once for the run, the
+    // first time: counted (FontReads).
+    static bool FamilyJoins(int index, char32_t letter, JoiningForms::Form form, Style style);
+    // Whether the family (by its index) draws its glyphs each as wide as the
+    // next, or in one of two widths, as the cells of a terminal.
+    static bool FamilyIsMonospaced(int index);
     // Whether the family (by its index) draws its glyphs in colour, as an
     // emoji font does: the text engine reads each such glyph anew (a bitmap
     // to decode) unless it is among the few it met last.

@@ -1,5 +1,7 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/FontReads.h"
+
 #include <QFont>
 #include <QFontInfo>
 #include <QRawFont>
@@ -10,6 +12,7 @@
 #include <string>
 
 using krax::platform::InstalledFonts;
+using krax::platform::JoiningForms;
 
 namespace {
 
@@ -56,4 +59,43 @@ TEST(InstalledFontsTest, NamesAFamilyWithTheCharacterWhereSomeFontHasIt)
         // Asked again, the same.
         EXPECT_EQ(familyWith(character), family);
     }
+}
+
+TEST(InstalledFontsTest, TellsTheFormsOfJoinedLettersAFamilyDraws)
+{
+    // DejaVu Sans draws the Arabic letters joined in its upright faces; its
+    // oblique ones have none of them.
+    const int dejaVu = InstalledFonts::IndexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    using Form = JoiningForms::Form;
+    const InstalledFonts::Style upright;
+    const int before = krax::platform::FontReads::SoFar().joiningFaces;
+    struct Case
+    {
+        char32_t letter;
+        bool final;
+        bool initial;
+        bool medial; // between joiners: alef joins the one before alone
+    };
+    // Seen (joined on both sides), alef (only to the letter before it),
+    // hamza (to none), and a Latin letter.
+    for (const Case& each : {Case{0x0633, true, true, true},
+                             {0x0627, true, false, true},
+                             {0x0621, false, false, false},
+                             {U'a', false, false, false}}) {
+        SCOPED_TRACE(std::to_string(unsigned(each.letter)));
+        EXPECT_TRUE(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Isolated, upright));
+        EXPECT_EQ(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Final, upright), each.final);
+        EXPECT_EQ(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Initial, upright), each.initial);
+        EXPECT_EQ(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Medial, upright), each.medial);
+        EXPECT_EQ(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Medial, {true, false}), each.medial);
+        EXPECT_FALSE(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Final, {false, true}));
+    }
+    // Each face read once for every letter asked of it: the regular, bold
+    // and oblique ones.
+    EXPECT_EQ(krax::platform::FontReads::SoFar().joiningFaces - before, 3);
+    EXPECT_TRUE(InstalledFonts::FamilyJoins(dejaVu, 0x0644, Form::Medial, upright));
+    EXPECT_EQ(krax::platform::FontReads::SoFar().joiningFaces - before, 3);
+    // A family that is none of them draws no form but the isolated one.
+    EXPECT_FALSE(InstalledFonts::FamilyJoins(-1, 0x0633, Form::Final, upright));
 }

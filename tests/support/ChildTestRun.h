@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FontSets.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace krax::test {
 
@@ -111,6 +114,23 @@ inline ChildTestRun runChildTestsWithDesktopFonts(const QString& filter, const c
         return missing;
     }
     return runChildTestsWithFonts(configuration, filter, childVariable, limitMs, childValue);
+}
+
+// Runs the child tests the filter names with the desktop set's Noto fonts
+// beside the base set (writeNotoFontConfiguration), as many desktops have
+// them. Where the desktop set is missing nothing runs: `finished` is false
+// and `output` says so.
+inline ChildTestRun runChildTestsWithNotoFonts(const QString& filter, const char* childVariable, int limitMs)
+{
+    QTemporaryDir folder;
+    const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
+    if (!folder.isValid() || !writeNotoFontConfiguration(configuration)) {
+        ChildTestRun missing;
+        missing.output = QStringLiteral("no Noto fonts written of the desktop font set at ") +
+                         desktopFontsConfiguration() + QStringLiteral(": `make desktop-fonts` unpacks it");
+        return missing;
+    }
+    return runChildTestsWithFonts(configuration, filter, childVariable, limitMs);
 }
 
 } // namespace krax::test

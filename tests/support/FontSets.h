@@ -64,4 +64,21 @@ inline bool writeFontConfiguration(const QString& path, const QStringList& cache
     return configuration.write(text.toUtf8()) > 0 && configuration.flush();
 }
 
+// Writes a font configuration to `path` that names the desktop set's Noto
+// fonts beside the base set, as many desktops have them, reading the caches
+// the sets' own configurations wrote. Whether it was written: not where the
+// desktop set is missing.
+inline bool writeNotoFontConfiguration(const QString& path)
+{
+    const QString base = baseFontsConfiguration();
+    const QString desktop = desktopFontsConfiguration();
+    QStringList folders = {fontsFolderOf(base)};
+    for (const char* kind : {"truetype", "opentype"}) {
+        folders.append(fontsFolderOf(desktop) + QStringLiteral("/%1/noto").arg(QLatin1String(kind)));
+        if (!QFileInfo(folders.back()).isDir())
+            return false;
+    }
+    return writeFontConfiguration(path, {cacheFolderOf(desktop), cacheFolderOf(base)}, folders);
+}
+
 } // namespace krax::test

@@ -49,13 +49,17 @@ std::size_t CharacterFamilies::Taking(QChar::Script script, InstalledFonts::Styl
 }
 
 int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
-                                    InstalledFonts::Style style)
+                                    InstalledFonts::Style style, const std::function<bool(int)>& accepts)
 {
     const std::size_t taking = Taking(script, style);
     m_found.assign(m_bits.begin() + std::ptrdiff_t(taking),
                    m_bits.begin() + std::ptrdiff_t(taking + m_words));
-    if (characters.empty())
-        return firstIn(m_found, 0);
+    if (characters.empty()) {
+        int family = firstIn(m_found, 0);
+        while (family >= 0 && accepts && !accepts(family))
+            family = firstIn(m_found, family + 1);
+        return family;
+    }
     // The characters joined to the base (marks, signs) are of
     // few kinds: their sets are kept. The base, of as many kinds as a
     // script has letters, is asked only of the families left, from the
@@ -69,7 +73,7 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
     for (int family = first < 0 ? m_families : firstIn(m_found, first); family >= 0;
          family = firstIn(m_found, family + 1)) {
         ++m_asked;
-        if (InstalledFonts::FamilyHas(family, characters.front(), style))
+        if (InstalledFonts::FamilyHas(family, characters.front(), style) && (!accepts || accepts(family)))
             return family;
     }
     return -1;

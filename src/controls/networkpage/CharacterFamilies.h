@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +27,10 @@ public:
     CharacterFamilies();
 
     // The first family that has every one of the characters and that the
-    // engine takes for the script, in the style; -1 when none.
+    // engine takes for the script, in the style, of those `accepts` holds
+    // for (asked of them in order, until it holds); -1 when none.
     int FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
-                     platform::InstalledFonts::Style style);
+                     platform::InstalledFonts::Style style, const std::function<bool(int)>& accepts = {});
     // How many times a family was asked about a character or a script so
     // far: what finding the families cost.
     qsizetype Asked() const { return m_asked; }

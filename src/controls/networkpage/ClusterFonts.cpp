@@ -18,6 +18,7 @@
 namespace krax::controls {
 
 using platform::InstalledFonts;
+using platform::JoiningForms;
 using platform::OpenTypeScripts;
 
 namespace {
@@ -38,6 +39,20 @@ QChar::Script scriptOf(char32_t character)
 bool hasNoScript(char32_t character)
 {
     return scriptOf(character) <= QChar::Script_Common;
+}
+
+// Adds the values to those kept, each at least once: kept few by sorting out
+// those met again, as they grow twice as many as were left (`sorted`) last
+// time.
+template <typename Value>
+void keepFew(std::vector<Value>& kept, const std::vector<Value>& added, std::size_t& sorted)
+{
+    kept.insert(kept.end(), added.begin(), added.end());
+    if (kept.size() >= std::max<std::size_t>(32, 2 * sorted)) {
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        sorted = kept.size();
+    }
 }
 
 } // namespace
@@ -116,6 +131,43 @@ bool ClusterFonts::Has(const Font& font, char32_t character) const
     return family >= 0 && InstalledFonts::FamilyHas(family, character, m_style);
 }
 
+void ClusterFonts::TakeJoining(char32_t character)
+{
+    // Joined as the shaper joins letters: across marks and what else is
+    // transparent to joining, by a letter that may join on that side to
+    // one that may join on the other, or by a joiner or a tatweel.
+    const QChar::JoiningType type = QChar::joiningType(character);
+    if (type == QChar::Joining_Transparent)
+        return;
+    const bool joins = m_joining.joinsAfter && (type == QChar::Joining_Dual || type == QChar::Joining_Right ||
+                                                type == QChar::Joining_Causing);
+    if (joins && m_joining.letter != 0)
+        m_forms.push_back(FormOf(m_joining.letter, JoiningForms::FormOf(m_joining.joinsBefore, true)));
+    if (type == QChar::Joining_Causing) {
+        m_joining = {0, joins, true};
+        return;
+    }
+    if (joins)
+        m_forms.push_back(FormOf(character, JoiningForms::Form::Final));
+    m_joining = {type == QChar::Joining_None ? 0 : character, joins,
+                 type == QChar::Joining_Dual || type == QChar::Joining_Left};
+}
+
+bool ClusterFonts::SpacedAlike(int family) const
+{
+    return !InstalledFonts::FamilyIsMonospaced(family) || InstalledFonts::FamilyIsMonospaced(m_default);
+}
+
+bool ClusterFonts::DrawsForms(const Font& font, std::span<const std::uint32_t> forms) const
+{
+    const int family = font.source == Source::Default ? m_default
+                       : font.source == Source::Other ? font.family
+                                                      : -1;
+    return family >= 0 && std::all_of(forms.begin(), forms.end(), [this, family](std::uint32_t form) {
+               return InstalledFonts::FamilyJoins(family, form >> 2, JoiningForms::Form(form & 3), m_style);
+           });
+}
+
 ClusterFonts::Font ClusterFonts::Decide()
 {
     m_decidedFor = m_itemScript;
@@ -167,6 +219,20 @@ ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
     }
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
+    // A letter of a joined script, from a family spaced as the default one
+    // where one has it.
+    if (const QChar::JoiningType joining =
+            m_glyphs.empty() ? QChar::Joining_None : QChar::joiningType(m_glyphs.front());
+        (joining == QChar::Joining_Dual || joining == QChar::Joining_Right ||
+         joining == QChar::Joining_Left) &&
+        !InstalledFonts::FamilyIsMonospaced(m_default)) {
+        if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style,
+                                                        [this](int other) { return SpacedAlike(other); });
+            family >= 0) {
+            m_decidedWhole = true;
+            return {Source::Other, family};
+        }
+    }
     if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style); family >= 0) {
         m_decidedWhole = true;
         return {Source::Other, family};
@@ -194,6 +260,8 @@ bool ClusterFonts::Take(char32_t character)
         if (continues)
             EndCluster();
         m_glyphs.clear();
+        m_forms.clear();
+        m_formsAsked = 0;
         m_drawsNothing = true;
         m_followsAlike = continues && m_next == m_default && m_nextStyle == m_style;
         m_default = m_next;
@@ -207,6 +275,7 @@ bool ClusterFonts::Take(char32_t character)
     if (own > QChar::Script_Common && own != m_itemScript &&
         !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
         m_itemScript = own;
+    TakeJoining(character);
 
     if (!TakesAGlyph(character)) {
         if (starts) {
@@ -263,6 +332,13 @@ void ClusterFonts::StartPiece()
         m_pieceScript = m_itemScript;
         m_pieceGlyphs.clear();
         m_pieceGlyphsSorted = 0;
+        // What its first cluster asks of the letter before it, in the
+        // piece before, is none of its font's.
+        m_forms.clear();
+        m_formsAsked = 0;
+        m_pieceForms.clear();
+        m_pieceFormsSorted = 0;
+        m_pieceJoined = true;
     }
     m_pieceFont = m_wholeFont = m_font;
 }
@@ -270,7 +346,10 @@ void ClusterFonts::StartPiece()
 void ClusterFonts::TakeIntoPiece(char32_t character)
 {
     m_decidedFor = m_itemScript;
-    if (Has(m_pieceFont, character)) {
+    const std::span<const std::uint32_t> asked = std::span(m_forms).subspan(m_formsAsked);
+    m_formsAsked = m_forms.size();
+    const bool has = Has(m_pieceFont, character);
+    if (has && (!m_pieceJoined || DrawsForms(m_pieceFont, asked))) {
         m_font = m_pieceFont;
         return;
     }
@@ -283,6 +362,31 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     glyphs.push_back(character);
     glyphs.insert(glyphs.end(), m_pieceGlyphs.begin(), m_pieceGlyphs.end());
     glyphs.insert(glyphs.end(), m_glyphs.begin(), m_glyphs.end());
+    if (m_pieceJoined) {
+        // The first family spaced as the default one that draws the piece
+        // joined, each asked in turn about the forms of its letters (which
+        // reads its face the first time), only where it has them all.
+        std::vector<std::uint32_t> forms(m_pieceForms);
+        forms.insert(forms.end(), m_forms.begin(), m_forms.end());
+        const int joined =
+            m_families->FirstWithAll(glyphs, m_pieceScript, m_style, [this, &forms](int family) {
+                return !InstalledFonts::FamilyIsColored(family) && SpacedAlike(family) &&
+                       DrawsForms({Source::Other, family}, forms);
+            });
+        if (joined >= 0) {
+            const Font font{Source::Other, joined};
+            m_redrawn = {m_piece, m_pieceFont, font};
+            m_pieceFont = m_font = m_previous = font;
+            return;
+        }
+        // None does: the piece is drawn as though no form were asked, and
+        // none is asked again.
+        m_pieceJoined = false;
+        if (has) {
+            m_font = m_pieceFont;
+            return;
+        }
+    }
     if (const int next = m_families->FirstWithAll(glyphs, m_pieceScript, m_style);
         next >= 0 && !InstalledFonts::FamilyIsColored(next)) {
         const Font font{Source::Other, next};
@@ -308,12 +412,9 @@ void ClusterFonts::EndCluster()
         return;
     ++m_pieceClusters;
     m_wholeFont = m_pieceFont;
-    m_pieceGlyphs.insert(m_pieceGlyphs.end(), m_glyphs.begin(), m_glyphs.end());
-    if (m_pieceGlyphs.size() >= std::max<std::size_t>(32, 2 * m_pieceGlyphsSorted)) {
-        std::sort(m_pieceGlyphs.begin(), m_pieceGlyphs.end());
-        m_pieceGlyphs.erase(std::unique(m_pieceGlyphs.begin(), m_pieceGlyphs.end()), m_pieceGlyphs.end());
-        m_pieceGlyphsSorted = m_pieceGlyphs.size();
-    }
+    keepFew(m_pieceGlyphs, m_glyphs, m_pieceGlyphsSorted);
+    if (m_pieceJoined)
+        keepFew(m_pieceForms, m_forms, m_pieceFormsSorted);
 }
 
 std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,

@@ -7,8 +7,10 @@
 #include <QChar>
 #include <QStringView>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QFont;
@@ -66,6 +68,17 @@ namespace krax::controls {
 // letter may change the family of the piece under way: the account tells
 // the piece's font so far, and each change of it (Redrawn), so that what it
 // counted of the piece's clusters before is counted again.
+//
+// Of a joined script (Arabic, Syriac, N'Ko, Mongolian), a family has a
+// word's letter only where it draws the form the letter takes there, joined
+// to the letter before it, the one after it or both (InstalledFonts::
+// FamilyJoins): one that has the letter alone draws the word apart, letter
+// by letter. And, but in monospaced text, only where its letters are of
+// more than one width: a monospaced face draws each joined letter as wide
+// as a Latin one, the joins thinned to hairlines between them. Where no
+// family draws every form of the piece so, it is drawn as though they were
+// not asked: from the family it is in where that has the letter, else from
+// the first that has them all.
 //
 // A character that draws nothing (Unicode's default-ignorable ones: joiners,
 // selectors, tags, direction controls, fillers) chooses no font, whatever
@@ -256,6 +269,20 @@ private:
     void StartPiece();
     // Whether the font has the glyph, in the style of the cluster.
     bool Has(const Font& font, char32_t character) const;
+    // Notes the forms the character asks of itself and of the letter before
+    // it, where it joins that letter.
+    void TakeJoining(char32_t character);
+    // Whether the family's letters are spaced as the default font's: of
+    // one width only where those are.
+    bool SpacedAlike(int family) const;
+    // Whether the font draws the forms (FormOf), in the style of the
+    // cluster.
+    bool DrawsForms(const Font& font, std::span<const std::uint32_t> forms) const;
+    // A letter in a form, as the forms asked are kept.
+    static std::uint32_t FormOf(char32_t letter, platform::JoiningForms::Form form)
+    {
+        return std::uint32_t(letter) << 2 | std::uint32_t(form);
+    }
 
     int m_default;
     int m_next; // the default font of the next cluster
@@ -295,6 +322,25 @@ private:
     std::vector<char32_t> m_pieceGlyphs;
     std::size_t m_pieceGlyphsSorted = 0;
     Redraw m_redrawn;
+
+    // The letter of a joined script before, where the next may join it:
+    // whether it joins the one before it, and may join the one after.
+    struct Joining
+    {
+        char32_t letter = 0; // none after a joiner or a tatweel, which take no form
+        bool joinsBefore = false;
+        bool joinsAfter = false;
+    };
+    Joining m_joining;
+    // The forms the cluster under way asks (FormOf), those of them the
+    // piece's font was asked about, and the forms its whole clusters ask
+    // (kept few as its glyphs are). Whether the piece's font is still
+    // chosen to draw them: not once no family does.
+    std::vector<std::uint32_t> m_forms;
+    std::size_t m_formsAsked = 0;
+    std::vector<std::uint32_t> m_pieceForms;
+    std::size_t m_pieceFormsSorted = 0;
+    bool m_pieceJoined = true;
 };
 
 } // namespace krax::controls

@@ -74,10 +74,15 @@ TEST(DesktopFontReadsChild, ShowsPagesReadingEachFaceOnceOffTheInterfaceThread)
     for (const int faces : facesRead)
         EXPECT_EQ(faces, shown.faces);
     EXPECT_EQ(shown.facesOnInterfaceThread, 0);
+    // Those read for the forms of joined letters (the Arabic and Urdu
+    // notices'), too, were read by the threads that rebuilt the pages.
+    EXPECT_GT(shown.joiningFaces, 0);
+    EXPECT_EQ(shown.joiningFacesOnInterfaceThread, 0);
     // The interface thread never waited for the fonts, nor read them.
     EXPECT_EQ(shown.interfaceThreadAskedUnread, 0);
     krax::platform::ProcessEnd::WaitForThreads();
-    std::printf("pages shown: %zu\nfaces read: %d\n", pages.size(), shown.faces);
+    std::printf("pages shown: %zu\nfaces read: %d\nfaces read for joined letters: %d\n", pages.size(),
+                shown.faces, shown.joiningFaces);
     std::fflush(stdout);
 }
 

@@ -1008,24 +1008,9 @@ TEST(DesktopFontsTest, ThaanaIsDrawnFromTheFamilyWithItsGlyphs)
 // and reads the caches the sets' own configurations wrote.
 TEST(DesktopFontsTest, ColourEmojiAreChargedByWhatTheyCostWithTheNotoFonts)
 {
-    const QString base = krax::test::baseFontsConfiguration();
-    const QString desktop = krax::test::desktopFontsConfiguration();
-    ASSERT_TRUE(QFile::exists(desktop))
-        << "no desktop font set at " << desktop.toStdString() << ": `make desktop-fonts` unpacks it";
-    QStringList folders = {krax::test::fontsFolderOf(base)};
-    for (const char* kind : {"truetype", "opentype"}) {
-        folders.append(krax::test::fontsFolderOf(desktop) +
-                       QStringLiteral("/%1/noto").arg(QLatin1String(kind)));
-        ASSERT_TRUE(QFileInfo(folders.back()).isDir()) << folders.back().toStdString();
-    }
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString noto = folder.filePath(QStringLiteral("fonts.conf"));
-    ASSERT_TRUE(krax::test::writeFontConfiguration(
-        noto, {krax::test::cacheFolderOf(desktop), krax::test::cacheFolderOf(base)}, folders));
     const krax::test::ChildTestRun child =
-        krax::test::runChildTestsWithFonts(noto, QStringLiteral("NotoFontsChild.*"), kNotoFontsChild, 300000);
-    ASSERT_TRUE(child.finished);
+        krax::test::runChildTestsWithNotoFonts(QStringLiteral("NotoFontsChild.*"), kNotoFontsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     // Its emoji drawn in colour, by the hundred.
     EXPECT_GT(child.Value(QStringLiteral("colour emoji")).toInt(), 500) << child.output.toStdString();

@@ -1,14 +1,17 @@
 #include "ChildTestRun.h"
+#include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
+#include "platform/FontReads.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -35,6 +39,7 @@ using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
+using krax::platform::FontReads::SoFar;
 
 namespace {
 
@@ -219,6 +224,31 @@ Charged chargedFor(const QString& text, const std::vector<ClusterFonts::DefaultF
         position += QChar::requiresSurrogates(c) ? 2 : 1;
     });
     return charged;
+}
+
+// Whether each letter of the text joins the one before it, and the one after
+// it, as Unicode's joining types join them: across what is transparent to
+// joining (marks), by a letter that joins on that side, a joiner or a tatweel.
+std::vector<std::pair<bool, bool>> joinsOf(const QString& text)
+{
+    std::vector<std::pair<bool, bool>> joins(std::size_t(text.size()));
+    int before = -1;
+    bool beforeJoinsAfter = false;
+    for (int at = 0; at < text.size(); ++at) {
+        const QChar::JoiningType type = text.at(at).joiningType();
+        if (type == QChar::Joining_Transparent)
+            continue;
+        const bool joins_ =
+            beforeJoinsAfter &&
+            (type == QChar::Joining_Dual || type == QChar::Joining_Right || type == QChar::Joining_Causing);
+        if (joins_ && before >= 0)
+            joins[std::size_t(before)].second = true;
+        joins[std::size_t(at)].first = joins_;
+        before = at;
+        beforeJoinsAfter =
+            type == QChar::Joining_Dual || type == QChar::Joining_Left || type == QChar::Joining_Causing;
+    }
+    return joins;
 }
 
 // Prints how the words of letters of the script, from the blocks, are drawn:
@@ -412,6 +442,105 @@ TEST(DesktopWordsChild, ALongWordIsChargedAsTheOneRunItIsDrawnIn)
                     qlonglong(rebuilt.count(u'\u06D2') + rebuilt.count(u'\u0633')));
     }
     std::fflush(stdout);
+}
+
+// An Urdu notice, as the view shows it: each word from one family, each
+// letter that joins another drawn in a glyph other than the one the font
+// draws it alone in, and from a family whose letters are not all of one
+// width. A family that has the letters only alone (or draws them in the
+// cells of a monospaced font) draws the words apart.
+TEST(DesktopWordsChild, DrawsAnUrduNoticeJoined)
+{
+    if (qEnvironmentVariableIsEmpty(kWordsChild))
+        GTEST_SKIP() << "only run as the child of WordFamiliesTest";
+    const auto notices = krax::test::ordinaryNoticesInManyScripts();
+    const auto notice = std::find_if(notices.begin(), notices.end(), [](const krax::test::NamedPage& page) {
+        return page.name == "urdu.html";
+    });
+    ASSERT_NE(notice, notices.end());
+    QTextDocument document;
+    setUpAsTheView(document);
+    FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(notice->page)); });
+    document.documentLayout()->documentSize();
+    int words = 0;
+    int joined = 0;
+    QStringList split;
+    QStringList apart;
+    QStringList monospaced;
+    QStringList boxes;
+    std::set<QString> families;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const std::vector<std::pair<bool, bool>> joins = joinsOf(text);
+        for (const auto& [start, end] : wordsOf(text)) {
+            const QString word = text.mid(start, end - start);
+            if (QChar::script(word.at(0).unicode()) != QChar::Script_Arabic)
+                continue;
+            ++words;
+            const Drawn drawn = drawnFrom(*block.layout(), start, end - start);
+            if (drawn.families.size() != 1)
+                split.append(word);
+            if (drawn.box)
+                boxes.append(word);
+            for (const QString& family : drawn.families) {
+                families.insert(family);
+                if (QFontDatabase::isFixedPitch(family))
+                    monospaced.append(word + QStringLiteral(" (") + family + u')');
+            }
+            for (int at = start; at < end; ++at) {
+                if (!joins[std::size_t(at)].first && !joins[std::size_t(at)].second)
+                    continue;
+                for (const QGlyphRun& run : block.layout()->glyphRuns(at, 1)) {
+                    const QList<quint32> alone = run.rawFont().glyphIndexesForString(text.mid(at, 1));
+                    if (run.glyphIndexes().isEmpty() || alone.isEmpty())
+                        continue;
+                    ++joined;
+                    if (run.glyphIndexes().contains(alone.front()))
+                        apart.append(word + QStringLiteral(" at ") + text.at(at) + QStringLiteral(" (") +
+                                     run.rawFont().familyName() + u')');
+                }
+            }
+        }
+    }
+    std::printf("words: %d\njoined letters: %d\nsplit: %lld %s\napart: %lld %s\nmonospaced: %lld %s\n"
+                "boxes: %lld %s\nfamilies: %s\njoining faces read: %d\n",
+                words, joined, qlonglong(split.size()), qPrintable(split.join(QStringLiteral(" | "))),
+                qlonglong(apart.size()), qPrintable(apart.join(QStringLiteral(" | ")).left(600)),
+                qlonglong(monospaced.size()), qPrintable(monospaced.join(QStringLiteral(" | ")).left(600)),
+                qlonglong(boxes.size()), qPrintable(boxes.join(QStringLiteral(" | "))),
+                qPrintable(QStringList(families.begin(), families.end()).join(QStringLiteral(", "))),
+                SoFar().joiningFaces);
+    std::fflush(stdout);
+}
+
+namespace {
+
+// Checks the output of DrawsAnUrduNoticeJoined.
+void expectJoined(const krax::test::ChildTestRun& child)
+{
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    EXPECT_GT(value("words").toInt(), 300) << child.output.toStdString();
+    EXPECT_GT(value("joined letters").toInt(), 1000) << child.output.toStdString();
+    for (const char* fault : {"split", "apart", "monospaced", "boxes"})
+        EXPECT_EQ(value(fault).section(u' ', 0, 0).toInt(), 0) << fault << ": " << value(fault).toStdString();
+}
+
+} // namespace
+
+TEST(WordFamiliesTest, AnUrduNoticeIsDrawnJoined)
+{
+    expectJoined(krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("DesktopWordsChild.DrawsAnUrduNoticeJoined"), kWordsChild, 300000));
+}
+
+// The same with the Noto fonts alone, as many desktops have them: the
+// desktop set's Noto folders beside the base set.
+TEST(WordFamiliesTest, AnUrduNoticeIsDrawnJoinedWithTheNotoFonts)
+{
+    expectJoined(krax::test::runChildTestsWithNotoFonts(
+        QStringLiteral("DesktopWordsChild.DrawsAnUrduNoticeJoined"), kWordsChild, 300000));
 }
 
 TEST(WordFamiliesTest, EachWordIsDrawnFromOneFamilyAndCountedAsDrawn)
