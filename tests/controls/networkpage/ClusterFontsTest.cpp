@@ -1,8 +1,8 @@
 #include "controls/networkpage/ClusterFonts.h"
 
 #include "CharactersThatDrawNothing.h"
+#include "NetworkViewDocument.h"
 #include "controls/networkpage/FontlessText.h"
-#include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
 #include "platform/InstalledFonts.h"
@@ -29,11 +29,11 @@
 
 using krax::controls::ClusterFonts;
 using krax::controls::FontlessText;
-using krax::controls::NetworkPageStyle;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
+using krax::test::setUpAsTheNetworkView;
 
 namespace {
 
@@ -108,18 +108,6 @@ QString pageOfEveryKind()
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
 }
 
-// A document as the network view has it: in the default family of no
-// language, at the program's size, and its monospaced text in the
-// monospaced family of no language.
-void setUpAsTheView(QTextDocument& document)
-{
-    QFont font = QGuiApplication::font();
-    font.setFamilies({InstalledFonts::DefaultFamily()});
-    document.setDefaultFont(font);
-    document.setDefaultStyleSheet(NetworkPageStyle::Installed().StyleSheet());
-    document.setTextWidth(600);
-}
-
 // How the document has a character drawn: from its family alone, or as
 // the engine finds it (an empty family).
 QString drawnAs(const QTextBlock& block, int at)
@@ -141,7 +129,7 @@ QString drawnAs(const QTextBlock& block, int at)
 std::vector<std::vector<ClusterFonts::DefaultFrom>> defaultsOfEachBlock(const QString& page, int own)
 {
     QTextDocument unmarked;
-    setUpAsTheView(unmarked);
+    setUpAsTheNetworkView(unmarked);
     unmarked.setHtml(page);
     std::vector<std::vector<ClusterFonts::DefaultFrom>> defaults;
     for (QTextBlock block = unmarked.begin(); block.isValid(); block = block.next())
@@ -160,7 +148,7 @@ std::string at(const QTextBlock& block, const ClusterFonts::Cluster& cluster)
 TEST(ClusterFontsTest, TheCountStartsARunWhereverTheMarkedPageChangesFont)
 {
     QTextDocument document;
-    setUpAsTheView(document);
+    setUpAsTheNetworkView(document);
     FontlessText::ReadIn(document, [&] { document.setHtml(pageOfEveryKind()); });
     const int own = InstalledFonts::IndexOf(QFontInfo(document.defaultFont()).family());
     const auto defaultsOfBlocks = defaultsOfEachBlock(pageOfEveryKind(), own);
@@ -216,7 +204,7 @@ TEST(ClusterFontsTest, TheCountStartsARunWhereverTheMarkedPageChangesFont)
 TEST(ClusterFontsTest, TheTextEngineDrawsEachClusterWholeFromTheFamilyChosenForIt)
 {
     QTextDocument document;
-    setUpAsTheView(document);
+    setUpAsTheNetworkView(document);
     FontlessText::ReadIn(document, [&] { document.setHtml(pageOfEveryKind()); });
     document.documentLayout()->documentSize();
     const QString ownFamily = QFontInfo(document.defaultFont()).family();
@@ -300,7 +288,7 @@ TEST(ClusterFontsTest, TheDefaultFontOfEachStretchIsInTheStyleOfItsText)
     };
     for (const Case& test : cases) {
         QTextDocument document;
-        setUpAsTheView(document);
+        setUpAsTheNetworkView(document);
         document.setHtml(QString::fromLatin1(test.html));
         QTextBlock block = document.begin();
         while (block.isValid() && block.text().isEmpty())
@@ -366,7 +354,7 @@ TEST(ClusterFontsTest, NoBoxFollowsABoxWhereAFontHasTheGlyph)
         const QString word = QString::fromUcs4(pair, 2);
         SCOPED_TRACE(word.toStdString());
         QTextDocument document;
-        setUpAsTheView(document);
+        setUpAsTheNetworkView(document);
         const QList<QFont> held =
             FontlessText::ReadIn(document, [&] { document.setHtml(QStringLiteral("<p>") + word + after); });
         document.documentLayout()->documentSize();

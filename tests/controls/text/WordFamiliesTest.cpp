@@ -1,9 +1,9 @@
 #include "ChildTestRun.h"
+#include "NetworkViewDocument.h"
 #include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
 #include "platform/FontReads.h"
@@ -34,12 +34,12 @@
 using krax::controls::ClusterFonts;
 using krax::controls::FontlessText;
 using krax::controls::NetworkPageRebuilder;
-using krax::controls::NetworkPageStyle;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
 using krax::platform::FontReads::SoFar;
+using krax::test::setUpAsTheNetworkView;
 
 namespace {
 
@@ -107,17 +107,6 @@ QString pageOfSentences()
                     .arg(text);
     }
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
-}
-
-// A document as the network view has it: in the default family, at the
-// program's size, with the view's style sheet.
-void setUpAsTheView(QTextDocument& document)
-{
-    QFont font = QGuiApplication::font();
-    font.setFamilies({InstalledFonts::DefaultFamily()});
-    document.setDefaultFont(font);
-    document.setDefaultStyleSheet(NetworkPageStyle::Installed().StyleSheet());
-    document.setTextWidth(600);
 }
 
 // The families the layout draws the text from, and whether any of it is a
@@ -296,7 +285,7 @@ void printPiecesOfWords(const char* name, QChar::Script script,
         body += QStringLiteral("<p>") + text + QStringLiteral("</p>");
     }
     QTextDocument document;
-    setUpAsTheView(document);
+    setUpAsTheNetworkView(document);
     FontlessText::ReadIn(document, [&] {
         document.setHtml(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
     });
@@ -366,10 +355,10 @@ TEST(DesktopWordsChild, DrawsEachWordFromOneFamilyAndCountsItsRuns)
     if (qEnvironmentVariableIsEmpty(kWordsChild))
         GTEST_SKIP() << "only run as the child of WordFamiliesTest";
     QTextDocument unmarked;
-    setUpAsTheView(unmarked);
+    setUpAsTheNetworkView(unmarked);
     unmarked.setHtml(pageOfSentences());
     QTextDocument document;
-    setUpAsTheView(document);
+    setUpAsTheNetworkView(document);
     FontlessText::ReadIn(document, [&] { document.setHtml(pageOfSentences()); });
     document.documentLayout()->documentSize();
     ASSERT_EQ(document.blockCount(), unmarked.blockCount());
@@ -459,7 +448,7 @@ TEST(DesktopWordsChild, DrawsAnUrduNoticeJoined)
     });
     ASSERT_NE(notice, notices.end());
     QTextDocument document;
-    setUpAsTheView(document);
+    setUpAsTheNetworkView(document);
     FontlessText::ReadIn(document, [&] { document.setHtml(QString::fromUtf8(notice->page)); });
     document.documentLayout()->documentSize();
     int words = 0;
