@@ -91,11 +91,15 @@ TEST(InstalledFontsTest, TellsTheFormsOfJoinedLettersAFamilyDraws)
         EXPECT_EQ(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Medial, {true, false}), each.medial);
         EXPECT_FALSE(InstalledFonts::FamilyJoins(dejaVu, each.letter, Form::Final, {false, true}));
     }
-    // Each face read once for every letter asked of it: the regular, bold
-    // and oblique ones.
-    EXPECT_EQ(krax::platform::FontReads::SoFar().joiningFaces - before, 3);
+    // Each face read once for every letter asked of it, the regular, bold
+    // and oblique ones (none where the process read them before: the
+    // program's run asks them of every page), and never again.
+    const int read = krax::platform::FontReads::SoFar().joiningFaces - before;
+    EXPECT_LE(read, 3);
     EXPECT_TRUE(InstalledFonts::FamilyJoins(dejaVu, 0x0644, Form::Medial, upright));
-    EXPECT_EQ(krax::platform::FontReads::SoFar().joiningFaces - before, 3);
+    EXPECT_TRUE(InstalledFonts::FamilyJoins(dejaVu, 0x0644, Form::Final, {true, false}));
+    EXPECT_FALSE(InstalledFonts::FamilyJoins(dejaVu, 0x0644, Form::Final, {false, true}));
+    EXPECT_EQ(krax::platform::FontReads::SoFar().joiningFaces - before, read);
     // A family that is none of them draws no form but the isolated one.
     EXPECT_FALSE(InstalledFonts::FamilyJoins(-1, 0x0633, Form::Final, upright));
 }
