@@ -19,4 +19,12 @@ inline std::vector<OrdinaryNotice> ordinaryNoticesInManyScripts()
     return pagesInFolder(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR));
 }
 
+// Notices of four kilobytes or so, of prose with headings, emphasis, links
+// and lists (tests/e2e/notices/longer/): longer than the ones the end-to-end
+// tests show many of at once.
+inline std::vector<OrdinaryNotice> longerNotices()
+{
+    return pagesInFolder(QStringLiteral(KRAX_ORDINARY_NOTICES_DIR "/longer"));
+}
+
 } // namespace krax::test

@@ -442,7 +442,7 @@ TEST(DesktopWordsChild, DrawsAnUrduNoticeJoined)
 {
     if (qEnvironmentVariableIsEmpty(kWordsChild))
         GTEST_SKIP() << "only run as the child of WordFamiliesTest";
-    const auto notices = krax::test::ordinaryNoticesInManyScripts();
+    const auto notices = krax::test::longerNotices();
     const auto notice = std::find_if(notices.begin(), notices.end(), [](const krax::test::NamedPage& page) {
         return page.name == "urdu.html";
     });
