@@ -123,11 +123,14 @@ bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
                        [family, style](char32_t c) { return InstalledFonts::FamilyHas(family, c, style); });
 }
 
+int ClusterFonts::FamilyOf(const Font& font) const
+{
+    return font.source == Source::Default ? m_default : font.source == Source::Other ? font.family : -1;
+}
+
 bool ClusterFonts::Has(const Font& font, char32_t character) const
 {
-    const int family = font.source == Source::Default ? m_default
-                       : font.source == Source::Other ? font.family
-                                                      : -1;
+    const int family = FamilyOf(font);
     return family >= 0 && InstalledFonts::FamilyHas(family, character, m_style);
 }
 
@@ -160,9 +163,7 @@ bool ClusterFonts::SpacedAlike(int family) const
 
 bool ClusterFonts::DrawsForms(const Font& font, std::span<const std::uint32_t> forms) const
 {
-    const int family = font.source == Source::Default ? m_default
-                       : font.source == Source::Other ? font.family
-                                                      : -1;
+    const int family = FamilyOf(font);
     return family >= 0 && std::all_of(forms.begin(), forms.end(), [this, family](std::uint32_t form) {
                return InstalledFonts::FamilyJoins(family, form >> 2, JoiningForms::Form(form & 3), m_style);
            });

@@ -267,6 +267,9 @@ private:
     // The cluster under way starts a piece where its font, as decided, has
     // it whole and is a family the engine takes for the script.
     void StartPiece();
+    // The family that draws the font's text (the default font's for the
+    // default one), -1 for boxes.
+    int FamilyOf(const Font& font) const;
     // Whether the font has the glyph, in the style of the cluster.
     bool Has(const Font& font, char32_t character) const;
     // Notes the forms the character asks of itself and of the letter before
