@@ -31,10 +31,10 @@ struct OpenElement
     // without markers; 0 for any other.
     int nextNumber = 0;
     // The direction its text is laid out in (TextDirections).
-    TextDirections::Of direction;
+    TextDirections::Of direction = {};
     // The language of its text: its own, else the one around it; in lower
     // case, empty where the page gives none.
-    QByteArray language;
+    QByteArray language = {};
 
     // Whether what the page holds next sits in this element in the rebuilt
     // page: it is written, or waiting to be.
