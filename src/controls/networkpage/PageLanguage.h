@@ -24,9 +24,11 @@ namespace krax::controls {
 // comes. The view reads the table in with the page, and gives each block
 // that no element of its own made the language of the block before it where
 // it is a line of the same preformatted text, else the one that block says
-// follows it (the text an element holds after a block inside it). Reading
-// it in changes nothing of the document's text or formats, and lays nothing
-// out.
+// follows it (the text an element holds after a block inside it; a
+// paragraph separator in an element's text, rarely met, is taken so too).
+// Reading it in sets the state of the blocks that had none, which is no
+// edit: nothing of the document's text or formats changes, and nothing is
+// laid out.
 class PageLanguage
 {
 public:
