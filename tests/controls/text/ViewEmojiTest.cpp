@@ -49,6 +49,10 @@ struct EmojiCase
     const char* name;
     const char16_t* text;
     bool emoji;
+    // The paragraph's text around it: two letters the default font draws,
+    // unless said.
+    const char16_t* before = u"a ";
+    const char16_t* after = u" b";
 };
 
 const EmojiCase kEmojiCases[] = {
@@ -62,6 +66,10 @@ const EmojiCase kEmojiCases[] = {
     // What the default font has as text, asked for as emoji.
     {"copyright asked for as emoji", u"\u00A9\uFE0F", true},
     {"trade mark asked for as emoji", u"\u2122\uFE0F", true},
+    // Leading a paragraph of a script the engine shapes only through a
+    // font's tables, laid out in that script's item, and decided again for
+    // it after the clusters that follow: a text symbol the last.
+    {"face leading Devanagari", u"\U0001F600", true, u"", u" \u0928\u092E\u0938\u094D\u0924\u0947 \u00A9"},
     {"copyright", u"\u00A9", false},
     {"number sign", u"#", false},
 };
@@ -82,8 +90,10 @@ QString pageOfEmojiCases()
     QString body;
     for (const char* element : {"span", "b", "em"}) {
         for (const EmojiCase& each : kEmojiCases)
-            body += QStringLiteral("<p><%1>a %2 b</%1></p>")
-                        .arg(QLatin1String(element), QString::fromUtf16(each.text));
+            body += QStringLiteral("<p><%1>%2</%1></p>")
+                        .arg(QLatin1String(element), QString::fromUtf16(each.before) +
+                                                         QString::fromUtf16(each.text) +
+                                                         QString::fromUtf16(each.after));
     }
     for (const char* element : {"span", "b", "em"})
         body += QStringLiteral("<p><%1>%2</%1></p>")
@@ -168,11 +178,12 @@ TEST(ViewEmojiChild, ShowsEmojiAndText)
         const std::size_t style = index / kCaseCount;
         const EmojiCase& each = kEmojiCases[index % kCaseCount];
         const QString cluster = QString::fromUtf16(each.text);
-        ASSERT_EQ(text.toStdString(), (QStringLiteral("a ") + cluster + QStringLiteral(" b")).toStdString());
+        const QString before = QString::fromUtf16(each.before);
+        ASSERT_EQ(text.toStdString(), (before + cluster + QString::fromUtf16(each.after)).toStdString());
         std::set<QString> families;
         qsizetype glyphs = 0;
         bool box = false;
-        for (const QGlyphRun& run : layout.glyphRuns(2, int(cluster.size()))) {
+        for (const QGlyphRun& run : layout.glyphRuns(int(before.size()), int(cluster.size()))) {
             if (run.glyphIndexes().isEmpty())
                 continue;
             families.insert(run.rawFont().familyName());
