@@ -68,6 +68,12 @@ const std::vector<QString> kSentences = {
     QStringLiteral("नमस्ते दुनिया, हिन्दी में नए स्तर।"),
 };
 
+// Emoji among words, each drawn from a colour family where one has it: some
+// asked for by a selector or a keycap after a character the default font
+// has, which changes the font of their cluster at its end; and what stays
+// text.
+const QString kEmojiSentence = QStringLiteral("Hi 👋🏽 and ❤️ ❤ #️⃣ 1⃣ 👨‍👩‍👧 🇫🇷 © 😀︎ new.");
+
 // A Latin letter the default family lacks and a later one has with the
 // basic Latin letters: the words it ends are drawn from that family from
 // their first letter on.
@@ -99,6 +105,7 @@ QString pageOfSentences()
         const QString other = QString::fromUcs4(&letter, 1);
         sentences.push_back(QStringLiteral("New leve%1 and le%1el, %1ell.").arg(other));
     }
+    sentences.push_back(kEmojiSentence);
     for (const QString& sentence : sentences) {
         const QString text = sentence.toHtmlEscaped();
         body += QStringLiteral(
