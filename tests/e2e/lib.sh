@@ -359,18 +359,18 @@ e2e_keys_until()
 
 # Waits until the program has handled the keys sent to the window $1 and
 # what followed from them: the keys handled (e2e_input_handled), then, where
-# the effect $2 (run with eval) is not yet seen, the program quiet, as a key
-# may start a timer (a button's shortcut clicks it a moment later), and the
-# input handled once more, so that a thread held on a file, which its
-# processor time calls quiet, holds this up. Answers 1 where the program
-# ended meanwhile.
+# the effect $2 (run with eval) is not yet seen, the input handled once more
+# half a second on, as a key may start a timer (a button's shortcut clicks
+# it a tenth of a second later), which has come due by then and is handled
+# before the program answers what it reads after it. Answers 1 where the
+# program ended meanwhile.
 e2e_settle_after_keys()
 {
     local handled=0
     e2e_input_handled "$1" || handled=$?
     [ "$handled" -eq 2 ] && return 1
     eval "$2" && return 0
-    e2e_quiet_or_ended || return 1
+    sleep 0.5
     handled=0
     e2e_input_handled "$1" || handled=$?
     [ "$handled" -ne 2 ]
@@ -855,20 +855,13 @@ e2e_thread_ns() { local ns rest; read -r ns rest <"/proc/$E2E_PID/task/$E2E_PID/
 # take longer than 30 s to be quiet). Only a point to go on from: no verdict.
 e2e_wait_until_quiet()
 {
-    e2e_quiet_or_ended || e2e_fail "the program ended while waited for to be quiet"
-}
-
-# Waits as e2e_wait_until_quiet does, but answers 1 where the program ended
-# meanwhile.
-e2e_quiet_or_ended()
-{
     local last now since deadline
     last=$(e2e_thread_ns)
     since=$(e2e_now_us)
     deadline=$((since + 120000000))
     while :; do
         sleep 0.05
-        e2e_app_running || return 1
+        e2e_app_running || e2e_fail "the program ended while waited for to be quiet"
         now=$(e2e_thread_ns)
         if [ $((now - last)) -gt 100000 ]; then
             last=$now
