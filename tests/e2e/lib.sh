@@ -307,39 +307,181 @@ e2e_keys()
 # Presses the keys $3 on in the window $1 until the command $2 (run with
 # eval) finds that they took effect, as a person presses again where a key
 # did nothing: on a loaded machine, a file panel was seen to hold its
-# completion list open, which opens as the panel reads a folder, and not
-# to be accepted on Return. A try ends once the program has had the keys
-# and is quiet again with no effect seen. A pop-up still open then (a
-# completion list, a menu) is closed first with Escape, which a pop-up takes
-# for itself: the program quiet, nothing closes it meanwhile, where Escape
-# would reach the window and cancel a panel. The keys are pressed only
-# where the window took the focus, so that no window that came up
-# meanwhile takes them. Fails after five tries.
+# completion list open, which opens as the panel reads a folder, and to take
+# Return there rather than accept. Each press goes to the window once it
+# holds the focus, so that no window that came up meanwhile takes it. A press
+# counts as not taken only once the program has handled it and what followed
+# from it (e2e_settle_after_keys) and the window is still up with no effect
+# seen; a press that is slow to be handled is waited for, never made again,
+# so that it cannot reach the window that comes up next. Once the window has
+# gone, the press was taken and its effect is waited for. A pop-up still
+# open after a press not taken (a completion list, a menu) is closed with
+# Escape, the window given the focus first; an Escape that closed the window
+# instead, the pop-up gone before it reached it, fails the step, which
+# would otherwise count the window gone as the keys' effect. Fails after
+# five presses not taken, or after 120 s, a limit against a hang alone.
+#
+# With E2E_DROP_FIRST_PRESS set, the first press of each step is not sent,
+# so that every step is seen to press again where a press was not taken.
 e2e_keys_until()
 {
-    local window=$1 effect=$2 try waited popup
+    local window=$1 effect=$2 try popup
     shift 2
-    for ((try = 1; try <= 5; try++)); do
+    for ((try = 1; ; try++)); do
         e2e_window_gone "$window" && break
-        if xdotool windowfocus --sync "$window" 2>/dev/null; then
+        [ "$try" -le 5 ] || e2e_fail "the keys $* in the window $window took no effect in five presses"
+        e2e_focus_and_hold "$window"
+        if [ "$try" -eq 1 ] && [ -n "${E2E_DROP_FIRST_PRESS:-}" ]; then
+            e2e_log "the first press of $* in the window $window is dropped"
+        else
             xdotool key --clearmodifiers "$@"
         fi
-        for ((waited = 0; waited < 50; waited++)); do
+        if ! e2e_settle_after_keys "$window" "$effect"; then
             eval "$effect" && return 0
-            e2e_app_running || e2e_fail "the program ended after the keys $* in the window $window"
-            sleep 0.1
-        done
-        e2e_wait_until_quiet
+            e2e_fail "the program ended after the keys $* in the window $window"
+        fi
         eval "$effect" && return 0
-        e2e_log "the keys $* in the window $window took no effect (try $try of 5)"
+        e2e_window_gone "$window" && break
+        e2e_log "the keys $* in the window $window were handled and took no effect (press $try)"
         popup=$(e2e_program_popup)
         if [ -n "$popup" ]; then
             e2e_log "the pop-up $popup is open: Escape closes it"
+            e2e_focus_and_hold "$window"
             xdotool key --clearmodifiers Escape
-            e2e_wait_until_quiet
+            e2e_settle_after_keys "$window" "$effect" || true
+            if e2e_window_gone "$window" || eval "$effect"; then
+                e2e_fail "Escape for the pop-up $popup closed the window $window: the keys $* were not taken"
+            fi
         fi
     done
-    eval "$effect" || e2e_fail "the keys $* in the window $window took no effect"
+    e2e_wait_until "the keys $* in the window $window took no effect" 120 eval "$effect"
+}
+
+# Waits until the program has handled the keys sent to the window $1 and
+# what followed from them: the keys handled (e2e_input_handled), then, where
+# the effect $2 (run with eval) is not yet seen, the input handled once more
+# half a second on, as a key may start a timer (a button's shortcut clicks
+# it a tenth of a second later), which has come due by then and is handled
+# before the program answers what it reads after it. Answers 1 where the
+# program ended meanwhile.
+e2e_settle_after_keys()
+{
+    local handled=0
+    e2e_input_handled "$1" || handled=$?
+    [ "$handled" -eq 2 ] && return 1
+    eval "$2" && return 0
+    sleep 0.5
+    handled=0
+    e2e_input_handled "$1" || handled=$?
+    [ "$handled" -ne 2 ]
+}
+
+# Waits until the program has read and handled every key and click sent to
+# it so far, and the X server has done what the handling asked of it (a
+# window shown or hidden): the window $1 of the program is sent the window
+# manager's ping (_NET_WM_PING), which the program's interface thread
+# answers in turn with its other events, three times over, each once the
+# one before came back. The program reads events in batches, and handles a
+# key from a queue of its own after the batch it came in: by the third
+# answer a key read with the first ping has been handled. A thread held on
+# a file, or starved by other work, answers nothing meanwhile. Answers 1
+# where the window $1 no longer exists, 2 where the program ended; fails
+# after 120 s without an answer, a limit against a hang alone.
+e2e_input_handled()
+{
+    local status=0
+    python3 - "$1" "$E2E_PID" 120 <<'PY' || status=$?
+import ctypes
+import os
+import select
+import sys
+import time
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+STRUCTURE_NOTIFY = 1 << 17
+SUBSTRUCTURE_NOTIFY = 1 << 19
+failed = []
+on_error = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+    lambda display, error: failed.append(1) or 0)
+x11.XSetErrorHandler(on_error)
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
+x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("e2e: no X display")
+window, pid, limit = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
+ping = x11.XInternAtom(display, b"_NET_WM_PING", False)
+# The program sends its answer to the root window, for the clients that
+# select either of these there: a client that selected the second alone was
+# seen never to have it.
+x11.XSelectInput(display, x11.XDefaultRootWindow(display), STRUCTURE_NOTIFY | SUBSTRUCTURE_NOTIFY)
+x11.XSync(display, False)
+
+
+def running():
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+for round_ in range(3):
+    stamp = (os.getpid() & 0xFFFF) << 8 | round_
+    sent = Event()
+    sent.client.type = CLIENT_MESSAGE
+    sent.client.window = window
+    sent.client.message_type = protocols
+    sent.client.format = 32
+    sent.client.data[0] = ping
+    sent.client.data[1] = stamp
+    sent.client.data[2] = window
+    x11.XSendEvent(display, window, False, 0, ctypes.byref(sent))
+    x11.XSync(display, False)
+    if failed:
+        sys.exit(1)
+    deadline = time.monotonic() + limit
+    answered = False
+    while not answered:
+        while not answered and x11.XPending(display):
+            got = Event()
+            x11.XNextEvent(display, ctypes.byref(got))
+            answered = got.type == CLIENT_MESSAGE and got.client.message_type == protocols and \
+                got.client.data[0] == ping and got.client.data[1] == stamp
+        if answered:
+            break
+        if not running():
+            sys.exit(2)
+        if time.monotonic() > deadline:
+            sys.exit(3)
+        select.select([x11.XConnectionNumber(display)], [], [], 0.1)
+PY
+    [ "$status" -eq 3 ] && e2e_fail "the program did not handle the keys sent to the window $1 within 120 s"
+    [ "$status" -le 2 ] || e2e_fail "the program's handling of the keys could not be followed"
+    return "$status"
 }
 
 # Types text into a window, in the same way.

@@ -278,9 +278,45 @@ QByteArray rawWords(std::initializer_list<quint32> words)
     ::_exit(listening ? 3 : 0);
 }
 
+// A folder below `base` too deep for a socket address to name the socket
+// in it, each folder on the way with the permissions given; empty where one
+// cannot be made. Where the runtime folder is one, the program, and a test
+// that reaches the socket itself, must reach it through a LocalSocketPath,
+// as where a home or a build lies deep: the socket reached by its plain
+// path fails there on every machine, whatever its temporary folder.
+QString folderTooDeepForAnAddress(const QString& base, QFile::Permissions permissions)
+{
+    QString folder = base;
+    for (int level = 0; level < 2; ++level) {
+        folder += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+        if (!QDir().mkdir(folder) || !QFile::setPermissions(folder, permissions))
+            return {};
+    }
+    return folder;
+}
+
+// Each test of the channel runs with such a runtime folder; a test that
+// names a runtime folder of its own sets it over this one.
+class DocumentChannelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString deep = folderTooDeepForAnAddress(
+            qEnvironmentVariable("XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_FALSE(deep.isEmpty());
+        m_runtime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+        ASSERT_GT(static_cast<size_t>(QFile::encodeName(DocumentChannel::ServerName()).size()),
+                  sizeof(sockaddr_un::sun_path));
+    }
+
+private:
+    std::optional<ScopedVariable> m_runtime;
+};
+
 } // namespace
 
-TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
+TEST_F(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -304,7 +340,7 @@ TEST(DocumentChannelTest, ForwardedDocumentsArriveInOrderOncePerLaunch)
 // A launch answered just as the program begins to end has its documents
 // handed on as the channel closes, never left to an event loop that will not
 // run again; one whose documents the event loop had is not handed on twice.
-TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
+TEST_F(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
 {
     for (const bool eventLoopRuns : {false, true}) {
         SCOPED_TRACE(eventLoopRuns ? "the event loop had the launch" : "the program ended first");
@@ -356,7 +392,7 @@ TEST(DocumentChannelTest, ALaunchAnsweredAsTheChannelClosesIsHandedOnNotDropped)
 // arrives whole, and the program decides how much of it to open. A list
 // beyond what a message holds is refused by the launch itself, which then
 // runs on its own.
-TEST(DocumentChannelTest, ALaunchNamingTwentyThousandFilesArrivesWhole)
+TEST_F(DocumentChannelTest, ALaunchNamingTwentyThousandFilesArrivesWhole)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -386,7 +422,7 @@ TEST(DocumentChannelTest, ALaunchNamingTwentyThousandFilesArrivesWhole)
 // The running program may ask the user something before it opens what
 // arrived (a modal question runs its own event loop); the launch must have
 // its answer meanwhile, or it gives up and starts a second copy.
-TEST(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
+TEST_F(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -412,7 +448,7 @@ TEST(DocumentChannelTest, TheLaunchIsAnsweredBeforeTheReceiverIsDone)
     EXPECT_EQ(received, QStringList{QStringLiteral("/asks/first.daror")});
 }
 
-TEST(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
+TEST_F(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
 {
     const QString name = DocumentChannel::ServerName();
     EXPECT_EQ(name, qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') +
@@ -435,7 +471,7 @@ TEST(DocumentChannelTest, TheSocketIsInTheRuntimeFolderAndOnlyForItsUser)
 // (/proc/self/fd/<n>), a path of a few characters whatever TMPDIR is, so that
 // a path of each length is made below it: a TMPDIR of any depth leaves room
 // for a path that just fits an address.
-TEST(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
+TEST_F(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
 {
     const QString socketName =
         QLatin1Char('/') + krax::platform::AppIdentity::bundleIdentifier() + QStringLiteral(".documents");
@@ -493,7 +529,7 @@ TEST(DocumentChannelTest, ARuntimeFolderOfAnyLengthServes)
     }
 }
 
-TEST(DocumentChannelTest, OnlyOneProgramListensAtATime)
+TEST_F(DocumentChannelTest, OnlyOneProgramListensAtATime)
 {
     auto first = std::make_unique<DocumentChannel>();
     ASSERT_TRUE(first->Listen());
@@ -511,7 +547,7 @@ TEST(DocumentChannelTest, OnlyOneProgramListensAtATime)
     EXPECT_TRUE(second.Listen());
 }
 
-TEST(DocumentChannelTest, ASocketLeftBehindIsTakenOver)
+TEST_F(DocumentChannelTest, ASocketLeftBehindIsTakenOver)
 {
     const struct
     {
@@ -537,14 +573,14 @@ TEST(DocumentChannelTest, ASocketLeftBehindIsTakenOver)
     }
 }
 
-TEST(DocumentChannelTest, WithoutARunningProgramForwardingFails)
+TEST_F(DocumentChannelTest, WithoutARunningProgramForwardingFails)
 {
     ASSERT_FALSE(QFile::exists(DocumentChannel::ServerName()));
     EXPECT_FALSE(DocumentChannel::Forward({QStringLiteral("/a/document")}));
     EXPECT_FALSE(DocumentChannel::Forward({}));
 }
 
-TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
+TEST_F(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -609,7 +645,7 @@ TEST(DocumentChannelTest, ABadMessageIsDroppedUnansweredAndTheListenerCarriesOn)
 // out of memory on the listener's thread, takes only its own launch with it:
 // the failure is logged, the thread serves on, and the next launch is
 // answered and arrives.
-TEST(DocumentChannelTest, AHandlerThatRunsOutOfMemoryTakesOnlyItsOwnLaunch)
+TEST_F(DocumentChannelTest, AHandlerThatRunsOutOfMemoryTakesOnlyItsOwnLaunch)
 {
     using krax::platform::DocumentListener;
     QThread thread;
@@ -658,7 +694,7 @@ TEST(DocumentChannelTest, AHandlerThatRunsOutOfMemoryTakesOnlyItsOwnLaunch)
     EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/next/launch")}});
 }
 
-TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
+TEST_F(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can connect as another user";
@@ -668,7 +704,11 @@ TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
     const krax::test::OpenTempFolder runtime(QStringLiteral("krax-runtime"));
     ASSERT_TRUE(runtime.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
-    const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString deep =
+        folderTooDeepForAnAddress(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ExeGroup | QFile::ExeOther);
+    ASSERT_FALSE(deep.isEmpty());
+    const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(deep));
 
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -707,7 +747,7 @@ TEST(DocumentChannelTest, ADocumentFromAnotherUserIsNotRead)
     EXPECT_EQ(arrived(spy, 0), QStringList{QStringLiteral("/mine")});
 }
 
-TEST(DocumentChannelTest, WithoutARuntimeFolderOnlyAPrivateFolderOfOursServes)
+TEST_F(DocumentChannelTest, WithoutARuntimeFolderOnlyAPrivateFolderOfOursServes)
 {
     const bool root = ::geteuid() == 0;
     const struct
@@ -784,7 +824,7 @@ TEST(DocumentChannelTest, WithoutARuntimeFolderOnlyAPrivateFolderOfOursServes)
 // Opening many documents keeps the program's event loop from running for a
 // long while; a launch made meanwhile must still have its answer, or it
 // gives up and starts a second copy of the program.
-TEST(DocumentChannelTest, ALaterLaunchIsAnsweredWhileTheProgramIsBusyWithAnEarlierOne)
+TEST_F(DocumentChannelTest, ALaterLaunchIsAnsweredWhileTheProgramIsBusyWithAnEarlierOne)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -808,7 +848,7 @@ TEST(DocumentChannelTest, ALaterLaunchIsAnsweredWhileTheProgramIsBusyWithAnEarli
                                             {QStringLiteral("/later")}}));
 }
 
-TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
+TEST_F(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
 {
     DocumentChannel channel;
     ASSERT_TRUE(channel.Listen());
@@ -852,7 +892,7 @@ TEST(DocumentChannelTest, ConnectionsThatDeliverNoMessageAreDropped)
 // Clients that connect and say nothing, more of them than a program may
 // usually have descriptors (1,024): the program holds only a few at once,
 // and once they have gone the next launch is answered as before.
-TEST(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndWent)
+TEST_F(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndWent)
 {
     constexpr int kIdleClients = 1100;
     const ScopedDescriptorLimit limit(1024);
@@ -909,7 +949,7 @@ TEST(DocumentChannelTest, ALaterLaunchIsAnsweredAfterManyIdleConnectionsCameAndW
 
 // Whatever used up the program's descriptors, the listener goes on: each
 // launch is answered while none is left, and all are once some are free.
-TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft)
+TEST_F(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft)
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers' own memory checks open descriptors, and report valid
@@ -956,7 +996,7 @@ TEST(DocumentChannelTest, LaunchesAreAnsweredWhileTheProgramHasNoDescriptorsLeft
 
 // Where the system refuses the listener its thread, the program runs on its
 // own at once, rather than wait for ever for the thread to answer.
-TEST(DocumentChannelTest, WithoutAThreadForTheListenerTheProgramRunsOnItsOwn)
+TEST_F(DocumentChannelTest, WithoutAThreadForTheListenerTheProgramRunsOnItsOwn)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
