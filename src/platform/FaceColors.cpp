@@ -9,6 +9,64 @@
 #include <span>
 
 namespace krax::platform {
+namespace {
+
+// Whether any of the first glyphs the face maps characters to has an
+// outline of its own, which the engine draws, in the text's colour, where it
+// does not draw the glyph's colour: a font of coloured letters draws them
+// that way as its monochrome twin would; one of coloured pictures (an emoji
+// font of layers) leaves them empty, and draws nothing. The outline alone is
+// asked, as drawn, not the glyph's extents, which HarfBuzz may give of its
+// colour.
+bool hasOutlines(hb_face_t* face)
+{
+    const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face), &hb_font_destroy);
+    const std::unique_ptr<hb_set_t, decltype(&hb_set_destroy)> characters(hb_set_create(), &hb_set_destroy);
+    hb_face_collect_unicodes(face, characters.get());
+    const std::unique_ptr<hb_draw_funcs_t, decltype(&hb_draw_funcs_destroy)> drawn(hb_draw_funcs_create(),
+                                                                                   &hb_draw_funcs_destroy);
+    hb_draw_funcs_set_line_to_func(
+        drawn.get(),
+        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, void*) {
+            ++*static_cast<int*>(lines);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        drawn.get(),
+        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, float, float, void*) {
+            ++*static_cast<int*>(lines);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        drawn.get(),
+        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, float, float, float, float, void*) {
+            ++*static_cast<int*>(lines);
+        },
+        nullptr, nullptr);
+    // Enough glyphs to pass the few blank ones of spaces and marks of any
+    // kind, each asked once, where many characters share one; and no more
+    // characters than would find them in a font of thousands.
+    constexpr int kGlyphsAsked = 64;
+    constexpr int kCharactersLooked = 4096;
+    const std::unique_ptr<hb_set_t, decltype(&hb_set_destroy)> asked(hb_set_create(), &hb_set_destroy);
+    int looked = 0;
+    for (hb_codepoint_t character = HB_SET_VALUE_INVALID;
+         looked < kCharactersLooked && hb_set_get_population(asked.get()) < kGlyphsAsked &&
+         hb_set_next(characters.get(), &character);
+         ++looked) {
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(font.get(), character, &glyph) || hb_set_has(asked.get(), glyph))
+            continue;
+        hb_set_add(asked.get(), glyph);
+        int lines = 0;
+        hb_font_get_glyph_shape(font.get(), glyph, drawn.get(), &lines);
+        if (lines > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 FaceColors::Kind FaceColors::Read(const char* file, int face)
 {
@@ -41,7 +99,7 @@ FaceColors::Kind FaceColors::Read(const char* file, int face)
     }
     if (appleBitmaps || (sizedBitmaps && bitmapData))
         return Kind::Bitmaps;
-    return colorOtherwise ? Kind::Undrawn : Kind::Monochrome;
+    return colorOtherwise && !hasOutlines(opened.get()) ? Kind::Undrawn : Kind::Monochrome;
 }
 
 } // namespace krax::platform

@@ -6,16 +6,17 @@ namespace krax::platform {
 // that the font configuration says draws in colour. Colour bitmaps (the
 // CBDT and CBLC tables, or Apple's sbix) it draws in colour. Colour of
 // layers or of pictures (COLR, SVG) it does not draw: it draws the outline
-// each such glyph has of its own, which an emoji font of that kind leaves
-// empty, and its text vanishes.
+// each such glyph has of its own, in the text's colour, as it draws a
+// monochrome face's; an emoji font of that kind leaves them empty, and its
+// text vanishes.
 class FaceColors
 {
 public:
     enum class Kind
     {
-        Monochrome, // no colour the engine knows
+        Monochrome, // no colour the engine draws: drawn from its outlines
         Bitmaps,    // drawn in colour
-        Undrawn,    // colour without bitmaps: drawn blank, or as the engine never meant
+        Undrawn,    // colour without bitmaps, and glyphs without outlines: drawn blank
     };
 
     // The kind of the face (its index in a collection) of the font file.

@@ -3,7 +3,6 @@
 #include "FontFileTables.h"
 #include "FontSets.h"
 #include "platform/FontReads.h"
-#include "platform/MissingGlyphFont.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,38 +13,52 @@
 #include <vector>
 
 using krax::platform::FaceColors;
+using krax::test::withoutOutlines;
 using krax::test::withTableRenamed;
 
-// The kind of colour a face has, by the tables it lists: the program's box
-// font, monochrome, with its tables renamed to those of colour.
+// The kind of colour a face has, by the tables it lists and whether its
+// glyphs have outlines: DejaVu Sans, monochrome, with its tables renamed to
+// those of colour, and its outlines gone.
 TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray boxes = krax::platform::MissingGlyphFont::Bytes();
+    QFile dejaVu(krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) +
+                 QStringLiteral("/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(dejaVu.open(QIODevice::ReadOnly)) << "`make base-fonts` unpacks it";
+    const QByteArray outlined = dejaVu.readAll();
     using Renames = std::vector<std::pair<const char*, const char*>>;
     const struct
     {
         const char* what;
         Renames renames;
+        bool outlines;
         FaceColors::Kind kind;
     } cases[] = {
-        {"outlines alone", {}, FaceColors::Kind::Monochrome},
-        {"COLR layers", {{"GSUB", "COLR"}}, FaceColors::Kind::Undrawn},
-        {"SVG pictures", {{"GSUB", "SVG "}}, FaceColors::Kind::Undrawn},
-        {"Apple's bitmaps", {{"GSUB", "sbix"}}, FaceColors::Kind::Bitmaps},
-        {"bitmap data without its sizes", {{"GSUB", "CBDT"}}, FaceColors::Kind::Monochrome},
-        {"bitmap data and sizes", {{"GSUB", "CBDT"}, {"post", "CBLC"}}, FaceColors::Kind::Bitmaps},
+        {"outlines alone", {}, true, FaceColors::Kind::Monochrome},
+        {"no outlines and no colour", {}, false, FaceColors::Kind::Monochrome},
+        // Drawn from their outlines, in one colour, as a monochrome face.
+        {"COLR layers over outlines", {{"GSUB", "COLR"}}, true, FaceColors::Kind::Monochrome},
+        {"SVG pictures over outlines", {{"GSUB", "SVG "}}, true, FaceColors::Kind::Monochrome},
+        {"COLR layers alone", {{"GSUB", "COLR"}}, false, FaceColors::Kind::Undrawn},
+        {"SVG pictures alone", {{"GSUB", "SVG "}}, false, FaceColors::Kind::Undrawn},
+        {"Apple's bitmaps", {{"GSUB", "sbix"}}, true, FaceColors::Kind::Bitmaps},
+        {"bitmap data without its sizes", {{"GSUB", "CBDT"}}, true, FaceColors::Kind::Monochrome},
+        {"bitmap data and sizes", {{"GSUB", "CBDT"}, {"MATH", "CBLC"}}, false, FaceColors::Kind::Bitmaps},
         {"bitmaps beside layers",
-         {{"GSUB", "CBDT"}, {"post", "CBLC"}, {"name", "COLR"}},
+         {{"GSUB", "CBDT"}, {"MATH", "CBLC"}, {"FFTM", "COLR"}},
+         false,
          FaceColors::Kind::Bitmaps},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
-        QByteArray font = boxes;
+        QByteArray font = each.outlines ? outlined : withoutOutlines(outlined);
+        if (!each.outlines) {
+            ASSERT_NE(font, outlined);
+        }
         for (const auto& [from, to] : each.renames) {
             font = withTableRenamed(font, from, to);
-            ASSERT_NE(font, boxes) << from;
+            ASSERT_NE(font, outlined) << from;
         }
         const QString path = folder.filePath(QString::fromLatin1(each.what) + QStringLiteral(".ttf"));
         QFile file(path);
@@ -60,7 +73,8 @@ TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
 }
 
 // The colour fonts of the desktop's set: Noto Color Emoji's bitmaps, which
-// the engine draws, and Amiri Quran Colored's layers, which it does not.
+// the engine draws in colour, and Amiri Quran Colored's layers, which it
+// does not: it draws their outlines, as Amiri Quran's.
 TEST(FaceColorsTest, ReadsTheColourFontsOfADesktop)
 {
     const QString fonts = krax::test::fontsFolderOf(krax::test::desktopFontsConfiguration());
@@ -70,7 +84,7 @@ TEST(FaceColorsTest, ReadsTheColourFontsOfADesktop)
         FaceColors::Kind kind;
     } cases[] = {
         {"/truetype/noto/NotoColorEmoji.ttf", FaceColors::Kind::Bitmaps},
-        {"/opentype/fonts-hosny-amiri/AmiriQuranColored.ttf", FaceColors::Kind::Undrawn},
+        {"/opentype/fonts-hosny-amiri/AmiriQuranColored.ttf", FaceColors::Kind::Monochrome},
         {"/opentype/fonts-hosny-amiri/AmiriQuran.ttf", FaceColors::Kind::Monochrome},
     };
     for (const auto& each : cases) {

@@ -1,4 +1,5 @@
 #include "ChildTestRun.h"
+#include "FontFileTables.h"
 #include "FontSets.h"
 #include "HangWatchdog.h"
 #include "ShownPage.h"
@@ -158,6 +159,7 @@ TEST(ViewEmojiChild, ShowsEmojiAndText)
 
     QStringList wrong;
     QStringList fromUndrawn;
+    std::set<QString> phraseFamilies;
     int emojiWhole = 0;
     std::array<int, std::size(kEmojiStyles)> pixels{};
     std::size_t at = 0;
@@ -168,11 +170,13 @@ TEST(ViewEmojiChild, ShowsEmojiAndText)
             continue;
         const QTextLayout& layout = *block.layout();
         // The layout gives runs for a range of the text only.
+        const std::size_t index = at++;
         for (const QGlyphRun& run : layout.glyphRuns(0, int(text.size()))) {
             if (undrawn.contains(run.rawFont().familyName()))
                 fromUndrawn.append(run.rawFont().familyName());
+            if (index >= std::size(kEmojiStyles) * kCaseCount)
+                phraseFamilies.insert(run.rawFont().familyName());
         }
-        const std::size_t index = at++;
         if (index >= std::size(kEmojiStyles) * kCaseCount)
             continue;
         const std::size_t style = index / kCaseCount;
@@ -230,12 +234,13 @@ TEST(ViewEmojiChild, ShowsEmojiAndText)
         }
     }
     std::printf("colour family: %s\nundrawn families: %lld %s\nonly in undrawn: %d\nemoji whole: %d\n"
-                "wrong: %lld %s\nfrom undrawn: %lld %s\nview coloured pixels: %d\n",
+                "wrong: %lld %s\nfrom undrawn: %lld %s\nview coloured pixels: %d\nphrase families: %s\n",
                 qPrintable(colorFamily.isEmpty() ? QStringLiteral("none") : colorFamily),
                 qlonglong(undrawn.size()), qPrintable(undrawn.join(QStringLiteral(", "))), onlyUndrawn,
                 emojiWhole, qlonglong(wrong.size()), qPrintable(wrong.join(QStringLiteral(" | "))),
                 qlonglong(fromUndrawn.size()), qPrintable(fromUndrawn.join(QStringLiteral(", "))),
-                coloredPixelsIn(grabbed, grabbed.rect()));
+                coloredPixelsIn(grabbed, grabbed.rect()),
+                qPrintable(QStringList(phraseFamilies.begin(), phraseFamilies.end()).join(u',')));
     std::fflush(stdout);
 }
 
@@ -310,26 +315,46 @@ TEST(ViewEmojiTest, WithNoColourFamilyEmojiComeFromAMonochromeFamily)
         EXPECT_EQ(child.Value(QString::fromLatin1(style) + QStringLiteral(" coloured pixels")).toInt(), 0);
 }
 
-// A family whose colour the engine does not draw (COLR layers, here Amiri
-// Quran Colored beside the base set, where it alone has some letters of a
-// Quranic phrase) is never chosen: those letters are boxes, not text drawn
-// from a font the engine draws blank or as it was never meant.
-TEST(ViewEmojiTest, AFamilyWhoseColourTheEngineDoesNotDrawIsNeverChosen)
+// A family whose colour the engine does not draw (COLR layers) is drawn from
+// its glyphs' outlines, in one colour, as a monochrome family: Amiri Quran
+// Colored beside the base set, where it alone has some letters of a Quranic
+// phrase, draws them. Where its glyphs have no outlines, as an emoji font of
+// layers has none, the engine draws it blank, and it is never chosen: those
+// letters are boxes, not text that vanishes.
+TEST(ViewEmojiTest, AFamilyTheEngineDrawsBlankIsNeverChosen)
 {
     const QString colored = krax::test::fontsFolderOf(krax::test::desktopFontsConfiguration()) +
                             QStringLiteral("/opentype/fonts-hosny-amiri/AmiriQuranColored.ttf");
-    ASSERT_TRUE(QFile::exists(colored)) << "`make desktop-fonts` unpacks the set";
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString fonts = folder.filePath(QStringLiteral("fonts"));
-    const QString cache = folder.filePath(QStringLiteral("cache"));
-    ASSERT_TRUE(QDir().mkpath(fonts) && QDir().mkpath(cache));
-    ASSERT_TRUE(QFile::link(colored, fonts + QStringLiteral("/AmiriQuranColored.ttf")));
-    const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
-    const QString base = krax::test::baseFontsConfiguration();
-    ASSERT_TRUE(krax::test::writeFontConfiguration(configuration, {cache, krax::test::cacheFolderOf(base)},
-                                                   {krax::test::fontsFolderOf(base), fonts}));
-    const krax::test::ChildTestRun child = emojiShownWith(configuration);
-    EXPECT_EQ(child.Value(QStringLiteral("undrawn families")).toStdString(), "1 Amiri Quran Colored");
-    EXPECT_GT(child.Value(QStringLiteral("only in undrawn")).toInt(), 0) << child.output.toStdString();
+    QFile original(colored);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << "`make desktop-fonts` unpacks the set";
+    const QByteArray bytes = original.readAll();
+    for (const bool outlines : {true, false}) {
+        SCOPED_TRACE(outlines ? "with its outlines" : "without outlines");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString fonts = folder.filePath(QStringLiteral("fonts"));
+        const QString cache = folder.filePath(QStringLiteral("cache"));
+        ASSERT_TRUE(QDir().mkpath(fonts) && QDir().mkpath(cache));
+        const QByteArray font = outlines ? bytes : krax::test::withoutOutlines(bytes);
+        ASSERT_NE(font == bytes, !outlines);
+        QFile file(fonts + QStringLiteral("/AmiriQuranColored.ttf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(font) == font.size());
+        file.close();
+        const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
+        const QString base = krax::test::baseFontsConfiguration();
+        ASSERT_TRUE(krax::test::writeFontConfiguration(configuration,
+                                                       {cache, krax::test::cacheFolderOf(base)},
+                                                       {krax::test::fontsFolderOf(base), fonts}));
+        const krax::test::ChildTestRun child = emojiShownWith(configuration);
+        const QStringList phrase = child.Value(QStringLiteral("phrase families")).split(u',');
+        if (outlines) {
+            EXPECT_EQ(child.Value(QStringLiteral("undrawn families")).section(u' ', 0, 0).toInt(), 0);
+            EXPECT_TRUE(phrase.contains(QStringLiteral("Amiri Quran Colored"))) << child.output.toStdString();
+        } else {
+            EXPECT_EQ(child.Value(QStringLiteral("undrawn families")).toStdString(), "1 Amiri Quran Colored");
+            EXPECT_GT(child.Value(QStringLiteral("only in undrawn")).toInt(), 0)
+                << child.output.toStdString();
+            EXPECT_FALSE(phrase.contains(QStringLiteral("Amiri Quran Colored")));
+        }
+    }
 }
