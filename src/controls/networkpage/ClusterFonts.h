@@ -5,6 +5,7 @@
 #include "platform/InstalledFonts.h"
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -181,6 +182,10 @@ public:
     // in.
     void SetDefaultFamily(int family) { m_next = family; }
     void SetStyle(platform::InstalledFonts::Style style) { m_nextStyle = style; }
+    // What follows is in the language of the tag (a page's `lang`, empty
+    // for none), which chooses the order its ideographs and kana are drawn
+    // from (ScriptOrders); a cluster under way keeps the one it started in.
+    void SetLanguage(QStringView language);
     // The families of the characters met, to share with the next block's.
     const std::shared_ptr<CharacterFamilies>& Families() const { return m_families; }
 
@@ -204,6 +209,8 @@ public:
         int start = 0;
         int family = 0;
         platform::InstalledFonts::Style style;
+        // The language of the text from there (SetLanguage), empty for none.
+        QString language = QString();
     };
     static std::vector<Cluster>
     OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults,
@@ -251,8 +258,12 @@ public:
 
 private:
     // The font of the cluster's characters so far, laid out in an item of
-    // m_itemScript.
+    // m_itemScript: of a script shaped from layout tables, from a family
+    // that has them for it, where one has the cluster in the style or a
+    // plainer one; else as though none were asked.
     Font Decide();
+    // The same, from the families DecideIn asks.
+    Font DecideAmongFamilies();
     // The font of a cluster of glyphs drawn in the style, the box where no
     // family's face of the style has it.
     Font DecideIn(platform::InstalledFonts::Style style);
@@ -289,6 +300,14 @@ private:
 
     int m_default;
     int m_next; // the default font of the next cluster
+    // The language of the ideographs of the cluster under way, and of the
+    // next (ScriptOrders::IdeographsIn).
+    QString m_ideographs;
+    QString m_nextIdeographs;
+    // Whether the families asked for the cluster under way have layout
+    // tables for its script, and whether those of its piece's font had.
+    bool m_withTables = false;
+    bool m_pieceWithTables = false;
     platform::InstalledFonts::Style m_style;
     platform::InstalledFonts::Style m_nextStyle;
     std::shared_ptr<CharacterFamilies> m_families;
