@@ -5,6 +5,7 @@
 #include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "platform/InstalledFonts.h"
 #include "platform/ScriptLanguages.h"
@@ -310,6 +311,30 @@ TEST(ScriptFamiliesChild, PrintsTheIdeographsFamilyInEachLanguage)
     std::fflush(stdout);
 }
 
+// Myanmar's tall aa and visarga (U+102B, U+102C, U+1038) are clusters of
+// their own: each in the piece of the word before it, drawn with it.
+TEST(ScriptFamiliesChild, PrintsTheMyanmarSignsApartFromTheirWords)
+{
+    if (qEnvironmentVariableIsEmpty(kScriptsChild))
+        GTEST_SKIP() << "only run as the child of ScriptFamiliesTest";
+    ClusterFonts fonts;
+    int signs = 0;
+    int apart = 0;
+    int pieceBefore = -1;
+    krax::controls::PageTextCharacters::EachCodePoint(
+        QStringLiteral("ထွက်ရှိလာပါပြီ၊ ဒေါင်းလုဒ်လုပ်နိုင်ပါပြီ။ ဝှက်ထားသော ဒင်္ဂါးများ"), [&](char32_t c) {
+            const int before = fonts.Piece();
+            if (fonts.Take(c))
+                pieceBefore = before;
+            if (c == 0x102B || c == 0x102C || c == 0x1038) {
+                ++signs;
+                apart += fonts.Piece() < 0 || fonts.Piece() != pieceBefore ? 1 : 0;
+            }
+        });
+    std::printf("myanmar signs: %d\nmyanmar signs apart: %d\n", signs, apart);
+    std::fflush(stdout);
+}
+
 namespace {
 
 // The desktop set, with a rule that names Unifont first for the languages
@@ -385,6 +410,17 @@ TEST(ScriptFamiliesTest, AFamilyWithoutTheScriptsTablesIsPassedOverWhereTheConfi
     expectEachScriptFromItsFamilies(krax::test::runChildTestsWithFonts(
         configuration, QStringLiteral("ScriptFamiliesChild.PrintsTheFamiliesEachScriptIsDrawnFrom"),
         kScriptsChild, 300000));
+}
+
+TEST(ScriptFamiliesTest, AMyanmarWordIsOnePieceWithItsSignsThatAreClustersOfTheirOwn)
+{
+    const ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("ScriptFamiliesChild.PrintsTheMyanmarSignsApartFromTheirWords"), kScriptsChild,
+        300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_GE(count(child, QStringLiteral("myanmar signs")), 8) << child.output.toStdString();
+    EXPECT_EQ(count(child, QStringLiteral("myanmar signs apart")), 0) << child.output.toStdString();
 }
 
 TEST(ScriptFamiliesTest, ChineseAndJapaneseAreEachDrawnFromOneFamilyWithTheNotoFontsAndTheBaseSet)
