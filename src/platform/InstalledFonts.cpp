@@ -288,6 +288,7 @@ private:
             has[std::size_t(index)] = true;
         std::vector<int> order;
         order.reserve(having.size());
+        FontReads::NoteOrderSorted();
         if (const FontSet sorted = sortedFor("sans-serif", name.constData()); sorted) {
             for (int font = 0; font < sorted->nfont; ++font) {
                 FcChar8* family = nullptr;
