@@ -127,6 +127,16 @@ bool ClusterFonts::TakesAGlyph(char32_t character)
     }
 }
 
+std::span<const int> ClusterFonts::FirstFor(QChar::Script script)
+{
+    if (script != m_firstScript || m_ideographs != m_firstIdeographs) {
+        m_firstScript = script;
+        m_firstIdeographs = m_ideographs;
+        m_first = ScriptOrders::FirstFor(script, m_ideographs);
+    }
+    return m_first;
+}
+
 bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
 {
     return std::all_of(m_glyphs.begin(), m_glyphs.end(),
@@ -241,8 +251,7 @@ ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
     }
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
-    const CharacterFamilies::Preferred preferred{ScriptOrders::FirstFor(m_itemScript, m_ideographs),
-                                                 m_withTables};
+    const CharacterFamilies::Preferred preferred{FirstFor(m_itemScript), m_withTables};
     // A letter of a joined script, from a family spaced as the default one
     // where one has it; and from one that draws it joined where one does,
     // whether or not it joins here: a word of letters that join none of
@@ -406,8 +415,7 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     glyphs.push_back(character);
     glyphs.insert(glyphs.end(), m_pieceGlyphs.begin(), m_pieceGlyphs.end());
     glyphs.insert(glyphs.end(), m_glyphs.begin(), m_glyphs.end());
-    const CharacterFamilies::Preferred preferred{ScriptOrders::FirstFor(m_pieceScript, m_ideographs),
-                                                 m_pieceWithTables};
+    const CharacterFamilies::Preferred preferred{FirstFor(m_pieceScript), m_pieceWithTables};
     if (m_pieceJoined) {
         // The first family spaced as the default one that draws the piece
         // joined, each asked in turn about the forms of its letters (which

@@ -267,6 +267,9 @@ private:
     // The font of a cluster of glyphs drawn in the style, the box where no
     // family's face of the style has it.
     Font DecideIn(platform::InstalledFonts::Style style);
+    // The families a cluster of the script is drawn from first
+    // (ScriptOrders), kept for the script and language asked last.
+    std::span<const int> FirstFor(QChar::Script script);
     // Whether the family has every character of the cluster, in the style.
     bool AllIn(int family, platform::InstalledFonts::Style style) const;
     // The cluster under way ends.
@@ -308,6 +311,10 @@ private:
     // tables for its script, and whether those of its piece's font had.
     bool m_withTables = false;
     bool m_pieceWithTables = false;
+    // The families asked first for the script and language asked last.
+    QChar::Script m_firstScript = QChar::Script_Unknown;
+    QString m_firstIdeographs;
+    std::span<const int> m_first;
     platform::InstalledFonts::Style m_style;
     platform::InstalledFonts::Style m_nextStyle;
     std::shared_ptr<CharacterFamilies> m_families;
