@@ -193,7 +193,10 @@ ClusterFonts::Font ClusterFonts::Decide()
 {
     m_withTables = LayoutTableScripts::IndexOf(m_itemScript) >= 0;
     const Font font = DecideAmongFamilies();
-    if (font.source != Source::Box || !m_withTables)
+    // Boxes for what no font has, or for a control, whatever is asked.
+    if (font.source != Source::Box || !m_withTables ||
+        (!m_glyphs.empty() &&
+         (InstalledFonts::FirstWith(m_glyphs.front()) < 0 || IsShownControl(m_glyphs.front()))))
         return font;
     m_withTables = false;
     return DecideAmongFamilies();
