@@ -17,7 +17,8 @@ namespace krax::platform {
 // The families are taken in the order the configuration prefers them for
 // the default sans-serif family in English, whatever the user's language:
 // what depends on them (which font draws a page's text, what laying it out
-// costs) does not change with the language either. Read once for the
+// costs) does not change with the language either. The order for each
+// script's language (FamiliesFor) is sorted with them. Read once for the
 // program's run (the text engine, too, reads the fonts once), each face
 // with them, and only read after: by a thread of their own that the program
 // starts as it launches (ReadAhead), else by whichever thread asks first;

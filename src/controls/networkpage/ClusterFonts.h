@@ -27,8 +27,10 @@ namespace krax::controls {
 //
 // A cluster is drawn from one font, never split: from the default font (the
 // document's own, left as it is) where that has every glyph of it; else from
-// the first installed family, in InstalledFonts' order, that has them all,
-// else from the first that has its base. Where no family's face of the
+// the first installed family that has them all, else from the first that
+// has its base: first among the families the font configuration sorts for
+// the language of the item's script (ScriptOrders; for ideographs and kana,
+// of the text's language), then in InstalledFonts' order. Where no family's face of the
 // text's style (bold, italic) has it, it is found so among the faces of
 // plainer styles, the default family's first, and drawn from that face,
 // slanted or emboldened, as a browser draws it; and where no font has its
@@ -52,14 +54,26 @@ namespace krax::controls {
 // that font, whatever its script, with no search through the other fonts.
 // So the spaces, digits and punctuation in the item of a word drawn as
 // boxes are drawn from the fonts that have them, as anywhere else.
+//
+// Of a script shaped from layout tables (LayoutTableScripts: joined,
+// stacked or reordered in clusters, marked), a family is taken only where
+// its face of the style has such tables for the script (InstalledFonts::
+// FamilyCarries): one that merely maps the code points draws the letters
+// apart, with dotted circles. Where no face of the style that has them has
+// the cluster, a plainer face that has them draws it, as above; and where
+// none does, it is drawn as though no tables were asked.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
 // A word is drawn from one family, so that its letters are shaped together
 // and joined: a run of clusters each led by a letter of the same item's
-// script, in the same default font and style, with nothing but characters
-// that draw nothing between them (no space, no punctuation, no digit). Its
-// family is the first, in the order above, that has every letter of it (the
+// script (or, of a script shaped from layout tables, a mark of it that is a
+// cluster of its own), in the same default font and style, with nothing but
+// characters that draw nothing between them (no space, no punctuation, no
+// digit); ideographs, kana and Hangul, which do not shape with their
+// neighbours, are of no word (each is drawn from the first family in their
+// order that has it, so one rare letter alone takes another family). A
+// word's family is the first, in the order above, that has every letter of it (the
 // first that has every glyph of its first cluster, while the others have
 // none it lacks). Where no family has the whole word, it is drawn in pieces,
 // each as long as one family has whole from where the one before it ends:
