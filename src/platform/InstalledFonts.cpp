@@ -97,8 +97,15 @@ public:
                 family.styleNames[std::size_t(style)] =
                     faces.StyleName(family.name, InstalledFonts::Style::At(style));
         }
+        std::vector<int> familyOfFont(std::size_t(m_fonts->nfont), -1);
+        for (int font = 0; font < m_fonts->nfont; ++font) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(m_fonts->fonts[font], FC_FAMILY, 0, &family) == FcResultMatch)
+                familyOfFont[std::size_t(font)] =
+                    IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+        }
         for (const QString& language : ScriptLanguages::All())
-            m_orders.insert(language, OrderFor(language));
+            m_orders.insert(language, OrderFor(language, familyOfFont));
         if (const FontSet monospaced = sortedFor("monospace"); monospaced) {
             for (int font = 0; font < monospaced->nfont; ++font) {
                 FcChar8* family = nullptr;
@@ -271,8 +278,12 @@ private:
     // lists them), in the order it prefers them for the generic sans-serif
     // family in that language: by their indexes in the order for English,
     // which those it does not name (a font whose pattern could not be
-    // sorted) follow. Sorted only where it chooses between two or more.
-    std::vector<int> OrderFor(const QString& language) const
+    // sorted) follow. Sorted only where it chooses between two or more, and
+    // only their fonts (`familyOfFont`, by each font's place in the set):
+    // each font's rank is its own, whatever fonts are sorted beside it, and
+    // a desktop's thousands of fonts take a good part of a second to sort
+    // for each of the languages.
+    std::vector<int> OrderFor(const QString& language, const std::vector<int>& familyOfFont) const
     {
         const QByteArray name = language.toLatin1();
         const FcCharSet* letters = FcLangGetCharSet(reinterpret_cast<const FcChar8*>(name.constData()));
@@ -288,8 +299,16 @@ private:
             has[std::size_t(index)] = true;
         std::vector<int> order;
         order.reserve(having.size());
+        FontSet among(FcFontSetCreate(), &FcFontSetDestroy);
+        for (int font = 0; among && font < m_fonts->nfont; ++font) {
+            if (const int family = familyOfFont[std::size_t(font)]; family >= 0 && has[std::size_t(family)]) {
+                FcPatternReference(m_fonts->fonts[font]);
+                if (!FcFontSetAdd(among.get(), m_fonts->fonts[font]))
+                    FcPatternDestroy(m_fonts->fonts[font]);
+            }
+        }
         FontReads::NoteOrderSorted();
-        if (const FontSet sorted = sortedFor("sans-serif", name.constData()); sorted) {
+        if (const FontSet sorted = sortedFor("sans-serif", name.constData(), among.get()); sorted) {
             for (int font = 0; font < sorted->nfont; ++font) {
                 FcChar8* family = nullptr;
                 if (FcPatternGetString(sorted->fonts[font], FC_FAMILY, 0, &family) != FcResultMatch)
@@ -308,10 +327,11 @@ private:
         return order;
     }
 
-    // The installed fonts in the order the configuration prefers them for
-    // the generic family in the language (English unless named), whatever
-    // the user's; none when they cannot be read.
-    static FontSet sortedFor(const char* generic, const char* language = "en")
+    // The installed fonts (or those of the set `among`) in the order the
+    // configuration prefers them for the generic family in the language
+    // (English unless named), whatever the user's; none when they cannot be
+    // read.
+    static FontSet sortedFor(const char* generic, const char* language = "en", FcFontSet* among = nullptr)
     {
         const std::string name = std::string(generic) + ":lang=" + language;
         std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
@@ -326,6 +346,9 @@ private:
             FcPatternAddString(wanted.get(), object, reinterpret_cast<const FcChar8*>(language));
         }
         FcResult result = FcResultNoMatch;
+        if (among)
+            return {FcFontSetSort(nullptr, &among, 1, wanted.get(), FcFalse, nullptr, &result),
+                    &FcFontSetDestroy};
         return {FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result), &FcFontSetDestroy};
     }
 

@@ -3,8 +3,10 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace krax::platform {
 namespace {
@@ -35,6 +37,30 @@ bool hasTable(hb_face_t* face, hb_tag_t tag)
     return has;
 }
 
+// The script tags the layout table lists, read from its script list as it
+// stands: without HarfBuzz's check of the whole table, which for the large
+// tables of a font of many scripts costs far more than the list.
+std::vector<hb_tag_t> scriptsListed(hb_face_t* face, hb_tag_t tag)
+{
+    hb_blob_t* table = hb_face_reference_table(face, tag);
+    unsigned int length = 0;
+    const char* data = hb_blob_get_data(table, &length);
+    const auto word = [data, length](std::size_t at) -> std::uint32_t {
+        return at + 2 <= length ? std::uint32_t(std::uint8_t(data[at])) << 8 | std::uint8_t(data[at + 1]) : 0;
+    };
+    std::vector<hb_tag_t> tags;
+    if (const std::size_t list = word(4); list != 0) {
+        for (std::size_t record = 0, count = word(list); record < count; ++record) {
+            const std::size_t at = list + 2 + 6 * record;
+            if (at + 4 > length)
+                break;
+            tags.push_back(word(at) << 16 | word(at + 2));
+        }
+    }
+    hb_blob_destroy(table);
+    return tags;
+}
+
 } // namespace
 
 int LayoutTableScripts::IndexOf(QChar::Script script)
@@ -61,18 +87,19 @@ std::uint64_t LayoutTableScripts::CarriedBy(hb_face_t* face)
     constexpr std::uint64_t kEvery = (std::uint64_t(1) << kCount) - 1;
     if (HasAppleTables(face))
         return kEvery;
+    std::vector<hb_tag_t> listed = scriptsListed(face, HB_OT_TAG_GSUB);
+    const std::vector<hb_tag_t> positioned = scriptsListed(face, HB_OT_TAG_GPOS);
+    listed.insert(listed.end(), positioned.begin(), positioned.end());
     std::uint64_t carried = 0;
-    for (int index = 0; index < kCount; ++index) {
+    for (int index = 0; index < kCount && !listed.empty(); ++index) {
         std::array<hb_tag_t, HB_OT_MAX_TAGS_PER_SCRIPT> tags{};
         unsigned int count = tags.size();
         hb_ot_tags_from_script_and_language(kScripts[std::size_t(index)].second, HB_LANGUAGE_INVALID, &count,
                                             tags.data(), nullptr, nullptr);
-        for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
-            if (hb_ot_layout_table_select_script(face, table, count, tags.data(), nullptr, nullptr)) {
-                carried |= std::uint64_t(1) << index;
-                break;
-            }
-        }
+        if (std::any_of(tags.begin(), tags.begin() + count, [&listed](hb_tag_t tag) {
+                return std::find(listed.begin(), listed.end(), tag) != listed.end();
+            }))
+            carried |= std::uint64_t(1) << index;
     }
     return carried;
 }
