@@ -15,8 +15,10 @@ point, from Unicode's own data files (all of one version, which it names):
     conjuncts make one cluster, and the marks that may stand between them);
   - Default_Ignorable_Code_Point, which the page view reads (a character
     that draws nothing chooses no font: ClusterFonts);
-as one byte, looked up in three levels: a block of 1024 code points, one of
-32 within it, the byte within that; blocks alike are kept once.
+  - Emoji_Presentation, which the page view reads too (a cluster shown as
+    emoji is drawn from a colour font: ClusterFonts);
+as two bytes, looked up in three levels: a block of 1024 code points, one of
+32 within it, the value within that; blocks alike are kept once.
 And tests/controls/networkpage/OrdinaryClusters.h: the longest cluster of
 each kind that ordinary text holds, which the cap on a cluster's length is
 set above. Prints that table.
@@ -36,12 +38,14 @@ CONJUNCT_SCRIPTS = {"Bengali", "Devanagari", "Gujarati", "Malayalam", "Oriya", "
 BREAKS = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "RegionalIndicator", "Prepend", "SpacingMark",
           "L", "V", "T", "LV", "LVT"]
 CONJUNCTS = ["None", "Consonant", "Linker", "Extend"]
-# A character's byte: its break property, then whether it is pictographic,
-# then its Indic_Conjunct_Break, then whether it is default-ignorable.
+# A character's value: its break property, then whether it is pictographic,
+# then its Indic_Conjunct_Break, then whether it is default-ignorable, then
+# whether it is presented as emoji by default.
 PICTOGRAPHIC_BIT = 0x10
 CONJUNCT_SHIFT = 5
 CONJUNCT_MASK = 0x03
 IGNORABLE_BIT = 0x80
+EMOJI_PRESENTATION_BIT = 0x100
 # The levels of the lookup: a block of 1 << TOP_SHIFT code points, and one of
 # 1 << LEAF_SHIFT within it.
 TOP_SHIFT = 10
@@ -112,7 +116,7 @@ def conjunct_break():
 
 
 def properties():
-    """Each code point's byte."""
+    """Each code point's value."""
     values = [0] * CODE_POINTS
     for c, value in property_of("auxiliary/GraphemeBreakProperty.txt").items():
         values[c] = BREAKS.index(value.replace("_", ""))
@@ -122,7 +126,9 @@ def properties():
         values[c] |= CONJUNCTS.index(value) << CONJUNCT_SHIFT
     for c in property_of("DerivedCoreProperties.txt", lambda value: value == "Default_Ignorable_Code_Point"):
         values[c] |= IGNORABLE_BIT
-    assert len(CONJUNCTS) - 1 <= CONJUNCT_MASK and (CONJUNCT_MASK << CONJUNCT_SHIFT) < IGNORABLE_BIT
+    for c in property_of("emoji/emoji-data.txt", lambda value: value == "Emoji_Presentation"):
+        values[c] |= EMOJI_PRESENTATION_BIT
+    assert len(CONJUNCTS) - 1 <= CONJUNCT_MASK and (CONJUNCT_MASK << CONJUNCT_SHIFT) < IGNORABLE_BIT < EMOJI_PRESENTATION_BIT
     return values
 
 
@@ -185,15 +191,17 @@ def write_tables():
         "enum class Break : unsigned char\n{\n    " + ",\n    ".join(BREAKS) + ",\n};\n\n"
         "// Indic_Conjunct_Break.\n"
         "enum class Conjunct : unsigned char\n{\n    " + ",\n    ".join(CONJUNCTS) + ",\n};\n\n"
-        "// A character's properties in a byte: its Break in the low bits, then\n"
+        "// A character's properties in two bytes: its Break in the low bits, then\n"
         "// whether it is Extended_Pictographic, then its Conjunct, then whether it\n"
-        "// is a Default_Ignorable_Code_Point.\n"
+        "// is a Default_Ignorable_Code_Point, then whether it has\n"
+        "// Emoji_Presentation.\n"
         "inline constexpr unsigned kBreakMask = 0x0F;\n"
         f"inline constexpr unsigned kPictographicBit = 0x{PICTOGRAPHIC_BIT:02X};\n"
         f"inline constexpr unsigned kConjunctShift = {CONJUNCT_SHIFT};\n"
         f"inline constexpr unsigned kConjunctMask = 0x{CONJUNCT_MASK:02X}; // after the shift\n"
-        f"inline constexpr unsigned kDefaultIgnorableBit = 0x{IGNORABLE_BIT:02X};\n\n"
-        "// The byte of code point c is kLeaves[(kMiddle[(kTop[c >> kTopShift] <<\n"
+        f"inline constexpr unsigned kDefaultIgnorableBit = 0x{IGNORABLE_BIT:02X};\n"
+        f"inline constexpr unsigned kEmojiPresentationBit = 0x{EMOJI_PRESENTATION_BIT:03X};\n\n"
+        "// The value of code point c is kLeaves[(kMiddle[(kTop[c >> kTopShift] <<\n"
         "// (kTopShift - kLeafShift)) + (c >> kLeafShift & middle mask)] << kLeafShift)\n"
         "// + (c & leaf mask)], for c up to kLastCodePoint.\n"
         f"inline constexpr unsigned kTopShift = {TOP_SHIFT};\n"
@@ -201,10 +209,10 @@ def write_tables():
         f"inline constexpr char32_t kLastCodePoint = 0x{CODE_POINTS - 1:X};",
         array("unsigned char", "kTop", top),
         array("unsigned short", "kMiddle", middle),
-        array("unsigned char", "kLeaves", leaves),
-        "// The byte of the code point; what lies past the last code point (UTF-8\n"
+        array("unsigned short", "kLeaves", leaves),
+        "// The value of the code point; what lies past the last code point (UTF-8\n"
         "// that runs past it) is Other.\n"
-        "inline constexpr unsigned char propertiesOf(char32_t c)\n{\n"
+        "inline constexpr unsigned short propertiesOf(char32_t c)\n{\n"
         "    if (c > kLastCodePoint)\n        return 0;\n"
         "    constexpr unsigned middleMask = (1u << (kTopShift - kLeafShift)) - 1;\n"
         "    constexpr unsigned leafMask = (1u << kLeafShift) - 1;\n"

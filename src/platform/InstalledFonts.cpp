@@ -1,5 +1,6 @@
 #include "platform/InstalledFonts.h"
 
+#include "platform/FaceColors.h"
 #include "platform/FamilyFaces.h"
 #include "platform/FontReads.h"
 #include "platform/JoiningForms.h"
@@ -72,14 +73,14 @@ public:
                 continue;
             if (IndexOf(name) >= 0)
                 continue;
-            FcBool color = FcFalse;
-            FcPatternGetBool(m_fonts->fonts[font], FC_COLOR, 0, &color);
             int spacing = FC_PROPORTIONAL;
             FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
+            const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font]);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back(
-                {name, characters, {}, {}, {}, {}, {}, color == FcTrue, spacing != FC_PROPORTIONAL});
-            Index(characters, std::uint16_t(m_families.size() - 1));
+            m_families.push_back({name, characters, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
+            // A family the engine draws blank is first with nothing.
+            if (colors != FaceColors::Kind::Undrawn)
+                Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
         const std::vector<CharacterSet> ofLayoutScripts = CharactersOfLayoutScripts();
@@ -89,8 +90,12 @@ public:
             Loaded loaded;
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
                 loaded[std::size_t(style)] = faces.Loaded(family.name, InstalledFonts::Style::At(style));
-            std::tie(family.scripts, family.carried) =
-                ScriptsTaken(family, loaded, ofScripts, ofLayoutScripts, read);
+            // A colour family, read for its colours, is drawn alone, as no
+            // script's words are (ClusterFonts): the engine need take it
+            // for none, and its faces are not read again.
+            if (family.color == FaceColors::Kind::Monochrome)
+                std::tie(family.scripts, family.carried) =
+                    ScriptsTaken(family, loaded, ofScripts, ofLayoutScripts, read);
             family.otherCharacters = OtherCharacters(family, loaded);
             family.loaded = std::move(loaded);
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
@@ -155,7 +160,8 @@ public:
     }
     int IndexOf(const QString& family) const { return m_indexOf.value(family, -1); }
     // Where the fonts could not be read, every character counts as had; a
-    // family that is none of them has none.
+    // family that is none of them has none, and nor has one the engine
+    // draws blank.
     bool Has(int index, char32_t character, InstalledFonts::Style style) const
     {
         if (m_families.empty())
@@ -163,7 +169,7 @@ public:
         if (index < 0 || index >= Count())
             return false;
         const Named& family = m_families[std::size_t(index)];
-        if (!FcCharSetHasChar(family.characters, character))
+        if (family.color == FaceColors::Kind::Undrawn || !FcCharSetHasChar(family.characters, character))
             return false;
         const std::vector<const FcCharSet*>& others = family.otherCharacters[std::size_t(style.Index())];
         return std::all_of(others.begin(), others.end(), [character](const FcCharSet* face) {
@@ -194,9 +200,10 @@ public:
             return m_joining.Draws(face, reinterpret_cast<const char*>(file), at & 0xFFFF, letter, form);
         });
     }
-    bool Colored(int index) const
+    FaceColors::Kind Colors(int index) const
     {
-        return index >= 0 && index < Count() && m_families[std::size_t(index)].color;
+        return index >= 0 && index < Count() ? m_families[std::size_t(index)].color
+                                             : FaceColors::Kind::Monochrome;
     }
     bool Monospaced(int index) const
     {
@@ -428,6 +435,21 @@ private:
         return others;
     }
 
+    // How the engine draws the face's glyphs in colour: read only where the
+    // configuration says it draws them in colour at all.
+    static FaceColors::Kind ColorsOf(const FcPattern* face)
+    {
+        FcBool color = FcFalse;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetBool(face, FC_COLOR, 0, &color) != FcResultMatch || color != FcTrue ||
+            FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch)
+            return FaceColors::Kind::Monochrome;
+        FcPatternGetInteger(face, FC_INDEX, 0, &index);
+        // The high bits name an instance of a variable font.
+        return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF);
+    }
+
     // The scripts shaped only through OpenType tables that the face lists,
     // and those it has layout tables for.
     static OpenTypeScripts::Tables ScriptsListed(const FcPattern* face)
@@ -483,8 +505,8 @@ private:
         Characters otherCharacters;  // the font set's, in each style by its index
         Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style
-        bool color;      // its first face draws its glyphs in colour (bitmaps, layers)
-        bool monospaced; // its first face's glyphs are of one width, or two (a character cell's)
+        FaceColors::Kind color; // how the engine draws its first face's glyphs in colour
+        bool monospaced;        // its first face's glyphs are of one width, or two (a character cell's)
     };
     static inline std::atomic<bool> s_read = false;
 
@@ -615,7 +637,12 @@ bool InstalledFonts::FamilyIsMonospaced(int index)
 
 bool InstalledFonts::FamilyIsColored(int index)
 {
-    return installed().Colored(index);
+    return installed().Colors(index) == FaceColors::Kind::Bitmaps;
+}
+
+FaceColors::Kind InstalledFonts::FamilyColors(int index)
+{
+    return installed().Colors(index);
 }
 
 bool InstalledFonts::FamilyTakes(int index, QChar::Script script, Style style)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FaceColors.h"
 #include "platform/FontStyle.h"
 #include "platform/JoiningForms.h"
 
@@ -75,7 +76,9 @@ public:
     // The family's index in the order, or -1 when it is none of them.
     static int IndexOf(const QString& family);
     // Whether the family (by its index) has a glyph for the character in
-    // the face the text engine loads for the style (FamilyFaces).
+    // the face the text engine loads for the style (FamilyFaces). A family
+    // whose glyphs the engine draws blank (FamilyColors) has none: no text
+    // is drawn from it.
     static bool FamilyHas(int index, char32_t character, Style style);
     // The style name of the face the text engine loads for the family (by
     // its index) in the style (FamilyFaces::StyleName): a font of the family
@@ -96,6 +99,11 @@ public:
     // emoji font does: the text engine reads each such glyph anew (a bitmap
     // to decode) unless it is among the few it met last.
     static bool FamilyIsColored(int index);
+    // How the text engine draws the family's glyphs (by its index) in
+    // colour: in colour from bitmaps (FamilyIsColored), or not at all. The
+    // faces the configuration says draw in colour are read for it with the
+    // fonts, each once: counted (FontReads).
+    static FaceColors::Kind FamilyColors(int index);
     // Whether the text engine takes the family (by its index) for text of
     // the script in the style: for the scripts it shapes only through
     // OpenType tables (OpenTypeScripts), only where the family has characters
@@ -117,8 +125,8 @@ public:
     // interface thread). None for a language not among those, or where the
     // fonts cannot be read.
     static std::span<const int> FamiliesFor(const QString& language);
-    // The index of the first family that has a glyph for the character, or
-    // -1 when none has one.
+    // The index of the first family that has a glyph for the character
+    // (FamilyHas), or -1 when none has one.
     static int FirstWith(char32_t character);
 
     // The default family, or an empty name when the fonts cannot be read.

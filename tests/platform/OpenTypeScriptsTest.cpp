@@ -1,5 +1,6 @@
 #include "platform/OpenTypeScripts.h"
 
+#include "FontFileTables.h"
 #include "platform/InstalledFonts.h"
 #include "platform/LayoutTableScripts.h"
 #include "platform/MissingGlyphFont.h"
@@ -18,6 +19,7 @@ using krax::platform::InstalledFonts;
 using krax::platform::LayoutTableScripts;
 using krax::platform::MissingGlyphFont;
 using krax::platform::OpenTypeScripts;
+using krax::test::withTableRenamed;
 
 namespace {
 
@@ -26,16 +28,6 @@ constexpr std::uint32_t kEveryScript = (1u << OpenTypeScripts::kCount) - 1;
 std::string tagName(std::uint32_t tag)
 {
     return {char(tag >> 24), char(tag >> 16 & 0xFF), char(tag >> 8 & 0xFF), char(tag & 0xFF)};
-}
-
-// The font file with the table of the tag renamed to another of the same
-// place in the order of tags.
-QByteArray withTableRenamed(QByteArray font, const QByteArray& from, const QByteArray& to)
-{
-    const qsizetype at = font.indexOf(from);
-    if (at >= 0 && at < 12 + 16 * 16)
-        font.replace(at, from.size(), to);
-    return font;
 }
 
 } // namespace

@@ -61,11 +61,10 @@ struct RebuiltPageCaps
 struct RebuiltPageShape
 {
     // Why the page is not of the rebuilt form; empty when it is: valid UTF-8,
-    // the fixed head, a body of balanced elements of the kept kinds with only
-    // their kept attributes (values checked), each row in a table and each
-    // cell in a row, nothing in a table or a row before its first cell (Qt's
-    // text engine loses that), text with &, < and > escaped, and at most one
-    // line at its end that says how much of the page is not shown.
+    // the fixed head (with the table of its languages, if any), a body of balanced elements of the kept kinds
+    // with only their kept attributes (values checked), each row in a table and each cell in a row, nothing
+    // in a table or a row before its first cell (Qt's text engine loses that), text with &, < and > escaped,
+    // and at most one line at its end that says how much of the page is not shown.
     QString fault;
 
     // Of the body:
@@ -147,7 +146,9 @@ using controls::PageAllowList::Value;
 inline const controls::PageAllowList::Element* written(std::string_view name)
 {
     for (const controls::PageAllowList::Element& element : controls::PageAllowList::kElements) {
-        if (element.treatment == controls::PageAllowList::Treatment::Kept && element.written() == name)
+        if ((element.treatment == controls::PageAllowList::Treatment::Kept ||
+             element.treatment == controls::PageAllowList::Treatment::KeptWhenGiven) &&
+            element.written() == name)
             return &element;
     }
     return nullptr;
@@ -170,6 +171,28 @@ inline int numberIn(std::string_view value)
         number = number * 10 + (c - '0');
     }
     return number;
+}
+
+// A language tag as the rebuilt page writes it: in lower case, a part of
+// letters, then parts of letters and digits after hyphens, each of one to
+// eight; empty for none.
+inline bool isLanguage(std::string_view value)
+{
+    if (value.size() > 35)
+        return false;
+    std::size_t part = 0;
+    bool first = true;
+    for (const char c : value) {
+        if (c == '-' && part > 0) {
+            part = 0;
+            first = false;
+        } else if (((c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9')) && part < 8) {
+            ++part;
+        } else {
+            return false;
+        }
+    }
+    return value.empty() || part > 0;
 }
 
 inline bool valueFits(Value kind, std::string_view value)
@@ -217,6 +240,14 @@ inline bool valueFits(Value kind, std::string_view value)
         return inRange(0, 100000);
     case Value::NoMarker:
         return value == "none";
+    case Value::Direction:
+        // Written as it was found: "auto" never.
+        return among(value, {"ltr", "rtl"});
+    case Value::Language:
+        return isLanguage(value);
+    case Value::LanguageState:
+        return value.size() == 20 && value.substr(0, 15) == "-qt-user-state:" &&
+               numberIn(value.substr(15)) >= 0;
     }
     return false;
 }
@@ -260,12 +291,34 @@ public:
         const QString decoded = decoder(QByteArrayView(m_page.data(), qsizetype(m_page.size())));
         if (decoder.hasError())
             return failed(QStringLiteral("not UTF-8"));
-        if (!skip("<html><head><meta charset=\"utf-8\"></head><body"))
+        if (!skip("<html><head><meta charset=\"utf-8\">"))
             return failed(QStringLiteral("no head of the rebuilt form"));
-        if (skip(" bgcolor=\"")) {
+        if (skip("<meta name=\"languages\" content=\"")) {
             const std::size_t end = m_page.find('"', m_at);
-            if (end == std::string_view::npos || !valueFits(Value::Colour, m_page.substr(m_at, end - m_at)))
-                return failed(QStringLiteral("body colour"));
+            if (end == std::string_view::npos)
+                return failed(QStringLiteral("languages"));
+            for (std::size_t at = m_at; at <= end;) {
+                const std::size_t next = std::min(m_page.find(' ', at), end);
+                if (next == at || !isLanguage(m_page.substr(at, next - at)))
+                    return failed(QStringLiteral("languages"));
+                at = next + 1;
+            }
+            m_at = end + 1;
+            if (!skip(">"))
+                return failed(QStringLiteral("languages"));
+        }
+        if (!skip("</head><body"))
+            return failed(QStringLiteral("no head of the rebuilt form"));
+        // The body's attributes, in their order.
+        for (const auto& [attribute, kind] : {std::pair{" bgcolor=\"", Value::Colour},
+                                              {" dir=\"", Value::Direction},
+                                              {" lang=\"", Value::Language},
+                                              {" style=\"", Value::LanguageState}}) {
+            if (!skip(attribute))
+                continue;
+            const std::size_t end = m_page.find('"', m_at);
+            if (end == std::string_view::npos || !valueFits(kind, m_page.substr(m_at, end - m_at)))
+                return failed(QStringLiteral("body %1").arg(QLatin1String(attribute)));
             m_at = end + 1;
         }
         if (!skip(">"))

@@ -63,6 +63,35 @@ std::optional<QByteArray> bounded(std::string_view value, std::size_t longest)
     return QByteArray(value.data(), qsizetype(value.size()));
 }
 
+// A language tag: a part of letters, then parts of letters and digits, each
+// after a hyphen, each of one to eight; lowercased. Empty, it says the
+// language is not known.
+std::optional<QByteArray> language(std::string_view value)
+{
+    value = trimmed(value);
+    if (value.size() > AttributeValueCheck::kLongestLanguage)
+        return std::nullopt;
+    QByteArray tag;
+    std::size_t part = 0; // characters of the part under way
+    bool first = true;
+    for (const char c : value) {
+        const bool letter = PageTextCharacters::IsAsciiLetter(c);
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '-' && part > 0) {
+            part = 0;
+            first = false;
+        } else if ((letter || (digit && !first)) && part < 8) {
+            ++part;
+        } else {
+            return std::nullopt;
+        }
+        tag += PageTextCharacters::Lower(c);
+    }
+    if (!tag.isEmpty() && part == 0)
+        return std::nullopt;
+    return tag;
+}
+
 } // namespace
 
 std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name)
@@ -124,6 +153,12 @@ std::optional<QByteArray> AttributeValueCheck::Checked(Value kind, std::string_v
         return number(value, 0, 100'000);
     case Value::NoMarker:
         return fixedWord(value, {"none"});
+    case Value::Direction:
+        return fixedWord(value, {"ltr", "rtl", "auto"});
+    case Value::Language:
+        return language(value);
+    case Value::LanguageState:
+        return std::nullopt;
     }
     return std::nullopt;
 }

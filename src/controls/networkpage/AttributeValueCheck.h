@@ -21,10 +21,16 @@ std::optional<std::string_view> pictureText(const PageAllowList::Element* elemen
 // The value a kept attribute of a page from the network is written with, or
 // none when what the page gave is not of the kind the attribute takes.
 // Numbers are read as browsers read "10px" and held within the range the
-// layout copes with; fixed words come out in lower case.
+// layout copes with; fixed words and languages come out in lower case. The
+// language the view reads of a block is the rebuild's own to write: a page
+// never gives one.
 class AttributeValueCheck
 {
 public:
+    // The longest language tag kept: the longest that tags of a language, a
+    // script, a region and a variant or two make.
+    static constexpr std::size_t kLongestLanguage = 35;
+
     static std::optional<QByteArray> Checked(PageAllowList::Value kind, std::string_view value);
     // #rgb, #rrggbb or a colour's name, as given.
     static std::optional<QByteArray> Colour(std::string_view value);

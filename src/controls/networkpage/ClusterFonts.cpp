@@ -216,6 +216,21 @@ ClusterFonts::Font ClusterFonts::DecideAmongFamilies()
     // A control character is no font's to draw: its box is the program's.
     if (!m_glyphs.empty() && IsShownControl(m_glyphs.front()))
         return box;
+    // A cluster shown as emoji, from the first family the engine draws in
+    // colour that has it whole, ahead of the default one and of every family
+    // drawn in monochrome, in any style: such a family has one face, which
+    // the engine draws bold or italic text from as it is. Made for text of
+    // no script first, as every family named is, it draws the cluster in
+    // the item of any script. Where no such family has it, it is drawn as
+    // any other cluster: from a family that has it whole, else its base.
+    if (m_shownAsEmoji && !m_glyphs.empty()) {
+        if (const int colored = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style,
+                                                         &InstalledFonts::FamilyIsColored);
+            colored >= 0) {
+            m_decidedWhole = true;
+            return {Source::Other, colored};
+        }
+    }
     if (const Font font = DecideIn(m_style);
         font.source != Source::Box || m_glyphs.empty() || InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return font;
@@ -304,6 +319,10 @@ bool ClusterFonts::Take(char32_t character)
 {
     const bool continues = InCluster();
     const bool starts = m_clusters.Starts(character);
+    // A character after the first may ask for the cluster to be shown as
+    // emoji (a selector, a keycap) or as text: it is decided anew.
+    const bool presentationChanged = !starts && m_clusters.ShownAsEmoji() != m_shownAsEmoji;
+    m_shownAsEmoji = m_clusters.ShownAsEmoji();
     m_redrawn = Redraw();
     if (starts) {
         if (continues)
@@ -335,6 +354,8 @@ bool ClusterFonts::Take(char32_t character)
             if (m_piece >= 0 && !(m_drawsNothing && m_followsAlike))
                 m_piece = -1;
             m_font = Decide();
+        } else if (presentationChanged && !m_ofAWord) {
+            m_font = Decide();
         }
         return starts;
     }
@@ -361,7 +382,7 @@ bool ClusterFonts::Take(char32_t character)
     // a cluster led by characters that draw nothing decides it, as it would
     // without them.
     const bool keeps =
-        !starts && !first && m_decidedFor == m_itemScript &&
+        !starts && !first && m_decidedFor == m_itemScript && !presentationChanged &&
         (m_font.source == Source::Box ||
          (m_font.family >= 0 && InstalledFonts::FamilyHas(m_font.family, character, m_font.FaceOf(m_style))));
     if (!keeps)
@@ -544,12 +565,15 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
         fonts.m_previous = index > 0 ? clusters[index - 1].font : Font();
         fonts.m_glyphs.clear();
         fonts.m_drawsNothing = true;
+        GraphemeClusters alone;
         PageTextCharacters::EachCodePoint(text.mid(cluster.start, cluster.end - cluster.start),
                                           [&](char32_t c) {
+                                              alone.Starts(c);
                                               fonts.m_drawsNothing = fonts.m_drawsNothing && DrawsNothing(c);
                                               if (TakesAGlyph(c))
                                                   fonts.m_glyphs.push_back(c);
                                           });
+        fonts.m_shownAsEmoji = alone.ShownAsEmoji();
         cluster.font = fonts.Decide();
     }
     return clusters;

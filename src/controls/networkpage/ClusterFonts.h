@@ -95,6 +95,14 @@ namespace krax::controls {
 // not asked: from the family it is in where that has the letter, else from
 // the first that has them all.
 //
+// A cluster shown as emoji (GraphemeClusters::ShownAsEmoji: a pictograph
+// presented so by default, or asking for it with a selector, a skin tone, a
+// keycap or joiners; a flag) is drawn from the first family the text engine
+// draws in colour (InstalledFonts::FamilyIsColored) that has it whole, ahead
+// of the default font and of every monochrome family, in every style; where
+// none has it, as above. What asks for text (©, # or a digit alone, or the
+// text presentation selector) is drawn as text.
+//
 // A character that draws nothing (Unicode's default-ignorable ones: joiners,
 // selectors, tags, direction controls, fillers) chooses no font, whatever
 // font has it: its cluster is drawn from the font its other characters
@@ -350,6 +358,9 @@ private:
     bool m_decidedWhole = false;
     // Whether the cluster under way is led by a letter of a script: of a word.
     bool m_ofAWord = false;
+    // Whether the cluster under way is shown as emoji, as far as it goes
+    // (GraphemeClusters::ShownAsEmoji).
+    bool m_shownAsEmoji = false;
 
     // The word's piece under way: its number, the pieces numbered so far,
     // its whole clusters, their script, the font of those clusters and the

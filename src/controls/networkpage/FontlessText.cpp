@@ -1,6 +1,7 @@
 #include "controls/networkpage/FontlessText.h"
 
 #include "controls/networkpage/ClusterFonts.h"
+#include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
@@ -159,11 +160,14 @@ bool drawsABox(const QString& family)
 }
 
 // Whether the block's every cluster is drawn from the document's own font,
-// in the style: most blocks of most pages.
+// in the style: most blocks of most pages. Not a block with a cluster that
+// may be shown as emoji, which a colour font draws where one has it,
+// whatever the own font has.
 bool allOwn(const QString& text, const OwnFont& own, platform::InstalledFonts::Style style)
 {
     bool all = true;
-    PageTextCharacters::EachCodePoint(text, [&](char32_t c) { all = all && own.Draws(c, style); });
+    PageTextCharacters::EachCodePoint(
+        text, [&](char32_t c) { all = all && own.Draws(c, style) && !GraphemeClusters::MayShowAsEmoji(c); });
     return all;
 }
 

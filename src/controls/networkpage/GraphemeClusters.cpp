@@ -36,6 +36,10 @@ bool isControl(Break part)
     return part == Break::Control || part == Break::CR || part == Break::LF;
 }
 
+constexpr char32_t kTextSelector = 0xFE0E;
+constexpr char32_t kEmojiSelector = 0xFE0F;
+constexpr char32_t kKeycap = 0x20E3;
+
 } // namespace
 
 bool GraphemeClusters::Starts(char32_t character)
@@ -68,6 +72,18 @@ bool GraphemeClusters::Starts(char32_t character)
     else if (part == Break::RegionalIndicator && previous == Break::RegionalIndicator)
         starts = !m_oddIndicators;
 
+    // Shown as emoji: by its first character's default, then as the
+    // characters after it ask. A skin tone is presented as emoji by default
+    // too, and so is a pictograph joined to the one before it.
+    const bool joinedPictograph = !starts && pictographic && m_emoji == Emoji::Joined;
+    if (starts)
+        m_shownAsEmoji = properties & graphemetables::kEmojiPresentationBit;
+    else if (character == kTextSelector)
+        m_shownAsEmoji = false;
+    else if (character == kEmojiSelector || character == kKeycap || joinedPictograph ||
+             (properties & graphemetables::kEmojiPresentationBit))
+        m_shownAsEmoji = true;
+
     // What the cluster holds now, for the rules that look further back.
     if (pictographic)
         m_emoji = Emoji::Pictographic;
@@ -92,6 +108,12 @@ bool GraphemeClusters::Starts(char32_t character)
     m_started = true;
     m_length = starts ? 1 : m_length + 1;
     return starts;
+}
+
+bool GraphemeClusters::MayShowAsEmoji(char32_t character)
+{
+    return character == kEmojiSelector || character == kKeycap || character == 0x200D ||
+           (propertiesOf(character) & graphemetables::kEmojiPresentationBit);
 }
 
 void GraphemeClusters::Reset()

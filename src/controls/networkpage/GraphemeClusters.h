@@ -26,6 +26,17 @@ public:
     // trailing consonant, a vowel) that joined the cluster: the cluster is a
     // syllable the font composes into a glyph of its own.
     bool JamoJoined() const { return m_jamoJoined; }
+    // Whether the current cluster, as far as it goes, is shown as emoji
+    // rather than as text: led by a character Unicode presents as emoji by
+    // default (Emoji_Presentation: a pictograph such as a face, a regional
+    // indicator, a skin tone alone), or asking for it: the emoji presentation
+    // selector, a skin tone or a keycap after its base, pictographs joined
+    // by joiners. The text presentation selector asks for text, as ©, a
+    // digit or # alone are.
+    bool ShownAsEmoji() const { return m_shownAsEmoji; }
+    // Whether the character may have its cluster shown as emoji, wherever
+    // it stands in it.
+    static bool MayShowAsEmoji(char32_t character);
 
 private:
     // What a cluster holds so far that a rule further on depends on.
@@ -48,6 +59,7 @@ private:
     ConjunctSoFar m_conjunct = ConjunctSoFar::None;
     bool m_oddIndicators = false; // regional indicators in a row: an odd number
     bool m_jamoJoined = false;
+    bool m_shownAsEmoji = false;
     int m_length = 0;
 };
 

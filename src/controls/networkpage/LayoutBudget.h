@@ -7,6 +7,7 @@
 #include "controls/networkpage/TableRepair.h"
 #include "controls/networkpage/TextRuns.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <bitset>
@@ -318,6 +319,12 @@ public:
     // No more tables, or preformatted text, are written.
     void ClosedForGood(PageAllowList::Family family);
     bool InPreformatted() const { return m_preformatted > 0; }
+    // The language of the text written from here on: the page's `lang` in
+    // force, in lower case, empty where it gives none. Kept for what the
+    // text is drawn from, which the language decides among the families
+    // of a script.
+    void SetLanguage(QString language) { m_language = std::move(language); }
+    const QString& Language() const { return m_language; }
     // A block starts or ends: what follows joins nothing before it, and
     // starts its runs and words afresh.
     void ClusterEnded()
@@ -507,6 +514,7 @@ private:
     qsizetype m_characters = 0;  // of text written that is shown (PageTextCharacters::IsShown)
     qsizetype m_units = 0;
     bool m_spent = false;
+    QString m_language;
 };
 
 } // namespace krax::controls

@@ -20,7 +20,9 @@ namespace krax::controls {
 // only headings, paragraphs, line breaks and rules, emphasis and struck-out
 // text, links, lists, definitions, simple tables, pictures (with their
 // alternative text) and quotations, each with a few checked attributes (no
-// titles, styles, classes or event handlers; PageAllowList). Head, scripts,
+// titles, styles, classes or event handlers; PageAllowList), and the
+// direction and the language of their text where the page gives them
+// (TextDirections, PageLanguage). Head, scripts,
 // styles, frames, embedded objects, drawings, formulas and form controls go
 // with their text; other elements give their text alone. Nesting and the
 // number of elements are capped, and so is what Qt's layout slows down on

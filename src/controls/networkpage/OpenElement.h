@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/TextDirections.h"
 
 #include <QByteArray>
 
@@ -29,6 +30,11 @@ struct OpenElement
     // One above the number of the next item of an ordered list written
     // without markers; 0 for any other.
     int nextNumber = 0;
+    // The direction its text is laid out in (TextDirections).
+    TextDirections::Of direction = {};
+    // The language of its text: its own, else the one around it; in lower
+    // case, empty where the page gives none.
+    QByteArray language = {};
 
     // Whether what the page holds next sits in this element in the rebuilt
     // page: it is written, or waiting to be.

@@ -28,6 +28,11 @@ enum class Value
     Spacing,    // pixels
     ListStart,  // the number a list counts from
     NoMarker,   // none: a list whose items carry their numbers in their text
+    Direction,  // ltr, rtl or auto; written resolved, ltr or rtl (TextDirections)
+    Language,   // a language tag: letters, then parts of letters and digits after hyphens
+    // The language of a block as the view reads it (PageLanguage), which the
+    // rebuild writes itself: never taken from the page.
+    LanguageState,
 };
 
 struct Attribute
@@ -52,9 +57,10 @@ enum class Family
 
 enum class Treatment
 {
-    Kept,      // written out, with its checked attributes
-    Dropped,   // goes with all it holds: no part of the text shown, or a window onto something else
-    Unwritten, // not written itself; what it holds is
+    Kept,          // written out, with its checked attributes
+    KeptWhenGiven, // written out where the page gives it an attribute it keeps; else as an unknown one
+    Dropped,       // goes with all it holds: no part of the text shown, or a window onto something else
+    Unwritten,     // not written itself; what it holds is
 };
 
 struct Element
@@ -95,23 +101,45 @@ constexpr Element blockUnwritten(std::string_view name)
     return {name, Treatment::Unwritten, true, Family::Plain, false, {}, {}};
 }
 
-inline constexpr Attribute kBlockAttributes[] = {{"align", Value::Align}};
+// The direction of an element's text and its language (a span is kept
+// only for those). Every block element that the view makes a block of
+// carries, besides, the language the view reads of that block (the style
+// written, PageLanguage).
+inline constexpr Attribute kDirection = {"dir", Value::Direction};
+inline constexpr Attribute kLanguage = {"lang", Value::Language};
+inline constexpr Attribute kLanguageState = {"style", Value::LanguageState};
+inline constexpr Attribute kTextAttributes[] = {kDirection, kLanguage};
+inline constexpr Attribute kBlockTextAttributes[] = {kDirection, kLanguage, kLanguageState};
+inline constexpr Attribute kBlockAttributes[] = {
+    {"align", Value::Align}, kDirection, kLanguage, kLanguageState};
 inline constexpr Attribute kLinkAttributes[] = {{"href", Value::Address}, {"name", Value::AnchorName}};
 inline constexpr Attribute kPictureAttributes[] = {
     {"src", Value::Address}, {"width", Value::Size}, {"height", Value::Size}};
-inline constexpr Attribute kOrderedListAttributes[] = {{"type", Value::NoMarker}};
+inline constexpr Attribute kOrderedListAttributes[] = {{"type", Value::NoMarker}, kDirection, kLanguage};
 // Where an ordered list starts counting. Qt's layout counts every list from
 // one, so a list that starts elsewhere is written without markers, each item
 // with its number before its text.
 inline constexpr Attribute kListStart = {"start", Value::ListStart};
-inline constexpr Attribute kTableAttributes[] = {
-    {"width", Value::Length},        {"border", Value::Border},  {"cellpadding", Value::Spacing},
-    {"cellspacing", Value::Spacing}, {"bgcolor", Value::Colour}, {"align", Value::Align}};
+inline constexpr Attribute kTableAttributes[] = {{"width", Value::Length},
+                                                 {"border", Value::Border},
+                                                 {"cellpadding", Value::Spacing},
+                                                 {"cellspacing", Value::Spacing},
+                                                 {"bgcolor", Value::Colour},
+                                                 {"align", Value::Align},
+                                                 kDirection,
+                                                 kLanguage};
 inline constexpr Attribute kRowAttributes[] = {
-    {"bgcolor", Value::Colour}, {"align", Value::Align}, {"valign", Value::VAlign}};
-inline constexpr Attribute kCellAttributes[] = {
-    {"colspan", Value::Span},   {"rowspan", Value::Span}, {"width", Value::Length}, {"height", Value::Size},
-    {"bgcolor", Value::Colour}, {"align", Value::Align},  {"valign", Value::VAlign}};
+    {"bgcolor", Value::Colour}, {"align", Value::Align}, {"valign", Value::VAlign}, kDirection, kLanguage};
+inline constexpr Attribute kCellAttributes[] = {{"colspan", Value::Span},
+                                                {"rowspan", Value::Span},
+                                                {"width", Value::Length},
+                                                {"height", Value::Size},
+                                                {"bgcolor", Value::Colour},
+                                                {"align", Value::Align},
+                                                {"valign", Value::VAlign},
+                                                kDirection,
+                                                kLanguage,
+                                                kLanguageState};
 
 // Every element treated otherwise than an unknown one (which is not written,
 // while what it holds is), by name.
@@ -122,21 +150,21 @@ inline constexpr Element kElements[] = {
     blockUnwritten("article"),
     blockUnwritten("aside"),
     kept("b", false),
-    kept("blockquote", true, Family::Quote),
+    kept("blockquote", true, Family::Quote, kBlockTextAttributes),
     kept("br", true, Family::Plain, {}, true),
     dropped("button"),
     blockUnwritten("caption"),
     blockUnwritten("center"),
     kept("code", false),
     dropped("datalist"),
-    kept("dd", true),
+    kept("dd", true, Family::Plain, kBlockTextAttributes),
     keptAs("del", "s"),
     blockUnwritten("details"),
     blockUnwritten("dialog"),
     blockUnwritten("dir"),
     kept("div", true, Family::Plain, kBlockAttributes),
-    kept("dl", true),
-    kept("dt", true),
+    kept("dl", true, Family::Plain, kBlockTextAttributes),
+    kept("dt", true, Family::Plain, kBlockTextAttributes),
     kept("em", false),
     // Void: what follows it is the page's.
     {"embed", Treatment::Unwritten, false, Family::Plain, false, {}, {}},
@@ -161,7 +189,7 @@ inline constexpr Element kElements[] = {
     kept("img", false, Family::Picture, kPictureAttributes, true),
     dropped("input", true),
     blockUnwritten("legend"),
-    kept("li", true, Family::Item),
+    kept("li", true, Family::Item, kBlockTextAttributes),
     blockUnwritten("listing"),
     blockUnwritten("main"),
     dropped("math"),
@@ -175,12 +203,14 @@ inline constexpr Element kElements[] = {
     dropped("option"),
     kept("p", true, Family::Plain, kBlockAttributes),
     blockUnwritten("plaintext"),
-    kept("pre", true, Family::Preformatted),
+    kept("pre", true, Family::Preformatted, kBlockTextAttributes),
     kept("s", false),
     dropped("script"),
     blockUnwritten("section"),
     dropped("select"),
     kept("small", false),
+    // Written where it gives its text a direction or a language.
+    {"span", Treatment::KeptWhenGiven, false, Family::Plain, false, kTextAttributes, {}},
     keptAs("strike", "s"),
     kept("strong", false),
     dropped("style"),
@@ -200,7 +230,7 @@ inline constexpr Element kElements[] = {
     kept("tr", true, Family::Row, kRowAttributes),
     kept("tt", false),
     kept("u", false),
-    kept("ul", true, Family::List),
+    kept("ul", true, Family::List, kTextAttributes),
     blockUnwritten("xmp"),
 };
 
@@ -218,6 +248,14 @@ const Element* find(std::string_view name);
 inline bool isDropped(const Element* element)
 {
     return element && element->treatment == Treatment::Dropped;
+}
+
+// The rule of the element for an attribute of the kind, if it keeps one.
+inline const Attribute* ruleOf(const Element& element, Value kind)
+{
+    const auto found = std::find_if(element.attributes.begin(), element.attributes.end(),
+                                    [kind](const Attribute& rule) { return rule.value == kind; });
+    return found == element.attributes.end() ? nullptr : &*found;
 }
 
 // Whether the element's text, none for an unknown one, stands apart.

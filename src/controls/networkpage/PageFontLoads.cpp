@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/PageLanguage.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 
@@ -61,9 +62,15 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view, 
     // Never laid out: a document without a page size lays nothing out.
     m_document->setPageSize(QSizeF(0, 0));
     // The fonts the marks name are made here, each before the first layout
-    // that meets it, a few at each turn.
+    // that meets it, a few at each turn. The page is read in as the view
+    // reads it, the languages of its blocks known before it is marked.
     FontlessText::ReadIn(
-        *m_document, [&] { m_document->setHtml(QString::fromUtf8(page)); }, FontlessText::Make::Later);
+        *m_document,
+        [&] {
+            m_document->setHtml(QString::fromUtf8(page));
+            PageLanguage::ReadIn(*m_document, page);
+        },
+        FontlessText::Make::Later);
     m_block = m_document->begin();
     // Marking the page made the default font at its size (its family asked
     // of it): a font like any other, made in the turn that reads the page in.

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace krax::controls {
 namespace {
@@ -57,6 +59,35 @@ void appendAttribute(QByteArray& out, std::string_view name, std::string_view va
     out += '"';
 }
 
+void appendAttribute(QByteArray& out, std::string_view name, const QByteArray& value)
+{
+    appendAttribute(out, name, std::string_view(value.constData(), std::size_t(value.size())));
+}
+
+// The direction the page gives an element, checked, if any.
+std::optional<std::string_view> givenDirection(const char* const* attributes)
+{
+    const std::optional<std::string_view> given = attributeValue(attributes, PageAllowList::kDirection.name);
+    if (!given)
+        return std::nullopt;
+    const std::optional<QByteArray> checked =
+        AttributeValueCheck::Checked(PageAllowList::Value::Direction, *given);
+    if (!checked)
+        return std::nullopt;
+    for (const std::string_view word : {"ltr", "rtl", "auto"}) {
+        if (*checked == QByteArrayView(word.data(), qsizetype(word.size())))
+            return word;
+    }
+    return std::nullopt;
+}
+
+// The language the page gives an element, checked, if any.
+std::optional<QByteArray> givenLanguage(const char* const* attributes)
+{
+    const std::optional<std::string_view> given = attributeValue(attributes, PageAllowList::kLanguage.name);
+    return given ? AttributeValueCheck::Checked(PageAllowList::Value::Language, *given) : std::nullopt;
+}
+
 } // namespace
 
 // The attributes of an element that the rebuilt page keeps, checked, as the
@@ -69,14 +100,17 @@ QByteArray RebuiltPageWriter::CheckedAttributes(const Element& element, const ch
         const auto rule =
             std::find_if(element.attributes.begin(), element.attributes.end(),
                          [&](const PageAllowList::Attribute& candidate) { return candidate.name == name; });
-        if (rule == element.attributes.end())
+        // The direction written is the one found (Open), the language's style
+        // the rebuild's own.
+        if (rule == element.attributes.end() || rule->value == PageAllowList::Value::Direction ||
+            rule->value == PageAllowList::Value::LanguageState)
             continue;
         // Past their cap, places in the page are links or text alone.
         if (rule->value == PageAllowList::Value::AnchorName && !m_budget.TakeAnchorName())
             continue;
         if (const std::optional<QByteArray> value =
                 AttributeValueCheck::Checked(rule->value, view(attributes[index + 1])))
-            appendAttribute(kept, name, std::string_view(value->constData(), std::size_t(value->size())));
+            appendAttribute(kept, name, *value);
     }
     return kept;
 }
@@ -93,7 +127,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
     if (m_budget.TableContentSpent())
         CloseOutward(Family::Table);
     if (m_dropping > 0 || isDropped(element)) {
-        Push(State::Dropped, element);
+        Push(State::Dropped, element, attributes);
         return;
     }
     const auto showPictureText = [&] {
@@ -101,12 +135,23 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
             Text(*text);
     };
     if (m_flattening > 0) {
-        Flatten(element);
+        Flatten(element, attributes);
         showPictureText();
         return;
     }
-    if (!element || element->treatment == Treatment::Unwritten) {
-        Push(State::Unwritten, element);
+    // An element kept for its text's direction or language alone is
+    // written where the page gives it one.
+    const bool unwritten = !element || element->treatment == Treatment::Unwritten ||
+                           (element->treatment == Treatment::KeptWhenGiven && !givenDirection(attributes) &&
+                            !givenLanguage(attributes));
+    if (unwritten) {
+        Push(State::Unwritten, element, attributes);
+        // The parser reports no body after the first.
+        if (name == "body" && !std::exchange(m_bodyMet, true)) {
+            m_directions.Body(m_frames.size() - 1);
+            m_bodyLanguage = m_frames.back().language;
+            m_bodyLanguageNumber = m_languages.NumberOf(m_bodyLanguage);
+        }
         if (isBlock(element))
             Separate();
         return;
@@ -116,7 +161,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         // Written with its first cell, so that what comes before that stands
         // in front of it: Qt's text engine loses text that a table holds
         // before its first cell.
-        Push(State::Waiting, element, CheckedAttributes(*element, attributes));
+        Push(State::Waiting, element, attributes, CheckedAttributes(*element, attributes));
         Separate();
         return;
     case Family::Row:
@@ -129,16 +174,18 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         break;
     }
     if (!m_budget.MayOpen(*element)) {
-        Flatten(element);
+        Flatten(element, attributes);
     } else if (element->family == Family::List) {
         StartList(*element, attributes);
         return;
-    } else if (Open(*element, CheckedAttributes(*element, attributes))) {
-        Push(State::Written, element);
+    } else {
+        Push(State::Written, element, attributes);
+        if (!Open(m_frames.size() - 1, CheckedAttributes(*element, attributes))) {
+            m_frames.back().state = State::Unwritten;
+            return;
+        }
         if (element->family == Family::Item)
             NumberItem();
-    } else {
-        return;
     }
     showPictureText();
 }
@@ -155,9 +202,11 @@ void RebuiltPageWriter::StartList(const Element& element, const char* const* att
     const int first = start ? start->toInt() : 1;
     if (first != 1)
         kept = QByteArrayLiteral(" type=\"none\"");
-    if (!Open(element, kept))
+    Push(State::Written, &element, attributes);
+    if (!Open(m_frames.size() - 1, kept)) {
+        m_frames.back().state = State::Unwritten;
         return;
-    Push(State::Written, &element);
+    }
     // Held one above the number, so that a list may start at 0.
     m_frames.back().nextNumber = first != 1 ? first + 1 : 0;
 }
@@ -184,10 +233,10 @@ void RebuiltPageWriter::StartRow(const Element& element, const char* const* attr
         m_frames[std::size_t(row.addedRowEnded)].state = State::Unwritten;
     }
     if (row.inTable) {
-        Push(State::Waiting, &element, CheckedAttributes(element, attributes));
+        Push(State::Waiting, &element, attributes, CheckedAttributes(element, attributes));
         Separate();
     } else {
-        Flatten(&element);
+        Flatten(&element, attributes);
     }
 }
 
@@ -196,16 +245,27 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
     const std::optional<TableRepair::Cell> cell = TableRepair::PlaceCell(m_frames);
     const int area = TableRepair::CellArea(attributes);
     if (!cell || !m_budget.MayOpenCell(*cell, area)) {
-        Flatten(&element);
+        Flatten(&element, attributes);
         return;
     }
-    // Every start tag the cell needs is paid for before one is written.
+    // Every start tag the cell needs is paid for before one is written: a
+    // row added takes its direction and language from around it.
     const QByteArray cellAttributes = CheckedAttributes(element, attributes);
-    qsizetype attributeBytes = cellAttributes.size();
+    const OpenElement& around = m_frames.back();
+    const QByteArray cellLanguage = givenLanguage(attributes).value_or(around.language);
+    qsizetype attributeBytes =
+        cellAttributes.size() +
+        TextBytes(element, around.direction.given || givenDirection(attributes), cellLanguage);
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
-        if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting)
-            attributeBytes += m_frames[std::size_t(waiting)].attributes.size();
+        if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting) {
+            const OpenElement& frame = m_frames[std::size_t(waiting)];
+            attributeBytes +=
+                frame.attributes.size() + TextBytes(*frame.element, frame.direction.given, frame.language);
+        }
     }
+    const Element* row = PageAllowList::find("tr");
+    if (cell->row < 0)
+        attributeBytes += TextBytes(*row, around.direction.given, around.language);
     // The area the cell spans is paid for too, before the table or the row
     // is written: a row whose cell the budget could no longer pay for would
     // be left empty, and the layout drops an empty row's place in the grid.
@@ -218,33 +278,37 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
         // Should a tag still find the budget spent, a tag not written is
         // none to close.
         OpenElement& frame = m_frames[std::size_t(waiting)];
-        if (!Open(*frame.element, frame.attributes))
+        if (!Open(std::size_t(waiting), frame.attributes))
             return;
         frame.state = State::Written;
         frame.attributes.clear();
     }
     if (cell->row < 0) {
-        const Element* row = PageAllowList::find("tr");
-        if (!Open(*row, {}))
+        Push(State::Written, row);
+        m_frames.back().added = true;
+        if (!Open(m_frames.size() - 1, {})) {
+            m_frames.back().state = State::Unwritten;
             return;
-        m_frames.push_back({row, State::Written, true, {}});
+        }
     }
-    if (!Open(element, cellAttributes))
+    Push(State::Written, &element, attributes);
+    if (!Open(m_frames.size() - 1, cellAttributes)) {
+        m_frames.back().state = State::Unwritten;
         return;
+    }
     m_budget.CellOpened(area);
-    Push(State::Written, &element);
 }
 
 void RebuiltPageWriter::End()
 {
     while (!m_frames.empty() && m_frames.back().added) {
         Finish(m_frames.back());
-        m_frames.pop_back();
+        Pop();
     }
     if (m_frames.empty())
         return;
     Finish(m_frames.back());
-    m_frames.pop_back();
+    Pop();
 }
 
 void RebuiltPageWriter::Text(std::string_view text)
@@ -301,6 +365,17 @@ void RebuiltPageWriter::Character(char32_t c)
     if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
+    m_directions.Character(c);
+    // Text that goes on in an element after a block inside it ended is laid
+    // out in a block of no element's, which takes the language the block
+    // before it says follows it.
+    if (m_afterBlock && !space) {
+        m_afterBlock = false;
+        if (m_lastStyle >= 0)
+            PageLanguage::WriteAfter(
+                m_body, m_lastStyle, m_lastStyleOwn,
+                m_languages.NumberOf(m_frames.empty() ? QByteArray() : m_frames.back().language));
+    }
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
 }
@@ -330,22 +405,41 @@ void RebuiltPageWriter::EndDropping()
     });
     while (m_frames.end() != outermost) {
         Finish(m_frames.back());
-        m_frames.pop_back();
+        Pop();
     }
 }
 
-void RebuiltPageWriter::Push(State state, const Element* element, QByteArray attributes)
+void RebuiltPageWriter::Push(State state, const Element* element, const char* const* attributes,
+                             QByteArray kept)
 {
     if (state == State::Dropped)
         ++m_dropping;
     else if (state == State::Flattened)
         ++m_flattening;
-    m_frames.push_back({element, state, false, std::move(attributes)});
+    const QByteArray around = m_frames.empty() ? QByteArray() : m_frames.back().language;
+    m_frames.push_back({element, state, false, std::move(kept)});
+    // What a dropped element holds is no text.
+    const bool text = state != State::Dropped;
+    m_directions.Started(text ? givenDirection(attributes) : std::nullopt);
+    OpenElement& frame = m_frames.back();
+    frame.language = (text ? givenLanguage(attributes) : std::nullopt).value_or(around);
+    if (frame.language != around)
+        m_budget.SetLanguage(QString::fromLatin1(frame.language));
 }
 
-void RebuiltPageWriter::Flatten(const Element* element)
+void RebuiltPageWriter::Pop()
 {
-    Push(State::Flattened, element);
+    m_directions.Ending();
+    const QByteArray ended = std::move(m_frames.back().language);
+    m_frames.pop_back();
+    const QByteArray around = m_frames.empty() ? QByteArray() : m_frames.back().language;
+    if (around != ended)
+        m_budget.SetLanguage(QString::fromLatin1(around));
+}
+
+void RebuiltPageWriter::Flatten(const Element* element, const char* const* attributes)
+{
+    Push(State::Flattened, element, attributes);
     if (isBlock(element))
         Separate();
 }
@@ -371,18 +465,51 @@ void RebuiltPageWriter::Finish(const OpenElement& frame)
         Separate();
 }
 
-bool RebuiltPageWriter::Open(const Element& element, const QByteArray& attributes)
+qsizetype RebuiltPageWriter::TextBytes(const Element& element, bool directionGiven,
+                                       const QByteArray& language) const
 {
-    if (!m_budget.TakeElement(attributes.size()))
+    qsizetype bytes = 0;
+    if (directionGiven && PageAllowList::ruleOf(element, PageAllowList::Value::Direction))
+        bytes += TextDirections::AttributeSize();
+    if (PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
+        (!language.isEmpty() || m_languages.Any()))
+        bytes += PageLanguage::Style(0).size();
+    return bytes;
+}
+
+bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
+{
+    const OpenElement& frame = m_frames[index];
+    const Element& element = *frame.element;
+    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given, frame.language)))
         return false;
     const std::string_view name = element.written();
     m_body += '<';
     m_body.append(name.data(), qsizetype(name.size()));
-    m_body += attributes;
+    const qsizetype start = m_body.size();
+    if (PageAllowList::ruleOf(element, PageAllowList::Value::Direction)) {
+        const QByteArray direction = m_directions.Attribute(index);
+        if (!direction.isEmpty()) {
+            m_directions.Written(index, m_body.size());
+            m_body += direction;
+        }
+    }
+    m_body += kept;
+    // Once a language is given, every block written carries the one it is
+    // in, the text after it the same until it is written over.
+    if (PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
+        (!frame.language.isEmpty() || m_languages.Any())) {
+        m_lastStyleOwn = m_languages.NumberOf(frame.language);
+        m_lastStyle = m_body.size() + PageLanguage::kNumberAt;
+        m_body += PageLanguage::Style(m_lastStyleOwn);
+    }
+    m_budget.Opened(element, m_body.sliced(start));
     m_body += '>';
-    m_budget.Opened(element, attributes);
-    if (element.block)
+    if (element.block) {
         EndCluster();
+        if (!element.isVoid)
+            m_afterBlock = false;
+    }
     return true;
 }
 
@@ -393,8 +520,10 @@ void RebuiltPageWriter::Close(const Element& element)
     m_body.append(name.data(), qsizetype(name.size()));
     m_body += '>';
     m_budget.Closed(element);
-    if (element.block)
+    if (element.block) {
         EndCluster();
+        m_afterBlock = true;
+    }
 }
 
 // Closes every element written from the innermost out to the outermost of
@@ -431,10 +560,17 @@ void RebuiltPageWriter::EndPage(qsizetype notShown)
 
 QByteArray RebuiltPageWriter::Page() const
 {
-    QByteArray page = QByteArrayLiteral("<html><head><meta charset=\"utf-8\"></head><body");
+    QByteArray page = QByteArrayLiteral("<html><head><meta charset=\"utf-8\">");
+    page += m_languages.Table();
+    page += "</head><body";
     if (!m_bodyColour.isEmpty())
-        appendAttribute(page, "bgcolor",
-                        std::string_view(m_bodyColour.constData(), std::size_t(m_bodyColour.size())));
+        appendAttribute(page, "bgcolor", m_bodyColour);
+    if (const std::optional<bool> rightToLeft = m_directions.BodyRightToLeft())
+        appendAttribute(page, PageAllowList::kDirection.name, std::string_view(*rightToLeft ? "rtl" : "ltr"));
+    if (!m_bodyLanguage.isEmpty()) {
+        appendAttribute(page, PageAllowList::kLanguage.name, m_bodyLanguage);
+        page += PageLanguage::Style(m_bodyLanguageNumber);
+    }
     page += '>';
     page += m_body;
     page += "</body></html>";

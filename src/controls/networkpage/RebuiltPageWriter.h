@@ -3,6 +3,8 @@
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/OpenElement.h"
 #include "controls/networkpage/PageEvents.h"
+#include "controls/networkpage/PageLanguage.h"
+#include "controls/networkpage/TextDirections.h"
 
 #include <QByteArray>
 
@@ -16,7 +18,10 @@ namespace krax::controls {
 // loses none of their text (TableRepair), and text held within the layout
 // budget. What
 // lies beyond a cap is written as text; once the budget is spent, the page
-// ends with a line that tells how much of it is not shown.
+// ends with a line that tells how much of it is not shown. Where the page
+// gives its text a direction, every element written carries the one it
+// lays its text out in (TextDirections); where it gives a language, its
+// blocks carry it to the view (PageLanguage).
 class RebuiltPageWriter : public PageEvents
 {
 public:
@@ -47,6 +52,9 @@ public:
     qsizetype UnitsSpent() const { return m_budget.UnitsSpent(); }
     // The fonts the text engine loads for the page (LayoutBudget::FontLoads).
     qsizetype FontLoads() const { return m_budget.FontLoads(); }
+    // The language of the text written now, as the budget is told it
+    // (LayoutBudget::SetLanguage).
+    const QString& Language() const { return m_budget.Language(); }
 
 private:
     using State = OpenElement::State;
@@ -59,11 +67,22 @@ private:
     void NumberItem();
     void Character(char32_t character);
     void EndCluster();
-    void Push(State state, const PageAllowList::Element* element, QByteArray attributes = {});
-    void Flatten(const PageAllowList::Element* element);
+    // Opens an element of the page, its direction and language as the page
+    // gives them, `kept` the attributes it is to be written with.
+    void Push(State state, const PageAllowList::Element* element, const char* const* attributes = nullptr,
+              QByteArray kept = {});
+    // Ends the innermost element open.
+    void Pop();
+    void Flatten(const PageAllowList::Element* element, const char* const* attributes);
     void Finish(const OpenElement& frame);
-    // Writes the start tag when the budget has room for it.
-    bool Open(const PageAllowList::Element& element, const QByteArray& attributes);
+    // The bytes of the direction and the language's style written on an
+    // element besides the attributes it keeps, where the page gives a
+    // direction (`directionGiven`) and `language`.
+    qsizetype TextBytes(const PageAllowList::Element& element, bool directionGiven,
+                        const QByteArray& language) const;
+    // Writes the start tag of the element open at `index` when the budget
+    // has room for it, with the attributes it keeps and those of its text.
+    bool Open(std::size_t index, const QByteArray& attributes);
     void Close(const PageAllowList::Element& element);
     void CloseOutward(PageAllowList::Family family);
 
@@ -78,6 +97,19 @@ private:
     // line with a carriage return.
     char32_t m_previous = ' ';
     bool m_afterReturn = false;
+    TextDirections m_directions{m_frames, m_body};
+    PageLanguage m_languages;
+    // The body's language, and its number.
+    QByteArray m_bodyLanguage;
+    int m_bodyLanguageNumber = 0;
+    bool m_bodyMet = false;
+    // Where the number of the last language style written stands, and the
+    // number of its own language; whether a block element ended since the
+    // last one started, so that the text that follows goes on in the
+    // element around it.
+    qsizetype m_lastStyle = -1;
+    int m_lastStyleOwn = 0;
+    bool m_afterBlock = false;
 };
 
 } // namespace krax::controls

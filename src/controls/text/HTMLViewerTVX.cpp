@@ -5,6 +5,7 @@
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageStyle.h"
+#include "controls/networkpage/PageLanguage.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
 #include "platform/InstalledFonts.h"
@@ -355,6 +356,13 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
     // in the font it is shown in.
     const auto readInFont = [&] {
         read();
+        // The languages of a rebuilt page's blocks, known before its fonts
+        // are chosen.
+        if (m_origin == PageOrigin::Network) {
+            const auto page = m_kept.constFind(source().toLocalFile());
+            if (page != m_kept.cend())
+                PageLanguage::ReadIn(*document(), page->rebuilt);
+        }
         if (m_reshowing || source().adjusted(QUrl::RemoveFragment) != shown) {
             if (!InPageFont())
                 document()->setDefaultFont(m_pageFont);

@@ -193,7 +193,8 @@ private:
 
     // Has QTextBrowser read a page in (`read`), its text that no installed
     // font has marked before it is laid out (FontlessText), where the fonts
-    // are read.
+    // are read; a rebuilt page with the languages of its blocks known
+    // before that (PageLanguage).
     void ReadIn(const std::function<void()>& read);
     // A new private temporary file for a page, recorded for deletion; none,
     // and the user told, when it cannot be made.

@@ -189,6 +189,62 @@ TEST(GraphemeClustersTest, TheLongestClusterOfEachKindInOrdinaryTextIsOne)
     }
 }
 
+// Which clusters are shown as emoji, and which as text: what each cluster
+// is once whole, and what a cluster is as far as it goes, which a later
+// character of it may change.
+TEST(GraphemeClustersTest, TellsWhichClustersAreShownAsEmoji)
+{
+    const struct
+    {
+        const char* name;
+        std::u32string_view text;
+        std::vector<bool> emoji; // of each cluster, whole
+    } cases[] = {
+        {"a face, presented as emoji by default", U"\U0001F600a", {true, false}},
+        {"a hand with a skin tone", U"\U0001F44B\U0001F3FD", {true}},
+        {"a raised hand, text by default, with a skin tone", U"\u270B\U0001F3FB", {true}},
+        {"a skin tone alone", U"\U0001F3FF", {true}},
+        {"a family joined", U"\U0001F468\u200D\U0001F469\u200D\U0001F467", {true}},
+        {"pictographs of text presentation, joined", U"\u26F9\u200D\u2642", {true}},
+        {"a flag of regional indicators", U"\U0001F1EB\U0001F1F7", {true}},
+        {"a subdivision flag's tags",
+         U"\U0001F3F4\U000E0067\U000E0062\U000E0077\U000E006C\U000E0073\U000E007F",
+         {true}},
+        {"a keycap", U"#\uFE0F\u20E3", {true}},
+        {"a keycap without the selector", U"1\u20E3", {true}},
+        {"a heart asked for as emoji", U"\u2764\uFE0F", {true}},
+        {"a heart as text", U"\u2764", {false}},
+        {"a face asked for as text", U"\U0001F600\uFE0E", {false}},
+        {"copyright, number sign and digits as text", U"\u00A9#1", {false, false, false}},
+        {"a letter after a joiner", U"\U0001F600\u200Da", {true, false}},
+        {"a letter and a mark", U"e\u0301", {false}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        GraphemeClusters clusters;
+        std::vector<bool> emoji;
+        // Whether a character of each cluster may show it as emoji: text
+        // with none is text throughout.
+        std::vector<bool> may;
+        for (const char32_t c : each.text) {
+            if (clusters.Starts(c)) {
+                emoji.push_back(false);
+                may.push_back(false);
+            }
+            emoji.back() = clusters.ShownAsEmoji();
+            may.back() = may.back() || GraphemeClusters::MayShowAsEmoji(c);
+            EXPECT_TRUE(!clusters.ShownAsEmoji() || may.back());
+        }
+        EXPECT_EQ(emoji, each.emoji);
+    }
+    // A character that draws a cluster as emoji where it stands alone, or
+    // asks for it after a base, may show it so; one of ordinary text never.
+    for (const char32_t c : {U'\uFE0F', U'\u20E3', U'\u200D', U'\U0001F600', U'\U0001F3FD', U'\U0001F1EB'})
+        EXPECT_TRUE(GraphemeClusters::MayShowAsEmoji(c)) << std::hex << unsigned(c);
+    for (const char32_t c : {U'a', U'#', U'1', U'\u00A9', U'\u2764', U'\uFE0E', U'\u0301'})
+        EXPECT_FALSE(GraphemeClusters::MayShowAsEmoji(c)) << std::hex << unsigned(c);
+}
+
 // A conjoining jamo that joins the cluster before it makes a syllable the
 // font composes into a glyph of its own, whichever part it is: a vowel
 // after a leading consonant, a trailing consonant after a vowel or after a
@@ -378,11 +434,14 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
         valuesOf("emoji/emoji-data.txt", {QString(), QStringLiteral("Extended_Pictographic")}, true);
     const std::vector<unsigned char> ignorable = valuesOf(
         "DerivedCoreProperties.txt", {QString(), QStringLiteral("Default_Ignorable_Code_Point")}, true);
+    const std::vector<unsigned char> presentation =
+        valuesOf("emoji/emoji-data.txt", {QString(), QStringLiteral("Emoji_Presentation")}, true);
 
     // Each stretch of code points the table gives other properties than
     // the files, with what each gives them: the break property,
-    // kPictographicBit where it is pictographic, and kDefaultIgnorableBit
-    // where it is default-ignorable.
+    // kPictographicBit where it is pictographic, kDefaultIgnorableBit where
+    // it is default-ignorable, and kEmojiPresentationBit where it is
+    // presented as emoji by default.
     struct Wrong
     {
         char32_t first;
@@ -393,13 +452,17 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
     std::vector<Wrong> wrong;
     int pictographs = 0;
     int ignorables = 0;
-    const unsigned read = tables::kBreakMask | tables::kPictographicBit | tables::kDefaultIgnorableBit;
+    int presented = 0;
+    const unsigned read = tables::kBreakMask | tables::kPictographicBit | tables::kDefaultIgnorableBit |
+                          tables::kEmojiPresentationBit;
     for (char32_t c = 0; c <= tables::kLastCodePoint; ++c) {
         const unsigned table = tables::propertiesOf(c) & read;
         const unsigned data = breaks[c] | (pictographic[c] != 0 ? tables::kPictographicBit : 0) |
-                              (ignorable[c] != 0 ? tables::kDefaultIgnorableBit : 0);
+                              (ignorable[c] != 0 ? tables::kDefaultIgnorableBit : 0) |
+                              (presentation[c] != 0 ? tables::kEmojiPresentationBit : 0);
         pictographs += pictographic[c] != 0 ? 1 : 0;
         ignorables += ignorable[c] != 0 ? 1 : 0;
+        presented += presentation[c] != 0 ? 1 : 0;
         if (table == data)
             continue;
         if (!wrong.empty() && wrong.back().last + 1 == c && wrong.back().table == table &&
@@ -410,10 +473,12 @@ TEST(GraphemeClustersTest, TheTableHoldsEachCodePointsPropertiesAsUnicodesDataGi
     }
     EXPECT_GT(pictographs, 3000);
     EXPECT_GT(ignorables, 4000);
+    EXPECT_GT(presented, 1000);
     const auto said = [&](unsigned properties) {
         return breakNames[int(properties & tables::kBreakMask)].toStdString() +
                (properties & tables::kPictographicBit ? ", pictographic" : "") +
-               (properties & tables::kDefaultIgnorableBit ? ", default-ignorable" : "");
+               (properties & tables::kDefaultIgnorableBit ? ", default-ignorable" : "") +
+               (properties & tables::kEmojiPresentationBit ? ", emoji presentation" : "");
     };
     for (const Wrong& each : wrong) {
         ADD_FAILURE() << QString::number(uint(each.first), 16).toUpper().toStdString() << ".."

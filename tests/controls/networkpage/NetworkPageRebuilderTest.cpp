@@ -166,8 +166,7 @@ TEST(NetworkPageRebuilderTest, KeepsEachElementANoticeNeedsWithItsCheckedAttribu
 TEST(NetworkPageRebuilderTest, DropsOrBoundsEveryOtherAttribute)
 {
     expectBodies({
-        {"<p title=\"&lt;img src=x&gt;\" style=\"color:red\" class=c id=i onclick=\"go()\" lang=en "
-         "dir=rtl>t</p>",
+        {"<p title=\"&lt;img src=x&gt;\" style=\"color:red\" class=c id=i onclick=\"go()\">t</p>",
          "<p>t</p>"},
         {"<a href=x target=_blank onmouseover=y title=z rel=r>l</a>", "<a href=\"x\">l</a>"},
         {"<img src=x onerror=y style=z longdesc=l>", "<img src=\"x\">"},

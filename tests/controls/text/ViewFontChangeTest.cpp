@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
@@ -262,6 +265,18 @@ bool settle(const HTMLViewerTVX& view)
                                  std::chrono::seconds(120));
 }
 
+// Shows the page in a view new to it as one shown in the font from the start
+// shows it. The first page has the view take the style's family; the font
+// set after it, the view keeps.
+void showInTheFontFromTheStart(HTMLViewerTVX& fresh, const QString& page, const QFont& font)
+{
+    fresh.LoadTemporaryPageTVX(kOtherPage);
+    EXPECT_TRUE(settle(fresh));
+    fresh.setFont(font);
+    fresh.LoadTemporaryPageTVX(page);
+    EXPECT_TRUE(settle(fresh));
+}
+
 // Has the view draw in the family, its size grown by so many points.
 void setFamily(HTMLViewerTVX& view, const char* family, qreal grown = 0)
 {
@@ -297,14 +312,8 @@ TEST(ViewFontChangeChild, ShowsThePageAskedForLastInTheViewsFont)
     // The formats' fonts a page is held with, shown afresh in a view of the
     // font.
     const auto freshFonts = [](HTMLViewerTVX::PageOrigin origin, const QString& page, const QFont& font) {
-        // The first page has the view take the style's family; the font set
-        // after it, the view keeps.
         CountingView fresh(origin);
-        fresh.LoadTemporaryPageTVX(kOtherPage);
-        EXPECT_TRUE(settle(fresh));
-        fresh.setFont(font);
-        fresh.LoadTemporaryPageTVX(page);
-        EXPECT_TRUE(settle(fresh));
+        showInTheFontFromTheStart(fresh, page, font);
         return std::make_pair(markedFontKeys(fresh), fresh.document()->toPlainText());
     };
     struct Case
@@ -586,32 +595,39 @@ qreal laidOutHeight(const HTMLViewerTVX& view)
 
 // A view moved to a screen of another resolution, its font the same: the
 // page shown is read again and laid out for that screen, as a view shown
-// there first lays it out.
+// there first lays it out. A page from the network is cut for the size of
+// its letters, which the resolution changes too; a page of the program's is
+// cut for none, and only the resolution tells that it is to be laid out
+// again.
 TEST(ViewFontChangeChild, MovesToAScreenOfAnotherResolution)
 {
     if (qEnvironmentVariable(kFontChangeChild) != QLatin1String("dpi"))
         GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2);
-    const auto showOn = [](CountingView& view, QScreen* screen) {
-        view.show();
-        view.windowHandle()->setScreen(screen);
-        view.LoadTemporaryPageTVX(kOtherPage);
-        EXPECT_TRUE(settle(view));
+    for (const auto& [name, origin] : {std::pair("network", HTMLViewerTVX::PageOrigin::Network),
+                                       std::pair("program", HTMLViewerTVX::PageOrigin::Program)}) {
+        const auto showOn = [origin](CountingView& view, QScreen* screen) {
+            view.show();
+            view.windowHandle()->setScreen(screen);
+            view.LoadTemporaryPageTVX(kOtherPage);
+            EXPECT_TRUE(settle(view));
+            view.grab();
+        };
+        CountingView view(origin);
+        showOn(view, screens[0]);
+        const qreal before = laidOutHeight(view);
+        view.reads = 0;
+        view.windowHandle()->setScreen(screens[1]);
+        const bool pending = view.FontPending();
+        ASSERT_TRUE(settle(view));
         view.grab();
-    };
-    CountingView view;
-    showOn(view, screens[0]);
-    const qreal before = laidOutHeight(view);
-    view.reads = 0;
-    view.windowHandle()->setScreen(screens[1]);
-    const bool pending = view.FontPending();
-    ASSERT_TRUE(settle(view));
-    view.grab();
-    CountingView there;
-    showOn(there, screens[1]);
-    std::printf("pending: %d\nreads: %d\nbefore: %g\nafter: %g\nthere: %g\n", int(pending), view.reads,
-                before, laidOutHeight(view), laidOutHeight(there));
+        CountingView there(origin);
+        showOn(there, screens[1]);
+        std::printf("%s pending: %d\n%s reads: %d\n%s before: %g\n%s after: %g\n%s there: %g\n", name,
+                    int(pending), name, view.reads, name, before, name, laidOutHeight(view), name,
+                    laidOutHeight(there));
+    }
     std::fflush(stdout);
 }
 
@@ -636,9 +652,228 @@ TEST(ViewFontChangeTest, AViewMovedToAScreenOfAnotherResolutionLaysItsPageOutFor
         krax::test::runChildTests(QStringLiteral("ViewFontChangeChild.*"), environment, 120000);
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
-    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
-    EXPECT_EQ(value("pending"), QStringLiteral("1")) << child.output.toStdString();
-    EXPECT_EQ(value("reads"), QStringLiteral("1")) << child.output.toStdString();
-    EXPECT_GT(value("after").toDouble(), value("before").toDouble()) << child.output.toStdString();
-    EXPECT_EQ(value("after"), value("there")) << child.output.toStdString();
+    for (const char* origin : {"network", "program"}) {
+        SCOPED_TRACE(origin);
+        const auto value = [&child, origin](const char* name) {
+            return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(origin), QLatin1String(name)));
+        };
+        EXPECT_EQ(value("pending"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_EQ(value("reads"), QStringLiteral("1")) << child.output.toStdString();
+        EXPECT_GT(value("after").toDouble(), value("before").toDouble()) << child.output.toStdString();
+        EXPECT_EQ(value("after"), value("there")) << child.output.toStdString();
+    }
+}
+
+namespace {
+
+// What the child that zooms in each turn of the loads with the desktop's
+// fonts has kFontChangeChild set to.
+constexpr char kLoadTurnsValue[] = "turns";
+
+// A notice of words of four scripts in every style the view keeps: drawn
+// from four families with the desktop's fonts, from three with the base
+// set's (which draws two of the scripts as boxes), so many fonts with
+// either set that they are loaded ahead, over a few turns.
+QString pageOfEveryStyleAndScript()
+{
+    static const char* const kStyles[] = {"h1", "h2", "h3",    "h4",  "h5",  "h6", "p",
+                                          "b",  "i",  "small", "sub", "sup", "tt", "code"};
+    const QString words = QStringLiteral("Levels \u4e2d\u6587 \u0928\u092e\u0938\u094d\u0924\u0947 "
+                                         "\u09ac\u09be\u0982\u09b2\u09be. ");
+    QString body;
+    for (const char* style : kStyles) {
+        const QString name = QString::fromLatin1(style);
+        const QString text = words + words + words;
+        body += name.startsWith(u'h') || name == u"p" ? QStringLiteral("<%1>%2</%1>").arg(name, text)
+                                                      : QStringLiteral("<p><%1>%2</%1></p>").arg(name, text);
+    }
+    return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
+}
+
+// Counts the turns of the loads of a view's fonts ahead, and has a change
+// come in the turn given, before the turn's work. The turns are the
+// timeouts of the application's timers that fire while the view has fonts
+// loading: the loads' own (the view takes a new font at a turn before its
+// fonts begin to load, and a pause that ends with no page pending loads
+// nothing), from the turn that reads the page in to the turn that shows it.
+class ChangeInATurnOfTheLoads : public QObject
+{
+public:
+    ChangeInATurnOfTheLoads(const HTMLViewerTVX& view, int turn, std::function<void()> change)
+        : m_view(view)
+        , m_turn(turn)
+        , m_change(std::move(change))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ChangeInATurnOfTheLoads() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ChangeInATurnOfTheLoads(const ChangeInATurnOfTheLoads&) = delete;
+    ChangeInATurnOfTheLoads& operator=(const ChangeInATurnOfTheLoads&) = delete;
+
+    int Turns() const { return m_turns; }
+    bool Changed() const { return m_changed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) &&
+            HTMLViewerTVXTesting::FontsLoading(m_view)) {
+            if (m_turns == m_turn && !m_changed) {
+                m_changed = true;
+                m_change();
+            }
+            ++m_turns;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const HTMLViewerTVX& m_view;
+    const int m_turn;
+    const std::function<void()> m_change;
+    int m_turns = 0;
+    bool m_changed = false;
+};
+
+// A page laid out whole: its height, and its text.
+struct LaidOut
+{
+    qreal height = 0;
+    QString text;
+
+    bool operator==(const LaidOut&) const = default;
+};
+
+LaidOut laidOutWhole(HTMLViewerTVX& view)
+{
+    QTextDocument& document = *view.document();
+    LayoutSteps::LayOutThrough(document, document.lastBlock());
+    return {document.documentLayout()->documentSize().height(), document.toPlainText()};
+}
+
+// The page as a view that shows it in the font from the start lays it out.
+LaidOut shownAfresh(HTMLViewerTVX::PageOrigin origin, const QString& page, const QFont& font)
+{
+    CountingView fresh(origin);
+    showInTheFontFromTheStart(fresh, page, font);
+    return laidOutWhole(fresh);
+}
+
+// How a zoom in each turn of the loads of one way ended: the turns the
+// loads took undisturbed, and the turns whose zoom left the page in another
+// font than the view's, or laid out otherwise than in it.
+struct Sweep
+{
+    const char* way;
+    int turns = 0;
+    QStringList wrong;
+};
+
+// For each way a page's fonts come to be loaded ahead (a page given, the
+// page shown zoomed, a page of the program's zoomed), a step of the wheel
+// in each turn of the loads in turn, the loads run once undisturbed first
+// to count them.
+std::vector<Sweep> zoomInEachTurnOfTheLoads(const QString& page)
+{
+    struct Way
+    {
+        const char* name;
+        HTMLViewerTVX::PageOrigin origin;
+        bool given; // else shown, then zoomed a step
+    };
+    const Way ways[] = {
+        {"page given", HTMLViewerTVX::PageOrigin::Network, true},
+        {"page zoomed", HTMLViewerTVX::PageOrigin::Network, false},
+        {"program's page zoomed", HTMLViewerTVX::PageOrigin::Program, false},
+    };
+    std::vector<Sweep> sweeps;
+    for (const Way& way : ways) {
+        Sweep& sweep = sweeps.emplace_back(Sweep{way.name, 0, {}});
+        std::map<QString, LaidOut> afresh;
+        for (int turn = -1; turn < sweep.turns; ++turn) {
+            CountingView view(way.origin);
+            if (way.origin == HTMLViewerTVX::PageOrigin::Network) {
+                view.LoadTemporaryPageTVX(kOtherPage);
+                EXPECT_TRUE(settle(view));
+            }
+            if (!way.given) {
+                view.LoadTemporaryPageTVX(page);
+                EXPECT_TRUE(settle(view));
+            }
+            bool changed = false;
+            {
+                ChangeInATurnOfTheLoads change(view, turn, [&view] { krax::test::zoomStep(view, 1); });
+                if (way.given)
+                    view.LoadTemporaryPageTVX(page);
+                else
+                    krax::test::zoomStep(view, 1);
+                EXPECT_TRUE(settle(view));
+                if (turn < 0)
+                    sweep.turns = change.Turns();
+                changed = change.Changed();
+            }
+            const QFontInfo shownIn(view.document()->defaultFont());
+            const QFontInfo viewsFont(view.font());
+            if (!afresh.contains(view.font().key()))
+                afresh[view.font().key()] = shownAfresh(way.origin, page, view.font());
+            if (turn >= 0 && !changed)
+                sweep.wrong.append(QStringLiteral("%1 (no such turn)").arg(turn));
+            else if (shownIn.pointSizeF() != viewsFont.pointSizeF() || shownIn.family() != viewsFont.family())
+                sweep.wrong.append(QStringLiteral("%1 (shown at %2 pt in %3, the view's %4 pt in %5)")
+                                       .arg(turn)
+                                       .arg(shownIn.pointSizeF())
+                                       .arg(shownIn.family())
+                                       .arg(viewsFont.pointSizeF())
+                                       .arg(viewsFont.family()));
+            else if (laidOutWhole(view) != afresh[view.font().key()])
+                sweep.wrong.append(QStringLiteral("%1 (laid out otherwise)").arg(turn));
+        }
+    }
+    return sweeps;
+}
+
+} // namespace
+
+// A step of the wheel in each turn of the loads of a page's fonts, with the
+// base set's fonts: the turn that reads the page in, each that loads its
+// fonts, the one they finish in, and the one that shows the page. Each
+// ends with the page shown in the view's new font, laid out as a view shown
+// in that font from the start lays it out.
+TEST(ViewFontChangeTest, AZoomInAnyTurnOfTheLoadsEndsWithThePageInTheViewsFont)
+{
+    for (const Sweep& sweep : zoomInEachTurnOfTheLoads(pageOfEveryStyleAndScript())) {
+        SCOPED_TRACE(sweep.way);
+        // Read in, loaded over one turn at least, and shown.
+        EXPECT_GE(sweep.turns, 3);
+        EXPECT_TRUE(sweep.wrong.isEmpty()) << sweep.wrong.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+TEST(ViewFontChangeChild, ZoomsInEachTurnOfTheLoads)
+{
+    if (qEnvironmentVariable(kFontChangeChild) != QLatin1String(kLoadTurnsValue))
+        GTEST_SKIP() << "only run as the child of ViewFontChangeTest";
+    for (const Sweep& sweep : zoomInEachTurnOfTheLoads(pageOfEveryStyleAndScript())) {
+        std::printf("%s turns: %d\n%s wrong: %lld %s\n", sweep.way, sweep.turns, sweep.way,
+                    qlonglong(sweep.wrong.size()), qPrintable(sweep.wrong.join(QStringLiteral(", "))));
+    }
+    std::fflush(stdout);
+}
+
+// The same with the desktop's fonts, whose loads take more turns.
+TEST(ViewFontChangeTest, AZoomInAnyTurnOfTheLoadsEndsWithThePageInTheViewsFontWithTheDesktopsFonts)
+{
+    const krax::test::ChildTestRun child =
+        krax::test::runChildTestsWithDesktopFonts(QStringLiteral("ViewFontChangeChild.*"), kFontChangeChild,
+                                                  600000, QString::fromLatin1(kLoadTurnsValue));
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    for (const char* way : {"page given", "page zoomed", "program's page zoomed"}) {
+        SCOPED_TRACE(way);
+        const auto of = [&](const char* figure) {
+            return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(way), QLatin1String(figure)));
+        };
+        EXPECT_GE(of("turns").toInt(), 3) << child.output.toStdString();
+        EXPECT_EQ(of("wrong").section(u' ', 0, 0), QStringLiteral("0")) << of("wrong").toStdString();
+    }
 }

@@ -78,6 +78,12 @@ const std::vector<QString> kSentences = {
     QStringLiteral("今日から、新しいレベルを四十個ダウンロードできます。"),
 };
 
+// Emoji among words, each drawn from a colour family where one has it: some
+// asked for by a selector or a keycap after a character the default font
+// has, which changes the font of their cluster at its end; and what stays
+// text.
+const QString kEmojiSentence = QStringLiteral("Hi 👋🏽 and ❤️ ❤ #️⃣ 1⃣ 👨‍👩‍👧 🇫🇷 © 😀︎ new.");
+
 // A Latin letter the default family lacks and a later one has with the
 // basic Latin letters: the words it ends are drawn from that family from
 // their first letter on.
@@ -109,6 +115,7 @@ QString pageOfSentences()
         const QString other = QString::fromUcs4(&letter, 1);
         sentences.push_back(QStringLiteral("New leve%1 and le%1el, %1ell.").arg(other));
     }
+    sentences.push_back(kEmojiSentence);
     for (const QString& sentence : sentences) {
         const QString text = sentence.toHtmlEscaped();
         body += QStringLiteral(
@@ -552,4 +559,162 @@ TEST(WordFamiliesTest, ALongWordIsChargedAsTheOneRunItIsDrawnIn)
     // go.
     EXPECT_EQ(child.Value(QStringLiteral("kept of 6000")).toInt(), 6000) << child.output.toStdString();
     EXPECT_GT(child.Value(QStringLiteral("kept of 60000")).toInt(), 2 * 6000) << child.output.toStdString();
+}
+
+namespace {
+
+// The families each paragraph's text is drawn from, as the view draws the
+// paragraphs.
+std::vector<Drawn> drawnParagraphs(const QStringList& paragraphs)
+{
+    QString body;
+    for (const QString& paragraph : paragraphs)
+        body += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
+    QTextDocument document;
+    setUpAsTheNetworkView(document);
+    FontlessText::ReadIn(document, [&] {
+        document.setHtml(QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>"));
+    });
+    document.documentLayout()->documentSize();
+    std::vector<Drawn> drawn;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty())
+            drawn.push_back(drawnFrom(*block.layout(), 0, block.text().size()));
+    }
+    return drawn;
+}
+
+// A letter that the family the word is drawn from lacks, where a family
+// that has them all draws the word ended by it: the first of the letters
+// given, as the view draws them; none (0) where no letter is so.
+char32_t letterTheWordsFamilyLacks(const QString& word, const std::vector<char32_t>& letters)
+{
+    QStringList paragraphs{word};
+    for (const char32_t letter : letters)
+        paragraphs.append(word + QString::fromUcs4(&letter, 1));
+    const std::vector<Drawn> drawn = drawnParagraphs(paragraphs);
+    if (drawn.size() != std::size_t(paragraphs.size()) || drawn.front().families.size() != 1)
+        return 0;
+    for (std::size_t at = 0; at < letters.size(); ++at) {
+        const Drawn& ended = drawn[at + 1];
+        if (ended.families.size() == 1 && !ended.box && ended.families != drawn.front().families &&
+            !QRawFont::fromFont(QFont(*drawn.front().families.begin())).supportsCharacter(letters[at]))
+            return letters[at];
+    }
+    return 0;
+}
+
+// The letters of the script in the blocks that may end a word, `first`
+// first: of a joined script, those that join the letter before them or none.
+std::vector<char32_t> lettersOf(QChar::Script script,
+                                std::initializer_list<std::pair<char32_t, char32_t>> blocks, char32_t first)
+{
+    std::vector<char32_t> letters{first};
+    for (const auto& [from, to] : blocks) {
+        for (char32_t c = from; c <= to; ++c) {
+            const QChar::JoiningType joining = QChar::joiningType(c);
+            if (c != first && QChar::isLetter(c) && QChar::script(c) == script &&
+                (joining == QChar::Joining_None || joining == QChar::Joining_Dual ||
+                 joining == QChar::Joining_Right))
+                letters.push_back(c);
+        }
+    }
+    return letters;
+}
+
+// Words whose last letter the family of the letters before it lacks, each
+// with a mark, a zero-width non-joiner or a zero-width joiner before that
+// letter, as the view draws them: an Urdu word before ے (or before another
+// letter its family lacks), and a Latin one before a letter the default
+// family lacks, where the fonts have such letters.
+struct MarkedWords
+{
+    int scripts = 0; // with such a letter
+    int words = 0;
+    QStringList split; // drawn from more than one family, or with a box
+};
+
+MarkedWords drawMarkedWords()
+{
+    struct Script
+    {
+        QString word;
+        char32_t letter;
+        QStringList marks;
+    };
+    const QString urdu = QStringLiteral("\u06a9\u0633");
+    const QString latin = QStringLiteral("leve");
+    const Script scripts[] = {
+        {urdu,
+         letterTheWordsFamilyLacks(
+             urdu, lettersOf(QChar::Script_Arabic, {{0x0620, 0x06FF}, {0x0750, 0x077F}}, 0x06D2)),
+         {QStringLiteral("\u0650"), QStringLiteral("\u0651"), QStringLiteral("\u0651\u064e")}},
+        {latin,
+         letterTheWordsFamilyLacks(
+             latin,
+             lettersOf(QChar::Script_Latin, {{0x0180, 0x024F}, {0x1E00, 0x1EFF}, {0xA720, 0xA7FF}}, 0x0180)),
+         {QStringLiteral("\u0301"), QStringLiteral("\u0308\u0301")}},
+    };
+    MarkedWords marked;
+    QStringList words;
+    for (const Script& script : scripts) {
+        if (script.letter == 0)
+            continue;
+        ++marked.scripts;
+        const QString letter = QString::fromUcs4(&script.letter, 1);
+        words.append(script.word + letter);
+        for (const QString& between :
+             script.marks + QStringList{QStringLiteral("\u200c"), QStringLiteral("\u200d")})
+            words.append(script.word + between + letter);
+    }
+    const std::vector<Drawn> drawn = drawnParagraphs(words);
+    marked.words = int(words.size());
+    for (std::size_t at = 0; at < drawn.size() && at < std::size_t(words.size()); ++at) {
+        if (drawn[at].families.size() != 1 || drawn[at].box)
+            marked.split.append(words[int(at)] + QStringLiteral(" (") +
+                                QStringList(drawn[at].families.begin(), drawn[at].families.end()).join(u'+') +
+                                u')');
+    }
+    if (drawn.size() != std::size_t(words.size()))
+        marked.split.append(QStringLiteral("%1 paragraphs drawn of %2").arg(drawn.size()).arg(words.size()));
+    return marked;
+}
+
+} // namespace
+
+// What draws nothing between a word's letters, and a mark on one, are of the
+// word: one whose last letter the family of the letters before it lacks is
+// drawn from the one family that has it whole, with a mark, a zero-width
+// non-joiner or a zero-width joiner before that letter as without them. With
+// the base set, a Latin word.
+TEST(WordFamiliesTest, AMarkOrAJoinerBeforeALetterTheWordsFamilyLacksLeavesTheWordInOneFamily)
+{
+    const MarkedWords marked = drawMarkedWords();
+    ASSERT_GE(marked.scripts, 1);
+    EXPECT_TRUE(marked.split.isEmpty()) << marked.split.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST(DesktopWordsChild, DrawsAWordWithAMarkOrAJoinerBeforeALetterItsFamilyLacksFromOneFamily)
+{
+    if (qEnvironmentVariableIsEmpty(kWordsChild))
+        GTEST_SKIP() << "only run as the child of WordFamiliesTest";
+    const MarkedWords marked = drawMarkedWords();
+    std::printf("scripts: %d\nwords: %d\nsplit: %lld %s\n", marked.scripts, marked.words,
+                qlonglong(marked.split.size()), qPrintable(marked.split.join(QStringLiteral(" | "))));
+    std::fflush(stdout);
+}
+
+// The same with the desktop's fonts, an Urdu word among them.
+TEST(WordFamiliesTest,
+     AMarkOrAJoinerBeforeALetterTheWordsFamilyLacksLeavesTheWordInOneFamilyWithTheDesktopsFonts)
+{
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral(
+            "DesktopWordsChild.DrawsAWordWithAMarkOrAJoinerBeforeALetterItsFamilyLacksFromOneFamily"),
+        kWordsChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("scripts")).toInt(), 2) << child.output.toStdString();
+    EXPECT_EQ(child.Value(QStringLiteral("split")).section(u' ', 0, 0).toInt(), 0)
+        << child.Value(QStringLiteral("split")).toStdString();
 }

@@ -1,0 +1,177 @@
+#include "QtPrinters.h"
+#include "RebuiltPageShape.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/RebuiltPageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using krax::controls::NetworkPageRebuilder;
+using krax::controls::RebuiltPageWriter;
+using krax::test::scanRebuiltPage;
+
+namespace {
+
+QByteArray rebuiltWithDirections(std::string_view page)
+{
+    return NetworkPageRebuilder::Rebuild(QByteArrayView(page.data(), qsizetype(page.size())));
+}
+
+// The rebuilt page from its body's start tag on, the head past.
+std::string fromBody(const QByteArray& page)
+{
+    const qsizetype body = page.indexOf("<body");
+    return body < 0 ? "not a rebuilt page: " + page.toStdString() : page.sliced(body).toStdString();
+}
+
+struct FromBodyCase
+{
+    const char* page;
+    const char* rebuilt; // from the body's start tag on
+};
+
+void expectRebuilt(std::initializer_list<FromBodyCase> cases)
+{
+    for (const FromBodyCase& each : cases) {
+        SCOPED_TRACE(each.page);
+        const QByteArray page = rebuiltWithDirections(each.page);
+        EXPECT_EQ(fromBody(page), each.rebuilt);
+        EXPECT_EQ(scanRebuiltPage(page).fault, QString());
+    }
+}
+
+TEST(TextDirectionsTest, EveryElementWrittenCarriesTheDirectionItLaysItsTextOutIn)
+{
+    expectRebuilt({
+        // The body's, on all it holds.
+        {"<body dir=RTL><h1>כותרת</h1><p>שלום</p><ul><li>אחד</li></ul></body>",
+         "<body dir=\"rtl\"><h1 dir=\"rtl\">כותרת</h1><p dir=\"rtl\">שלום</p>"
+         "<ul dir=\"rtl\"><li dir=\"rtl\">אחד</li></ul></body></html>"},
+        // The whole page's, the body taking it.
+        {"<html dir=rtl><body><p>x</p></body></html>",
+         "<body dir=\"rtl\"><p dir=\"rtl\">x</p></body></html>"},
+        // One paragraph's: the rest of the page is written as before.
+        {"<p>One</p><p dir=rtl>שתיים</p><p>Three</p>",
+         "<body><p>One</p><p dir=\"rtl\">שתיים</p><p>Three</p></body></html>"},
+        // Inherited through an element that is not written, and overridden.
+        {"<section dir=rtl><div><p>a</p><div dir=ltr>b<blockquote>c</blockquote></div></div></section>",
+         "<body><div dir=\"rtl\"><p dir=\"rtl\">a</p><div dir=\"ltr\">b<blockquote "
+         "dir=\"ltr\">c</blockquote>"
+         "</div></div> </body></html>"},
+        // Tables, their rows and cells, a row added where a cell had none.
+        {"<table dir=rtl><tr><td>a</td><td dir=ltr>b</td></tr></table><table><td dir=rtl>c</td></table>",
+         "<body><table dir=\"rtl\"><tr dir=\"rtl\"><td dir=\"rtl\">a</td><td dir=\"ltr\">b</td></tr></table> "
+         "<table><tr><td dir=\"rtl\">c</td></tr></table></body></html>"},
+        // Nested lists.
+        {"<ul dir=rtl><li>a<ul><li>b</li></ul><ol dir=ltr><li>c</li></ol></li></ul>",
+         "<body><ul dir=\"rtl\"><li dir=\"rtl\">a<ul dir=\"rtl\"><li dir=\"rtl\">b</li></ul>"
+         "<ol dir=\"ltr\"><li dir=\"ltr\">c</li></ol></li></ul></body></html>"},
+        // Bad values are dropped: the direction is the one around.
+        {"<div dir=rtl><p dir=rtl2>a</p><p dir=\"\">b</p><p dir=up>c</p></div><p dir=\"l tr\">d</p>",
+         "<body><div dir=\"rtl\"><p dir=\"rtl\">a</p><p dir=\"rtl\">b</p><p "
+         "dir=\"rtl\">c</p></div><p>d</p></body></html>"},
+    });
+}
+
+TEST(TextDirectionsTest, AutoTakesTheDirectionOfItsFirstStrongLetter)
+{
+    expectRebuilt({
+        {"<p dir=auto>שלום world</p><p dir=auto>Hello שלום</p><p dir=auto>مرحبا</p>",
+         "<body><p dir=\"rtl\">שלום world</p><p dir=\"ltr\">Hello שלום</p><p "
+         "dir=\"rtl\">مرحبا</p></body></html>"},
+        // Past digits and punctuation, which are no strong letters.
+        {"<p dir=auto>12, (3) - שלום</p>", "<body><p dir=\"rtl\">12, (3) - שלום</p></body></html>"},
+        // With none, the direction around it.
+        {"<div dir=rtl><p dir=auto>123</p></div><p dir=auto>456</p>",
+         "<body><div dir=\"rtl\"><p dir=\"rtl\">123</p></div><p dir=\"ltr\">456</p></body></html>"},
+        // The letter may come after the elements it decides were written.
+        {"<div dir=auto><p>123</p><ul><li>4</li></ul><p>שלום</p><p>x</p></div>",
+         "<body><div dir=\"rtl\"><p dir=\"rtl\">123</p><ul dir=\"rtl\"><li dir=\"rtl\">4</li></ul>"
+         "<p dir=\"rtl\">שלום</p><p dir=\"rtl\">x</p></div></body></html>"},
+        // What an element with a direction of its own holds does not count,
+        // but an element inside it with none passes on the letter.
+        {"<div dir=auto><p dir=ltr>English</p><p><b>שלום</b></p></div>",
+         "<body><div dir=\"rtl\"><p dir=\"ltr\">English</p><p "
+         "dir=\"rtl\"><b>שלום</b></p></div></body></html>"},
+        // An undecided one inside another takes the outer one's, decided
+        // later.
+        {"<div dir=auto><div dir=auto><p>1</p></div><p>שלום</p></div>",
+         "<body><div dir=\"rtl\"><div dir=\"rtl\"><p dir=\"rtl\">1</p></div><p dir=\"rtl\">שלום</p></div>"
+         "</body></html>"},
+        // The body's, decided by the page's first letter.
+        {"<body dir=auto><p>1</p><p>שלום</p></body>",
+         "<body dir=\"rtl\"><p dir=\"rtl\">1</p><p dir=\"rtl\">שלום</p></body></html>"},
+        {"<body dir=auto><p>1</p></body>", "<body dir=\"ltr\"><p dir=\"ltr\">1</p></body></html>"},
+        // What a dropped element holds is no text.
+        {"<p dir=auto><script>var שלום;</script>x</p>", "<body><p dir=\"ltr\">x</p></body></html>"},
+    });
+}
+
+TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
+{
+    expectRebuilt({
+        // None given: the page is written as before.
+        {"<p>a</p><div>b</div>", "<body><p>a</p><div>b</div></body></html>"},
+        // Kept in lower case, its number on every block from then on.
+        {"<p>a</p><p lang=JA>b</p><p>c</p>",
+         "<body><p>a</p><p lang=\"ja\" style=\"-qt-user-state:00257\">b</p>"
+         "<p style=\"-qt-user-state:00000\">c</p></body></html>"},
+        // The body's on the body; inherited by what it holds.
+        {"<html lang=zh-Hant><body><p>a</p></body></html>",
+         "<body lang=\"zh-hant\" style=\"-qt-user-state:00257\"><p style=\"-qt-user-state:00257\">a</p>"
+         "</body></html>"},
+        // Text that goes on in an element after a block inside it ended is
+        // in the outer one's language: written over as it comes.
+        {"<div lang=ko><p lang=en>a</p>b</div>", "<body><div lang=\"ko\" style=\"-qt-user-state:00257\"><p "
+                                                 "lang=\"en\" style=\"-qt-user-state:00258\">"
+                                                 "a</p>b</div></body></html>"},
+        // Bad or overlong tags are dropped; an empty one says none is known.
+        {"<div lang=ja><p lang=\"x y\">a</p><p lang=\"-en\">b</p><p lang=\"en-\">c</p><p lang=1en>d</p>"
+         "<p lang=abcdefghi>e</p><p lang=\"en-abcdefgh-abcdefgh-abcdefgh-abcdefgh\">f</p><p "
+         "lang=\"\">g</p></div>",
+         "<body><div lang=\"ja\" style=\"-qt-user-state:00257\"><p style=\"-qt-user-state:00257\">a</p>"
+         "<p style=\"-qt-user-state:00257\">b</p><p style=\"-qt-user-state:00257\">c</p>"
+         "<p style=\"-qt-user-state:00257\">d</p><p style=\"-qt-user-state:00257\">e</p>"
+         "<p style=\"-qt-user-state:00257\">f</p><p lang=\"\" style=\"-qt-user-state:00000\">g</p></div>"
+         "</body></html>"},
+        // A span is written for a direction or a language alone; a page's own
+        // state is never taken.
+        {"<p><span>a</span><span lang=he-IL>b</span><span dir=rtl class=x>c</span></p>"
+         "<p style=\"-qt-user-state:00258\">d</p>",
+         "<body><p>a<span lang=\"he-il\">b</span><span dir=\"rtl\">c</span></p><p>d</p></body></html>"},
+    });
+    // The table of the page's languages stands in its head.
+    EXPECT_TRUE(rebuiltWithDirections("<p lang=ja>a</p><p lang=ZH>b</p><p lang=ja>c</p>")
+                    .startsWith("<html><head><meta charset=\"utf-8\"><meta name=\"languages\" content=\"ja "
+                                "zh\"></head><body>"));
+}
+
+// The language of the text the writer is at, as the budget is told it.
+TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheTextWritten)
+{
+    RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
+    const auto start = [&writer](std::string_view name, std::vector<const char*> attributes) {
+        attributes.push_back(nullptr);
+        writer.Start(name, krax::controls::PageAllowList::find(name), attributes.data());
+    };
+    start("html", {"lang", "EN"});
+    start("body", {});
+    EXPECT_EQ(writer.Language(), QStringLiteral("en"));
+    start("p", {"lang", "ja-JP"});
+    writer.Text("a");
+    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
+    start("section", {"lang", "bad tag"});
+    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
+    start("span", {"lang", ""});
+    EXPECT_EQ(writer.Language(), QString());
+    writer.End();
+    writer.End();
+    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
+    writer.End();
+    EXPECT_EQ(writer.Language(), QStringLiteral("en"));
+}
+
+} // namespace
