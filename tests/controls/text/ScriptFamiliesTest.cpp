@@ -7,6 +7,7 @@
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ScriptOrders.h"
+#include "controls/networkpage/TextRuns.h"
 #include "platform/InstalledFonts.h"
 #include "platform/ScriptLanguages.h"
 
@@ -207,6 +208,21 @@ std::set<QString> ideographFamilies(const QString& text, const QString& language
     return families;
 }
 
+// The same, as the budget's walk meets them character by character
+// (TextRuns), told the language as the block starts.
+std::set<QString> ideographFamiliesWalked(const QString& text, const QString& language)
+{
+    std::set<QString> families;
+    krax::controls::TextRuns runs;
+    runs.SetLanguage(language);
+    krax::controls::PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        runs.Starts(c);
+        if (QChar::script(c) == QChar::Script_Han)
+            families.insert(InstalledFonts::Family(runs.Font().family));
+    });
+    return families;
+}
+
 // The first family the font configuration sorts for sans-serif text of the
 // language that has every ideograph of the text: read from it here.
 QString configurationsFirst(const QString& text, const char* language)
@@ -298,8 +314,10 @@ TEST(ScriptFamiliesChild, PrintsTheIdeographsFamilyInEachLanguage)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const char* language : {"ja", "zh-CN", "zh-TW", ""}) {
         const std::set<QString> families = ideographFamilies(text, QString::fromLatin1(language));
-        std::printf("chosen %s: %s\n", language,
-                    qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
+        const std::set<QString> walked = ideographFamiliesWalked(text, QString::fromLatin1(language));
+        std::printf("chosen %s: %s\nwalked %s: %s\n", language,
+                    qPrintable(QStringList(families.begin(), families.end()).join(u'+')), language,
+                    qPrintable(QStringList(walked.begin(), walked.end()).join(u'+')));
     }
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const std::set<QString> inJapanese = ideographFamilies(text, QString());
@@ -468,6 +486,12 @@ TEST(ScriptFamiliesTest, IdeographsTakeTheOrderOfThePagesLanguageElseTheUsersEls
     EXPECT_EQ(value("chosen zh-TW"), value("sorted zh-tw")) << output;
     EXPECT_EQ(value("chosen "), value("sorted zh-cn")) << output;
     EXPECT_EQ(value("chosen in a Japanese locale"), value("sorted ja")) << output;
+    // The budget's walk chooses as the view does.
+    for (const char* language : {"ja", "zh-CN", "zh-TW", ""})
+        EXPECT_EQ(child.Value(QStringLiteral("walked %1").arg(QLatin1String(language))),
+                  child.Value(QStringLiteral("chosen %1").arg(QLatin1String(language))))
+            << language << "\n"
+            << output;
 }
 
 TEST(ScriptFamiliesTest, ALanguageTagNamesTheLanguageOfItsIdeographs)
