@@ -15,6 +15,8 @@ std::atomic<int> g_facesOnInterfaceThread = 0;
 std::atomic<int> g_interfaceThreadAskedUnread = 0;
 std::atomic<int> g_joiningFaces = 0;
 std::atomic<int> g_joiningFacesOnInterfaceThread = 0;
+std::atomic<int> g_orders = 0;
+std::atomic<int> g_ordersOnInterfaceThread = 0;
 
 } // namespace
 
@@ -25,7 +27,9 @@ Counts SoFar()
             g_facesOnInterfaceThread.load(),
             g_interfaceThreadAskedUnread.load(),
             g_joiningFaces.load(),
-            g_joiningFacesOnInterfaceThread.load()};
+            g_joiningFacesOnInterfaceThread.load(),
+            g_orders.load(),
+            g_ordersOnInterfaceThread.load()};
 }
 
 void NoteFontsRead()
@@ -45,6 +49,13 @@ void NoteJoiningFaceRead()
     ++g_joiningFaces;
     if (OnInterfaceThread())
         ++g_joiningFacesOnInterfaceThread;
+}
+
+void NoteOrderSorted()
+{
+    ++g_orders;
+    if (OnInterfaceThread())
+        ++g_ordersOnInterfaceThread;
 }
 
 void NoteAskedUnread()

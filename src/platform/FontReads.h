@@ -28,6 +28,11 @@ struct Counts
     // the page.
     int joiningFaces = 0;
     int joiningFacesOnInterfaceThread = 0;
+    // The orders of families sorted for a language (InstalledFonts::
+    // FamiliesFor), each once, with the fonts; and how many of those on the
+    // interface thread.
+    int orders = 0;
+    int ordersOnInterfaceThread = 0;
 };
 
 Counts SoFar();
@@ -39,6 +44,8 @@ void NoteFaceRead();
 // Notes that a face is being read for the forms of joined letters, on the
 // calling thread.
 void NoteJoiningFaceRead();
+// Notes that an order of the fonts is being sorted, on the calling thread.
+void NoteOrderSorted();
 // Notes that the calling thread asks of the fonts before they are read:
 // counted when it is the interface thread.
 void NoteAskedUnread();

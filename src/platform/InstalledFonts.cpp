@@ -4,9 +4,11 @@
 #include "platform/FamilyFaces.h"
 #include "platform/FontReads.h"
 #include "platform/JoiningForms.h"
+#include "platform/LayoutTableScripts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ScriptLanguages.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
@@ -23,7 +25,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,14 +77,15 @@ public:
             FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
             const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font]);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back({name, characters, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
+            m_families.push_back({name, characters, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
             // A family the engine draws blank is first with nothing.
             if (colors != FaceColors::Kind::Undrawn)
                 Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
+        const std::vector<CharacterSet> ofLayoutScripts = CharactersOfLayoutScripts();
         const FamilyFaces faces(*m_fonts);
-        std::vector<std::optional<std::uint32_t>> read(std::size_t(m_fonts->nfont));
+        std::vector<std::optional<OpenTypeScripts::Tables>> read(std::size_t(m_fonts->nfont));
         for (Named& family : m_families) {
             Loaded loaded;
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
@@ -89,13 +94,23 @@ public:
             // script's words are (ClusterFonts): the engine need take it
             // for none, and its faces are not read again.
             if (family.color == FaceColors::Kind::Monochrome)
-                family.scripts = ScriptsTaken(family, loaded, ofScripts, read);
+                std::tie(family.scripts, family.carried) =
+                    ScriptsTaken(family, loaded, ofScripts, ofLayoutScripts, read);
             family.otherCharacters = OtherCharacters(family, loaded);
             family.loaded = std::move(loaded);
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
                 family.styleNames[std::size_t(style)] =
                     faces.StyleName(family.name, InstalledFonts::Style::At(style));
         }
+        std::vector<int> familyOfFont(std::size_t(m_fonts->nfont), -1);
+        for (int font = 0; font < m_fonts->nfont; ++font) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(m_fonts->fonts[font], FC_FAMILY, 0, &family) == FcResultMatch)
+                familyOfFont[std::size_t(font)] =
+                    IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+        }
+        for (const QString& language : ScriptLanguages::All())
+            m_orders.insert(language, OrderFor(language, familyOfFont));
         if (const FontSet monospaced = sortedFor("monospace"); monospaced) {
             for (int font = 0; font < monospaced->nfont; ++font) {
                 FcChar8* family = nullptr;
@@ -204,6 +219,21 @@ public:
         return index >= 0 && index < Count() &&
                (m_families[std::size_t(index)].scripts[std::size_t(style.Index())] >> openType & 1);
     }
+    // Where the fonts could not be read, every family counts as having
+    // the tables of every script.
+    bool Carries(int index, QChar::Script script, InstalledFonts::Style style) const
+    {
+        const int carried = LayoutTableScripts::IndexOf(script);
+        if (carried < 0 || m_families.empty())
+            return true;
+        return index >= 0 && index < Count() &&
+               (m_families[std::size_t(index)].carried[std::size_t(style.Index())] >> carried & 1);
+    }
+    std::span<const int> Order(const QString& language) const
+    {
+        const auto order = m_orders.constFind(language);
+        return order == m_orders.constEnd() ? std::span<const int>() : std::span<const int>(*order);
+    }
     int FirstWith(char32_t character) const
     {
         const std::size_t page = character >> 8;
@@ -234,12 +264,83 @@ private:
         return sets;
     }
 
-    // The installed fonts in the order the configuration prefers them for
-    // the generic family in English, whatever the user's language; none
-    // when they cannot be read.
-    static FontSet sortedFor(const char* generic)
+    // The characters of each script shaped from a font's layout tables.
+    static std::vector<CharacterSet> CharactersOfLayoutScripts()
     {
-        const std::string name = std::string(generic) + ":lang=en";
+        std::vector<CharacterSet> sets;
+        for (int script = 0; script < LayoutTableScripts::kCount; ++script)
+            sets.emplace_back(FcCharSetCreate(), &FcCharSetDestroy);
+        std::array<int, QChar::ScriptCount> placeOf{};
+        for (int script = 0; script < QChar::ScriptCount; ++script)
+            placeOf[std::size_t(script)] = LayoutTableScripts::IndexOf(QChar::Script(script));
+        // Their letters are all in the first two planes.
+        for (char32_t c = 0; c < 0x20000; ++c) {
+            if (const int place = placeOf[std::size_t(QChar::script(c))]; place >= 0)
+                FcCharSetAddChar(sets[std::size_t(place)].get(), c);
+        }
+        return sets;
+    }
+
+    // The families that have letters of the language (as the configuration
+    // lists them), in the order it prefers them for the generic sans-serif
+    // family in that language: by their indexes in the order for English,
+    // which those it does not name (a font whose pattern could not be
+    // sorted) follow. Sorted only where it chooses between two or more, and
+    // only their fonts (`familyOfFont`, by each font's place in the set):
+    // each font's rank is its own, whatever fonts are sorted beside it, and
+    // a desktop's thousands of fonts take a good part of a second to sort
+    // for each of the languages.
+    std::vector<int> OrderFor(const QString& language, const std::vector<int>& familyOfFont) const
+    {
+        const QByteArray name = language.toLatin1();
+        const FcCharSet* letters = FcLangGetCharSet(reinterpret_cast<const FcChar8*>(name.constData()));
+        std::vector<int> having;
+        for (int index = 0; letters && index < Count(); ++index) {
+            if (FcCharSetIntersectCount(m_families[std::size_t(index)].characters, letters) > 0)
+                having.push_back(index);
+        }
+        if (having.size() < 2)
+            return having;
+        std::vector<bool> has(static_cast<std::size_t>(Count()));
+        for (const int index : having)
+            has[std::size_t(index)] = true;
+        std::vector<int> order;
+        order.reserve(having.size());
+        FontSet among(FcFontSetCreate(), &FcFontSetDestroy);
+        for (int font = 0; among && font < m_fonts->nfont; ++font) {
+            if (const int family = familyOfFont[std::size_t(font)]; family >= 0 && has[std::size_t(family)]) {
+                FcPatternReference(m_fonts->fonts[font]);
+                if (!FcFontSetAdd(among.get(), m_fonts->fonts[font]))
+                    FcPatternDestroy(m_fonts->fonts[font]);
+            }
+        }
+        FontReads::NoteOrderSorted();
+        if (const FontSet sorted = sortedFor("sans-serif", name.constData(), among.get()); sorted) {
+            for (int font = 0; font < sorted->nfont; ++font) {
+                FcChar8* family = nullptr;
+                if (FcPatternGetString(sorted->fonts[font], FC_FAMILY, 0, &family) != FcResultMatch)
+                    continue;
+                const int index = IndexOf(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+                if (index >= 0 && has[std::size_t(index)]) {
+                    has[std::size_t(index)] = false;
+                    order.push_back(index);
+                }
+            }
+        }
+        for (const int index : having) {
+            if (has[std::size_t(index)])
+                order.push_back(index);
+        }
+        return order;
+    }
+
+    // The installed fonts (or those of the set `among`) in the order the
+    // configuration prefers them for the generic family in the language
+    // (English unless named), whatever the user's; none when they cannot be
+    // read.
+    static FontSet sortedFor(const char* generic, const char* language = "en", FcFontSet* among = nullptr)
+    {
+        const std::string name = std::string(generic) + ":lang=" + language;
         std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> wanted(
             FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str())), &FcPatternDestroy);
         if (!wanted || !FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern))
@@ -247,11 +348,14 @@ private:
         FcDefaultSubstitute(wanted.get());
         // The substitutions add the user's language beside the one asked
         // for, which would move the fonts for it up the order.
-        for (const char* language : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
-            FcPatternDel(wanted.get(), language);
-            FcPatternAddString(wanted.get(), language, reinterpret_cast<const FcChar8*>("en"));
+        for (const char* object : {FC_LANG, FC_FAMILYLANG, FC_STYLELANG, FC_FULLNAMELANG, FC_NAMELANG}) {
+            FcPatternDel(wanted.get(), object);
+            FcPatternAddString(wanted.get(), object, reinterpret_cast<const FcChar8*>(language));
         }
         FcResult result = FcResultNoMatch;
+        if (among)
+            return {FcFontSetSort(nullptr, &among, 1, wanted.get(), FcFalse, nullptr, &result),
+                    &FcFontSetDestroy};
         return {FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result), &FcFontSetDestroy};
     }
 
@@ -268,29 +372,43 @@ private:
     // The faces the engine may load for a family, in each style.
     using Loaded = std::array<std::vector<int>, InstalledFonts::Style::kCount>;
     using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
-    Scripts ScriptsTaken(const Named& family, const Loaded& faces, const std::vector<CharacterSet>& ofScripts,
-                         std::vector<std::optional<std::uint32_t>>& read) const
+    using Carried = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
+    // And, read from the same faces, the scripts shaped from layout tables
+    // of which the family has characters that the faces have tables for.
+    std::pair<Scripts, Carried> ScriptsTaken(const Named& family, const Loaded& faces,
+                                             const std::vector<CharacterSet>& ofScripts,
+                                             const std::vector<CharacterSet>& ofLayoutScripts,
+                                             std::vector<std::optional<OpenTypeScripts::Tables>>& read) const
     {
         std::uint32_t had = 0;
         for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
             if (FcCharSetIntersectCount(family.characters, ofScripts[std::size_t(script)].get()) > 0)
                 had |= 1u << script;
         }
+        std::uint64_t hadCarried = 0;
+        for (int script = 0; script < LayoutTableScripts::kCount; ++script) {
+            if (FcCharSetIntersectCount(family.characters, ofLayoutScripts[std::size_t(script)].get()) > 0)
+                hadCarried |= std::uint64_t(1) << script;
+        }
         Scripts scripts{};
-        for (int style = 0; style < InstalledFonts::Style::kCount && had != 0; ++style) {
+        Carried carried{};
+        for (int style = 0; style < InstalledFonts::Style::kCount && (had != 0 || hadCarried != 0); ++style) {
             const std::vector<int>& loaded = faces[std::size_t(style)];
             std::uint32_t taken = loaded.empty() ? 0 : had;
+            std::uint64_t tables = loaded.empty() ? 0 : hadCarried;
             for (const int face : loaded) {
-                if (taken == 0)
+                if (taken == 0 && tables == 0)
                     break;
-                std::optional<std::uint32_t>& listed = read[std::size_t(face)];
+                std::optional<OpenTypeScripts::Tables>& listed = read[std::size_t(face)];
                 if (!listed)
                     listed = ScriptsListed(m_fonts->fonts[face]);
-                taken &= *listed;
+                taken &= listed->taken;
+                tables &= listed->carried;
             }
             scripts[std::size_t(style)] = taken;
+            carried[std::size_t(style)] = tables;
         }
-        return scripts;
+        return {scripts, carried};
     }
 
     // The characters of the faces the engine may load for the family in
@@ -332,16 +450,17 @@ private:
         return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF);
     }
 
-    // The scripts shaped only through OpenType tables that the face lists.
-    static std::uint32_t ScriptsListed(const FcPattern* face)
+    // The scripts shaped only through OpenType tables that the face lists,
+    // and those it has layout tables for.
+    static OpenTypeScripts::Tables ScriptsListed(const FcPattern* face)
     {
         FcChar8* file = nullptr;
         int index = 0;
         if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch)
-            return 0;
+            return {};
         FcPatternGetInteger(face, FC_INDEX, 0, &index);
         // The high bits name an instance of a variable font.
-        return OpenTypeScripts::TakenBy(reinterpret_cast<const char*>(file), index & 0xFFFF);
+        return OpenTypeScripts::TablesOf(reinterpret_cast<const char*>(file), index & 0xFFFF);
     }
 
     static constexpr std::uint16_t kNone = 0xFFFF;
@@ -382,6 +501,7 @@ private:
         QString name;
         const FcCharSet* characters; // the font set's
         Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
+        Carried carried;             // by their place in LayoutTableScripts, in each style by its index
         Characters otherCharacters;  // the font set's, in each style by its index
         Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style
@@ -394,6 +514,7 @@ private:
     std::vector<Named> m_families;
     QHash<QString, int> m_indexOf; // each family's index, by its name
     int m_monospaced = 0;
+    QHash<QString, std::vector<int>> m_orders;      // by language (ScriptLanguages)
     std::vector<std::unique_ptr<Page>> m_firstWith; // by page of 256 characters
     // Learnt as asked, from any thread, after the rest is read.
     mutable JoiningForms m_joining;
@@ -527,6 +648,16 @@ FaceColors::Kind InstalledFonts::FamilyColors(int index)
 bool InstalledFonts::FamilyTakes(int index, QChar::Script script, Style style)
 {
     return installed().Takes(index, script, style);
+}
+
+bool InstalledFonts::FamilyCarries(int index, QChar::Script script, Style style)
+{
+    return installed().Carries(index, script, style);
+}
+
+std::span<const int> InstalledFonts::FamiliesFor(const QString& language)
+{
+    return installed().Order(language);
 }
 
 int InstalledFonts::FirstWith(char32_t character)

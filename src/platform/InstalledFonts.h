@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 namespace krax::platform {
 
@@ -17,7 +18,8 @@ namespace krax::platform {
 // The families are taken in the order the configuration prefers them for
 // the default sans-serif family in English, whatever the user's language:
 // what depends on them (which font draws a page's text, what laying it out
-// costs) does not change with the language either. Read once for the
+// costs) does not change with the language either. The order for each
+// script's language (FamiliesFor) is sorted with them. Read once for the
 // program's run (the text engine, too, reads the fonts once), each face
 // with them, and only read after: by a thread of their own that the program
 // starts as it launches (ReadAhead), else by whichever thread asks first;
@@ -110,6 +112,19 @@ public:
     // not, it looks through every other font for one it takes, for each size
     // and style, a space of such text as much as a letter.
     static bool FamilyTakes(int index, QChar::Script script, Style style);
+    // Whether the family (by its index) has layout tables for the script
+    // (LayoutTableScripts) in the face the text engine loads for the style;
+    // where it may load one of several, in all of them. Always, for a
+    // script any font with the glyphs draws. Read with the fonts, each face
+    // once, from the faces read for FamilyTakes: counted (FontReads).
+    static bool FamilyCarries(int index, QChar::Script script, Style style);
+    // The families that have letters of the language (ScriptLanguages, as
+    // the configuration lists them), by their indexes, in the order the
+    // configuration prefers them for text of that language: sorted with the
+    // fonts, once for the run (by the thread that reads them, never the
+    // interface thread). None for a language not among those, or where the
+    // fonts cannot be read.
+    static std::span<const int> FamiliesFor(const QString& language);
     // The index of the first family that has a glyph for the character
     // (FamilyHas), or -1 when none has one.
     static int FirstWith(char32_t character);

@@ -1,6 +1,7 @@
 #include "platform/OpenTypeScripts.h"
 
 #include "platform/FontReads.h"
+#include "platform/LayoutTableScripts.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -38,14 +39,6 @@ const std::array<Script, OpenTypeScripts::kCount> kScripts = {{
     {QChar::Script_Nko, HB_SCRIPT_NKO, {{{0x07C0, 0x07FF}, {}}}, 1},
 }};
 
-bool hasTable(hb_face_t* face, hb_tag_t tag)
-{
-    hb_blob_t* table = hb_face_reference_table(face, tag);
-    const bool has = hb_blob_get_length(table) > 0;
-    hb_blob_destroy(table);
-    return has;
-}
-
 } // namespace
 
 int OpenTypeScripts::IndexOf(QChar::Script script)
@@ -79,25 +72,31 @@ std::span<const OpenTypeScripts::Block> OpenTypeScripts::BlocksOf(int index)
 
 std::uint32_t OpenTypeScripts::TakenBy(const char* file, int face)
 {
+    return TablesOf(file, face).taken;
+}
+
+OpenTypeScripts::Tables OpenTypeScripts::TablesOf(const char* file, int face)
+{
     FontReads::NoteFaceRead();
     const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_blob_create_from_file_or_fail(file),
                                                                       &hb_blob_destroy);
     if (!blob)
-        return 0;
+        return {};
     const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> opened(
         hb_face_create(blob.get(), unsigned(face)), &hb_face_destroy);
+    Tables tables{0, LayoutTableScripts::CarriedBy(opened.get())};
     // Apple's tables shape every script they hold.
-    if (hasTable(opened.get(), HB_TAG('m', 'o', 'r', 't')) ||
-        hasTable(opened.get(), HB_TAG('m', 'o', 'r', 'x')))
-        return (1u << kCount) - 1;
-    std::uint32_t taken = 0;
+    if (LayoutTableScripts::HasAppleTables(opened.get())) {
+        tables.taken = (1u << kCount) - 1;
+        return tables;
+    }
     for (int index = 0; index < kCount; ++index) {
         const std::vector<std::uint32_t> tags = TagsOf(index);
         if (hb_ot_layout_table_select_script(opened.get(), HB_OT_TAG_GSUB, unsigned(tags.size()), tags.data(),
                                              nullptr, nullptr))
-            taken |= 1u << index;
+            tables.taken |= 1u << index;
     }
-    return taken;
+    return tables;
 }
 
 } // namespace krax::platform

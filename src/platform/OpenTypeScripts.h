@@ -38,6 +38,15 @@ public:
     // the face (its index in a collection) of the font file. Reads the file:
     // counted (FontReads).
     static std::uint32_t TakenBy(const char* file, int face);
+    // What one read of the face tells: the scripts the engine takes it for,
+    // and those it has layout tables for (LayoutTableScripts::CarriedBy).
+    // Counted as TakenBy is.
+    struct Tables
+    {
+        std::uint32_t taken = 0;
+        std::uint64_t carried = 0;
+    };
+    static Tables TablesOf(const char* file, int face);
 };
 
 } // namespace krax::platform

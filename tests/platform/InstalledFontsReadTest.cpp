@@ -4,6 +4,7 @@
 #include "platform/InstalledFonts.h"
 #include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ScriptLanguages.h"
 
 #include <QProcessEnvironment>
 #include <QThread>
@@ -40,6 +41,8 @@ void askEverything()
         InstalledFonts::FamilyIsColored(family);
         EXPECT_EQ(InstalledFonts::IndexOf(InstalledFonts::Family(family)), family);
     }
+    for (const QString& language : krax::platform::ScriptLanguages::All())
+        InstalledFonts::FamiliesFor(language);
     InstalledFonts::AnyHas(U'\u0915');
     InstalledFonts::FirstWith(U'\u0915');
 }
@@ -49,12 +52,16 @@ void expectReadOnceOffThisThread()
     const FontReads::Counts read = FontReads::SoFar();
     EXPECT_EQ(read.fonts, 1);
     EXPECT_EQ(read.facesOnInterfaceThread, 0);
+    // The orders of the languages' families are sorted with them.
+    EXPECT_GT(read.orders, 0);
+    EXPECT_EQ(read.ordersOnInterfaceThread, 0);
     // Every question again reads nothing again.
     askEverything();
     const FontReads::Counts after = FontReads::SoFar();
     EXPECT_EQ(after.fonts, 1);
     EXPECT_EQ(after.faces, read.faces);
     EXPECT_EQ(after.facesOnInterfaceThread, 0);
+    EXPECT_EQ(after.orders, read.orders);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FontFileTables.h"
 #include "platform/InstalledFonts.h"
+#include "platform/LayoutTableScripts.h"
 #include "platform/MissingGlyphFont.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using krax::platform::InstalledFonts;
+using krax::platform::LayoutTableScripts;
 using krax::platform::MissingGlyphFont;
 using krax::platform::OpenTypeScripts;
 using krax::test::withTableRenamed;
@@ -62,17 +64,26 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray boxes = MissingGlyphFont::Bytes();
+    // The scripts its GSUB table lists, among those shaped from layout
+    // tables: those the engine takes it for.
+    std::uint64_t listed = 0;
+    for (int script = 0; script < OpenTypeScripts::kCount; ++script)
+        listed |= std::uint64_t(1) << LayoutTableScripts::IndexOf(OpenTypeScripts::At(script));
     struct Case
     {
         const char* what;
         QByteArray font;
         std::uint32_t taken;
+        std::uint64_t carried;
     };
     const std::vector<Case> cases = {
-        {"the program's boxes, whose GSUB lists every tag", boxes, kEveryScript},
+        {"the program's boxes, whose GSUB lists every tag", boxes, kEveryScript, listed},
         // Noto Sans Thaana's case: the glyphs, but no GSUB table.
-        {"no GSUB table", withTableRenamed(boxes, "GSUB", "GSUA"), 0},
-        {"not a font", QByteArrayLiteral("no font at all"), 0},
+        {"no GSUB table", withTableRenamed(boxes, "GSUB", "GSUA"), 0, 0},
+        // Marks placed by GPOS alone, as many a font of Thaana or Ethiopic
+        // has them: the script's tables, which the engine does not look for.
+        {"the same list in a GPOS table alone", withTableRenamed(boxes, "GSUB", "GPOS"), 0, listed},
+        {"not a font", QByteArrayLiteral("no font at all"), 0, 0},
     };
     int file = 0;
     for (const Case& test : cases) {
@@ -82,6 +93,10 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
         font.write(test.font);
         font.close();
         EXPECT_EQ(OpenTypeScripts::TakenBy(QFile::encodeName(font.fileName()).constData(), 0), test.taken);
+        const OpenTypeScripts::Tables tables =
+            OpenTypeScripts::TablesOf(QFile::encodeName(font.fileName()).constData(), 0);
+        EXPECT_EQ(tables.taken, test.taken);
+        EXPECT_EQ(tables.carried, test.carried);
     }
     EXPECT_EQ(
         OpenTypeScripts::TakenBy(QFile::encodeName(folder.filePath(QStringLiteral("none"))).constData(), 0),

@@ -37,24 +37,31 @@ std::size_t CharacterFamilies::Of(char32_t character, InstalledFonts::Style styl
     return at;
 }
 
-std::size_t CharacterFamilies::Taking(QChar::Script script, InstalledFonts::Style style)
+std::size_t CharacterFamilies::Taking(QChar::Script script, InstalledFonts::Style style, bool withTables)
 {
-    const int key = int(script) * InstalledFonts::Style::kCount + style.Index();
+    const int key = (int(script) * InstalledFonts::Style::kCount + style.Index()) * 2 + (withTables ? 1 : 0);
     if (const auto known = m_takingScript.find(key); known != m_takingScript.end())
         return known->second;
-    const std::size_t at =
-        Added([script, style](int family) { return InstalledFonts::FamilyTakes(family, script, style); });
+    const std::size_t at = Added([script, style, withTables](int family) {
+        return InstalledFonts::FamilyTakes(family, script, style) &&
+               (!withTables || InstalledFonts::FamilyCarries(family, script, style));
+    });
     m_takingScript.emplace(key, at);
     return at;
 }
 
 int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
-                                    InstalledFonts::Style style, const std::function<bool(int)>& accepts)
+                                    InstalledFonts::Style style, const std::function<bool(int)>& accepts,
+                                    Preferred preferred)
 {
-    const std::size_t taking = Taking(script, style);
+    const std::size_t taking = Taking(script, style, preferred.withTables);
     m_found.assign(m_bits.begin() + std::ptrdiff_t(taking),
                    m_bits.begin() + std::ptrdiff_t(taking + m_words));
     if (characters.empty()) {
+        for (const int family : preferred.first) {
+            if (isIn(m_found, family) && (!accepts || accepts(family)))
+                return family;
+        }
         int family = firstIn(m_found, 0);
         while (family >= 0 && accepts && !accepts(family))
             family = firstIn(m_found, family + 1);
@@ -68,6 +75,13 @@ int CharacterFamilies::FirstWithAll(std::span<const char32_t> characters, QChar:
         const std::size_t at = Of(c, style);
         for (std::size_t word = 0; word < m_words; ++word)
             m_found[word] &= m_bits[at + word];
+    }
+    for (const int family : preferred.first) {
+        if (!isIn(m_found, family))
+            continue;
+        ++m_asked;
+        if (InstalledFonts::FamilyHas(family, characters.front(), style) && (!accepts || accepts(family)))
+            return family;
     }
     const int first = InstalledFonts::FirstWith(characters.front());
     for (int family = first < 0 ? m_families : firstIn(m_found, first); family >= 0;

@@ -26,11 +26,21 @@ class CharacterFamilies
 public:
     CharacterFamilies();
 
+    // Which families are asked first, and which at all: those of `first`
+    // (indexes in InstalledFonts' order) in their order before the rest;
+    // with `withTables`, only those that have layout tables for the script
+    // in the style (InstalledFonts::FamilyCarries).
+    struct Preferred
+    {
+        std::span<const int> first;
+        bool withTables;
+    };
     // The first family that has every one of the characters and that the
     // engine takes for the script, in the style, of those `accepts` holds
     // for (asked of them in order, until it holds); -1 when none.
     int FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
-                     platform::InstalledFonts::Style style, const std::function<bool(int)>& accepts = {});
+                     platform::InstalledFonts::Style style, const std::function<bool(int)>& accepts = {},
+                     Preferred preferred = {});
     // How many times a family was asked about a character or a script so
     // far: what finding the families cost.
     qsizetype Asked() const { return m_asked; }
@@ -38,9 +48,13 @@ public:
 private:
     // The set's place in m_bits.
     std::size_t Of(char32_t character, platform::InstalledFonts::Style style);
-    std::size_t Taking(QChar::Script script, platform::InstalledFonts::Style style);
+    std::size_t Taking(QChar::Script script, platform::InstalledFonts::Style style, bool withTables);
     // The first family in the set from the index `from` on; -1 when none.
     int firstIn(const std::vector<std::uint64_t>& set, int from) const;
+    bool isIn(const std::vector<std::uint64_t>& set, int family) const
+    {
+        return family >= 0 && family < m_families && (set[std::size_t(family) / 64] >> (family % 64) & 1);
+    }
     // A set of the families for which `has` holds, added to m_bits.
     template <typename Has>
     std::size_t Added(Has has);
@@ -48,7 +62,7 @@ private:
     int m_families;
     std::size_t m_words;
     std::unordered_map<char32_t, std::size_t> m_ofCharacter; // by character and style
-    std::unordered_map<int, std::size_t> m_takingScript;     // by script and style
+    std::unordered_map<int, std::size_t> m_takingScript;     // by script, style and tables
     std::vector<std::uint64_t> m_bits;                       // the sets, m_words each
     std::vector<std::uint64_t> m_found;                      // the intersection under way
     qsizetype m_asked = 0;

@@ -2,7 +2,9 @@
 
 #include "controls/networkpage/GraphemeClusterTables.h"
 #include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/ScriptOrders.h"
 #include "platform/InstalledFonts.h"
+#include "platform/LayoutTableScripts.h"
 #include "platform/OpenTypeScripts.h"
 
 #include <QFontInfo>
@@ -19,6 +21,7 @@ namespace krax::controls {
 
 using platform::InstalledFonts;
 using platform::JoiningForms;
+using platform::LayoutTableScripts;
 using platform::OpenTypeScripts;
 
 namespace {
@@ -60,9 +63,16 @@ void keepFew(std::vector<Value>& kept, const std::vector<Value>& added, std::siz
 ClusterFonts::ClusterFonts(int defaultFamily, std::shared_ptr<CharacterFamilies> families)
     : m_default(defaultFamily)
     , m_next(defaultFamily)
+    , m_ideographs(ScriptOrders::IdeographsIn({}))
+    , m_nextIdeographs(m_ideographs)
     , m_families(std::move(families))
 {
     m_glyphs.reserve(8);
+}
+
+void ClusterFonts::SetLanguage(QStringView language)
+{
+    m_nextIdeographs = ScriptOrders::IdeographsIn(language);
 }
 
 bool ClusterFonts::IsDirectionControl(char32_t character)
@@ -115,6 +125,16 @@ bool ClusterFonts::TakesAGlyph(char32_t character)
     default:
         return true;
     }
+}
+
+std::span<const int> ClusterFonts::FirstFor(QChar::Script script)
+{
+    if (script != m_firstScript || m_ideographs != m_firstIdeographs) {
+        m_firstScript = script;
+        m_firstIdeographs = m_ideographs;
+        m_first = ScriptOrders::FirstFor(script, m_ideographs);
+    }
+    return m_first;
 }
 
 bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
@@ -170,6 +190,19 @@ bool ClusterFonts::DrawsForms(const Font& font, std::span<const std::uint32_t> f
 }
 
 ClusterFonts::Font ClusterFonts::Decide()
+{
+    m_withTables = LayoutTableScripts::IndexOf(m_itemScript) >= 0;
+    const Font font = DecideAmongFamilies();
+    // Boxes for what no font has, or for a control, whatever is asked.
+    if (font.source != Source::Box || !m_withTables ||
+        (!m_glyphs.empty() &&
+         (InstalledFonts::FirstWith(m_glyphs.front()) < 0 || IsShownControl(m_glyphs.front()))))
+        return font;
+    m_withTables = false;
+    return DecideAmongFamilies();
+}
+
+ClusterFonts::Font ClusterFonts::DecideAmongFamilies()
 {
     m_decidedFor = m_itemScript;
     m_decidedWhole = false;
@@ -229,32 +262,47 @@ ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
 {
     const Font box{Source::Box, m_default};
     if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default, style))) &&
-        InstalledFonts::FamilyTakes(m_default, m_itemScript, style)) {
+        InstalledFonts::FamilyTakes(m_default, m_itemScript, style) &&
+        (!m_withTables || InstalledFonts::FamilyCarries(m_default, m_itemScript, style))) {
         m_decidedWhole = !m_glyphs.empty();
         return {Source::Default, m_default};
     }
     if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
         return box;
+    const CharacterFamilies::Preferred preferred{FirstFor(m_itemScript), m_withTables};
     // A letter of a joined script, from a family spaced as the default one
-    // where one has it.
+    // where one has it; and from one that draws it joined where one does,
+    // whether or not it joins here: a word of letters that join none of
+    // their neighbours (Syriac's ܕܗܘܬ) is then drawn from the family of the
+    // words around it, not from one that has the letters only alone.
     if (const QChar::JoiningType joining =
             m_glyphs.empty() ? QChar::Joining_None : QChar::joiningType(m_glyphs.front());
         (joining == QChar::Joining_Dual || joining == QChar::Joining_Right ||
          joining == QChar::Joining_Left) &&
         !InstalledFonts::FamilyIsMonospaced(m_default)) {
-        if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style,
-                                                        [this](int other) { return SpacedAlike(other); });
-            family >= 0) {
-            m_decidedWhole = true;
-            return {Source::Other, family};
+        const JoiningForms::Form joined =
+            joining == QChar::Joining_Left ? JoiningForms::Form::Initial : JoiningForms::Form::Final;
+        for (const bool joins : {true, false}) {
+            if (const int family = m_families->FirstWithAll(
+                    m_glyphs, m_itemScript, style,
+                    [this, joins, joined, style](int other) {
+                        return SpacedAlike(other) && (!joins || InstalledFonts::FamilyJoins(
+                                                                    other, m_glyphs.front(), joined, style));
+                    },
+                    preferred);
+                family >= 0) {
+                m_decidedWhole = true;
+                return {Source::Other, family};
+            }
         }
     }
-    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style); family >= 0) {
+    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style, {}, preferred);
+        family >= 0) {
         m_decidedWhole = true;
         return {Source::Other, family};
     }
-    const int base =
-        m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1), m_itemScript, style);
+    const int base = m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1),
+                                              m_itemScript, style, {}, preferred);
     if (base >= 0)
         return {Source::Other, base};
     // Of a script the engine takes only some families for, none of which
@@ -286,6 +334,7 @@ bool ClusterFonts::Take(char32_t character)
         m_followsAlike = continues && m_next == m_default && m_nextStyle == m_style;
         m_default = m_next;
         m_style = m_nextStyle;
+        m_ideographs = m_nextIdeographs;
         m_ofAWord = false;
     }
     m_drawsNothing = m_drawsNothing && DrawsNothing(character);
@@ -314,8 +363,13 @@ bool ClusterFonts::Take(char32_t character)
     m_glyphs.push_back(character);
     if (first) {
         // A word goes on at a letter of its script, in its default font
-        // and style.
-        m_ofAWord = QChar::isLetter(character) && m_itemScript > QChar::Script_Common;
+        // and style, and in a script shaped from layout tables at a mark of
+        // it that is a cluster of its own (Myanmar's tall aa and visarga):
+        // shaped with the letters around it. Ideographs, kana and Hangul
+        // are of no word: each is drawn alone.
+        m_ofAWord = m_itemScript > QChar::Script_Common && !ScriptOrders::ByLetter(m_itemScript) &&
+                    (QChar::isLetter(character) ||
+                     (QChar::isMark(character) && LayoutTableScripts::IndexOf(m_itemScript) >= 0));
         if (m_piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
             m_piece = -1;
     }
@@ -363,6 +417,7 @@ void ClusterFonts::StartPiece()
         m_pieceJoined = true;
     }
     m_pieceFont = m_wholeFont = m_font;
+    m_pieceWithTables = m_withTables;
 }
 
 void ClusterFonts::TakeIntoPiece(char32_t character)
@@ -384,17 +439,20 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     glyphs.push_back(character);
     glyphs.insert(glyphs.end(), m_pieceGlyphs.begin(), m_pieceGlyphs.end());
     glyphs.insert(glyphs.end(), m_glyphs.begin(), m_glyphs.end());
+    const CharacterFamilies::Preferred preferred{FirstFor(m_pieceScript), m_pieceWithTables};
     if (m_pieceJoined) {
         // The first family spaced as the default one that draws the piece
         // joined, each asked in turn about the forms of its letters (which
         // reads its face the first time), only where it has them all.
         std::vector<std::uint32_t> forms(m_pieceForms);
         forms.insert(forms.end(), m_forms.begin(), m_forms.end());
-        const int joined =
-            m_families->FirstWithAll(glyphs, m_pieceScript, m_style, [this, &forms](int family) {
+        const int joined = m_families->FirstWithAll(
+            glyphs, m_pieceScript, m_style,
+            [this, &forms](int family) {
                 return !InstalledFonts::FamilyIsColored(family) && SpacedAlike(family) &&
                        DrawsForms({Source::Other, family}, forms);
-            });
+            },
+            preferred);
         if (joined >= 0) {
             const Font font{Source::Other, joined};
             m_redrawn = {m_piece, m_pieceFont, font};
@@ -409,7 +467,7 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
             return;
         }
     }
-    if (const int next = m_families->FirstWithAll(glyphs, m_pieceScript, m_style);
+    if (const int next = m_families->FirstWithAll(glyphs, m_pieceScript, m_style, {}, preferred);
         next >= 0 && !InstalledFonts::FamilyIsColored(next)) {
         const Font font{Source::Other, next};
         m_redrawn = {m_piece, m_pieceFont, font};
@@ -460,6 +518,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
         for (; nextDefault != defaults.end() && nextDefault->start <= at; ++nextDefault) {
             fonts.SetDefaultFamily(nextDefault->family);
             fonts.SetStyle(nextDefault->style);
+            fonts.SetLanguage(nextDefault->language);
         }
         if (fonts.Take(c)) {
             clusters.push_back({at, at, {}, fonts.m_style});
@@ -500,6 +559,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
         for (; from != defaults.end() && from->start <= cluster.start; ++from) {
             fonts.m_default = from->family;
             fonts.m_style = from->style;
+            fonts.m_ideographs = ScriptOrders::IdeographsIn(from->language);
         }
         fonts.m_followsAlike = index > 0 && fonts.m_default == defaultBefore && fonts.m_style == styleBefore;
         fonts.m_previous = index > 0 ? clusters[index - 1].font : Font();

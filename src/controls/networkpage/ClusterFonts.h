@@ -5,6 +5,7 @@
 #include "platform/InstalledFonts.h"
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -26,8 +27,10 @@ namespace krax::controls {
 //
 // A cluster is drawn from one font, never split: from the default font (the
 // document's own, left as it is) where that has every glyph of it; else from
-// the first installed family, in InstalledFonts' order, that has them all,
-// else from the first that has its base. Where no family's face of the
+// the first installed family that has them all, else from the first that
+// has its base: first among the families the font configuration sorts for
+// the language of the item's script (ScriptOrders; for ideographs and kana,
+// of the text's language), then in InstalledFonts' order. Where no family's face of the
 // text's style (bold, italic) has it, it is found so among the faces of
 // plainer styles, the default family's first, and drawn from that face,
 // slanted or emboldened, as a browser draws it; and where no font has its
@@ -51,14 +54,26 @@ namespace krax::controls {
 // that font, whatever its script, with no search through the other fonts.
 // So the spaces, digits and punctuation in the item of a word drawn as
 // boxes are drawn from the fonts that have them, as anywhere else.
+//
+// Of a script shaped from layout tables (LayoutTableScripts: joined,
+// stacked or reordered in clusters, marked), a family is taken only where
+// its face of the style has such tables for the script (InstalledFonts::
+// FamilyCarries): one that merely maps the code points draws the letters
+// apart, with dotted circles. Where no face of the style that has them has
+// the cluster, a plainer face that has them draws it, as above; and where
+// none does, it is drawn as though no tables were asked.
 // Where a cluster is no one family's, the families that have each of its
 // characters are found once for the page (CharacterFamilies).
 //
 // A word is drawn from one family, so that its letters are shaped together
 // and joined: a run of clusters each led by a letter of the same item's
-// script, in the same default font and style, with nothing but characters
-// that draw nothing between them (no space, no punctuation, no digit). Its
-// family is the first, in the order above, that has every letter of it (the
+// script (or, of a script shaped from layout tables, a mark of it that is a
+// cluster of its own), in the same default font and style, with nothing but
+// characters that draw nothing between them (no space, no punctuation, no
+// digit); ideographs, kana and Hangul, which do not shape with their
+// neighbours, are of no word (each is drawn from the first family in their
+// order that has it, so one rare letter alone takes another family). A
+// word's family is the first, in the order above, that has every letter of it (the
 // first that has every glyph of its first cluster, while the others have
 // none it lacks). Where no family has the whole word, it is drawn in pieces,
 // each as long as one family has whole from where the one before it ends:
@@ -189,6 +204,10 @@ public:
     // in.
     void SetDefaultFamily(int family) { m_next = family; }
     void SetStyle(platform::InstalledFonts::Style style) { m_nextStyle = style; }
+    // What follows is in the language of the tag (a page's `lang`, empty
+    // for none), which chooses the order its ideographs and kana are drawn
+    // from (ScriptOrders); a cluster under way keeps the one it started in.
+    void SetLanguage(QStringView language);
     // The families of the characters met, to share with the next block's.
     const std::shared_ptr<CharacterFamilies>& Families() const { return m_families; }
 
@@ -212,6 +231,8 @@ public:
         int start = 0;
         int family = 0;
         platform::InstalledFonts::Style style;
+        // The language of the text from there (SetLanguage), empty for none.
+        QString language = QString();
     };
     static std::vector<Cluster>
     OfBlock(QStringView text, const std::vector<DefaultFrom>& defaults,
@@ -259,11 +280,18 @@ public:
 
 private:
     // The font of the cluster's characters so far, laid out in an item of
-    // m_itemScript.
+    // m_itemScript: of a script shaped from layout tables, from a family
+    // that has them for it, where one has the cluster in the style or a
+    // plainer one; else as though none were asked.
     Font Decide();
+    // The same, from the families DecideIn asks.
+    Font DecideAmongFamilies();
     // The font of a cluster of glyphs drawn in the style, the box where no
     // family's face of the style has it.
     Font DecideIn(platform::InstalledFonts::Style style);
+    // The families a cluster of the script is drawn from first
+    // (ScriptOrders), kept for the script and language asked last.
+    std::span<const int> FirstFor(QChar::Script script);
     // Whether the family has every character of the cluster, in the style.
     bool AllIn(int family, platform::InstalledFonts::Style style) const;
     // The cluster under way ends.
@@ -297,6 +325,18 @@ private:
 
     int m_default;
     int m_next; // the default font of the next cluster
+    // The language of the ideographs of the cluster under way, and of the
+    // next (ScriptOrders::IdeographsIn).
+    QString m_ideographs;
+    QString m_nextIdeographs;
+    // Whether the families asked for the cluster under way have layout
+    // tables for its script, and whether those of its piece's font had.
+    bool m_withTables = false;
+    bool m_pieceWithTables = false;
+    // The families asked first for the script and language asked last.
+    QChar::Script m_firstScript = QChar::Script_Unknown;
+    QString m_firstIdeographs;
+    std::span<const int> m_first;
     platform::InstalledFonts::Style m_style;
     platform::InstalledFonts::Style m_nextStyle;
     std::shared_ptr<CharacterFamilies> m_families;

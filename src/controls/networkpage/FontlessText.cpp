@@ -133,9 +133,12 @@ struct OwnFont
         if (ClusterFonts::DrawsNothing(c))
             return !ClusterFonts::DrawnWhereHad(c) ||
                    (index >= 0 && platform::InstalledFonts::FamilyHas(index, c, style));
+        // Nor, of a script shaped from layout tables, where it has none for
+        // it (ClusterFonts may draw the text from a family that has).
         if (const QChar::Script script = QChar::script(c);
-            platform::OpenTypeScripts::IndexOf(script) >= 0 &&
-            !platform::InstalledFonts::FamilyTakes(index, script, style))
+            (platform::OpenTypeScripts::IndexOf(script) >= 0 &&
+             !platform::InstalledFonts::FamilyTakes(index, script, style)) ||
+            !platform::InstalledFonts::FamilyCarries(index, script, style))
             return false;
         return index >= 0 &&
                (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c, style));

@@ -102,6 +102,8 @@ public:
     // (ClusterFonts).
     void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
     void SetStyle(platform::InstalledFonts::Style style) { m_fonts.SetStyle(style); }
+    // The language of what follows (ClusterFonts::SetLanguage).
+    void SetLanguage(QStringView language) { m_fonts.SetLanguage(language); }
 
 private:
     explicit TextRuns(std::shared_ptr<CharacterFamilies> families)

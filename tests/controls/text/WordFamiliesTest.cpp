@@ -1,4 +1,5 @@
 #include "ChildTestRun.h"
+#include "DrawnFamilies.h"
 #include "NetworkViewDocument.h"
 #include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
@@ -39,7 +40,10 @@ using krax::controls::TextRuns;
 using krax::platform::InstalledFonts;
 using krax::platform::MissingGlyphFont;
 using krax::platform::FontReads::SoFar;
+using krax::test::Drawn;
+using krax::test::drawnFrom;
 using krax::test::setUpAsTheNetworkView;
+using krax::test::wordsOf;
 
 namespace {
 
@@ -66,6 +70,12 @@ const std::vector<QString> kSentences = {
     QStringLiteral("ߒߞߏ ߞߊ߲ ߓߊ߯ߙߊ"),
     QStringLiteral("ᠮᠣᠩᠭᠣᠯ ᠬᠡᠯᠡ ᠪᠢᠴᠢᠭ"),
     QStringLiteral("नमस्ते दुनिया, हिन्दी में नए स्तर।"),
+    // Myanmar words with the tall aa and the visarga, clusters of their own.
+    QStringLiteral("အဆင့်အသစ်များ ထွက်ရှိလာပါပြီ၊ ဒေါင်းလုဒ်လုပ်နိုင်ပါပြီ။"),
+    QStringLiteral("བོད་ཡིག་གི་ཚིག་ཐོ་གསར་པ།"),
+    // Ideographs and kana, each drawn from its own first family.
+    QStringLiteral("从今天起，您可以为 KRAX 下载四十个新关卡。"),
+    QStringLiteral("今日から、新しいレベルを四十個ダウンロードできます。"),
 };
 
 // Emoji among words, each drawn from a colour family where one has it: some
@@ -114,50 +124,6 @@ QString pageOfSentences()
                     .arg(text);
     }
     return QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>");
-}
-
-// The families the layout draws the text from, and whether any of it is a
-// box (glyph 0, or the program's font of boxes).
-struct Drawn
-{
-    std::set<QString> families;
-    bool box = false;
-};
-
-Drawn drawnFrom(const QTextLayout& layout, int start, int length)
-{
-    Drawn drawn;
-    for (const QGlyphRun& run : layout.glyphRuns(start, length)) {
-        if (run.glyphIndexes().isEmpty())
-            continue;
-        const QString family = run.rawFont().familyName();
-        drawn.families.insert(family);
-        drawn.box = drawn.box || family == MissingGlyphFont::Family() || run.glyphIndexes().contains(0);
-    }
-    return drawn;
-}
-
-// The words of the text, [start, end): letters, the marks on them and what
-// draws nothing between them, up to anything else.
-std::vector<std::pair<int, int>> wordsOf(const QString& text)
-{
-    std::vector<std::pair<int, int>> words;
-    int at = 0;
-    int start = -1;
-    PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
-        const bool ofAWord =
-            QChar::isLetter(c) || QChar::isMark(c) || (start >= 0 && ClusterFonts::DrawsNothing(c));
-        if (ofAWord && start < 0)
-            start = at;
-        if (!ofAWord && start >= 0) {
-            words.emplace_back(start, at);
-            start = -1;
-        }
-        at += QChar::requiresSurrogates(c) ? 2 : 1;
-    });
-    if (start >= 0)
-        words.emplace_back(start, at);
-    return words;
 }
 
 // The family the document has the text at the position drawn from alone,
@@ -254,12 +220,16 @@ std::vector<std::pair<bool, bool>> joinsOf(const QString& text)
 void printPiecesOfWords(const char* name, QChar::Script script,
                         std::initializer_list<std::pair<char32_t, char32_t>> blocks)
 {
-    // The families the text engine takes for the script, and of each letter
-    // of the blocks, which of them have it: asked of each family directly.
+    // The families the text engine takes for the script, with layout tables
+    // for it where it is shaped from them (a family that has the letters
+    // alone, as Unifont has Arabic's, draws none of its words), and of each
+    // letter of the blocks, which of them have it: asked of each family
+    // directly.
     const int count = InstalledFonts::FamilyCount();
     std::vector<int> taking;
     for (int family = 0; family < count; ++family) {
-        if (InstalledFonts::FamilyTakes(family, script, {}))
+        if (InstalledFonts::FamilyTakes(family, script, {}) &&
+            InstalledFonts::FamilyCarries(family, script, {}))
             taking.push_back(family);
     }
     std::vector<char32_t> letters;
