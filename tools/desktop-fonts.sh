@@ -16,6 +16,15 @@
 # 320 MB to download); its default family is Noto Sans. With --noto, the base
 # set with only the Noto packages a typical desktop has (some 230 families).
 #
+# A collector of many fonts (--many): the desktop set, with every other font
+# package of the release (Debian 12 has some 330 more, among them the rest of
+# Noto's CJK, the Han of BabelStone and of CNS 11643, and all of SIL's,
+# Lohit's and GFS's), and TeX Live's extra fonts, whose OpenType and TrueType
+# folders the configuration names as a TeX user links them: about 2,700
+# families in 7,400 faces, 1.8 GB to download and 5.5 GB unpacked. It is too
+# large for the tests or the bench to make; unpack it by hand, outside the
+# repository, to check the program with it.
+#
 # Nothing is installed: the packages are only downloaded and unpacked, and
 # the configuration keeps its cache in FOLDER, written here once, so that
 # programs that start side by side read it. Programs see the set through
@@ -23,7 +32,7 @@
 set -euo pipefail
 
 usage() {
-	echo "usage: $0 FOLDER [--base|--noto]" >&2
+	echo "usage: $0 FOLDER [--base|--noto|--many]" >&2
 	exit 2
 }
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
@@ -66,17 +75,42 @@ dependencies=(
 	fonts-tlwg-purisa-ttf fonts-tlwg-sawasdee-ttf fonts-tlwg-typewriter-ttf
 	fonts-tlwg-typist-ttf fonts-tlwg-typo-ttf fonts-tlwg-umpush-ttf fonts-tlwg-waree-ttf
 )
+# The many-fonts set leaves out the packages that only repeat others' fonts in
+# another format (OpenType beside TrueType, web fonts, the hinted and unhinted
+# builds of Noto and Roboto, Inter's variable font, Terminus's bitmaps), those
+# of pictures or documents, and the metapackages, which hold no fonts: the
+# packages they depend on are there on their own.
+repeats='-(otf|web|doc|docs|pixmaps|webfont|fontface|hinted|unhinted|variable|otb)$'
+# TeX Live's fonts are not in the fonts folder: the configuration names their
+# folders beside it.
+tex=(texlive-fonts-extra)
+tex_dirs=(opentype truetype)
+fonts_packages() {
+	apt-cache search --names-only '^fonts-' | cut -d' ' -f1 | grep -Ev -e "$repeats" |
+		grep -Fvx -e fonts-noto -e fonts-recommended -e fonts-dejavu -e fonts-hack -e fonts-ipafont \
+			-e fonts-ipaexfont -e fonts-samyak -e fonts-smc -e fonts-indic -e fonts-thai-tlwg || true
+}
+sudo=""
+[ "$(id -u)" = 0 ] || sudo=sudo
+many=""
 case "${2:-}" in
 --base) packages=("${base[@]}") ;;
 "") packages=("${base[@]}" "${named[@]}" "${dependencies[@]}") ;;
 --noto) packages=("${base[@]}" "${noto[@]}") ;;
+--many)
+	many=yes
+	# apt-cache finds nothing before the package lists are read.
+	mapfile -t packages < <(fonts_packages)
+	if [ ${#packages[@]} -eq 0 ]; then
+		$sudo apt-get update
+		mapfile -t packages < <(fonts_packages)
+	fi
+	packages+=("${base[@]}" "${named[@]}" "${dependencies[@]}" "${tex[@]}")
+	;;
 *) usage ;;
 esac
 # Each once, as some of the desktop's are the base set's too.
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
-sudo=""
-[ "$(id -u)" = 0 ] || sudo=sudo
-
 rm -rf "$folder/debs" "$folder/root" "$folder/cache" "$folder/fonts.conf"
 mkdir -p "$folder/debs" "$folder/root" "$folder/cache"
 # apt-get download needs the package lists, which a fresh machine may not
@@ -95,17 +129,23 @@ rm -rf "$folder/debs"
 # The folder as XML text; the cache folder comes first, so that it is the one
 # written.
 xml() { printf '%s' "$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'; }
+dirs=("$folder/root/usr/share/fonts")
+if [ -n "$many" ]; then
+	for dir in "${tex_dirs[@]}"; do
+		dirs+=("$folder/root/usr/share/texlive/texmf-dist/fonts/$dir")
+	done
+fi
 cat >"$folder/fonts.conf.new" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <cachedir>$(xml "$folder/cache")</cachedir>
-  <dir>$(xml "$folder/root/usr/share/fonts")</dir>
+$(for dir in "${dirs[@]}"; do printf '  <dir>%s</dir>\n' "$(xml "$dir")"; done)
   <include>$(xml "$rules")</include>
 </fontconfig>
 CONF
 # Scanned once here, so that the tests that start side by side read the cache.
-FONTCONFIG_FILE="$folder/fonts.conf.new" fc-cache "$folder/root/usr/share/fonts"
+FONTCONFIG_FILE="$folder/fonts.conf.new" fc-cache "${dirs[@]}"
 mv "$folder/fonts.conf.new" "$folder/fonts.conf"
 export FONTCONFIG_FILE="$folder/fonts.conf"
 echo "Font set: FONTCONFIG_FILE=$FONTCONFIG_FILE ($(fc-list : family | cut -d, -f1 | sort -u | wc -l)" \
