@@ -1,6 +1,7 @@
 #include "controls/networkpage/ClusterFonts.h"
 
 #include "controls/networkpage/GraphemeClusterTables.h"
+#include "controls/networkpage/PageLanguage.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "platform/InstalledFonts.h"
@@ -582,6 +583,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
 std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock& block, int ownFamily)
 {
     std::vector<DefaultFrom> defaults;
+    const QString language = PageLanguage::OfBlock(block);
     const QFont documentFont = block.document() ? block.document()->defaultFont() : QFont();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -594,11 +596,12 @@ std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock
         const InstalledFonts::Style style = InstalledFonts::Style::Of(font.weight(), font.italic());
         if (defaults.empty() || family != defaults.back().family || style != defaults.back().style)
             defaults.push_back(
-                {defaults.empty() ? 0 : fragment.position() - block.position(), family, style});
+                {defaults.empty() ? 0 : fragment.position() - block.position(), family, style, language});
     }
     if (defaults.empty())
-        defaults.push_back(
-            {0, ownFamily, InstalledFonts::Style::Of(documentFont.weight(), documentFont.italic())});
+        defaults.push_back({0, ownFamily,
+                            InstalledFonts::Style::Of(documentFont.weight(), documentFont.italic()),
+                            language});
     return defaults;
 }
 

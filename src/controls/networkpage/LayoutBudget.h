@@ -319,17 +319,22 @@ public:
     // No more tables, or preformatted text, are written.
     void ClosedForGood(PageAllowList::Family family);
     bool InPreformatted() const { return m_preformatted > 0; }
-    // The language of the text written from here on: the page's `lang` in
-    // force, in lower case, empty where it gives none. Kept for what the
-    // text is drawn from, which the language decides among the families
-    // of a script.
-    void SetLanguage(QString language) { m_language = std::move(language); }
+    // The language of the text written from here on: that of the block it
+    // is laid out in (PageLanguage), in lower case, empty where the page
+    // gives none. The language decides among the families of a script what
+    // the text is drawn from (ClusterFonts), block after block.
+    void SetLanguage(QString language)
+    {
+        m_language = std::move(language);
+        m_runs.SetLanguage(m_language);
+    }
     const QString& Language() const { return m_language; }
     // A block starts or ends: what follows joins nothing before it, and
     // starts its runs and words afresh.
     void ClusterEnded()
     {
         m_runs.BlockEnded();
+        m_runs.SetLanguage(m_language);
         m_piece = Piece();
         m_lineLength = 0;
         m_blockStyle = -1;

@@ -362,19 +362,21 @@ void RebuiltPageWriter::Character(char32_t c)
     // text: the clusters are the same with one as with many.
     if (space && PageTextCharacters::IsSpace(m_previous) && !m_budget.InPreformatted())
         return;
+    // Text that goes on in an element after a block inside it ended is laid
+    // out in a block of no element's, which takes the language the block
+    // before it says follows it: the budget counts its text in it too.
+    const bool after = m_afterBlock && !space;
+    const QByteArray& language = m_frames.empty() ? QByteArray() : m_frames.back().language;
+    if (after && m_lastStyle >= 0)
+        m_budget.SetLanguage(QString::fromLatin1(language));
     if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
     m_directions.Character(c);
-    // Text that goes on in an element after a block inside it ended is laid
-    // out in a block of no element's, which takes the language the block
-    // before it says follows it.
-    if (m_afterBlock && !space) {
+    if (after) {
         m_afterBlock = false;
         if (m_lastStyle >= 0)
-            PageLanguage::WriteAfter(
-                m_body, m_lastStyle, m_lastStyleOwn,
-                m_languages.NumberOf(m_frames.empty() ? QByteArray() : m_frames.back().language));
+            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, m_languages.NumberOf(language));
     }
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
@@ -423,18 +425,12 @@ void RebuiltPageWriter::Push(State state, const Element* element, const char* co
     m_directions.Started(text ? givenDirection(attributes) : std::nullopt);
     OpenElement& frame = m_frames.back();
     frame.language = (text ? givenLanguage(attributes) : std::nullopt).value_or(around);
-    if (frame.language != around)
-        m_budget.SetLanguage(QString::fromLatin1(frame.language));
 }
 
 void RebuiltPageWriter::Pop()
 {
     m_directions.Ending();
-    const QByteArray ended = std::move(m_frames.back().language);
     m_frames.pop_back();
-    const QByteArray around = m_frames.empty() ? QByteArray() : m_frames.back().language;
-    if (around != ended)
-        m_budget.SetLanguage(QString::fromLatin1(around));
 }
 
 void RebuiltPageWriter::Flatten(const Element* element, const char* const* attributes)
@@ -502,6 +498,9 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
         m_lastStyleOwn = m_languages.NumberOf(frame.language);
         m_lastStyle = m_body.size() + PageLanguage::kNumberAt;
         m_body += PageLanguage::Style(m_lastStyleOwn);
+        // The block's text is drawn in the block's language, whatever a
+        // span inside it says, as the view reads it (PageLanguage).
+        m_budget.SetLanguage(m_lastStyleOwn > 0 ? QString::fromLatin1(frame.language) : QString());
     }
     m_budget.Opened(element, m_body.sliced(start));
     m_body += '>';

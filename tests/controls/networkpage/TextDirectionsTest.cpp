@@ -2,11 +2,18 @@
 #include "RebuiltPageShape.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageAllowList.h"
+#include "controls/networkpage/PageEventReader.h"
+#include "controls/networkpage/PageLanguage.h"
 #include "controls/networkpage/RebuiltPageWriter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using krax::controls::NetworkPageRebuilder;
@@ -149,29 +156,73 @@ TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
                                 "zh\"></head><body>"));
 }
 
-// The language of the text the writer is at, as the budget is told it.
-TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheTextWritten)
+// Passes a page's events on to the writer, and notes the language the budget
+// was told as each text was written.
+class LanguageOfEachText : public krax::controls::PageEvents
 {
-    RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
-    const auto start = [&writer](std::string_view name, std::vector<const char*> attributes) {
-        attributes.push_back(nullptr);
-        writer.Start(name, krax::controls::PageAllowList::find(name), attributes.data());
+public:
+    explicit LanguageOfEachText(RebuiltPageWriter& writer)
+        : m_writer(writer)
+    {}
+
+    void Start(std::string_view name, const krax::controls::PageAllowList::Element* element,
+               const char* const* attributes) override
+    {
+        m_writer.Start(name, element, attributes);
+    }
+    void End() override { m_writer.End(); }
+    void Text(std::string_view text) override
+    {
+        m_writer.Text(text);
+        for (const QString& word :
+             QString::fromUtf8(text.data(), qsizetype(text.size())).split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString& line : word.split(u'\n', Qt::SkipEmptyParts))
+                languages.emplace_back(line, m_writer.Language());
+        }
+    }
+    void Separate() override { m_writer.Separate(); }
+    void EndDropping() override { m_writer.EndDropping(); }
+    bool Full() const override { return m_writer.Full(); }
+
+    std::vector<std::pair<QString, QString>> languages;
+
+private:
+    RebuiltPageWriter& m_writer;
+};
+
+// The budget counts each text in the language the view draws it in: that of
+// the block it is laid out in, as the view reads it in (PageLanguage),
+// whatever a span inside the block says.
+TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachTextOutIn)
+{
+    const char* const pages[] = {
+        "<html lang=EN><body><p>one</p><p lang=ja-JP>two <span lang=ko>three</span> "
+        "four</p>five</body></html>",
+        "<div lang=ja><div lang=ko><p lang=en>one</p></div>two</div><p>three</p>",
+        "<p>one</p><div><p lang=sr-Latn>two</p>three</div><p>four</p>",
+        "<div lang=zh-TW><ul><li>one</li><li lang=ja>two</li></ul><table><tr><td>three</td>"
+        "<td lang=ko>four</td></tr></table>five<pre lang=ja>six\nseven</pre>eight</div>",
+        "<p><span lang=ja>one</span></p><blockquote lang=zh-CN><p>two</p>three</blockquote>",
+        "<p>one</p><ul><li>two</li></ul>",
     };
-    start("html", {"lang", "EN"});
-    start("body", {});
-    EXPECT_EQ(writer.Language(), QStringLiteral("en"));
-    start("p", {"lang", "ja-JP"});
-    writer.Text("a");
-    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
-    start("section", {"lang", "bad tag"});
-    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
-    start("span", {"lang", ""});
-    EXPECT_EQ(writer.Language(), QString());
-    writer.End();
-    writer.End();
-    EXPECT_EQ(writer.Language(), QStringLiteral("ja-jp"));
-    writer.End();
-    EXPECT_EQ(writer.Language(), QStringLiteral("en"));
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
+        LanguageOfEachText events(writer);
+        krax::controls::PageEventReader reader(events);
+        reader.Read(QByteArray(page));
+        writer.EndPage(0);
+        const QByteArray rebuilt = writer.Page();
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(rebuilt));
+        krax::controls::PageLanguage::ReadIn(document, rebuilt);
+        ASSERT_FALSE(events.languages.empty());
+        for (const auto& [words, language] : events.languages) {
+            const QTextBlock block = document.find(words).block();
+            ASSERT_TRUE(block.isValid()) << words.toStdString();
+            EXPECT_EQ(language, krax::controls::PageLanguage::OfBlock(block)) << words.toStdString();
+        }
+    }
 }
 
 } // namespace
