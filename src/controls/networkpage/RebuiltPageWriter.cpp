@@ -372,12 +372,20 @@ void RebuiltPageWriter::Character(char32_t c)
     if (m_afterBlock && !space) {
         m_afterBlock = false;
         if (m_lastStyle >= 0)
-            PageLanguage::WriteAfter(
-                m_body, m_lastStyle, m_lastStyleOwn,
-                m_languages.NumberOf(m_frames.empty() ? QByteArray() : m_frames.back().language));
+            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn,
+                                     m_languages.NumberOf(BlockLanguage()));
     }
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
+}
+
+const QByteArray& RebuiltPageWriter::BlockLanguage() const
+{
+    // That of the innermost block element around the text, else the body's:
+    // a span's language is of its own text alone.
+    const auto block = std::find_if(m_frames.rbegin(), m_frames.rend(),
+                                    [](const OpenElement& frame) { return isBlock(frame.element); });
+    return block == m_frames.rend() ? m_bodyLanguage : block->language;
 }
 
 void RebuiltPageWriter::Separate()

@@ -210,6 +210,20 @@ TEST(ViewTextDirectionTest, EachBlockKnowsTheLanguageOfItsText)
          {{"one", ""}, {"two", "sr-latn"}, {"three", ""}, {"four", ""}}},
         // Several elements ended at once.
         {"<div lang=ja><div lang=ko><p lang=en>one</p></div>two</div>", {{"one", "en"}, {"two", "ja"}}},
+        // What goes on after a block starts with a span of another language,
+        // or an element of no kind the rebuild knows: the block is the outer
+        // element's, in its language; an element of its own kind left
+        // unwritten still gives its text its language.
+        {"<div lang=ko><p lang=en>one</p><span lang=ja>two</span> three<p>four</p><x lang=ja>five</x>"
+         "<section lang=he><p>six</p>seven</section></div><p>eight</p><span lang=ja>nine</span>",
+         {{"one", "en"},
+          {"two", "ko"},
+          {"four", "ko"},
+          {"five", "ko"},
+          {"six", "he"},
+          {"seven", "he"},
+          {"eight", ""},
+          {"nine", ""}}},
         // None given anywhere.
         {"<p>one</p><ul><li>two</li></ul>", {{"one", ""}, {"two", ""}}},
     };
