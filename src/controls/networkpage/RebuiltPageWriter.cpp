@@ -139,11 +139,10 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         showPictureText();
         return;
     }
-    // An element kept for its text's direction or language alone is
-    // written where the page gives it one.
+    // An element kept for its text's language alone is written where the
+    // page gives it one.
     const bool unwritten = !element || element->treatment == Treatment::Unwritten ||
-                           (element->treatment == Treatment::KeptWhenGiven && !givenDirection(attributes) &&
-                            !givenLanguage(attributes));
+                           (element->treatment == Treatment::KeptWhenGiven && !givenLanguage(attributes));
     if (unwritten) {
         Push(State::Unwritten, element, attributes);
         // The parser reports no body after the first.

@@ -156,6 +156,10 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
          "<div dir=rtl><p>עליון</p><section><p>בפנים</p></section><div dir=ltr><p>inside</p>"
          "<blockquote dir=rtl>ציטוט</blockquote></div></div><p>after</p>",
          {{"עליון", kRtl}, {"בפנים", kRtl}, {"inside", kLtr}, {"ציטוט", kRtl}, {"after", kLtr}}},
+        {"a span with a direction of its own starting the text after a block",
+         "<div dir=rtl><p>עליון</p><span dir=ltr>KRAX 2</span> זמין עכשיו</div>"
+         "<p dir=rtl><span dir=ltr>KRAX 3</span> זמין</p>",
+         {{"עליון", kRtl}, {"KRAX 2", kRtl}, {"KRAX 3", kRtl}}},
         {"bad values dropped",
          "<body dir=rtl><p dir=bogus>שגוי</p><p dir=\"rtl ltr\">כפול</p><div dir=ltr><p dir=\"\">x</p></div>"
          "</body><p dir=up>y</p>",
