@@ -62,7 +62,9 @@ public:
 
     // `page`: the page as received, UTF-8 (any bytes, any length, need not be
     // well-formed). Answers a complete page in UTF-8:
-    // <html><head><meta charset="utf-8"></head><body ...>...</body></html>.
+    // <html><head><meta charset="utf-8"></head><body ...>...</body></html>
+    // (the head holding the table of the page's languages, if it gives any;
+    // PageLanguage).
     // Its last line, when the page is cut short, counts the bytes of the
     // page as received that are not shown.
     static QByteArray Rebuild(QByteArrayView page, const Limits& limits);

@@ -102,13 +102,18 @@ constexpr Element blockUnwritten(std::string_view name)
 }
 
 // The direction of an element's text and its language (a span is kept
-// only for those). Every block element that the view makes a block of
-// carries, besides, the language the view reads of that block (the style
+// only for its language). Every block element that the view makes a block
+// of carries, besides, the language the view reads of that block (the style
 // written, PageLanguage).
 inline constexpr Attribute kDirection = {"dir", Value::Direction};
 inline constexpr Attribute kLanguage = {"lang", Value::Language};
 inline constexpr Attribute kLanguageState = {"style", Value::LanguageState};
 inline constexpr Attribute kTextAttributes[] = {kDirection, kLanguage};
+// Qt's import lays out the block a span starts, text that goes on after a
+// block inside another, in the span's direction, not the outer element's;
+// and it lays out no direction within a block. So a span's direction only
+// counts where it is found (what it holds decides no `auto` around it).
+inline constexpr Attribute kSpanAttributes[] = {kLanguage};
 inline constexpr Attribute kBlockTextAttributes[] = {kDirection, kLanguage, kLanguageState};
 inline constexpr Attribute kBlockAttributes[] = {
     {"align", Value::Align}, kDirection, kLanguage, kLanguageState};
@@ -209,8 +214,8 @@ inline constexpr Element kElements[] = {
     blockUnwritten("section"),
     dropped("select"),
     kept("small", false),
-    // Written where it gives its text a direction or a language.
-    {"span", Treatment::KeptWhenGiven, false, Family::Plain, false, kTextAttributes, {}},
+    // Written where it gives its text a language.
+    {"span", Treatment::KeptWhenGiven, false, Family::Plain, false, kSpanAttributes, {}},
     keptAs("strike", "s"),
     kept("strong", false),
     dropped("style"),

@@ -139,11 +139,10 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         showPictureText();
         return;
     }
-    // An element kept for its text's direction or language alone is
-    // written where the page gives it one.
+    // An element kept for its text's language alone is written where the
+    // page gives it one.
     const bool unwritten = !element || element->treatment == Treatment::Unwritten ||
-                           (element->treatment == Treatment::KeptWhenGiven && !givenDirection(attributes) &&
-                            !givenLanguage(attributes));
+                           (element->treatment == Treatment::KeptWhenGiven && !givenLanguage(attributes));
     if (unwritten) {
         Push(State::Unwritten, element, attributes);
         // The parser reports no body after the first.
@@ -366,20 +365,29 @@ void RebuiltPageWriter::Character(char32_t c)
     // out in a block of no element's, which takes the language the block
     // before it says follows it: the budget counts its text in it too.
     const bool after = m_afterBlock && !space;
-    const QByteArray& language = m_frames.empty() ? QByteArray() : m_frames.back().language;
-    if (after && m_lastStyle >= 0)
-        m_budget.SetLanguage(QString::fromLatin1(language));
+    const QByteArray* const language = after ? &BlockLanguage() : nullptr;
+    if (language && m_lastStyle >= 0)
+        m_budget.SetLanguage(QString::fromLatin1(*language));
     if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
     m_directions.Character(c);
-    if (after) {
+    if (language) {
         m_afterBlock = false;
         if (m_lastStyle >= 0)
-            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, m_languages.NumberOf(language));
+            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, m_languages.NumberOf(*language));
     }
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);
+}
+
+const QByteArray& RebuiltPageWriter::BlockLanguage() const
+{
+    // That of the innermost block element around the text, else the body's:
+    // a span's language is of its own text alone.
+    const auto block = std::find_if(m_frames.rbegin(), m_frames.rend(),
+                                    [](const OpenElement& frame) { return isBlock(frame.element); });
+    return block == m_frames.rend() ? m_bodyLanguage : block->language;
 }
 
 void RebuiltPageWriter::Separate()

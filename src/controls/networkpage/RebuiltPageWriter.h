@@ -67,6 +67,8 @@ private:
     void NumberItem();
     void Character(char32_t character);
     void EndCluster();
+    // The language of the block the text written now is laid out in.
+    const QByteArray& BlockLanguage() const;
     // Opens an element of the page, its direction and language as the page
     // gives them, `kept` the attributes it is to be written with.
     void Push(State state, const PageAllowList::Element* element, const char* const* attributes = nullptr,

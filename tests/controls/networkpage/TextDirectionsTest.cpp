@@ -144,11 +144,11 @@ TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
          "<p style=\"-qt-user-state:00257\">d</p><p style=\"-qt-user-state:00257\">e</p>"
          "<p style=\"-qt-user-state:00257\">f</p><p lang=\"\" style=\"-qt-user-state:00000\">g</p></div>"
          "</body></html>"},
-        // A span is written for a direction or a language alone; a page's own
-        // state is never taken.
-        {"<p><span>a</span><span lang=he-IL>b</span><span dir=rtl class=x>c</span></p>"
+        // A span is written for a language alone, without its direction; a
+        // page's own state is never taken.
+        {"<p><span>a</span><span lang=he-IL dir=rtl>b</span><span dir=rtl class=x>c</span></p>"
          "<p style=\"-qt-user-state:00258\">d</p>",
-         "<body><p>a<span lang=\"he-il\">b</span><span dir=\"rtl\">c</span></p><p>d</p></body></html>"},
+         "<body><p>a<span lang=\"he-il\">b</span>c</p><p>d</p></body></html>"},
     });
     // The table of the page's languages stands in its head.
     EXPECT_TRUE(rebuiltWithDirections("<p lang=ja>a</p><p lang=ZH>b</p><p lang=ja>c</p>")

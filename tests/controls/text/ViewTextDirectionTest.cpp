@@ -156,6 +156,10 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
          "<div dir=rtl><p>עליון</p><section><p>בפנים</p></section><div dir=ltr><p>inside</p>"
          "<blockquote dir=rtl>ציטוט</blockquote></div></div><p>after</p>",
          {{"עליון", kRtl}, {"בפנים", kRtl}, {"inside", kLtr}, {"ציטוט", kRtl}, {"after", kLtr}}},
+        {"a span with a direction of its own starting the text after a block",
+         "<div dir=rtl><p>עליון</p><span dir=ltr>KRAX 2</span> זמין עכשיו</div>"
+         "<p dir=rtl><span dir=ltr>KRAX 3</span> זמין</p>",
+         {{"עליון", kRtl}, {"KRAX 2", kRtl}, {"KRAX 3", kRtl}}},
         {"bad values dropped",
          "<body dir=rtl><p dir=bogus>שגוי</p><p dir=\"rtl ltr\">כפול</p><div dir=ltr><p dir=\"\">x</p></div>"
          "</body><p dir=up>y</p>",
@@ -210,6 +214,20 @@ TEST(ViewTextDirectionTest, EachBlockKnowsTheLanguageOfItsText)
          {{"one", ""}, {"two", "sr-latn"}, {"three", ""}, {"four", ""}}},
         // Several elements ended at once.
         {"<div lang=ja><div lang=ko><p lang=en>one</p></div>two</div>", {{"one", "en"}, {"two", "ja"}}},
+        // What goes on after a block starts with a span of another language,
+        // or an element of no kind the rebuild knows: the block is the outer
+        // element's, in its language; an element of its own kind left
+        // unwritten still gives its text its language.
+        {"<div lang=ko><p lang=en>one</p><span lang=ja>two</span> three<p>four</p><x lang=ja>five</x>"
+         "<section lang=he><p>six</p>seven</section></div><p>eight</p><span lang=ja>nine</span>",
+         {{"one", "en"},
+          {"two", "ko"},
+          {"four", "ko"},
+          {"five", "ko"},
+          {"six", "he"},
+          {"seven", "he"},
+          {"eight", ""},
+          {"nine", ""}}},
         // None given anywhere.
         {"<p>one</p><ul><li>two</li></ul>", {{"one", ""}, {"two", ""}}},
     };
