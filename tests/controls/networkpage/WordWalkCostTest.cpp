@@ -126,15 +126,6 @@ int linesAtTheNarrowest(const QByteArray& rebuilt, const QFont& font)
     return lines;
 }
 
-// `count` units, each followed by a space.
-QByteArray spaced(const std::vector<QString>& units, int count)
-{
-    QString text;
-    for (int each = 0; each < count; ++each)
-        text += units[std::size_t(each) % units.size()] + u' ';
-    return text.toUtf8();
-}
-
 } // namespace
 
 TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWalkAtAnySize)
@@ -177,39 +168,20 @@ TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWal
 TEST(WordWalkCostTest, ALineOfALetterIsChargedWhatALineCostsAtAnySize)
 {
     // Pages whose every letter is a line of its own, however large its
-    // letters: in a cell a pixel wide, and under lists and quotations that
-    // leave less than a letter of the view's narrowest line. The letters
-    // are spaced apart, so no word is walked: the lines alone are charged
-    // beyond the letters. Right to left text is reordered line by line,
-    // and Arabic letters take their forms anew where a line breaks.
-    const auto letters = [](char16_t first, char16_t last) {
-        std::vector<QString> each;
-        for (char16_t letter = first; letter <= last; ++letter)
-            each.emplace_back(QChar(letter));
-        return each;
-    };
-    const std::vector<QString> latin = letters(u'a', u'z');
-    const std::vector<QString> hebrew = letters(0x05D0, 0x05EA);
-    const std::vector<QString> arabic = letters(0x0628, 0x063A);
-    const QByteArray oneWide = "<table width=\"1\"><tr><td width=\"1\">";
-    const QByteArray oneWideEnd = "</td></tr></table>";
-    const QByteArray indented = QByteArray("<ul><li><blockquote>").repeated(4);
-    const QByteArray indentedEnd = QByteArray("</blockquote></li></ul>").repeated(4);
+    // letters, in a cell a pixel wide and under indents: the letters are
+    // spaced apart, so no word is walked, and the lines alone are charged
+    // beyond the letters. Right to left text is reordered line by line, and
+    // Arabic letters take their forms anew where a line breaks.
     constexpr int kLetters = 16000;
     const struct
     {
-        const char* name;
-        QByteArray page;
+        char16_t first;
+        char16_t last;
         qint64 unitsPerLine;
-    } pages[] = {
-        {"Latin letters in a one-wide cell", oneWide + spaced(latin, kLetters) + oneWideEnd,
-         kUnitsPerLatinLine},
-        {"Hebrew letters in a one-wide cell", oneWide + spaced(hebrew, kLetters) + oneWideEnd,
-         kUnitsPerHebrewLine},
-        {"Arabic letters in a one-wide cell", oneWide + spaced(arabic, kLetters) + oneWideEnd,
-         kUnitsPerArabicLine},
-        {"Latin letters under lists and quotations",
-         indented + "<p>" + spaced(latin, kLetters) + "</p>" + indentedEnd, kUnitsPerLatinLine},
+    } scripts[] = {
+        {u'a', u'z', kUnitsPerLatinLine},
+        {0x05D0, 0x05EA, kUnitsPerHebrewLine},
+        {0x0628, 0x063A, kUnitsPerArabicLine},
     };
     // The program's size, and ten steps of the view's zoom larger; a
     // screen of twice the dots an inch.
@@ -218,14 +190,17 @@ TEST(WordWalkCostTest, ALineOfALetterIsChargedWhatALineCostsAtAnySize)
         SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi");
         NetworkPageRebuilder::Limits limits;
         limits.letterScale = LineCharacters::ScaleOf(points * dpi / 72);
-        for (const auto& [name, page, unitsPerLine] : pages) {
-            SCOPED_TRACE(name);
-            qsizetype units = 0;
-            const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits, units);
-            const int lines = linesAtTheNarrowest(rebuilt, viewFont(points, dpi));
-            // Nearly every letter is a line (two narrow ones share one).
-            ASSERT_GT(lines, kLetters * 3 / 4);
-            EXPECT_LE(lines * unitsPerLine, units) << lines << " lines, " << units << " units";
+        for (const auto& [first, last, unitsPerLine] : scripts) {
+            for (const krax::test::HardPage& page : krax::test::lettersALine(first, last, kLetters)) {
+                SCOPED_TRACE(page.name);
+                qsizetype units = 0;
+                const QByteArray rebuilt =
+                    NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), limits, units);
+                const int lines = linesAtTheNarrowest(rebuilt, viewFont(points, dpi));
+                // Nearly every letter is a line (two narrow ones share one).
+                ASSERT_GT(lines, kLetters * 3 / 4);
+                EXPECT_LE(lines * unitsPerLine, units) << lines << " lines, " << units << " units";
+            }
         }
     }
 }
