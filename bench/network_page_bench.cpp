@@ -48,11 +48,13 @@
 // of tests/e2e/hard-pages/ and of its may-be-cut/, a word of 30 KB under one
 // to twenty levels of lists, quotations and definitions, paragraphs of a
 // letter and a character that draws nothing (a direction mark, a joiner, a
-// selector...) in turn, joined and spaced, the notices of
-// tests/e2e/notices/, plain English pages of 64 KB and 256 KB, then those
-// given as arguments: files, or folders whose every file is a page. All but
+// selector...) in turn, joined and spaced, letters spaced a line each (in a
+// cell a pixel wide, and under lists and quotations) in three scripts, the
+// notices of tests/e2e/notices/, plain English pages of 64 KB and 256 KB,
+// then those given as arguments: files, or folders whose every file is a page. All but
 // the hostile pages, those of may-be-cut/, the long words, the letters and
-// marks and those given as arguments must be shown whole.
+// marks, the letters a line and those given as arguments must be shown
+// whole.
 //
 // The program exits with 1 when a page fails one of these, each said beside
 // its figures and listed by fault at the end:
@@ -368,6 +370,7 @@ std::vector<Page> pagesToShow(const QStringList& extra, bool givenOnly)
         appendFolder(pages, krax::test::hardPagesThatMayBeCut(), false);
         appendFolder(pages, krax::test::longWordsUnderIndents(), false);
         appendFolder(pages, krax::test::hiddenMarksBetweenLetters(), false);
+        appendFolder(pages, krax::test::lettersALineInThreeScripts(), false);
         appendFolder(pages, krax::test::ordinaryNoticesInManyScripts(), true);
         appendFolder(pages, krax::test::plainEnglishPages(), true);
     }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace krax::test {
@@ -33,6 +34,13 @@ inline std::vector<HardPage> hardPages()
 inline std::vector<HardPage> hardPagesThatMayBeCut()
 {
     return pagesInFolder(QStringLiteral(KRAX_HARD_PAGES_DIR "/may-be-cut"));
+}
+
+// A character as a page's name gives it: U+ and its code, of four digits at
+// least.
+inline std::string codePointName(char32_t character)
+{
+    return "U+" + QString::number(quint32(character), 16).toUpper().rightJustified(4, u'0').toStdString();
 }
 
 // One word of a single letter, 30 KB long, under one to twenty levels of
@@ -84,6 +92,43 @@ inline std::vector<HardPage> longWordsUnderIndents()
     return pages;
 }
 
+// `count` letters from `first` to `last` in turn, each followed by a space
+// and so a line of its own wherever a line holds a letter, and no word
+// walked: in the one cell of a table, both a pixel wide (a table holds no
+// more than the cap on what tables hold lets through; the rest of the page
+// follows it as a paragraph), and under four lists and four quotations in
+// turn, which leave less than a letter of the view's narrowest line. A
+// line of right to left letters is reordered on its own, one of Arabic
+// letters takes their forms anew where it breaks. Each page's name says
+// where its letters are.
+inline std::vector<HardPage> lettersALine(char16_t first, char16_t last, int count)
+{
+    QString letters;
+    for (int each = 0; each < count; ++each)
+        letters += QChar(char16_t(first + each % (last - first + 1))) + u' ';
+    const QByteArray text = letters.toUtf8();
+    const QByteArray indents = QByteArray("<ul><li><blockquote>").repeated(4);
+    const QByteArray indentsEnd = QByteArray("</blockquote></li></ul>").repeated(4);
+    const std::string named =
+        std::to_string(count) + " letters " + codePointName(first) + " to " + codePointName(last);
+    return {{named + " spaced in a one-wide cell",
+             "<table width=\"1\"><tr><td width=\"1\">" + text + "</td></tr></table>"},
+            {named + " spaced under lists and quotations", indents + "<p>" + text + "</p>" + indentsEnd}};
+}
+
+// Latin, Hebrew and Arabic letters a line each, in as many as the budget cuts.
+inline std::vector<HardPage> lettersALineInThreeScripts()
+{
+    constexpr int kLetters = 200000;
+    std::vector<HardPage> pages;
+    for (const auto& [first, last] :
+         {std::pair<char16_t, char16_t>{u'a', u'z'}, {0x05D0, 0x05EA}, {0x0628, 0x063A}}) {
+        std::vector<HardPage> more = lettersALine(first, last, kLetters);
+        pages.insert(pages.end(), more.begin(), more.end());
+    }
+    return pages;
+}
+
 // Paragraphs of words of a letter, each followed by a character that draws
 // nothing, the next paragraph 100 words longer than the one before, up to
 // 64 KB: joined (the mark the only thing between the letters, each
@@ -117,9 +162,8 @@ inline std::vector<HardPage> hiddenMarksBetweenLetters()
                     break;
                 page += paragraph;
             }
-            const QString code = QString::number(quint32(mark), 16).toUpper().rightJustified(4, u'0');
             pages.push_back(
-                {"'a' + U+" + code.toStdString() + (spaced ? " words, spaced" : " words, joined"), page});
+                {"'a' + " + codePointName(mark) + (spaced ? " words, spaced" : " words, joined"), page});
         }
     }
     return pages;

@@ -259,20 +259,23 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     const qsizetype walked = m_wordLength + kNextWordWalks * m_previousWordLength;
     const qsizetype walks = m_tables > 0 ? kTableWalks : 1;
     qsizetype units = 1 + walked * walks / (kWalkLines * m_walkLineCharacters);
+    const QChar::Direction direction = QChar::direction(character);
     // The lines a block narrower than a paragraph takes beyond those the
     // paragraph would, as a share of each character: kLineCost for each
-    // line at m_lineCharacters less one for each at a paragraph's.
+    // line at m_lineCharacters less one for each at a paragraph's, the
+    // more for a line of Arabic letters.
+    qsizetype lineUnits = 0;
     if (!space && !InPreformatted() && m_lineCharacters < kParagraphLineCharacters) {
         const qsizetype bothLines = qsizetype(m_lineCharacters) * kParagraphLineCharacters;
-        m_lineShare += kLineCost * (kParagraphLineCharacters - m_lineCharacters);
-        units += m_lineShare / bothLines;
+        const qsizetype lineCost = kLineCost + (direction == QChar::DirAL ? kJoiningLineCost : 0);
+        m_lineShare += lineCost * (kParagraphLineCharacters - m_lineCharacters);
+        lineUnits = m_lineShare / bothLines;
         m_lineShare %= bothLines;
     }
     // Shaped with its base, or in right to left text, or joined to its
     // neighbours.
     if (!m_runs.ClusterStarted())
         units += m_tables > 0 ? kTableJoinedTimes * kJoinedCost : kJoinedCost;
-    const QChar::Direction direction = QChar::direction(character);
     switch (direction) {
     case QChar::DirR:
         units += kRightToLeftCost;
@@ -354,8 +357,11 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         m_wordLength += character >= 0x80 && direction == QChar::DirAN ? kArabicNumberLength : 1;
     if (space || PageTextCharacters::BreaksAfter(character))
         WordEnded();
-    // A table lays what it holds out again for each table around it.
+    // A table lays what it holds out again for each table around it, at
+    // each width it tries; its lines at the width it keeps are laid out
+    // once.
     units <<= std::clamp(m_tables - 1, 0, kMostTableDoublings);
+    units += lineUnits;
     // Finding the families of clusters no one family draws whole.
     const qsizetype asked = m_runs.FamiliesAsked();
     units += (asked - m_familiesAsked) / kFamiliesAskedPerUnit;

@@ -117,14 +117,32 @@ public:
     // least width the cell can have: kTableWalks walks in all, of the
     // characters and of the runs.
     static constexpr qsizetype kTableWalks = 2;
-    // Each line is a line of the layout's own, broken, positioned and
-    // painted: a block narrower than a paragraph (kParagraphLineCharacters
-    // at the narrowest) is charged kLineCost for each line it takes beyond
-    // those the paragraph would, counted by the characters other than
-    // spaces (a space hangs at the end of its line); a preformatted line
-    // does not wrap. In a block indented until its lines hold a letter,
-    // that is as much again as the letter itself.
-    static constexpr qsizetype kLineCost = 2;
+    // Each line is a line of the layout's own, broken, positioned,
+    // reordered and painted: a block narrower than a paragraph
+    // (kParagraphLineCharacters at the narrowest) is charged kLineCost for
+    // each line it takes beyond those the paragraph would, counted by the
+    // characters other than spaces (a space hangs at the end of its line)
+    // as the narrowest layout at the page's size makes them; a preformatted
+    // line does not wrap. Set from a table of the classes of letters, each
+    // class 30,000 times, spaced apart (so that no word is walked), in a
+    // cell a pixel wide (a letter a line) and in a cell as wide as the view,
+    // whose relayouts in the bench were counted in instructions under
+    // callgrind against the reference page's for each unit: a line took
+    // 1.9 to 2.6 units more than the cell as wide as the view did (Latin,
+    // digits, punctuation, Greek, Hebrew), where kLineCost at 2 charged it
+    // 1.9, and a cell a letter wide took 1.3 to 1.6 times the reference's
+    // work for each unit charged. At 5, a line of a letter is charged about
+    // 7 units with its letter and its space, what it takes; in a block
+    // indented until its lines hold a letter, the same. A line of Arabic
+    // letters, whose forms are taken anew from their neighbours where the
+    // line breaks, took 3.8 units more, and its cell 1.9 times the
+    // reference's work: kJoiningLineCost more each. A line costs as much
+    // however deep the tables around it (the same cell a table deeper: a
+    // line took 1.0 units more than its wide cell's, against 1.6 a table
+    // less deep), so, unlike what its characters cost, it is not doubled
+    // for each table around the first.
+    static constexpr qsizetype kLineCost = 5;
+    static constexpr qsizetype kJoiningLineCost = 2;
     static constexpr int kParagraphLineCharacters =
         LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);
     static constexpr qsizetype kArabicNumberLength = 4;

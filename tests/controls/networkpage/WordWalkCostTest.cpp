@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-// What the layout walks of a long word, counted from the lines Qt lays it
-// out in, against the units the budget charges for the page.
+// What the layout walks of a long word, and the lines it lays a page out
+// in, counted from the lines Qt lays it out in, against the units the budget
+// charges for the page.
 
 using krax::controls::LineCharacters;
 using krax::controls::NetworkPageRebuilder;
@@ -31,6 +32,18 @@ namespace {
 // most so many letters for each unit charged: about as many as take a
 // unit's time at the slower pace.
 constexpr qint64 kLettersWalkedPerUnit = 24;
+
+// Each line is broken, positioned and painted on its own: measured, a line
+// of a letter a line (in a cell a pixel wide, the letters spaced apart, so
+// that no word is walked) takes the view's thread what 6.6 units of plain
+// text take for Latin letters, its letter and its space included, 7.6 for
+// Hebrew and 11.7 for Arabic (the bench's relayouts of such a cell against
+// those of the reference page, counted in instructions under callgrind). A
+// page of such lines may lay out at most a line for so many units (the
+// measure, to the unit below).
+constexpr qint64 kUnitsPerLatinLine = 6;
+constexpr qint64 kUnitsPerHebrewLine = 7;
+constexpr qint64 kUnitsPerArabicLine = 10;
 
 // The font the network view draws a page's text in: the default family of
 // no language, at a size in points, on a screen of so many dots an inch (laid
@@ -59,14 +72,20 @@ struct LaidOutWord
     bool aLetterALine = false;
 };
 
-LaidOutWord laidOutWord(const QByteArray& rebuilt, const QFont& font)
+// The rebuilt page in a document as the network view has it, in its font.
+void readIn(QTextDocument& document, const QByteArray& rebuilt, const QFont& font)
 {
-    QTextDocument document;
     document.setDefaultFont(font);
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
     document.setHtml(QString::fromUtf8(rebuilt));
+}
+
+LaidOutWord laidOutWord(const QByteArray& rebuilt, const QFont& font)
+{
+    QTextDocument document;
+    readIn(document, rebuilt, font);
     // Wide, the word's first line is the width less the indents Qt gives it.
     constexpr qreal kWide = 4000;
     document.setTextWidth(kWide);
@@ -91,6 +110,20 @@ LaidOutWord laidOutWord(const QByteArray& rebuilt, const QFont& font)
         laidOut.walked += laidOut.letters - layout.lineAt(index).textStart();
     laidOut.aLetterALine = line > LineCharacters::kNarrowestLine - indent;
     return laidOut;
+}
+
+// The lines of every block of the page, those in tables' cells too, laid
+// out at the view's narrowest line.
+int linesAtTheNarrowest(const QByteArray& rebuilt, const QFont& font)
+{
+    QTextDocument document;
+    readIn(document, rebuilt, font);
+    document.setTextWidth(2 * document.documentMargin() + LineCharacters::kNarrowestLine);
+    document.documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return lines;
 }
 
 } // namespace
@@ -129,5 +162,45 @@ TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWal
         // Both kinds of page are here.
         EXPECT_GT(aLetterALine, 0);
         EXPECT_LT(aLetterALine, int(pages.size()));
+    }
+}
+
+TEST(WordWalkCostTest, ALineOfALetterIsChargedWhatALineCostsAtAnySize)
+{
+    // Pages whose every letter is a line of its own, however large its
+    // letters, in a cell a pixel wide and under indents: the letters are
+    // spaced apart, so no word is walked, and the lines alone are charged
+    // beyond the letters. Right to left text is reordered line by line, and
+    // Arabic letters take their forms anew where a line breaks.
+    constexpr int kLetters = 16000;
+    const struct
+    {
+        char16_t first;
+        char16_t last;
+        qint64 unitsPerLine;
+    } scripts[] = {
+        {u'a', u'z', kUnitsPerLatinLine},
+        {0x05D0, 0x05EA, kUnitsPerHebrewLine},
+        {0x0628, 0x063A, kUnitsPerArabicLine},
+    };
+    // The program's size, and ten steps of the view's zoom larger; a
+    // screen of twice the dots an inch.
+    const std::pair<qreal, int> sizes[] = {{9, 96}, {19, 96}, {9, 192}};
+    for (const auto& [points, dpi] : sizes) {
+        SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi");
+        NetworkPageRebuilder::Limits limits;
+        limits.letterScale = LineCharacters::ScaleOf(points * dpi / 72);
+        for (const auto& [first, last, unitsPerLine] : scripts) {
+            for (const krax::test::HardPage& page : krax::test::lettersALine(first, last, kLetters)) {
+                SCOPED_TRACE(page.name);
+                qsizetype units = 0;
+                const QByteArray rebuilt =
+                    NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), limits, units);
+                const int lines = linesAtTheNarrowest(rebuilt, viewFont(points, dpi));
+                // Nearly every letter is a line (two narrow ones share one).
+                ASSERT_GT(lines, kLetters * 3 / 4);
+                EXPECT_LE(lines * unitsPerLine, units) << lines << " lines, " << units << " units";
+            }
+        }
     }
 }
