@@ -2,6 +2,7 @@
 
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/SelectionAsPageHad.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace krax::controls {
@@ -87,6 +89,16 @@ public:
         return {first, last};
     }
 
+    // Where a selection whose edge is at the position takes it from: the
+    // start of the character held there, where the position falls between
+    // its two UTF-16 units, so that two selections that meet there hold it
+    // once.
+    int EdgeAt(int position) const
+    {
+        const std::span<const Hidden> cut = Within(position, position);
+        return cut.empty() ? position : cut.front().position;
+    }
+
     std::vector<Hidden> characters;
 };
 
@@ -102,6 +114,33 @@ std::span<const Hidden> heldWithin(const QTextCursor& selection)
     if (const QTextTable* table = selection.hasComplexSelection() ? selection.currentTable() : nullptr)
         return held->Within(table->firstPosition(), table->lastPosition());
     return held->Within(selection.selectionStart(), selection.selectionEnd());
+}
+
+// The spans of the document, [from, to), whose text the cursor's selection
+// is copied with, in the order the copy holds them: the selection, or where
+// it is a range of a table's cells, the text of each of those cells, row
+// by row, each cell spanning rows or columns once.
+std::vector<std::pair<int, int>> copiedSpans(const QTextCursor& selection)
+{
+    QTextTable* const table = selection.hasComplexSelection() ? selection.currentTable() : nullptr;
+    if (!table)
+        return {{selection.selectionStart(), selection.selectionEnd()}};
+    std::vector<std::pair<int, int>> spans;
+    int firstRow = 0;
+    int rows = 0;
+    int firstColumn = 0;
+    int columns = 0;
+    selection.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
+    for (int row = firstRow; row < firstRow + rows; ++row) {
+        for (int column = firstColumn; column < firstColumn + columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if ((cell.rowSpan() != 1 && cell.row() != row) ||
+                (cell.columnSpan() != 1 && cell.column() != column))
+                continue;
+            spans.emplace_back(cell.firstPosition(), cell.lastPosition());
+        }
+    }
+    return spans;
 }
 
 // The document's own font, whose family draws what its default font draws
@@ -233,16 +272,6 @@ void drawnOtherwise(QTextDocument& document, const std::function<void(QTextCurso
     document.setUndoRedoEnabled(undoable);
 }
 
-// Puts the text in place of as many UTF-16 units of the document at the
-// position, in their format.
-void putInPlace(QTextCursor& cursor, int position, const QString& text)
-{
-    cursor.setPosition(position);
-    cursor.setPosition(position + int(text.size()), QTextCursor::KeepAnchor);
-    const QTextCharFormat format = cursor.charFormat();
-    cursor.insertText(text, format);
-}
-
 // What the engine would draw as the box of a font that lacks it, it is
 // given as what it hides, in the same format and as many UTF-16 units long:
 // a mark (a selector) as the combining grapheme joiner, which stays with the
@@ -282,8 +311,7 @@ void hide(QTextCursor& cursor, const std::vector<Hidden>& hidden)
             ++fragment;
         const QTextFragment holding = fragment.fragment();
         const int fragmentEnd = holding.position() + holding.length();
-        const QString hiding(each.Units(),
-                             QChar(PageTextCharacters::IsMark(each.character) ? 0x034F : 0x2060));
+        const QString hiding(each.Units(), SelectionAsPageHad::JoinerFor(each.character));
         if (edits.empty() || edits.back().fragmentEnd != fragmentEnd) {
             edits.push_back({each.position, hiding, holding.charFormat(), fragmentEnd});
             continue;
@@ -438,30 +466,43 @@ QList<QFont> FontlessText::MadeForNoScript(const QTextCharFormat& format, QPaint
     return made;
 }
 
-QTextDocumentFragment FontlessText::AsPageHad(const QTextCursor& selection)
+SelectionAsPageHad FontlessText::AsPageHad(const QTextCursor& selection)
 {
-    const std::span<const Hidden> held = heldWithin(selection);
-    if (held.empty())
-        return selection.selection();
-    // A copy of the document, the same position for position, with the
-    // page's own characters back in their places; the selection is taken
-    // from it.
-    const std::unique_ptr<QTextDocument> page(selection.document()->clone());
-    drawnOtherwise(*page, [&](QTextCursor& cursor) {
-        for (const Hidden& each : held)
-            putInPlace(cursor, each.position, QString::fromUcs4(&each.character, 1));
-    });
-    const auto pageHad = [&held](int position) {
-        for (const Hidden& each : held) {
-            if (position > each.position && position < each.position + each.Units())
-                return each.position;
+    if (heldWithin(selection).empty())
+        return SelectionAsPageHad(selection.selection());
+    const HeldInPlace& held = *HeldInPlace::Of(*selection.document());
+    QTextCursor same(selection.document());
+    same.setPosition(held.EdgeAt(selection.anchor()));
+    same.setPosition(held.EdgeAt(selection.position()), QTextCursor::KeepAnchor);
+    // The joiners of the text the selection's fragment copies, in its
+    // order, counted; those that hold a unit of the page's give it back.
+    std::vector<SelectionAsPageHad::Unit> units;
+    qsizetype joiners = 0;
+    for (const auto& [from, to] : copiedSpans(same)) {
+        const std::span<const Hidden> within = held.Within(from, to);
+        auto next = within.begin();
+        for (QTextBlock block = same.document()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const QString text = block.text();
+            const int first = std::max(from, block.position());
+            const int end = std::min(to, block.position() + int(text.size()));
+            for (int position = first; position < end; ++position) {
+                if (!SelectionAsPageHad::IsJoiner(text[position - block.position()]))
+                    continue;
+                while (next != within.end() && next->position + next->Units() <= position)
+                    ++next;
+                if (next != within.end() && next->position <= position) {
+                    const char32_t c = next->character;
+                    const QChar unit = next->Units() == 1           ? QChar(char16_t(c))
+                                       : position == next->position ? QChar(QChar::highSurrogate(c))
+                                                                    : QChar(QChar::lowSurrogate(c));
+                    units.push_back({joiners, unit});
+                }
+                ++joiners;
+            }
         }
-        return position;
-    };
-    QTextCursor same(page.get());
-    same.setPosition(pageHad(selection.anchor()));
-    same.setPosition(pageHad(selection.position()), QTextCursor::KeepAnchor);
-    return same.selection();
+    }
+    return SelectionAsPageHad(same.selection(), std::move(units));
 }
 
 bool FontlessText::HoldsInPlace(const QTextCursor& selection)
