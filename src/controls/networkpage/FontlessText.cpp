@@ -143,6 +143,53 @@ std::vector<std::pair<int, int>> copiedSpans(const QTextCursor& selection)
     return spans;
 }
 
+// Counts the joiners of the page's own in spans of a document, each span
+// after the last: a page held in place character after character has
+// little or nothing between them to read.
+class OwnJoiners
+{
+public:
+    explicit OwnJoiners(const QTextDocument& document)
+        : m_document(document)
+    {}
+
+    // Those of the span [from, to) of the document.
+    int Between(int from, int to)
+    {
+        int count = 0;
+        while (from < to) {
+            if (!m_block.isValid() || from < m_start || from >= m_start + m_block.length()) {
+                // The next block, or where the span is not the last's
+                // continued, the block the span starts in.
+                const QTextBlock next = m_block.isValid() ? m_block.next() : QTextBlock();
+                m_block = next.isValid() && next.position() <= from && from < next.position() + next.length()
+                              ? next
+                              : m_document.findBlock(from);
+                if (!m_block.isValid() || from < m_block.position() ||
+                    from >= m_block.position() + m_block.length())
+                    break;
+                m_start = m_block.position();
+                m_text.clear();
+            }
+            // Its text (without the separator at its end), read where the
+            // span holds any of it.
+            const int end = std::min(to, m_start + m_block.length() - 1);
+            if (from < end && m_text.isEmpty())
+                m_text = m_block.text();
+            for (int position = from; position < end; ++position)
+                count += SelectionAsPageHad::IsJoiner(m_text[position - m_start]) ? 1 : 0;
+            from = std::max(from, std::min(to, m_start + m_block.length()));
+        }
+        return count;
+    }
+
+private:
+    const QTextDocument& m_document;
+    QTextBlock m_block;
+    int m_start = 0;
+    QString m_text;
+};
+
 // The document's own font, whose family draws what its default font draws
 // and, alone, the box.
 struct OwnFont
@@ -475,34 +522,27 @@ SelectionAsPageHad FontlessText::AsPageHad(const QTextCursor& selection)
     same.setPosition(held.EdgeAt(selection.anchor()));
     same.setPosition(held.EdgeAt(selection.position()), QTextCursor::KeepAnchor);
     // The joiners of the text the selection's fragment copies, in its
-    // order, counted; those that hold a unit of the page's give it back.
-    std::vector<SelectionAsPageHad::Unit> units;
+    // order, counted: those of the characters held in place, and between
+    // them the page's own.
+    std::vector<SelectionAsPageHad::Held> runs;
     qsizetype joiners = 0;
+    OwnJoiners own(*same.document());
     for (const auto& [from, to] : copiedSpans(same)) {
-        const std::span<const Hidden> within = held.Within(from, to);
-        auto next = within.begin();
-        for (QTextBlock block = same.document()->findBlock(from); block.isValid() && block.position() < to;
-             block = block.next()) {
-            const QString text = block.text();
-            const int first = std::max(from, block.position());
-            const int end = std::min(to, block.position() + int(text.size()));
-            for (int position = first; position < end; ++position) {
-                if (!SelectionAsPageHad::IsJoiner(text[position - block.position()]))
-                    continue;
-                while (next != within.end() && next->position + next->Units() <= position)
-                    ++next;
-                if (next != within.end() && next->position <= position) {
-                    const char32_t c = next->character;
-                    const QChar unit = next->Units() == 1           ? QChar(char16_t(c))
-                                       : position == next->position ? QChar(QChar::highSurrogate(c))
-                                                                    : QChar(QChar::lowSurrogate(c));
-                    units.push_back({joiners, unit});
-                }
-                ++joiners;
-            }
+        int after = from;
+        for (const Hidden& each : held.Within(from, to)) {
+            if (after < each.position)
+                joiners += own.Between(after, each.position);
+            if (!runs.empty() && runs.back().character == each.character &&
+                runs.back().joiner + runs.back().count * each.Units() == joiners)
+                ++runs.back().count;
+            else
+                runs.push_back({joiners, each.character, 1});
+            joiners += each.Units();
+            after = each.position + each.Units();
         }
+        joiners += own.Between(after, to);
     }
-    return SelectionAsPageHad(same.selection(), std::move(units));
+    return SelectionAsPageHad(same.selection(), std::move(runs));
 }
 
 bool FontlessText::HoldsInPlace(const QTextCursor& selection)

@@ -735,7 +735,7 @@ namespace {
 
 // A page with characters held in place everywhere a copy may meet them:
 // leading, between and ending blocks, beside the page's own joiners, beside
-// and as surrogate pairs, in bold text and a link whose address holds a
+// and as surrogate pairs, one after another, in bold text and a link whose address holds a
 // joiner, in the items of a list and the cells of a table (one of them
 // spanning two columns), and in preformatted text.
 QString pageHoldingEverywhere()
@@ -744,7 +744,7 @@ QString pageHoldingEverywhere()
         "<p>\u3164lead a\u3164b \U0001F600\U0001BCA0\U0001F600 \u2060\U0001BCA3\u2060 \u1820\u180F\u1821 "
         "end\u3164</p>"
         "<ul><li>one\u3164two</li><li>\u1160three\U0001BCA2</li></ul>"
-        "<table border=\"1\"><tr><td>c\u3164ell</td><td>\U0001BCA1</td><td>x\u2060</td></tr>"
+        "<table border=\"1\"><tr><td>c\u3164ell</td><td>\U0001BCA1\U0001BCA1</td><td>x\u2060</td></tr>"
         "<tr><td colspan=\"2\">\uffa0wide\u115F</td><td>y\u3164</td></tr></table>"
         "<p><b>b\u3164old</b> <a href=\"https://a.example/\u2060x\">li\u3164nk</a> <i>\u3164</i></p>"
         "<pre>pre\uffa0formatted\u3164</pre>"));
