@@ -780,9 +780,10 @@ extern quintptr qtHookData[];
 
 namespace {
 
-// Counts the objects the process makes while it lives, through the hook
-// Qt calls as each object is made (for tools that follow a program's
-// objects), the hook set before it kept on.
+// Counts the objects made on the thread that makes it while it lives,
+// through the hook Qt calls as each object is made (for tools that follow a
+// program's objects), the hook set before it kept on: the threads of the
+// fonts' reads make theirs meanwhile.
 class MadeObjects
 {
 public:
@@ -790,6 +791,7 @@ public:
         : m_before(qtHookData[kAddObject])
     {
         s_before = m_before;
+        s_thread = std::this_thread::get_id();
         s_made = 0;
         qtHookData[kAddObject] = reinterpret_cast<quintptr>(&made);
     }
@@ -805,13 +807,15 @@ private:
 
     static void made(QObject* object)
     {
-        ++s_made;
+        if (std::this_thread::get_id() == s_thread)
+            ++s_made;
         if (s_before)
             reinterpret_cast<void (*)(QObject*)>(s_before)(object);
     }
 
     quintptr m_before;
     static inline quintptr s_before = 0;
+    static inline std::thread::id s_thread;
     static inline int s_made = 0;
 };
 
