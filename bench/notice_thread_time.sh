@@ -5,7 +5,7 @@
 #
 #   notice_thread_time.sh [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF]
 #                         [--beside DIALOG] [--zoom CLICKS | --zoom-while-loading CLICKS] [--zoom-gap MS]
-#                         <editor executable> <sample KRAX.app>
+#                         [--copy] <editor executable> <sample KRAX.app>
 #
 # The interface thread is the program's main thread; its processor time is
 # read from /proc/PID/task/PID/schedstat (the first field: nanoseconds on a
@@ -55,6 +55,22 @@
 # "zsorts" the fallback lists sorted among them. They are for reading: the
 # target below does not look at them.
 #
+# copy: with --copy, once the notice is shown and quiet (and zoomed, where it
+# is), the reader selects the whole page and copies it: a click in the page
+# view gives it the focus, and once the thread is quiet again Ctrl+A and
+# Ctrl+C are pressed, and the thread is waited for until quiet. "copy" is the
+# thread's time from the keys to quiet again (the selection painted, the copy
+# made and handed to the display's clipboard), "cturn" its longest turn,
+# counted by krax-turn-font-matches, and
+# "copied" the characters the clipboard then holds, read as a paste reads
+# them (krax-clipboard-text, built beside the program with the tests). Run it
+# with a page of held characters and with the same page of letters to see
+# what the first costs beside the second: 340,000 Hangul fillers (U+3164,
+# which the base set lacks) in 1,700 paragraphs of 200 fit the maker's
+# server's answer of at most 1 MiB,
+#   python3 -c 'print("<html><body>" + ("<p>" + chr(0x3164) * 200 + "</p>") * 1700 + "</body></html>")'
+# and the same with "a" for the letters. They are for reading too.
+#
 # dialog: bench/support/MinimalDialog.cpp (built as bench/krax-minimal-dialog
 # beside the build's bin folder, or the one --beside names) is started, its
 # dialog waited for until mapped and its main thread quiet, and that thread's
@@ -88,7 +104,7 @@
 set -euo pipefail
 
 usage="usage: $0 [--runs N] [--cpus LIST] [--notice PAGE] [--fonts FONTS.CONF] [--beside DIALOG]
-       [--zoom CLICKS | --zoom-while-loading CLICKS] [--zoom-gap MS] <editor executable> <sample KRAX.app>"
+       [--zoom CLICKS | --zoom-while-loading CLICKS] [--zoom-gap MS] [--copy] <editor executable> <sample KRAX.app>"
 here=$(dirname "$(realpath "$0")")
 runs=7
 cpus=2,3
@@ -98,6 +114,7 @@ beside=""
 zoom=0
 zoom_when=""
 zoom_gap=1
+copy=""
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
@@ -112,6 +129,7 @@ while [ $# -gt 0 ]; do
         shift 2
         ;;
     --zoom-gap) zoom_gap=$2; shift 2 ;;
+    --copy) copy=1; shift ;;
     --) shift; break ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
@@ -135,6 +153,8 @@ build=$(dirname "$(dirname "$editor")")
 [ -x "$beside" ] || { echo "bench: no minimal dialog at $beside" >&2; exit 2; }
 [ -f "$notice" ] || { echo "bench: no notice at $notice" >&2; exit 2; }
 [ -f "$many" ] || { echo "bench: no font configuration at $many (make desktop-fonts)" >&2; exit 2; }
+reader=$(dirname "$editor")/krax-clipboard-text
+[ -z "$copy" ] || [ -x "$reader" ] || { echo "bench: no clipboard reader at $reader" >&2; exit 2; }
 beside=$(realpath "$beside")
 notice=$(realpath "$notice")
 many=$(realpath "$many")
@@ -280,6 +300,21 @@ send_zoom()
     xdotool mousemove --window "$1" 358 213 keydown ctrl click --repeat "$clicks" --delay "$zoom_gap" "$button" keyup ctrl
 }
 
+# Gives the page view of the notice window $1 the focus with a click (the
+# pointer moved away first: a move to where it is already is waited for
+# forever), waits for the thread to be quiet, then selects the whole page and
+# copies it; sets copy_mark (the counts file's lines then) and copy_before_ns
+# (the interface thread's time then).
+send_copy()
+{
+    xdotool mousemove 0 0
+    e2e_click "$1" 358 213
+    e2e_wait_until_quiet
+    copy_mark=$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")
+    copy_before_ns=$E2E_QUIET_NS
+    e2e_keys "$1" ctrl+a ctrl+c
+}
+
 # One start of the program with the fonts $fonts, to its notice shown; sets
 # notice_ns (the interface thread's), notice_ticks (the process's), stretch_ns
 # (the interface thread's longest stretch, sampled), shown_us (the notice let
@@ -287,7 +322,9 @@ send_zoom()
 # notice let go to the thread quiet again). Where the notice is zoomed
 # (send_zoom, once it is shown and quiet or as soon as it is mapped), also
 # zoom_ns (the interface thread's time from the first click to quiet again)
-# and zoom_turns (e2e_turn_figures of the turns in that time).
+# and zoom_turns (e2e_turn_figures of the turns in that time). With --copy,
+# also copy_ns, copy_turns and copied, as those of the whole page copied
+# (send_copy) once all that is done.
 measure_notice()
 {
     local before_ns before_ticks released window="" mark
@@ -332,6 +369,13 @@ measure_notice()
         zoom_ns=$((E2E_QUIET_NS - zoom_before_ns))
         zoom_turns=$(e2e_turn_figures "$KRAX_TURN_FONT_MATCHES" "$zoom_mark" "$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")")
     fi
+    if [ -n "$copy" ]; then
+        send_copy "$window"
+        e2e_wait_until_quiet
+        copy_ns=$((E2E_QUIET_NS - copy_before_ns))
+        copy_turns=$(e2e_turn_figures "$KRAX_TURN_FONT_MATCHES" "$copy_mark" "$(e2e_turn_lines "$KRAX_TURN_FONT_MATCHES")")
+        copied=$("$reader" 2>/dev/null | python3 -c 'import sys; print(len(sys.stdin.buffer.read().decode("utf-8")))')
+    fi
     [ -z "${KEEP_TURNS:-}" ] || sed -n "$((mark + 1)),\$p" "$KRAX_TURN_FONT_MATCHES" >>"$KEEP_TURNS"
     e2e_quit_app 30
 }
@@ -373,6 +417,7 @@ case $zoom_when in
 shown) echo "zoom: $zoom Ctrl+wheel clicks $zoom_gap ms apart over the notice's page, once it is shown and quiet" ;;
 loading) echo "zoom: $zoom Ctrl+wheel clicks $zoom_gap ms apart over the notice's page, as soon as its window is mapped" ;;
 esac
+[ -z "$copy" ] || echo "copy: the whole page selected and copied, once it is shown and quiet"
 own="the machine's own"
 echo "fonts (a): ${machine:-$own}, $(describe_fonts "$machine")"
 echo "fonts (b): $many, $(describe_fonts "$many")"
@@ -410,6 +455,11 @@ measure_run()
             keep_turn_figures z "$set" "$zoom_turns"
             printf -v "zsorts_$set" %s "$(e2e_figure "$zoom_turns" sorts)"
         fi
+        if [ -n "$copy" ]; then
+            printf -v "copy_$set" %s "$copy_ns"
+            printf -v "cturn_$set" %s "$(e2e_figure "$copy_turns" longest-us)"
+            printf -v "copied_$set" %s "$copied"
+        fi
     done
 }
 
@@ -426,7 +476,7 @@ figure()
     case $name in
     ticks_*) echo $((value * 1000 / ticks)) ;;
     shown_* | *turn_* | *run_*) milliseconds $((value * 1000)) ;;
-    *most_* | *fonts_* | zsorts_*) echo "$value" ;;
+    *most_* | *fonts_* | zsorts_* | copied_*) echo "$value" ;;
     *) milliseconds "$value" ;;
     esac
 }
@@ -437,6 +487,10 @@ headers=(dialog-a dialog-b notice-a notice-b stretch-a stretch-b run-a run-b tur
 if [ -n "$zoom_when" ]; then
     names+=(zoom_a zoom_b zrun_a zrun_b zturn_a zturn_b zmost_a zmost_b zfonts_a zfonts_b zsorts_a zsorts_b)
     headers+=(zoom-a zoom-b zrun-a zrun-b zturn-a zturn-b zmost-a zmost-b zfonts-a zfonts-b zsorts-a zsorts-b)
+fi
+if [ -n "$copy" ]; then
+    names+=(copy_a copy_b cturn_a cturn_b copied_a copied_b)
+    headers+=(copy-a copy-b cturn-a cturn-b copied-a copied-b)
 fi
 columns="%6s$(printf ' %%10s%.0s' "${names[@]}")\n"
 printf "$columns" run "${headers[@]}"
@@ -472,6 +526,10 @@ echo "(in ms but most and fonts. dialog and notice: the main thread's processor 
 if [ -n "$zoom_when" ]; then
     echo "(zoom, zrun, zturn, zmost and zfonts: as notice, run, turn, most and fonts, from the first of the zoom's" \
         "clicks to the thread quiet again; zsorts: the fallback lists sorted among zfonts)"
+fi
+if [ -n "$copy" ]; then
+    echo "(copy and cturn: the interface thread's time and its longest turn from the keys that select the whole" \
+        "page and copy it to the thread quiet again; copied: the characters the clipboard then holds)"
 fi
 if [ -z "$shim" ]; then
     echo "(run, turn, most and fonts${zoom_when:+, and zrun, zturn, zmost, zfonts and zsorts,} are 0: no font match" \

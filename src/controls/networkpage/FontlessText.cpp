@@ -3,6 +3,7 @@
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/SelectionAsPageHad.h"
 #include "platform/InstalledFonts.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace krax::controls {
@@ -88,6 +90,16 @@ public:
         return {first, last};
     }
 
+    // Where a selection whose edge is at the position takes it from: the
+    // start of the character held there, where the position falls between
+    // its two UTF-16 units, so that two selections that meet there hold it
+    // once.
+    int EdgeAt(int position) const
+    {
+        const std::span<const Hidden> cut = Within(position, position);
+        return cut.empty() ? position : cut.front().position;
+    }
+
     std::vector<Hidden> characters;
 };
 
@@ -104,6 +116,80 @@ std::span<const Hidden> heldWithin(const QTextCursor& selection)
         return held->Within(table->firstPosition(), table->lastPosition());
     return held->Within(selection.selectionStart(), selection.selectionEnd());
 }
+
+// The spans of the document, [from, to), whose text the cursor's selection
+// is copied with, in the order the copy holds them: the selection, or where
+// it is a range of a table's cells, the text of each of those cells, row
+// by row, each cell spanning rows or columns once.
+std::vector<std::pair<int, int>> copiedSpans(const QTextCursor& selection)
+{
+    QTextTable* const table = selection.hasComplexSelection() ? selection.currentTable() : nullptr;
+    if (!table)
+        return {{selection.selectionStart(), selection.selectionEnd()}};
+    std::vector<std::pair<int, int>> spans;
+    int firstRow = 0;
+    int rows = 0;
+    int firstColumn = 0;
+    int columns = 0;
+    selection.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
+    for (int row = firstRow; row < firstRow + rows; ++row) {
+        for (int column = firstColumn; column < firstColumn + columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if ((cell.rowSpan() != 1 && cell.row() != row) ||
+                (cell.columnSpan() != 1 && cell.column() != column))
+                continue;
+            spans.emplace_back(cell.firstPosition(), cell.lastPosition());
+        }
+    }
+    return spans;
+}
+
+// Counts the joiners of the page's own in spans of a document, each span
+// after the last: a page held in place character after character has
+// little or nothing between them to read.
+class OwnJoiners
+{
+public:
+    explicit OwnJoiners(const QTextDocument& document)
+        : m_document(document)
+    {}
+
+    // Those of the span [from, to) of the document.
+    int Between(int from, int to)
+    {
+        int count = 0;
+        while (from < to) {
+            if (!m_block.isValid() || from < m_start || from >= m_start + m_block.length()) {
+                // The next block, or where the span is not the last's
+                // continued, the block the span starts in.
+                const QTextBlock next = m_block.isValid() ? m_block.next() : QTextBlock();
+                m_block = next.isValid() && next.position() <= from && from < next.position() + next.length()
+                              ? next
+                              : m_document.findBlock(from);
+                if (!m_block.isValid() || from < m_block.position() ||
+                    from >= m_block.position() + m_block.length())
+                    break;
+                m_start = m_block.position();
+                m_text.clear();
+            }
+            // Its text (without the separator at its end), read where the
+            // span holds any of it.
+            const int end = std::min(to, m_start + m_block.length() - 1);
+            if (from < end && m_text.isEmpty())
+                m_text = m_block.text();
+            for (int position = from; position < end; ++position)
+                count += SelectionAsPageHad::IsJoiner(m_text[position - m_start]) ? 1 : 0;
+            from = std::max(from, std::min(to, m_start + m_block.length()));
+        }
+        return count;
+    }
+
+private:
+    const QTextDocument& m_document;
+    QTextBlock m_block;
+    int m_start = 0;
+    QString m_text;
+};
 
 // The document's own font, whose family draws what its default font draws
 // and, alone, the box.
@@ -240,16 +326,6 @@ void drawnOtherwise(QTextDocument& document, const std::function<void(QTextCurso
     document.setUndoRedoEnabled(undoable);
 }
 
-// Puts the text in place of as many UTF-16 units of the document at the
-// position, in their format.
-void putInPlace(QTextCursor& cursor, int position, const QString& text)
-{
-    cursor.setPosition(position);
-    cursor.setPosition(position + int(text.size()), QTextCursor::KeepAnchor);
-    const QTextCharFormat format = cursor.charFormat();
-    cursor.insertText(text, format);
-}
-
 // What the engine would draw as the box of a font that lacks it, it is
 // given as what it hides, in the same format and as many UTF-16 units long:
 // a mark (a selector) as the combining grapheme joiner, which stays with the
@@ -289,8 +365,7 @@ void hide(QTextCursor& cursor, const std::vector<Hidden>& hidden)
             ++fragment;
         const QTextFragment holding = fragment.fragment();
         const int fragmentEnd = holding.position() + holding.length();
-        const QString hiding(each.Units(),
-                             QChar(PageTextCharacters::IsMark(each.character) ? 0x034F : 0x2060));
+        const QString hiding(each.Units(), SelectionAsPageHad::JoinerFor(each.character));
         if (edits.empty() || edits.back().fragmentEnd != fragmentEnd) {
             edits.push_back({each.position, hiding, holding.charFormat(), fragmentEnd});
             continue;
@@ -445,30 +520,36 @@ QList<QFont> FontlessText::MadeForNoScript(const QTextCharFormat& format, QPaint
     return made;
 }
 
-QTextDocumentFragment FontlessText::AsPageHad(const QTextCursor& selection)
+SelectionAsPageHad FontlessText::AsPageHad(const QTextCursor& selection)
 {
-    const std::span<const Hidden> held = heldWithin(selection);
-    if (held.empty())
-        return selection.selection();
-    // A copy of the document, the same position for position, with the
-    // page's own characters back in their places; the selection is taken
-    // from it.
-    const std::unique_ptr<QTextDocument> page(selection.document()->clone());
-    drawnOtherwise(*page, [&](QTextCursor& cursor) {
-        for (const Hidden& each : held)
-            putInPlace(cursor, each.position, QString::fromUcs4(&each.character, 1));
-    });
-    const auto pageHad = [&held](int position) {
-        for (const Hidden& each : held) {
-            if (position > each.position && position < each.position + each.Units())
-                return each.position;
+    if (heldWithin(selection).empty())
+        return SelectionAsPageHad(selection.selection());
+    const HeldInPlace& held = *HeldInPlace::Of(*selection.document());
+    QTextCursor same(selection.document());
+    same.setPosition(held.EdgeAt(selection.anchor()));
+    same.setPosition(held.EdgeAt(selection.position()), QTextCursor::KeepAnchor);
+    // The joiners of the text the selection's fragment copies, in its
+    // order, counted: those of the characters held in place, and between
+    // them the page's own.
+    std::vector<SelectionAsPageHad::Held> runs;
+    qsizetype joiners = 0;
+    OwnJoiners own(*same.document());
+    for (const auto& [from, to] : copiedSpans(same)) {
+        int after = from;
+        for (const Hidden& each : held.Within(from, to)) {
+            if (after < each.position)
+                joiners += own.Between(after, each.position);
+            if (!runs.empty() && runs.back().character == each.character &&
+                runs.back().joiner + runs.back().count * each.Units() == joiners)
+                ++runs.back().count;
+            else
+                runs.push_back({joiners, each.character, 1});
+            joiners += each.Units();
+            after = each.position + each.Units();
         }
-        return position;
-    };
-    QTextCursor same(page.get());
-    same.setPosition(pageHad(selection.anchor()));
-    same.setPosition(pageHad(selection.position()), QTextCursor::KeepAnchor);
-    return same.selection();
+        joiners += own.Between(after, to);
+    }
+    return SelectionAsPageHad(same.selection(), std::move(runs));
 }
 
 bool FontlessText::HoldsInPlace(const QTextCursor& selection)

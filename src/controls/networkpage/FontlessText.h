@@ -1,9 +1,10 @@
 #pragma once
 
+#include "controls/networkpage/SelectionAsPageHad.h"
+
 #include <QFont>
 #include <QList>
 #include <QTextCharFormat>
-#include <QTextDocumentFragment>
 
 #include <functional>
 
@@ -94,8 +95,10 @@ public:
     // had it: the page's own characters where the document holds others in
     // their place to draw them. A position between the two UTF-16 units of
     // such a character stands for its start, so that two selections that
-    // meet there hold it once.
-    static QTextDocumentFragment AsPageHad(const QTextCursor& selection);
+    // meet there hold it once. Taken from the selection's own fragment, the
+    // page's characters put back in one pass over its text or markup: no
+    // copy of the whole document, no edit of any.
+    static SelectionAsPageHad AsPageHad(const QTextCursor& selection);
     // Whether the selection of the cursor holds, or cuts through, a
     // character in place of the page's.
     static bool HoldsInPlace(const QTextCursor& selection);

@@ -24,7 +24,6 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
@@ -663,7 +662,7 @@ QMimeData* HTMLViewerTVX::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     if (m_origin == PageOrigin::Program && !FontlessText::HoldsInPlace(selection))
         return QTextBrowser::createMimeDataFromSelection();
-    const QTextDocumentFragment page = FontlessText::AsPageHad(selection);
+    const SelectionAsPageHad page = FontlessText::AsPageHad(selection);
     auto* data = new QMimeData;
     if (m_origin == PageOrigin::Program)
         data->setHtml(page.toHtml());

@@ -19,11 +19,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -727,4 +729,180 @@ TEST(FontlessTextTest, ManyCharactersHeldInPlaceInABlockKeepTheTextAndFormatsBet
     QTextCursor all(&document);
     all.select(QTextCursor::Document);
     EXPECT_EQ(FontlessText::AsPageHad(all).toPlainText().toStdString(), had.toStdString());
+}
+
+namespace {
+
+// A page with characters held in place everywhere a copy may meet them:
+// leading, between and ending blocks, beside the page's own joiners, beside
+// and as surrogate pairs, one after another, in bold text and a link whose address holds a
+// joiner, in the items of a list and the cells of a table (one of them
+// spanning two columns), and in preformatted text.
+QString pageHoldingEverywhere()
+{
+    return pageWith(QStringLiteral(
+        "<p>\u3164lead a\u3164b \U0001F600\U0001BCA0\U0001F600 \u2060\U0001BCA3\u2060 \u1820\u180F\u1821 "
+        "end\u3164</p>"
+        "<ul><li>one\u3164two</li><li>\u1160three\U0001BCA2</li></ul>"
+        "<table border=\"1\"><tr><td>c\u3164ell</td><td>\U0001BCA1\U0001BCA1</td><td>x\u2060</td></tr>"
+        "<tr><td colspan=\"2\">\uffa0wide\u115F</td><td>y\u3164</td></tr></table>"
+        "<p><b>b\u3164old</b> <a href=\"https://a.example/\u2060x\">li\u3164nk</a> <i>\u3164</i></p>"
+        "<pre>pre\uffa0formatted\u3164</pre>"));
+}
+
+// A copy of the document with the page's characters back in their places,
+// one edit each: `page` is the page read with nothing held in place, the
+// same position for position.
+std::unique_ptr<QTextDocument> withPageCharacters(const QTextDocument& document, const QTextDocument& page)
+{
+    std::unique_ptr<QTextDocument> had(document.clone());
+    const QString shown = document.toRawText();
+    const QString own = page.toRawText();
+    EXPECT_EQ(shown.size(), own.size());
+    QTextCursor cursor(had.get());
+    for (qsizetype i = 0; i < std::min(shown.size(), own.size()); ++i) {
+        if (shown[i] == own[i])
+            continue;
+        const qsizetype units = own[i].isHighSurrogate() ? 2 : 1;
+        cursor.setPosition(int(i));
+        cursor.setPosition(int(i + units), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(own.mid(i, units), format);
+        i += units - 1;
+    }
+    return had;
+}
+
+} // namespace
+
+// Qt's table of hooks for tools that follow a program's objects.
+extern quintptr qtHookData[];
+
+namespace {
+
+// Counts the objects made on the thread that makes it while it lives,
+// through the hook Qt calls as each object is made (for tools that follow a
+// program's objects), the hook set before it kept on: the threads of the
+// fonts' reads make theirs meanwhile.
+class MadeObjects
+{
+public:
+    MadeObjects()
+        : m_before(qtHookData[kAddObject])
+    {
+        s_before = m_before;
+        s_thread = std::this_thread::get_id();
+        s_made = 0;
+        qtHookData[kAddObject] = reinterpret_cast<quintptr>(&made);
+    }
+    ~MadeObjects() { qtHookData[kAddObject] = m_before; }
+    MadeObjects(const MadeObjects&) = delete;
+    MadeObjects& operator=(const MadeObjects&) = delete;
+
+    int Count() const { return s_made; }
+
+private:
+    // Its place in Qt's table of hooks.
+    static constexpr int kAddObject = 3;
+
+    static void made(QObject* object)
+    {
+        if (std::this_thread::get_id() == s_thread)
+            ++s_made;
+        if (s_before)
+            reinterpret_cast<void (*)(QObject*)>(s_before)(object);
+    }
+
+    quintptr m_before;
+    static inline quintptr s_before = 0;
+    static inline std::thread::id s_thread;
+    static inline int s_made = 0;
+};
+
+} // namespace
+
+// Every selection of the page, from every place to every other, either
+// way, is taken as the page had it: its text and its markup are those of
+// the same selection of the page with its own characters in place, an edge
+// between the two units of a character held in place taken for its start.
+// (Fillers at the start, middle and end of blocks, in a list, a table and
+// across them, beside the page's own joiners and surrogate pairs.)
+TEST(FontlessTextTest, EverySelectionIsTakenAsThePageHadIt)
+{
+    QTextDocument page;
+    page.setHtml(pageHoldingEverywhere());
+    QTextDocument document;
+    readIn(document, pageHoldingEverywhere());
+    ASSERT_NE(document.toRawText(), page.toRawText()) << "nothing held in place";
+    const std::unique_ptr<QTextDocument> had = withPageCharacters(document, page);
+    ASSERT_EQ(had->toRawText().toStdString(), page.toRawText().toStdString());
+    // Of the characters held in place alone: any other is cut as the
+    // document holds it.
+    const QString text = had->toRawText();
+    const QString shown = document.toRawText();
+    const auto edge = [&](int position) {
+        return position < text.size() && text[position].isLowSurrogate() && text[position] != shown[position]
+                   ? position - 1
+                   : position;
+    };
+    int held = 0;
+    for (int anchor = 0; anchor < document.characterCount(); ++anchor) {
+        for (int position = 0; position < document.characterCount(); ++position) {
+            QTextCursor selection(&document);
+            selection.setPosition(anchor);
+            selection.setPosition(position, QTextCursor::KeepAnchor);
+            QTextCursor same(had.get());
+            same.setPosition(edge(anchor));
+            same.setPosition(edge(position), QTextCursor::KeepAnchor);
+            const krax::controls::SelectionAsPageHad taken = FontlessText::AsPageHad(selection);
+            const QTextDocumentFragment expected = same.selection();
+            ASSERT_EQ(taken.toPlainText().toStdString(), expected.toPlainText().toStdString())
+                << anchor << " to " << position;
+            ASSERT_EQ(taken.toHtml().toStdString(), expected.toHtml().toStdString())
+                << anchor << " to " << position;
+            held += FontlessText::HoldsInPlace(selection) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(held, 0);
+}
+
+// Taking a selection as the page had it copies the selection alone, its
+// text and markup with it: a word of a page of many tables is taken with
+// none of them made again, and the whole page with each made once, for the
+// selection's fragment. The document is left as it was.
+TEST(FontlessTextTest, ASelectionIsTakenAsThePageHadItWithoutCopyingTheDocument)
+{
+    constexpr int kTables = 40;
+    QString body = QStringLiteral("<p>a\u3164word</p>");
+    for (int table = 0; table < kTables; ++table)
+        body += QStringLiteral("<table><tr><td>c\u3164ell</td></tr></table>");
+    QTextDocument document;
+    readIn(document, pageWith(body));
+    const QString shown = document.toRawText();
+    const int revision = document.revision();
+    QTextDocument page;
+    page.setHtml(pageWith(body));
+    const auto made = [](const QTextCursor& selection, QString& text) {
+        const MadeObjects objects;
+        const krax::controls::SelectionAsPageHad taken = FontlessText::AsPageHad(selection);
+        text = taken.toPlainText();
+        taken.toHtml();
+        return objects.Count();
+    };
+
+    QTextCursor word(&document);
+    word.setPosition(0);
+    word.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    ASSERT_TRUE(FontlessText::HoldsInPlace(word));
+    QString text;
+    EXPECT_LT(made(word, text), kTables / 4);
+    EXPECT_EQ(text.toStdString(), "a\u3164word");
+
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    EXPECT_LT(made(all, text), kTables + kTables / 4);
+    EXPECT_EQ(text.toStdString(), page.toPlainText().toStdString());
+
+    EXPECT_EQ(document.toRawText(), shown);
+    EXPECT_EQ(document.revision(), revision);
 }
