@@ -74,15 +74,20 @@ bool GraphemeClusters::Starts(char32_t character)
 
     // Shown as emoji: by its first character's default, then as the
     // characters after it ask. A skin tone is presented as emoji by default
-    // too, and so is a pictograph joined to the one before it.
+    // too, and so is a pictograph joined to the one before it. The selector
+    // asks it only of a cluster led by a character that has an emoji form: a
+    // pictograph, or a keycap's base (a digit, # or *).
     const bool joinedPictograph = !starts && pictographic && m_emoji == Emoji::Joined;
-    if (starts)
+    if (starts) {
         m_shownAsEmoji = properties & graphemetables::kEmojiPresentationBit;
-    else if (character == kTextSelector)
+        m_emojiBase =
+            pictographic || character == '#' || character == '*' || (character >= '0' && character <= '9');
+    } else if (character == kTextSelector) {
         m_shownAsEmoji = false;
-    else if (character == kEmojiSelector || character == kKeycap || joinedPictograph ||
-             (properties & graphemetables::kEmojiPresentationBit))
+    } else if ((character == kEmojiSelector && m_emojiBase) || character == kKeycap || joinedPictograph ||
+               (properties & graphemetables::kEmojiPresentationBit)) {
         m_shownAsEmoji = true;
+    }
 
     // What the cluster holds now, for the rules that look further back.
     if (pictographic)

@@ -30,9 +30,9 @@ public:
     // rather than as text: led by a character Unicode presents as emoji by
     // default (Emoji_Presentation: a pictograph such as a face, a regional
     // indicator, a skin tone alone), or asking for it: the emoji presentation
-    // selector, a skin tone or a keycap after its base, pictographs joined
-    // by joiners. The text presentation selector asks for text, as ©, a
-    // digit or # alone are.
+    // selector after a pictograph or a keycap's base, a skin tone or a
+    // keycap after its base, pictographs joined by joiners. The text
+    // presentation selector asks for text, as ©, a digit or # alone are.
     bool ShownAsEmoji() const { return m_shownAsEmoji; }
     // Whether the character may have its cluster shown as emoji, wherever
     // it stands in it.
@@ -60,6 +60,7 @@ private:
     bool m_oddIndicators = false; // regional indicators in a row: an odd number
     bool m_jamoJoined = false;
     bool m_shownAsEmoji = false;
+    bool m_emojiBase = false; // the cluster is led by a character with an emoji form
     int m_length = 0;
 };
 

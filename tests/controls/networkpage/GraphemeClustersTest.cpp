@@ -217,6 +217,13 @@ TEST(GraphemeClustersTest, TellsWhichClustersAreShownAsEmoji)
         {"a face asked for as text", U"\U0001F600\uFE0E", {false}},
         {"copyright, number sign and digits as text", U"\u00A9#1", {false, false, false}},
         {"a letter after a joiner", U"\U0001F600\u200Da", {true, false}},
+        // The selector asks for emoji only of a character that has an emoji
+        // form (a pictograph, a digit, # or *): a space or a letter it
+        // follows, left over from an emoji taken out, stays text.
+        {"a digit asked for as emoji", U"1\uFE0F", {true}},
+        {"a space before a selector", U" \uFE0F", {false}},
+        {"a letter before a selector", U"a\uFE0F", {false}},
+        {"a letter and a mark before a selector", U"e\u0301\uFE0F", {false}},
         {"a letter and a mark", U"e\u0301", {false}},
     };
     for (const auto& each : cases) {

@@ -72,6 +72,8 @@ const EmojiCase kEmojiCases[] = {
     // it after the clusters that follow: a text symbol the last.
     {"face leading Devanagari", u"\U0001F600", true, u"", u" \u0928\u092E\u0938\u094D\u0924\u0947 \u00A9"},
     {"copyright", u"\u00A9", false},
+    // A selector left after a space, where an emoji was taken out.
+    {"space before a selector", u" \uFE0F", false, u"a"},
     {"number sign", u"#", false},
 };
 
