@@ -2,6 +2,7 @@
 
 #include "platform/FontReads.h"
 
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <array>
@@ -11,13 +12,14 @@
 namespace krax::platform {
 namespace {
 
-// Whether any of the first glyphs the face maps characters to has an
-// outline of its own, which the engine draws, in the text's colour, where it
-// does not draw the glyph's colour: a font of coloured letters draws them
-// that way as its monochrome twin would; one of coloured pictures (an emoji
-// font of layers) leaves them empty, and draws nothing. The outline alone is
-// asked, as drawn, not the glyph's extents, which HarfBuzz may give of its
-// colour.
+// Whether the coloured glyphs among the first the face maps characters to
+// have outlines of their own, which the engine draws, in the text's colour,
+// where it does not draw the glyph's colour: a font of coloured letters draws
+// them that way as its monochrome twin would; one of coloured pictures (an
+// emoji font of layers) leaves them empty, and draws nothing. Where none of
+// them is coloured as HarfBuzz reads the face, whether any of them has one.
+// The outline alone is asked, as drawn, not the glyph's extents, which
+// HarfBuzz may give of its colour.
 bool hasOutlines(hb_face_t* face)
 {
     const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face), &hb_font_destroy);
@@ -49,6 +51,9 @@ bool hasOutlines(hb_face_t* face)
     constexpr int kGlyphsAsked = 64;
     constexpr int kCharactersLooked = 4096;
     const std::unique_ptr<hb_set_t, decltype(&hb_set_destroy)> asked(hb_set_create(), &hb_set_destroy);
+    bool coloredSeen = false;
+    bool coloredOutlined = false;
+    bool outlined = false;
     int looked = 0;
     for (hb_codepoint_t character = HB_SET_VALUE_INVALID;
          looked < kCharactersLooked && hb_set_get_population(asked.get()) < kGlyphsAsked &&
@@ -60,15 +65,20 @@ bool hasOutlines(hb_face_t* face)
         hb_set_add(asked.get(), glyph);
         int lines = 0;
         hb_font_get_glyph_shape(font.get(), glyph, drawn.get(), &lines);
-        if (lines > 0)
-            return true;
+        const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> picture(
+            hb_ot_color_glyph_reference_svg(face, glyph), &hb_blob_destroy);
+        const bool colored = hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0 ||
+                             hb_blob_get_length(picture.get()) > 0;
+        coloredSeen = coloredSeen || colored;
+        coloredOutlined = coloredOutlined || (colored && lines > 0);
+        outlined = outlined || lines > 0;
     }
-    return false;
+    return coloredSeen ? coloredOutlined : outlined;
 }
 
 } // namespace
 
-FaceColors::Kind FaceColors::Read(const char* file, int face)
+FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables)
 {
     FontReads::NoteFaceRead();
     const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_blob_create_from_file_or_fail(file),
@@ -99,7 +109,11 @@ FaceColors::Kind FaceColors::Read(const char* file, int face)
     }
     if (appleBitmaps || (sizedBitmaps && bitmapData))
         return Kind::Bitmaps;
-    return colorOtherwise && !hasOutlines(opened.get()) ? Kind::Undrawn : Kind::Monochrome;
+    if (colorOtherwise && !hasOutlines(opened.get()))
+        return Kind::Undrawn;
+    if (tables)
+        *tables = OpenTypeScripts::TablesOf(opened.get());
+    return Kind::Monochrome;
 }
 
 } // namespace krax::platform

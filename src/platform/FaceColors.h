@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/OpenTypeScripts.h"
+
+#include <optional>
+
 namespace krax::platform {
 
 // How the text engine (Qt 6.4, through FreeType) draws the glyphs of a face
@@ -20,8 +24,11 @@ public:
     };
 
     // The kind of the face (its index in a collection) of the font file.
-    // Reads the file: counted (FontReads).
-    static Kind Read(const char* file, int face);
+    // Reads the file: counted (FontReads). Where `tables` is given and the
+    // face is drawn from its outlines, as a monochrome face is, it is given
+    // what the face's layout tables carry too (OpenTypeScripts::TablesOf),
+    // of the same read.
+    static Kind Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables = nullptr);
 };
 
 } // namespace krax::platform

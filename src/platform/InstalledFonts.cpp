@@ -62,6 +62,9 @@ public:
         if (!m_fonts)
             return;
         const QString ownFont = MissingGlyphFont::Family();
+        // What each face's layout tables carry, by its place in the set, read
+        // once: with its colours, for a face that says it has colour.
+        std::vector<std::optional<OpenTypeScripts::Tables>> read(std::size_t(m_fonts->nfont));
         for (int font = 0; font < m_fonts->nfont; ++font) {
             FcChar8* family = nullptr;
             FcCharSet* characters = nullptr;
@@ -75,7 +78,7 @@ public:
                 continue;
             int spacing = FC_PROPORTIONAL;
             FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
-            const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font]);
+            const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font], read[std::size_t(font)]);
             m_indexOf.insert(name, int(m_families.size()));
             m_families.push_back({name, characters, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
             // A family the engine draws blank is first with nothing.
@@ -85,14 +88,15 @@ public:
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
         const std::vector<CharacterSet> ofLayoutScripts = CharactersOfLayoutScripts();
         const FamilyFaces faces(*m_fonts);
-        std::vector<std::optional<OpenTypeScripts::Tables>> read(std::size_t(m_fonts->nfont));
         for (Named& family : m_families) {
             Loaded loaded;
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
                 loaded[std::size_t(style)] = faces.Loaded(family.name, InstalledFonts::Style::At(style));
-            // A colour family, read for its colours, is drawn alone, as no
-            // script's words are (ClusterFonts): the engine need take it
-            // for none, and its faces are not read again.
+            // A family drawn in colour, read for its colours, is drawn
+            // alone, as no script's words are (ClusterFonts): the engine need
+            // take it for none, and its faces are not read again. One drawn
+            // from its outlines is read for its scripts, but the face read
+            // with its colours.
             if (family.color == FaceColors::Kind::Monochrome)
                 std::tie(family.scripts, family.carried) =
                     ScriptsTaken(family, loaded, ofScripts, ofLayoutScripts, read);
@@ -436,8 +440,9 @@ private:
     }
 
     // How the engine draws the face's glyphs in colour: read only where the
-    // configuration says it draws them in colour at all.
-    static FaceColors::Kind ColorsOf(const FcPattern* face)
+    // configuration says it draws them in colour at all, and then what its
+    // layout tables carry too, where it is drawn from its outlines (`tables`).
+    static FaceColors::Kind ColorsOf(const FcPattern* face, std::optional<OpenTypeScripts::Tables>& tables)
     {
         FcBool color = FcFalse;
         FcChar8* file = nullptr;
@@ -447,7 +452,7 @@ private:
             return FaceColors::Kind::Monochrome;
         FcPatternGetInteger(face, FC_INDEX, 0, &index);
         // The high bits name an instance of a variable font.
-        return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF);
+        return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF, &tables);
     }
 
     // The scripts shaped only through OpenType tables that the face lists,

@@ -84,15 +84,20 @@ OpenTypeScripts::Tables OpenTypeScripts::TablesOf(const char* file, int face)
         return {};
     const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> opened(
         hb_face_create(blob.get(), unsigned(face)), &hb_face_destroy);
-    Tables tables{0, LayoutTableScripts::CarriedBy(opened.get())};
+    return TablesOf(opened.get());
+}
+
+OpenTypeScripts::Tables OpenTypeScripts::TablesOf(hb_face_t* face)
+{
+    Tables tables{0, LayoutTableScripts::CarriedBy(face)};
     // Apple's tables shape every script they hold.
-    if (LayoutTableScripts::HasAppleTables(opened.get())) {
+    if (LayoutTableScripts::HasAppleTables(face)) {
         tables.taken = (1u << kCount) - 1;
         return tables;
     }
     for (int index = 0; index < kCount; ++index) {
         const std::vector<std::uint32_t> tags = TagsOf(index);
-        if (hb_ot_layout_table_select_script(opened.get(), HB_OT_TAG_GSUB, unsigned(tags.size()), tags.data(),
+        if (hb_ot_layout_table_select_script(face, HB_OT_TAG_GSUB, unsigned(tags.size()), tags.data(),
                                              nullptr, nullptr))
             tables.taken |= 1u << index;
     }

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+struct hb_face_t;
+
 namespace krax::platform {
 
 // The scripts that Qt 6's text engine shapes only through a font's OpenType
@@ -47,6 +49,9 @@ public:
         std::uint64_t carried = 0;
     };
     static Tables TablesOf(const char* file, int face);
+    // The same of a face opened already, read as part of another read of it:
+    // not counted again.
+    static Tables TablesOf(hb_face_t* face);
 };
 
 } // namespace krax::platform
