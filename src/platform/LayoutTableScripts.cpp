@@ -84,8 +84,12 @@ bool LayoutTableScripts::HasAppleTables(hb_face_t* face)
 
 std::uint64_t LayoutTableScripts::CarriedBy(hb_face_t* face)
 {
+    // HarfBuzz shapes with Apple's extended table alone, and only where the
+    // face has no GSUB table: its older one ('mort') it never reads, and a
+    // face that has both is shaped by the scripts its GSUB lists (SetoFont,
+    // whose 'mort' would claim the scripts whose letters it leaves blank).
     constexpr std::uint64_t kEvery = (std::uint64_t(1) << kCount) - 1;
-    if (HasAppleTables(face))
+    if (hasTable(face, HB_TAG('m', 'o', 'r', 'x')) && !hasTable(face, HB_OT_TAG_GSUB))
         return kEvery;
     std::vector<hb_tag_t> listed = scriptsListed(face, HB_OT_TAG_GSUB);
     const std::vector<hb_tag_t> positioned = scriptsListed(face, HB_OT_TAG_GPOS);

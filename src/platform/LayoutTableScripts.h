@@ -28,7 +28,7 @@ public:
 
     // The scripts (a bit for each, by its place) the face has a GSUB or a
     // GPOS table for, under a tag HarfBuzz looks for (or, with Apple's
-    // tables, every one).
+    // extended table and no GSUB, which HarfBuzz then shapes by, every one).
     static std::uint64_t CarriedBy(hb_face_t* face);
     // Whether the face has Apple's tables ('mort', 'morx'), which shape
     // every script they hold.

@@ -83,6 +83,18 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
         // Marks placed by GPOS alone, as many a font of Thaana or Ethiopic
         // has them: the script's tables, which the engine does not look for.
         {"the same list in a GPOS table alone", withTableRenamed(boxes, "GSUB", "GPOS"), 0, listed},
+        // Apple's tables: the engine takes the face for every script. HarfBuzz
+        // shapes by the extended one where no GSUB table is, never by the
+        // older one: beside a GSUB, only what the GSUB lists is carried
+        // (SetoFont's 'mort' would claim scripts whose letters it leaves
+        // blank).
+        {"Apple's extended table alone", withTableRenamed(boxes, "GSUB", "morx"), kEveryScript,
+         (std::uint64_t(1) << LayoutTableScripts::kCount) - 1},
+        {"Apple's extended table beside a GSUB", withTableRenamed(boxes, "name", "morx"), kEveryScript,
+         listed},
+        {"Apple's older table beside a GSUB", withTableRenamed(boxes, "name", "mort"), kEveryScript, listed},
+        {"Apple's older table alone",
+         withTableRenamed(withTableRenamed(boxes, "GSUB", "GSUA"), "name", "mort"), kEveryScript, 0},
         {"not a font", QByteArrayLiteral("no font at all"), 0, 0},
     };
     int file = 0;
