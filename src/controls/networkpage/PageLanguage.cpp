@@ -122,10 +122,12 @@ void PageLanguage::ReadIn(QTextDocument& document, QByteArrayView page)
 
 QString PageLanguage::OfBlock(const QTextBlock& block)
 {
-    const QTextDocument* document = block.document();
-    const Languages* languages = document ? Languages::Of(*document) : nullptr;
+    // A block of a page without languages has no state: its document's
+    // frames are not looked through for a table it does not have.
     const int state = block.userState();
-    if (!languages || state < 0)
+    const QTextDocument* document = block.document();
+    const Languages* languages = state >= 0 && document ? Languages::Of(*document) : nullptr;
+    if (!languages)
         return {};
     return languages->byNumber.value(state % kAfter);
 }
