@@ -365,9 +365,11 @@ void RebuiltPageWriter::Character(char32_t c)
     // out in a block of no element's, which takes the language the block
     // before it says follows it: the budget counts its text in it too.
     const bool after = m_afterBlock && !space;
+    // A language past those the table holds is none to the view.
     const QByteArray* const language = after ? &BlockLanguage() : nullptr;
+    const int number = language && m_lastStyle >= 0 ? m_languages.NumberOf(*language) : 0;
     if (language && m_lastStyle >= 0)
-        m_budget.SetLanguage(QString::fromLatin1(*language));
+        m_budget.SetLanguage(number > 0 ? QString::fromLatin1(*language) : QString());
     if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
@@ -375,7 +377,7 @@ void RebuiltPageWriter::Character(char32_t c)
     if (language) {
         m_afterBlock = false;
         if (m_lastStyle >= 0)
-            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, m_languages.NumberOf(*language));
+            PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, number);
     }
     if (!appendReference(m_body, c, false))
         PageTextCharacters::Append(m_body, c);

@@ -225,4 +225,36 @@ TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachText
     }
 }
 
+// Past the most languages a page's table holds, a language is taken for
+// none: the view lays the text out in none, and the budget must count it so
+// too, also where the text goes on after a block inside its element.
+TEST(TextDirectionsTest, TheBudgetTakesALanguagePastTheTableForNoneAsTheViewDoes)
+{
+    QByteArray page;
+    for (int number = 0; number < krax::controls::PageLanguage::kMostLanguages; ++number)
+        page += "<p lang=en-" + QByteArray(1, char('a' + number / 26)) + char('a' + number % 26) + ">x</p>";
+    page += "<div lang=ja><p>one</p>two</div><p>three</p>";
+    RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
+    LanguageOfEachText events(writer);
+    krax::controls::PageEventReader reader(events);
+    reader.Read(page);
+    writer.EndPage(0);
+    const QByteArray rebuilt = writer.Page();
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(rebuilt));
+    krax::controls::PageLanguage::ReadIn(document, rebuilt);
+    std::vector<QString> checked;
+    for (const auto& [words, language] : events.languages) {
+        if (words == u"x")
+            continue;
+        const QTextBlock block = document.find(words).block();
+        ASSERT_TRUE(block.isValid()) << words.toStdString();
+        EXPECT_EQ(language, krax::controls::PageLanguage::OfBlock(block)) << words.toStdString();
+        EXPECT_EQ(language, QString()) << words.toStdString();
+        checked.push_back(words);
+    }
+    EXPECT_EQ(checked,
+              (std::vector<QString>{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+}
+
 } // namespace
