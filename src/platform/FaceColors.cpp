@@ -1,6 +1,6 @@
 #include "platform/FaceColors.h"
 
-#include "platform/FontReads.h"
+#include "platform/FontFaceFile.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -80,13 +80,9 @@ bool hasOutlines(hb_face_t* face)
 
 FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables)
 {
-    FontReads::NoteFaceRead();
-    const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_blob_create_from_file_or_fail(file),
-                                                                      &hb_blob_destroy);
-    if (!blob)
+    const FontFaceFile opened(file, face);
+    if (!opened.Face())
         return Kind::Monochrome;
-    const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> opened(
-        hb_face_create(blob.get(), unsigned(face)), &hb_face_destroy);
     // The tables the face lists, read from its directory alone.
     std::array<hb_tag_t, 64> tags{};
     bool appleBitmaps = false;
@@ -95,7 +91,7 @@ FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<Open
     bool bitmapData = false;
     for (unsigned int start = 0;;) {
         unsigned int count = tags.size();
-        hb_face_get_table_tags(opened.get(), start, &count, tags.data());
+        hb_face_get_table_tags(opened.Face(), start, &count, tags.data());
         for (const hb_tag_t tag : std::span(tags).first(count)) {
             appleBitmaps = appleBitmaps || tag == HB_TAG('s', 'b', 'i', 'x');
             sizedBitmaps = sizedBitmaps || tag == HB_TAG('C', 'B', 'L', 'C');
@@ -109,10 +105,10 @@ FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<Open
     }
     if (appleBitmaps || (sizedBitmaps && bitmapData))
         return Kind::Bitmaps;
-    if (colorOtherwise && !hasOutlines(opened.get()))
+    if (colorOtherwise && !hasOutlines(opened.Face()))
         return Kind::Undrawn;
     if (tables)
-        *tables = OpenTypeScripts::TablesOf(opened.get());
+        *tables = OpenTypeScripts::TablesOf(opened.Face());
     return Kind::Monochrome;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/OpenTypeScripts.h"
 
-#include "platform/FontReads.h"
+#include "platform/FontFaceFile.h"
 #include "platform/LayoutTableScripts.h"
 
 #include <hb-ot.h>
@@ -77,14 +77,10 @@ std::uint32_t OpenTypeScripts::TakenBy(const char* file, int face)
 
 OpenTypeScripts::Tables OpenTypeScripts::TablesOf(const char* file, int face)
 {
-    FontReads::NoteFaceRead();
-    const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> blob(hb_blob_create_from_file_or_fail(file),
-                                                                      &hb_blob_destroy);
-    if (!blob)
+    const FontFaceFile opened(file, face);
+    if (!opened.Face())
         return {};
-    const std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> opened(
-        hb_face_create(blob.get(), unsigned(face)), &hb_face_destroy);
-    return TablesOf(opened.get());
+    return TablesOf(opened.Face());
 }
 
 OpenTypeScripts::Tables OpenTypeScripts::TablesOf(hb_face_t* face)
