@@ -58,8 +58,9 @@ const QString kJapanese = QStringLiteral(
 // among words whose letters join.
 const QString kSyriac = QStringLiteral("<p>ܫܠܡܐ ܕܗܘܬ ܥܠܡܐ ܐܢ ܟܬܒܐ ܕܗܘܬ ܡܠܟܐ</p><p><b>ܕܗܘܬ ܫܠܡܐ</b></p>");
 
-// Thaana in italic, Ethiopic in bold: styles the fonts made for them have
-// no face of.
+// Thaana upright and bold; in italic, and Ethiopic in bold: styles the
+// fonts made for them have no face of.
+const QString kThaana = QStringLiteral("<p>ދިވެހި ބަސް، ކުރީގެ ލެވެލްތައް</p><p><b>ދިވެހި ބަސް</b></p>");
 const QString kItalicThaana = QStringLiteral("<p><i>ދިވެހި ބަސް، ކުރީގެ ލެވެލްތައް</i></p>");
 const QString kBoldEthiopic = QStringLiteral("<p><b>አዲስ ደረጃዎች ዛሬ ወጥተዋል።</b> <strong>ሰላም ለዓለም</strong></p>");
 
@@ -264,6 +265,7 @@ TEST(ScriptFamiliesChild, PrintsTheFamiliesEachScriptIsDrawnFrom)
     printWords("myanmar", notice("myanmar.html"), QChar::Script_Myanmar);
     printWords("tibetan", notice("tibetan.html"), QChar::Script_Tibetan);
     printWords("syriac", kSyriac, QChar::Script_Syriac);
+    printWords("thaana", kThaana, QChar::Script_Thaana);
     printWords("italic thaana", kItalicThaana, QChar::Script_Thaana);
     printWords("bold ethiopic", kBoldEthiopic, QChar::Script_Ethiopic);
     std::fflush(stdout);
@@ -358,7 +360,9 @@ namespace {
 // The desktop set, with a rule that names Unifont first for the languages
 // of Myanmar, Tibetan, Thaana and Ethiopic, as the configuration does a
 // font of ideographs that maps their code points but has no layout tables
-// for them: written to `path`. Whether it was.
+// for them, and ranks it next to the default families for English text
+// too, ahead of the fonts made for those scripts: written to `path`.
+// Whether it was.
 bool writeUnifontFirstConfiguration(const QString& path)
 {
     QFile configuration(path);
@@ -374,6 +378,10 @@ bool writeUnifontFirstConfiguration(const QString& path)
                     "<edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>Unifont</string>"
                     "</edit></match>\n")
                     .arg(QLatin1String(language));
+    text +=
+        QStringLiteral("  <match><test name=\"lang\" compare=\"contains\"><string>en</string></test>"
+                       "<test name=\"family\"><string>sans-serif</string></test>"
+                       "<edit name=\"family\" mode=\"prepend\"><string>Unifont</string></edit></match>\n");
     text += QStringLiteral("</fontconfig>\n");
     return configuration.write(text.toUtf8()) > 0 && configuration.flush();
 }
@@ -396,7 +404,7 @@ void expectEachScriptFromItsFamilies(const ChildTestRun& child)
         EXPECT_EQ(count(child, name + QStringLiteral(" families")), 1) << output;
         EXPECT_EQ(count(child, name + QStringLiteral(" boxes")), 0) << output;
     }
-    for (const char* shaped : {"myanmar", "tibetan", "syriac", "italic thaana", "bold ethiopic"}) {
+    for (const char* shaped : {"myanmar", "tibetan", "syriac", "thaana", "italic thaana", "bold ethiopic"}) {
         const QString name = QString::fromLatin1(shaped);
         EXPECT_GE(count(child, name + QStringLiteral(" words")), 3) << output;
         for (const char* fault : {" split", " without tables", " boxes"})
@@ -416,8 +424,11 @@ TEST(ScriptFamiliesTest, EachScriptIsDrawnFromTheFamiliesMadeForIt)
 }
 
 // Unifont maps the letters of Myanmar, Tibetan, Thaana and Ethiopic with
-// no layout tables for them: named first for their languages, it is passed
-// over for the fonts made for them, whose tables shape the words.
+// no layout tables for them: named first for their languages, and ahead of
+// the fonts made for them for English, it is passed over for those fonts,
+// whose tables shape the words. Thaana's (Noto Sans Thaana) positions its
+// marks and substitutes nothing, which the engine refuses it for as it does
+// every other font: still it is the one drawn from.
 TEST(ScriptFamiliesTest, AFamilyWithoutTheScriptsTablesIsPassedOverWhereTheConfigurationNamesItFirst)
 {
     QTemporaryDir folder;
