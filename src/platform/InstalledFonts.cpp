@@ -5,6 +5,7 @@
 #include "platform/FontReads.h"
 #include "platform/JoiningForms.h"
 #include "platform/LayoutTableScripts.h"
+#include "platform/LetterOutlines.h"
 #include "platform/MissingGlyphFont.h"
 #include "platform/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
@@ -80,13 +81,17 @@ public:
             FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
             const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font], read[std::size_t(font)]);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back({name, characters, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
+            m_families.push_back(
+                {name, characters, {}, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
             // A family the engine draws blank is first with nothing.
             if (colors != FaceColors::Kind::Undrawn)
                 Index(characters, std::uint16_t(m_families.size() - 1));
         }
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
-        const std::vector<CharacterSet> ofLayoutScripts = CharactersOfLayoutScripts();
+        const std::vector<CharacterSet> ofLayoutScripts =
+            CharactersOf(LayoutTableScripts::kCount, &LayoutTableScripts::IndexOf);
+        const std::vector<CharacterSet> ofLetterScripts =
+            CharactersOf(LetterOutlines::kCount, &LetterOutlines::IndexOf);
         const FamilyFaces faces(*m_fonts);
         for (Named& family : m_families) {
             Loaded loaded;
@@ -98,8 +103,8 @@ public:
             // from its outlines is read for its scripts, but the face read
             // with its colours.
             if (family.color == FaceColors::Kind::Monochrome)
-                std::tie(family.scripts, family.carried) =
-                    ScriptsTaken(family, loaded, ofScripts, ofLayoutScripts, read);
+                std::tie(family.scripts, family.carried, family.blank) =
+                    ScriptsTaken(family, loaded, {ofScripts, ofLayoutScripts, ofLetterScripts}, read);
             family.otherCharacters = OtherCharacters(family, loaded);
             family.loaded = std::move(loaded);
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
@@ -176,9 +181,13 @@ public:
         if (family.color == FaceColors::Kind::Undrawn || !FcCharSetHasChar(family.characters, character))
             return false;
         const std::vector<const FcCharSet*>& others = family.otherCharacters[std::size_t(style.Index())];
-        return std::all_of(others.begin(), others.end(), [character](const FcCharSet* face) {
-            return face && FcCharSetHasChar(face, character);
-        });
+        if (!std::all_of(others.begin(), others.end(), [character](const FcCharSet* face) {
+                return face && FcCharSetHasChar(face, character);
+            }))
+            return false;
+        const std::uint64_t blank = family.blank[std::size_t(style.Index())];
+        const int script = blank == 0 ? -1 : LetterOutlines::IndexOf(QChar::script(character));
+        return script < 0 || !(blank >> script & 1);
     }
     QString StyleName(int index, InstalledFonts::Style style) const
     {
@@ -268,15 +277,17 @@ private:
         return sets;
     }
 
-    // The characters of each script shaped from a font's layout tables.
-    static std::vector<CharacterSet> CharactersOfLayoutScripts()
+    // The characters of each of `count` scripts, by the place `indexOf`
+    // gives it: those shaped from a font's layout tables, or those whose
+    // letters are read for their outlines.
+    static std::vector<CharacterSet> CharactersOf(int count, int (*indexOf)(QChar::Script))
     {
         std::vector<CharacterSet> sets;
-        for (int script = 0; script < LayoutTableScripts::kCount; ++script)
+        for (int script = 0; script < count; ++script)
             sets.emplace_back(FcCharSetCreate(), &FcCharSetDestroy);
         std::array<int, QChar::ScriptCount> placeOf{};
         for (int script = 0; script < QChar::ScriptCount; ++script)
-            placeOf[std::size_t(script)] = LayoutTableScripts::IndexOf(QChar::Script(script));
+            placeOf[std::size_t(script)] = indexOf(QChar::Script(script));
         // Their letters are all in the first two planes.
         for (char32_t c = 0; c < 0x20000; ++c) {
             if (const int place = placeOf[std::size_t(QChar::script(c))]; place >= 0)
@@ -377,42 +388,67 @@ private:
     using Loaded = std::array<std::vector<int>, InstalledFonts::Style::kCount>;
     using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
     using Carried = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
+    using Blank = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
+    // The characters of the scripts each question is asked of.
+    struct ScriptCharacters
+    {
+        const std::vector<CharacterSet>& shapedByTables; // OpenTypeScripts
+        const std::vector<CharacterSet>& laidOut;        // LayoutTableScripts
+        const std::vector<CharacterSet>& lettered;       // LetterOutlines
+    };
     // And, read from the same faces, the scripts shaped from layout tables
-    // of which the family has characters that the faces have tables for.
-    std::pair<Scripts, Carried> ScriptsTaken(const Named& family, const Loaded& faces,
-                                             const std::vector<CharacterSet>& ofScripts,
-                                             const std::vector<CharacterSet>& ofLayoutScripts,
-                                             std::vector<std::optional<OpenTypeScripts::Tables>>& read) const
+    // of which the family has characters that the faces have tables for;
+    // and those of which it has letters that one of the faces draws blank
+    // (LetterOutlines), which it is then taken to lack.
+    std::tuple<Scripts, Carried, Blank>
+    ScriptsTaken(const Named& family, const Loaded& faces, const ScriptCharacters& ofScripts,
+                 std::vector<std::optional<OpenTypeScripts::Tables>>& read) const
     {
         std::uint32_t had = 0;
         for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
-            if (FcCharSetIntersectCount(family.characters, ofScripts[std::size_t(script)].get()) > 0)
+            if (FcCharSetIntersectCount(family.characters,
+                                        ofScripts.shapedByTables[std::size_t(script)].get()) > 0)
                 had |= 1u << script;
         }
-        std::uint64_t hadCarried = 0;
-        for (int script = 0; script < LayoutTableScripts::kCount; ++script) {
-            if (FcCharSetIntersectCount(family.characters, ofLayoutScripts[std::size_t(script)].get()) > 0)
-                hadCarried |= std::uint64_t(1) << script;
-        }
+        const std::uint64_t hadCarried = ScriptsHad(family, ofScripts.laidOut);
+        const std::uint64_t hadLetters = ScriptsHad(family, ofScripts.lettered);
         Scripts scripts{};
         Carried carried{};
-        for (int style = 0; style < InstalledFonts::Style::kCount && (had != 0 || hadCarried != 0); ++style) {
+        Blank blank{};
+        for (int style = 0;
+             style < InstalledFonts::Style::kCount && (had != 0 || hadCarried != 0 || hadLetters != 0);
+             ++style) {
             const std::vector<int>& loaded = faces[std::size_t(style)];
             std::uint32_t taken = loaded.empty() ? 0 : had;
             std::uint64_t tables = loaded.empty() ? 0 : hadCarried;
+            std::uint64_t blanks = 0;
             for (const int face : loaded) {
-                if (taken == 0 && tables == 0)
+                if (taken == 0 && tables == 0 && (blanks & hadLetters) == hadLetters)
                     break;
                 std::optional<OpenTypeScripts::Tables>& listed = read[std::size_t(face)];
                 if (!listed)
                     listed = ScriptsListed(m_fonts->fonts[face]);
                 taken &= listed->taken;
                 tables &= listed->carried;
+                blanks |= listed->blank;
             }
             scripts[std::size_t(style)] = taken;
             carried[std::size_t(style)] = tables;
+            blank[std::size_t(style)] = blanks & hadLetters;
         }
-        return {scripts, carried};
+        return {scripts, carried, blank};
+    }
+
+    // The scripts (a bit for each, by its place among `sets`) of which the
+    // family has characters.
+    static std::uint64_t ScriptsHad(const Named& family, const std::vector<CharacterSet>& sets)
+    {
+        std::uint64_t had = 0;
+        for (std::size_t script = 0; script < sets.size(); ++script) {
+            if (FcCharSetIntersectCount(family.characters, sets[script].get()) > 0)
+                had |= std::uint64_t(1) << script;
+        }
+        return had;
     }
 
     // The characters of the faces the engine may load for the family in
@@ -507,6 +543,7 @@ private:
         const FcCharSet* characters; // the font set's
         Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
         Carried carried;             // by their place in LayoutTableScripts, in each style by its index
+        Blank blank;                 // by their place in LetterOutlines, in each style by its index
         Characters otherCharacters;  // the font set's, in each style by its index
         Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style

@@ -78,7 +78,10 @@ public:
     // Whether the family (by its index) has a glyph for the character in
     // the face the text engine loads for the style (FamilyFaces). A family
     // whose glyphs the engine draws blank (FamilyColors) has none: no text
-    // is drawn from it.
+    // is drawn from it. Nor has a family any letter of a script some of whose
+    // letters it leaves without outlines in that face (LetterOutlines), read
+    // with its tables where it has letters of the script: counted
+    // (FontReads).
     static bool FamilyHas(int index, char32_t character, Style style);
     // The style name of the face the text engine loads for the family (by
     // its index) in the style (FamilyFaces::StyleName): a font of the family

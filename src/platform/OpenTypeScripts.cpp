@@ -2,6 +2,7 @@
 
 #include "platform/FontFaceFile.h"
 #include "platform/LayoutTableScripts.h"
+#include "platform/LetterOutlines.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -85,7 +86,7 @@ OpenTypeScripts::Tables OpenTypeScripts::TablesOf(const char* file, int face)
 
 OpenTypeScripts::Tables OpenTypeScripts::TablesOf(hb_face_t* face)
 {
-    Tables tables{0, LayoutTableScripts::CarriedBy(face)};
+    Tables tables{0, LayoutTableScripts::CarriedBy(face), LetterOutlines::BlankIn(face)};
     // Apple's tables shape every script they hold.
     if (LayoutTableScripts::HasAppleTables(face)) {
         tables.taken = (1u << kCount) - 1;

@@ -41,12 +41,14 @@ public:
     // counted (FontReads).
     static std::uint32_t TakenBy(const char* file, int face);
     // What one read of the face tells: the scripts the engine takes it for,
-    // and those it has layout tables for (LayoutTableScripts::CarriedBy).
-    // Counted as TakenBy is.
+    // those it has layout tables for (LayoutTableScripts::CarriedBy), and
+    // those it draws letters of blank (LetterOutlines::BlankIn). Counted as
+    // TakenBy is.
     struct Tables
     {
         std::uint32_t taken = 0;
         std::uint64_t carried = 0;
+        std::uint64_t blank = 0;
     };
     static Tables TablesOf(const char* file, int face);
     // The same of a face opened already, read as part of another read of it:

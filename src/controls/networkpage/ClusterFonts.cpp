@@ -308,9 +308,22 @@ ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
         return {Source::Other, base};
     // Of a script the engine takes only some families for, none of which
     // has the cluster: from the first family that has it all, which the
-    // engine made for text of no script first draws in any item.
+    // engine made for text of no script first draws in any item. A letter of
+    // the script, from the first in the script's order, and of those with
+    // layout tables for the script where they are asked: a family made for
+    // the script may position its marks with no substitutions to list it by
+    // (Noto Sans Thaana), where one of ideographs ahead of it in the order
+    // maps the letters only. Anything else, as text of no script is drawn.
     if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
-        if (const int withAll = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, style); withAll >= 0)
+        const bool ofTheScript = !m_glyphs.empty() && scriptOf(m_glyphs.front()) == m_itemScript;
+        if (const int withAll = m_families->FirstWithAll(
+                m_glyphs, QChar::Script_Common, style,
+                [this, style, ofTheScript](int family) {
+                    return !ofTheScript || !m_withTables ||
+                           InstalledFonts::FamilyCarries(family, m_itemScript, style);
+                },
+                {ofTheScript ? preferred.first : std::span<const int>(), false});
+            withAll >= 0)
             return {Source::Other, withAll};
     }
     return box;

@@ -1,5 +1,6 @@
 #include "ChildTestRun.h"
 #include "DrawnFamilies.h"
+#include "FontFileTables.h"
 #include "FontSets.h"
 #include "NetworkViewDocument.h"
 #include "OrdinaryNotices.h"
@@ -14,6 +15,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QLocale>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -58,8 +61,9 @@ const QString kJapanese = QStringLiteral(
 // among words whose letters join.
 const QString kSyriac = QStringLiteral("<p>ܫܠܡܐ ܕܗܘܬ ܥܠܡܐ ܐܢ ܟܬܒܐ ܕܗܘܬ ܡܠܟܐ</p><p><b>ܕܗܘܬ ܫܠܡܐ</b></p>");
 
-// Thaana in italic, Ethiopic in bold: styles the fonts made for them have
-// no face of.
+// Thaana upright and bold; in italic, and Ethiopic in bold: styles the
+// fonts made for them have no face of.
+const QString kThaana = QStringLiteral("<p>ދިވެހި ބަސް، ކުރީގެ ލެވެލްތައް</p><p><b>ދިވެހި ބަސް</b></p>");
 const QString kItalicThaana = QStringLiteral("<p><i>ދިވެހި ބަސް، ކުރީގެ ލެވެލްތައް</i></p>");
 const QString kBoldEthiopic = QStringLiteral("<p><b>አዲስ ደረጃዎች ዛሬ ወጥተዋል።</b> <strong>ሰላም ለዓለም</strong></p>");
 
@@ -187,6 +191,36 @@ void printWords(const char* name, const QString& html, QChar::Script script)
         qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
 }
 
+// Prints the families the letters of the script on the page are drawn
+// from, each read apart, how many of them are drawn blank (a glyph without
+// an outline), and whether any is a box.
+void printLetters(const char* name, const QString& html, QChar::Script script)
+{
+    const std::unique_ptr<QTextDocument> document = drawn(html);
+    std::set<QString> families;
+    int letters = 0;
+    int blank = 0;
+    bool box = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int at = 0; at < text.size(); ++at) {
+            if (text.at(at).script() != script || !text.at(at).isLetter())
+                continue;
+            ++letters;
+            const Drawn each = drawnFrom(*block.layout(), at, 1);
+            families.insert(each.families.begin(), each.families.end());
+            box = box || each.box;
+            for (const QGlyphRun& run : block.layout()->glyphRuns(at, 1)) {
+                for (const quint32 glyph : run.glyphIndexes())
+                    blank += run.rawFont().pathForGlyph(glyph).isEmpty() ? 1 : 0;
+            }
+        }
+    }
+    std::printf("%s letters: %d\n%s blank: %d\n%s boxes: %d\n%s families: %zu %s\n", name, letters, name,
+                blank, name, box ? 1 : 0, name, families.size(),
+                qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
+}
+
 QString notice(const char* name)
 {
     for (const krax::test::OrdinaryNotice& page : krax::test::ordinaryNoticesInManyScripts()) {
@@ -264,8 +298,10 @@ TEST(ScriptFamiliesChild, PrintsTheFamiliesEachScriptIsDrawnFrom)
     printWords("myanmar", notice("myanmar.html"), QChar::Script_Myanmar);
     printWords("tibetan", notice("tibetan.html"), QChar::Script_Tibetan);
     printWords("syriac", kSyriac, QChar::Script_Syriac);
+    printWords("thaana", kThaana, QChar::Script_Thaana);
     printWords("italic thaana", kItalicThaana, QChar::Script_Thaana);
     printWords("bold ethiopic", kBoldEthiopic, QChar::Script_Ethiopic);
+    printLetters("korean", notice("korean.html"), QChar::Script_Hangul);
     std::fflush(stdout);
 }
 
@@ -358,7 +394,9 @@ namespace {
 // The desktop set, with a rule that names Unifont first for the languages
 // of Myanmar, Tibetan, Thaana and Ethiopic, as the configuration does a
 // font of ideographs that maps their code points but has no layout tables
-// for them: written to `path`. Whether it was.
+// for them, and ranks it next to the default families for English text
+// too, ahead of the fonts made for those scripts: written to `path`.
+// Whether it was.
 bool writeUnifontFirstConfiguration(const QString& path)
 {
     QFile configuration(path);
@@ -374,6 +412,10 @@ bool writeUnifontFirstConfiguration(const QString& path)
                     "<edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>Unifont</string>"
                     "</edit></match>\n")
                     .arg(QLatin1String(language));
+    text +=
+        QStringLiteral("  <match><test name=\"lang\" compare=\"contains\"><string>en</string></test>"
+                       "<test name=\"family\"><string>sans-serif</string></test>"
+                       "<edit name=\"family\" mode=\"prepend\"><string>Unifont</string></edit></match>\n");
     text += QStringLiteral("</fontconfig>\n");
     return configuration.write(text.toUtf8()) > 0 && configuration.flush();
 }
@@ -396,7 +438,7 @@ void expectEachScriptFromItsFamilies(const ChildTestRun& child)
         EXPECT_EQ(count(child, name + QStringLiteral(" families")), 1) << output;
         EXPECT_EQ(count(child, name + QStringLiteral(" boxes")), 0) << output;
     }
-    for (const char* shaped : {"myanmar", "tibetan", "syriac", "italic thaana", "bold ethiopic"}) {
+    for (const char* shaped : {"myanmar", "tibetan", "syriac", "thaana", "italic thaana", "bold ethiopic"}) {
         const QString name = QString::fromLatin1(shaped);
         EXPECT_GE(count(child, name + QStringLiteral(" words")), 3) << output;
         for (const char* fault : {" split", " without tables", " boxes"})
@@ -405,6 +447,9 @@ void expectEachScriptFromItsFamilies(const ChildTestRun& child)
     // The Syriac words that join no letter, and those that do, from one
     // family.
     EXPECT_EQ(count(child, QStringLiteral("syriac families")), 1) << output;
+    EXPECT_GT(count(child, QStringLiteral("korean letters")), 100) << output;
+    EXPECT_EQ(count(child, QStringLiteral("korean blank")), 0) << output;
+    EXPECT_EQ(count(child, QStringLiteral("korean boxes")), 0) << output;
 }
 
 } // namespace
@@ -416,14 +461,76 @@ TEST(ScriptFamiliesTest, EachScriptIsDrawnFromTheFamiliesMadeForIt)
 }
 
 // Unifont maps the letters of Myanmar, Tibetan, Thaana and Ethiopic with
-// no layout tables for them: named first for their languages, it is passed
-// over for the fonts made for them, whose tables shape the words.
+// no layout tables for them: named first for their languages, and ahead of
+// the fonts made for them for English, it is passed over for those fonts,
+// whose tables shape the words. Thaana's (Noto Sans Thaana) positions its
+// marks and substitutes nothing, which the engine refuses it for as it does
+// every other font: still it is the one drawn from.
 TEST(ScriptFamiliesTest, AFamilyWithoutTheScriptsTablesIsPassedOverWhereTheConfigurationNamesItFirst)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
     if (!writeUnifontFirstConfiguration(configuration))
+        GTEST_SKIP() << "no desktop font set: `make desktop-fonts` unpacks it";
+    expectEachScriptFromItsFamilies(krax::test::runChildTestsWithFonts(
+        configuration, QStringLiteral("ScriptFamiliesChild.PrintsTheFamiliesEachScriptIsDrawnFrom"),
+        kScriptsChild, 300000));
+}
+
+namespace {
+
+// The desktop set with NanumGothic's upright face, the one its Hangul is
+// drawn from, in place of its own, its Hangul syllables from U+C720 on left
+// without outlines, as a font may leave part of a block unfinished (and the
+// font configuration still lists them): written to `path`, the face and
+// the font caches it needs into `folder`. Whether it was.
+bool writeHalfBlankNanumGothicConfiguration(const QString& path, const QString& folder)
+{
+    const QString desktop = krax::test::desktopFontsConfiguration();
+    const QString nanum =
+        krax::test::fontsFolderOf(desktop) + QStringLiteral("/truetype/nanum/NanumGothic.ttf");
+    QFile original(nanum);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray font = original.readAll();
+    QString unfinished;
+    for (char32_t c = 0xC720; c <= 0xD7A3; ++c)
+        unfinished += QString::fromUcs4(&c, 1);
+    QList<quint32> glyphs = QRawFont(font, 12).glyphIndexesForString(unfinished);
+    glyphs.removeAll(0);
+    const QByteArray blank = krax::test::withGlyphsEmpty(font, glyphs);
+    QFile face(folder + QStringLiteral("/NanumGothicUnfinished.ttf"));
+    if (glyphs.size() < 1000 || blank == font || !face.open(QIODevice::WriteOnly) ||
+        face.write(blank) != blank.size())
+        return false;
+    face.close();
+    const QString set = folder + QStringLiteral("/set.conf");
+    if (!krax::test::writeFontConfiguration(set, {folder, krax::test::cacheFolderOf(desktop)},
+                                            {krax::test::fontsFolderOf(desktop), folder}))
+        return false;
+    QFile configuration(path);
+    if (!configuration.open(QIODevice::WriteOnly))
+        return false;
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                       "<fontconfig>\n  <include>%1</include>\n"
+                       "  <selectfont><rejectfont><glob>%2</glob></rejectfont></selectfont>\n</fontconfig>\n")
+            .arg(set.toHtmlEscaped(), nanum.toHtmlEscaped());
+    return configuration.write(text.toUtf8()) > 0 && configuration.flush();
+}
+
+} // namespace
+
+// A face that leaves some of a script's letters without outlines draws them
+// blank: its family is passed over for them in that style, for one whose
+// face draws them.
+TEST(ScriptFamiliesTest, AFaceThatLeavesLettersWithoutOutlinesIsPassedOverForThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
+    if (!writeHalfBlankNanumGothicConfiguration(configuration, folder.path()))
         GTEST_SKIP() << "no desktop font set: `make desktop-fonts` unpacks it";
     expectEachScriptFromItsFamilies(krax::test::runChildTestsWithFonts(
         configuration, QStringLiteral("ScriptFamiliesChild.PrintsTheFamiliesEachScriptIsDrawnFrom"),
