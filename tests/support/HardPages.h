@@ -92,6 +92,16 @@ inline std::vector<HardPage> longWordsUnderIndents()
     return pages;
 }
 
+// The letters from `first` to `last` in turn, `count` of them, each
+// followed by a space.
+inline QByteArray lettersSpaced(char16_t first, char16_t last, int count)
+{
+    QString letters;
+    for (int each = 0; each < count; ++each)
+        letters += QChar(char16_t(first + each % (last - first + 1))) + u' ';
+    return letters.toUtf8();
+}
+
 // `count` letters from `first` to `last` in turn, each followed by a space
 // and so a line of its own wherever a line holds a letter, and no word
 // walked: in the one cell of a table, both a pixel wide (a table holds no
@@ -103,10 +113,7 @@ inline std::vector<HardPage> longWordsUnderIndents()
 // where its letters are.
 inline std::vector<HardPage> lettersALine(char16_t first, char16_t last, int count)
 {
-    QString letters;
-    for (int each = 0; each < count; ++each)
-        letters += QChar(char16_t(first + each % (last - first + 1))) + u' ';
-    const QByteArray text = letters.toUtf8();
+    const QByteArray text = lettersSpaced(first, last, count);
     const QByteArray indents = QByteArray("<ul><li><blockquote>").repeated(4);
     const QByteArray indentsEnd = QByteArray("</blockquote></li></ul>").repeated(4);
     const std::string named =

@@ -263,11 +263,13 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     // The lines a block narrower than a paragraph takes beyond those the
     // paragraph would, as a share of each character: kLineCost for each
     // line at m_lineCharacters less one for each at a paragraph's, the
-    // more for a line of Arabic letters.
+    // more for a line of Arabic letters, or of letters drawn from another
+    // font than the default one or as boxes.
     qsizetype lineUnits = 0;
     if (!space && !InPreformatted() && m_lineCharacters < kParagraphLineCharacters) {
         const qsizetype bothLines = qsizetype(m_lineCharacters) * kParagraphLineCharacters;
-        const qsizetype lineCost = kLineCost + (direction == QChar::DirAL ? kJoiningLineCost : 0);
+        const qsizetype lineCost = kLineCost + (direction == QChar::DirAL ? kJoiningLineCost : 0) +
+                                   (m_runs.DrawnFromAnotherFont() ? kOtherFontLineCost : 0);
         m_lineShare += lineCost * (kParagraphLineCharacters - m_lineCharacters);
         lineUnits = m_lineShare / bothLines;
         m_lineShare %= bothLines;

@@ -140,9 +140,21 @@ public:
     // however deep the tables around it (the same cell a table deeper: a
     // line took 1.0 units more than its wide cell's, against 1.6 a table
     // less deep), so, unlike what its characters cost, it is not doubled
-    // for each table around the first.
+    // for each table around the first. A line of letters drawn from another
+    // font than the default one, or as boxes, is shaped, laid out and
+    // painted as a glyph run of that font's apart: first shown in the
+    // release notes' window, against the same letters in a cell as wide as
+    // the view, a line took 1.4 units for Latin letters and 1.2 for Hebrew,
+    // 7.1 for kana and 5.9 for Hangul syllables (another font's), 7.8 for
+    // letters no font has and 9.5 for a letter with a mark no font has
+    // (boxes). The runs of such letters, walked the more the narrower their
+    // lines, were charged 2 to 4 units a line more than Latin letters were;
+    // kOtherFontLineCost more for each character so drawn makes that 8 to
+    // 10, with room for a processor's time, which such a line takes more of
+    // than its instructions tell (in the bench, 14 times a Latin line's).
     static constexpr qsizetype kLineCost = 5;
     static constexpr qsizetype kJoiningLineCost = 2;
+    static constexpr qsizetype kOtherFontLineCost = 6;
     static constexpr int kParagraphLineCharacters =
         LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);
     static constexpr qsizetype kArabicNumberLength = 4;

@@ -45,6 +45,15 @@ constexpr qint64 kUnitsPerLatinLine = 6;
 constexpr qint64 kUnitsPerHebrewLine = 7;
 constexpr qint64 kUnitsPerArabicLine = 10;
 
+// A line whose letter is drawn from another font than the default one, or
+// as a box, takes more: measured as above, first shown in the release
+// notes' window, against the same letters in a cell as wide as the view
+// (whose lines are few), a line took 5.8 units more than a line of Latin
+// letters did for kana, and 6.5 more for letters no font has. Such a
+// line is charged at least so many units more than a Latin one (the
+// measure, to the unit below).
+constexpr qint64 kOtherFontLineUnitsMore = 5;
+
 // The font the network view draws a page's text in: the default family of
 // no language, at a size in points, on a screen of so many dots an inch (laid
 // out here on the screen the test has, at the size in pixels that gives).
@@ -200,6 +209,63 @@ TEST(WordWalkCostTest, ALineOfALetterIsChargedWhatALineCostsAtAnySize)
                 // Nearly every letter is a line (two narrow ones share one).
                 ASSERT_GT(lines, kLetters * 3 / 4);
                 EXPECT_LE(lines * unitsPerLine, units) << lines << " lines, " << units << " units";
+            }
+        }
+    }
+}
+
+TEST(WordWalkCostTest, ALineOfLettersFromAnotherFontIsChargedWhatItCostsMoreThanALatinLine)
+{
+    // Letters a line each (in a cell a pixel wide, and under indents) and
+    // the same letters in a paragraph: what the lines a narrow page lays
+    // out beyond the paragraph's were charged, each, for letters drawn from
+    // another font than the default one (kana) or as boxes (Cherokee and
+    // Thai, which no font of the test's set has), against Latin letters.
+    constexpr int kLetters = 3000;
+    const std::pair<char16_t, char16_t> latin{u'a', u'z'};
+    const std::pair<char16_t, char16_t> others[] = {{0x3041, 0x3096}, {0x13A0, 0x13F4}, {0x0E01, 0x0E2E}};
+    const std::pair<qreal, int> sizes[] = {{9, 96}, {19, 96}, {9, 192}};
+    for (const auto& [points, dpi] : sizes) {
+        SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi");
+        NetworkPageRebuilder::Limits limits;
+        limits.letterScale = LineCharacters::ScaleOf(points * dpi / 72);
+        const QFont font = viewFont(points, dpi);
+        // For each narrow page of the letters: the units and the lines
+        // beyond the paragraph's.
+        const auto beyondAParagraph = [&](std::pair<char16_t, char16_t> letters) {
+            const auto [first, last] = letters;
+            qsizetype paragraphUnits = 0;
+            const QByteArray paragraph = NetworkPageRebuilder::Rebuild(
+                QByteArrayView("<p>" + krax::test::lettersSpaced(first, last, kLetters) + "</p>"), limits,
+                paragraphUnits);
+            const int paragraphLines = linesAtTheNarrowest(paragraph, font);
+            std::vector<std::pair<qint64, qint64>> beyond;
+            for (const krax::test::HardPage& page : krax::test::lettersALine(first, last, kLetters)) {
+                qsizetype units = 0;
+                const QByteArray rebuilt =
+                    NetworkPageRebuilder::Rebuild(QByteArrayView(page.page), limits, units);
+                const int lines = linesAtTheNarrowest(rebuilt, font);
+                // Nearly every letter is a line.
+                EXPECT_GT(lines, kLetters * 3 / 4) << page.name;
+                beyond.emplace_back(units - paragraphUnits, lines - paragraphLines);
+            }
+            return beyond;
+        };
+        const std::vector<std::pair<qint64, qint64>> latinBeyond = beyondAParagraph(latin);
+        for (const std::pair<char16_t, char16_t>& other : others) {
+            SCOPED_TRACE(testing::Message() << "U+" << Qt::hex << int(other.first));
+            const std::vector<std::pair<qint64, qint64>> otherBeyond = beyondAParagraph(other);
+            ASSERT_EQ(otherBeyond.size(), latinBeyond.size());
+            for (std::size_t page = 0; page < otherBeyond.size(); ++page) {
+                const auto [otherUnits, otherLines] = otherBeyond[page];
+                const auto [latinUnits, latinLines] = latinBeyond[page];
+                ASSERT_GT(otherLines, 0);
+                ASSERT_GT(latinLines, 0);
+                // otherUnits / otherLines - latinUnits / latinLines, at least.
+                EXPECT_GE(otherUnits * latinLines - latinUnits * otherLines,
+                          kOtherFontLineUnitsMore * otherLines * latinLines)
+                    << (page == 0 ? "in the cell: " : "under the indents: ") << otherUnits << " units for "
+                    << otherLines << " lines, against " << latinUnits << " for " << latinLines;
             }
         }
     }
