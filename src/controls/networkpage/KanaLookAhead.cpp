@@ -18,6 +18,14 @@ std::vector<const char*> KanaLookAhead::Event::Attributes() const
     return pointers;
 }
 
+qsizetype KanaLookAhead::Event::Bytes() const
+{
+    qsizetype bytes = qsizetype(text.size());
+    for (const std::string& each : attributes)
+        bytes += qsizetype(each.size());
+    return bytes;
+}
+
 bool KanaLookAhead::IsKana(char32_t character)
 {
     const QChar::Script script = QChar::script(character);

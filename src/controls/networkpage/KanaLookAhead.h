@@ -51,6 +51,9 @@ public:
         // The attributes as the reader gives them (name, value, ...; ending
         // in a null), valid while the event is.
         std::vector<const char*> Attributes() const;
+        // About the bytes of the page it was read from: its text, or the
+        // element's name and attributes.
+        qsizetype Bytes() const;
     };
 
     // What a text holds, as far as the order of the ideographs goes.

@@ -148,14 +148,16 @@ void RebuiltPageWriter::WriteHeld()
     for (const KanaLookAhead::Event& event : m_lookAhead.Release()) {
         switch (event.kind) {
         case Kind::Start:
+            if (m_budget.Spent())
+                m_heldNotShown += event.Bytes();
             WriteStart(event.text, event.element, event.Attributes().data());
             break;
         case Kind::End:
             WriteEnd();
             break;
         case Kind::Text:
-            if (m_budget.Spent() && m_dropping == 0)
-                m_heldNotShown += qsizetype(event.text.size());
+            if (m_budget.Spent())
+                m_heldNotShown += event.Bytes();
             WriteText(event.text);
             break;
         case Kind::Separate:
@@ -641,8 +643,9 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
         }
     }
     m_body += kept;
-    // Once a language is given, every block written carries the one it is
-    // in, the text after it the same until it is written over.
+    // Once a language is given, and on a page with kana, every block
+    // written carries the one it is in, the text after it the same until it
+    // is written over.
     const bool styled = PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
                         (!frame.language.isEmpty() || m_languages.Any() || m_kanaInPage);
     if (styled) {
