@@ -53,6 +53,7 @@ std::optional<QByteArray> rebuilt(QByteArrayView page, const std::atomic<bool>& 
         return std::nullopt;
     // The writer is full once cancelled, which stops the reader.
     RebuiltPageWriter writer(limits, &cancelled);
+    writer.Reading(bounded);
     PageEventReader reader(writer);
     const std::optional<qsizetype> stoppedAt = reader.Read(bounded);
     if (!going())

@@ -3,6 +3,7 @@
 #include "controls/networkpage/AttributeValueCheck.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TableRepair.h"
+#include "platform/ScriptLanguages.h"
 
 #include <QString>
 
@@ -18,6 +19,13 @@ using PageAllowList::Family;
 using PageAllowList::isBlock;
 using PageAllowList::isDropped;
 using PageAllowList::Treatment;
+
+// The language of a block whose kana make it Japanese.
+const QByteArray& japanese()
+{
+    static const QByteArray language = QByteArrayLiteral("ja");
+    return language;
+}
 
 std::string_view view(const char* text)
 {
@@ -90,6 +98,113 @@ std::optional<QByteArray> givenLanguage(const char* const* attributes)
 
 } // namespace
 
+template <typename Held, typename Written>
+void RebuiltPageWriter::Take(const Held& held, const Written& written)
+{
+    if (!m_lookAhead.Holding())
+        return written();
+    held();
+    WriteHeld();
+}
+
+void RebuiltPageWriter::Start(std::string_view name, const Element* element, const char* const* attributes)
+{
+    Take([&] { m_lookAhead.Start(name, element, attributes); },
+         [&] { WriteStart(name, element, attributes); });
+}
+
+void RebuiltPageWriter::End()
+{
+    Take([&] { m_lookAhead.End(); }, [&] { WriteEnd(); });
+}
+
+void RebuiltPageWriter::Text(std::string_view text)
+{
+    Take([&] { m_lookAhead.Text(text); }, [&] { WriteText(text); });
+}
+
+void RebuiltPageWriter::Separate()
+{
+    Take([&] { m_lookAhead.Separate(); }, [&] { WriteSeparator(); });
+}
+
+void RebuiltPageWriter::EndDropping()
+{
+    Take([&] { m_lookAhead.EndDropping(); }, [&] { WriteDroppingEnd(); });
+}
+
+void RebuiltPageWriter::WriteHeld()
+{
+    if (!m_lookAhead.Decided())
+        return;
+    if (m_lookAhead.KanaMet())
+        TakeJapanese();
+    else
+        m_blockKana = BlockKana::Other;
+    using Kind = KanaLookAhead::Event::Kind;
+    // The held events end where the block does: none of them looks ahead
+    // again.
+    m_writingHeld = true;
+    for (const KanaLookAhead::Event& event : m_lookAhead.Release()) {
+        switch (event.kind) {
+        case Kind::Start:
+            if (m_budget.Spent())
+                m_heldNotShown += event.Bytes();
+            WriteStart(event.text, event.element, event.Attributes().data());
+            break;
+        case Kind::End:
+            WriteEnd();
+            break;
+        case Kind::Text:
+            if (m_budget.Spent())
+                m_heldNotShown += event.Bytes();
+            WriteText(event.text);
+            break;
+        case Kind::Separate:
+            WriteSeparator();
+            break;
+        case Kind::EndDropping:
+            WriteDroppingEnd();
+            break;
+        }
+    }
+    m_writingHeld = false;
+}
+
+bool RebuiltPageWriter::MayBeJapanese()
+{
+    if (!m_kanaInPage || m_writingHeld || m_blockKana != BlockKana::Unknown || m_dropping > 0 ||
+        m_budget.Spent())
+        return false;
+    // The page's word for a language that writes ideographs stands: kana
+    // in a page said to be Chinese or Korean are quoted there.
+    if (m_blockSlot == LanguageSlot::None ||
+        !platform::ScriptLanguages::IdeographsOf(QString::fromLatin1(GivenBlockLanguage())).isEmpty()) {
+        m_blockKana = BlockKana::Other;
+        return false;
+    }
+    return true;
+}
+
+void RebuiltPageWriter::TakeJapanese()
+{
+    const int number = m_languages.NumberOf(japanese());
+    m_blockKana = number > 0 ? BlockKana::Japanese : BlockKana::Other;
+    if (number == 0)
+        return;
+    if (m_blockSlot == LanguageSlot::Own) {
+        m_lastStyleOwn = number;
+        PageLanguage::WriteAfter(m_body, m_lastStyle, number, number);
+    } else if (!m_afterBlock) {
+        PageLanguage::WriteAfter(m_body, m_lastStyle, m_lastStyleOwn, number);
+    } else {
+        // Its first character writes the language of a block of no element
+        // of its own, and tells the budget (Character).
+        return;
+    }
+    m_budget.SetLanguage(QString::fromLatin1(japanese()));
+}
+
 // The attributes of an element that the rebuilt page keeps, checked, as the
 // text that follows the element's name in its start tag.
 QByteArray RebuiltPageWriter::CheckedAttributes(const Element& element, const char* const* attributes)
@@ -115,7 +230,8 @@ QByteArray RebuiltPageWriter::CheckedAttributes(const Element& element, const ch
     return kept;
 }
 
-void RebuiltPageWriter::Start(std::string_view name, const Element* element, const char* const* attributes)
+void RebuiltPageWriter::WriteStart(std::string_view name, const Element* element,
+                                   const char* const* attributes)
 {
     if (m_budget.Spent())
         return;
@@ -132,7 +248,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
     }
     const auto showPictureText = [&] {
         if (const std::optional<std::string_view> text = pictureText(element, attributes))
-            Text(*text);
+            WriteText(*text);
     };
     if (m_flattening > 0) {
         Flatten(element, attributes);
@@ -152,7 +268,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
             m_bodyLanguageNumber = m_languages.NumberOf(m_bodyLanguage);
         }
         if (isBlock(element))
-            Separate();
+            WriteSeparator();
         return;
     }
     switch (element->family) {
@@ -161,7 +277,7 @@ void RebuiltPageWriter::Start(std::string_view name, const Element* element, con
         // in front of it: Qt's text engine loses text that a table holds
         // before its first cell.
         Push(State::Waiting, element, attributes, CheckedAttributes(*element, attributes));
-        Separate();
+        WriteSeparator();
         return;
     case Family::Row:
         StartRow(*element, attributes);
@@ -221,7 +337,7 @@ void RebuiltPageWriter::NumberItem()
     if (list < 0 || m_frames[std::size_t(list)].nextNumber == 0)
         return;
     const int number = m_frames[std::size_t(list)].nextNumber++ - 1;
-    Text(QByteArray::number(number).append(". ").toStdString());
+    WriteText(QByteArray::number(number).append(". ").toStdString());
 }
 
 void RebuiltPageWriter::StartRow(const Element& element, const char* const* attributes)
@@ -233,7 +349,7 @@ void RebuiltPageWriter::StartRow(const Element& element, const char* const* attr
     }
     if (row.inTable) {
         Push(State::Waiting, &element, attributes, CheckedAttributes(element, attributes));
-        Separate();
+        WriteSeparator();
     } else {
         Flatten(&element, attributes);
     }
@@ -298,7 +414,7 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
     m_budget.CellOpened(area);
 }
 
-void RebuiltPageWriter::End()
+void RebuiltPageWriter::WriteEnd()
 {
     while (!m_frames.empty() && m_frames.back().added) {
         Finish(m_frames.back());
@@ -310,10 +426,31 @@ void RebuiltPageWriter::End()
     Pop();
 }
 
-void RebuiltPageWriter::Text(std::string_view text)
+void RebuiltPageWriter::WriteText(std::string_view text)
 {
     if (m_dropping > 0)
         return;
+    // The block's language is known before its first ideograph or kana is
+    // counted: at once where a kana comes first, else once a kana or the
+    // block's end comes.
+    if (MayBeJapanese()) {
+        switch (KanaLookAhead::In(text)) {
+        case KanaLookAhead::Found::Kana:
+            TakeJapanese();
+            break;
+        case KanaLookAhead::Found::Ideograph: {
+            std::vector<bool> blocksOpen;
+            for (const OpenElement& frame : m_frames)
+                blocksOpen.push_back(isBlock(frame.element));
+            m_lookAhead.Hold(std::move(blocksOpen));
+            m_lookAhead.Text(text);
+            WriteHeld();
+            return;
+        }
+        case KanaLookAhead::Found::Nothing:
+            break;
+        }
+    }
     for (std::size_t at = 0; at < text.size() && !m_budget.Spent();)
         Character(PageTextCharacters::Next(text, at));
     if (m_budget.TableContentSpent())
@@ -385,6 +522,11 @@ void RebuiltPageWriter::Character(char32_t c)
 
 const QByteArray& RebuiltPageWriter::BlockLanguage() const
 {
+    return m_blockKana == BlockKana::Japanese ? japanese() : GivenBlockLanguage();
+}
+
+const QByteArray& RebuiltPageWriter::GivenBlockLanguage() const
+{
     // That of the innermost block element around the text, else the body's:
     // a span's language is of its own text alone.
     const auto block = std::find_if(m_frames.rbegin(), m_frames.rend(),
@@ -392,7 +534,7 @@ const QByteArray& RebuiltPageWriter::BlockLanguage() const
     return block == m_frames.rend() ? m_bodyLanguage : block->language;
 }
 
-void RebuiltPageWriter::Separate()
+void RebuiltPageWriter::WriteSeparator()
 {
     // The space stands where a block is left out: the text on either side
     // of it is laid out in one block, its runs going on across the space
@@ -410,7 +552,7 @@ void RebuiltPageWriter::EndCluster()
     m_budget.ClusterEnded();
 }
 
-void RebuiltPageWriter::EndDropping()
+void RebuiltPageWriter::WriteDroppingEnd()
 {
     const auto outermost = std::find_if(m_frames.begin(), m_frames.end(), [](const OpenElement& frame) {
         return frame.state == State::Dropped;
@@ -447,7 +589,7 @@ void RebuiltPageWriter::Flatten(const Element* element, const char* const* attri
 {
     Push(State::Flattened, element, attributes);
     if (isBlock(element))
-        Separate();
+        WriteSeparator();
 }
 
 void RebuiltPageWriter::Finish(const OpenElement& frame)
@@ -468,7 +610,7 @@ void RebuiltPageWriter::Finish(const OpenElement& frame)
         break;
     }
     if (isBlock(frame.element) && !frame.added)
-        Separate();
+        WriteSeparator();
 }
 
 qsizetype RebuiltPageWriter::TextBytes(const Element& element, bool directionGiven,
@@ -478,7 +620,7 @@ qsizetype RebuiltPageWriter::TextBytes(const Element& element, bool directionGiv
     if (directionGiven && PageAllowList::ruleOf(element, PageAllowList::Value::Direction))
         bytes += TextDirections::AttributeSize();
     if (PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
-        (!language.isEmpty() || m_languages.Any()))
+        (!language.isEmpty() || m_languages.Any() || m_kanaInPage))
         bytes += PageLanguage::Style(0).size();
     return bytes;
 }
@@ -501,10 +643,12 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
         }
     }
     m_body += kept;
-    // Once a language is given, every block written carries the one it is
-    // in, the text after it the same until it is written over.
-    if (PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
-        (!frame.language.isEmpty() || m_languages.Any())) {
+    // Once a language is given, and on a page with kana, every block
+    // written carries the one it is in, the text after it the same until it
+    // is written over.
+    const bool styled = PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
+                        (!frame.language.isEmpty() || m_languages.Any() || m_kanaInPage);
+    if (styled) {
         m_lastStyleOwn = m_languages.NumberOf(frame.language);
         m_lastStyle = m_body.size() + PageLanguage::kNumberAt;
         m_body += PageLanguage::Style(m_lastStyleOwn);
@@ -516,8 +660,11 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
     m_body += '>';
     if (element.block) {
         EndCluster();
-        if (!element.isVoid)
+        if (!element.isVoid) {
             m_afterBlock = false;
+            m_blockSlot = styled ? LanguageSlot::Own : LanguageSlot::None;
+            m_blockKana = BlockKana::Unknown;
+        }
     }
     return true;
 }
@@ -532,6 +679,8 @@ void RebuiltPageWriter::Close(const Element& element)
     if (element.block) {
         EndCluster();
         m_afterBlock = true;
+        m_blockSlot = m_lastStyle >= 0 ? LanguageSlot::After : LanguageSlot::None;
+        m_blockKana = BlockKana::Unknown;
     }
 }
 
@@ -555,8 +704,13 @@ void RebuiltPageWriter::CloseOutward(Family family)
 
 void RebuiltPageWriter::EndPage(qsizetype notShown)
 {
+    if (m_lookAhead.Holding()) {
+        m_lookAhead.PageEnded();
+        WriteHeld();
+    }
+    notShown += m_heldNotShown;
     while (!m_frames.empty())
-        End();
+        WriteEnd();
     // A spent budget left text out even where the parser had read the page
     // to its end: the parser hands text on in pieces, each read whole.
     if (notShown <= 0 && !m_budget.Spent())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/networkpage/KanaLookAhead.h"
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/OpenElement.h"
 #include "controls/networkpage/PageEvents.h"
@@ -22,6 +23,16 @@ namespace krax::controls {
 // gives its text a direction, every element written carries the one it
 // lays its text out in (TextDirections); where it gives a language, its
 // blocks carry it to the view (PageLanguage).
+//
+// A block that holds kana is in Japanese, where neither it nor an element
+// around it names a language that writes ideographs: its ideographs and kana
+// are drawn in the Japanese forms, whatever the user's language (the kana
+// tell what the text is; the user's language only guesses at text that does
+// not tell). Where the page names Chinese or Korean, the page is taken at its
+// word. The block is written so, and counted so, from before its first
+// ideograph (KanaLookAhead). On a page with kana anywhere, every block
+// element carries a language's style, so that the block's may be written
+// over in place once its kana are found.
 class RebuiltPageWriter : public PageEvents
 {
 public:
@@ -46,6 +57,9 @@ public:
     // Closes what is open; when `notShown` bytes of the page were not read,
     // or the budget ended the page, a last line says how much is not shown.
     void EndPage(qsizetype notShown);
+    // The page about to be read, as the reader is given it: whether its
+    // blocks are to be looked ahead in for kana.
+    void Reading(QByteArrayView page) { m_kanaInPage = KanaLookAhead::InPage(page); }
     // The whole rebuilt page.
     QByteArray Page() const;
     // The layout units the page took of its budget.
@@ -55,6 +69,9 @@ public:
     // The language of the text written now, as the budget is told it
     // (LayoutBudget::SetLanguage).
     const QString& Language() const { return m_budget.Language(); }
+    // The texts given that are held, not written yet, while a block is
+    // looked ahead in for kana.
+    qsizetype TextsHeld() const { return m_lookAhead.TextsHeld(); }
 
 private:
     using State = OpenElement::State;
@@ -65,10 +82,30 @@ private:
     void StartCell(const PageAllowList::Element& element, const char* const* attributes);
     void StartList(const PageAllowList::Element& element, const char* const* attributes);
     void NumberItem();
+    // What the events do once any look ahead is over.
+    void WriteStart(std::string_view name, const PageAllowList::Element* element,
+                    const char* const* attributes);
+    void WriteEnd();
+    void WriteText(std::string_view text);
+    void WriteSeparator();
+    void WriteDroppingEnd();
+    // Writes an event, or holds it while a block is looked ahead in.
+    template <typename Held, typename Written>
+    void Take(const Held& held, const Written& written);
+    // Once the look ahead is decided: writes what it held.
+    void WriteHeld();
+    // Whether the text of the block under way may still be found Japanese:
+    // the page has kana, the block names no language that writes
+    // ideographs, and the view reads a language of its own for it.
+    bool MayBeJapanese();
+    // The block under way is in Japanese: written over, and told the budget.
+    void TakeJapanese();
     void Character(char32_t character);
     void EndCluster();
-    // The language of the block the text written now is laid out in.
+    // The language of the block the text written now is laid out in: its
+    // element's, or Japanese where its kana make it so.
     const QByteArray& BlockLanguage() const;
+    const QByteArray& GivenBlockLanguage() const;
     // Opens an element of the page, its direction and language as the page
     // gives them, `kept` the attributes it is to be written with.
     void Push(State state, const PageAllowList::Element* element, const char* const* attributes = nullptr,
@@ -112,6 +149,30 @@ private:
     qsizetype m_lastStyle = -1;
     int m_lastStyleOwn = 0;
     bool m_afterBlock = false;
+    // Where the view reads the language of the block under way: from the
+    // style written on its element, from what the last style written says
+    // follows it (a block of no element of its own), or from none the
+    // rebuild may write over.
+    enum class LanguageSlot
+    {
+        None,
+        Own,
+        After,
+    };
+    LanguageSlot m_blockSlot = LanguageSlot::None;
+    // Whether the block under way holds kana, as far as that is known.
+    enum class BlockKana
+    {
+        Unknown,
+        Japanese,
+        Other,
+    };
+    BlockKana m_blockKana = BlockKana::Unknown;
+    bool m_kanaInPage = false;
+    KanaLookAhead m_lookAhead;
+    bool m_writingHeld = false;
+    // The bytes of text held that the budget ended before.
+    qsizetype m_heldNotShown = 0;
 };
 
 } // namespace krax::controls

@@ -1,3 +1,4 @@
+#include "BudgetLanguages.h"
 #include "QtPrinters.h"
 #include "RebuiltPageShape.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,39 +158,28 @@ TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
                                 "zh\"></head><body>"));
 }
 
-// Passes a page's events on to the writer, and notes the language the budget
-// was told as each text was written.
-class LanguageOfEachText : public krax::controls::PageEvents
+// The words of each text, and the language it was counted in.
+std::vector<std::pair<QString, QString>> wordsOf(const std::vector<std::pair<QString, QString>>& texts)
 {
-public:
-    explicit LanguageOfEachText(RebuiltPageWriter& writer)
-        : m_writer(writer)
-    {}
-
-    void Start(std::string_view name, const krax::controls::PageAllowList::Element* element,
-               const char* const* attributes) override
-    {
-        m_writer.Start(name, element, attributes);
-    }
-    void End() override { m_writer.End(); }
-    void Text(std::string_view text) override
-    {
-        m_writer.Text(text);
-        for (const QString& word :
-             QString::fromUtf8(text.data(), qsizetype(text.size())).split(u' ', Qt::SkipEmptyParts)) {
+    std::vector<std::pair<QString, QString>> words;
+    for (const auto& [text, language] : texts) {
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
             for (const QString& line : word.split(u'\n', Qt::SkipEmptyParts))
-                languages.emplace_back(line, m_writer.Language());
+                words.emplace_back(line, language);
         }
     }
-    void Separate() override { m_writer.Separate(); }
-    void EndDropping() override { m_writer.EndDropping(); }
-    bool Full() const override { return m_writer.Full(); }
+    return words;
+}
 
-    std::vector<std::pair<QString, QString>> languages;
-
-private:
-    RebuiltPageWriter& m_writer;
-};
+// Whether the text has ideographs or kana, which are drawn from the
+// families of the language's order.
+bool drawnInTheIdeographsOrder(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
+               c.script() == QChar::Script_Katakana;
+    });
+}
 
 // The budget counts each text in the language the view draws it in: that of
 // the block it is laid out in, as the view reads it in (PageLanguage),
@@ -204,11 +195,18 @@ TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachText
         "<td lang=ko>four</td></tr></table>five<pre lang=ja>six\nseven</pre>eight</div>",
         "<p><span lang=ja>one</span></p><blockquote lang=zh-CN><p>two</p>three</blockquote>",
         "<p>one</p><ul><li>two</li></ul>",
+        // Blocks with kana, whose ideographs may come long before them.
+        "<p>山川</p><div><p lang=en>one 海空 <b>東京</b> です</p>二 <i>大阪</i> ます<pre>三\n京都\nかな</pre>"
+        "</div><p>名古屋</p>",
+        "<ul><li>森林</li><li><b>神戸</b>カナ</li></ul><table><tr><td>福岡</td><td><i>札幌</i>でした</td></"
+        "tr>"
+        "</table><p lang=zh-TW>台北 ひらがな</p><div><p>one</p>x <b>仙台</b> ません</div>",
     };
     for (const char* page : pages) {
         SCOPED_TRACE(page);
         RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
-        LanguageOfEachText events(writer);
+        writer.Reading(page);
+        krax::test::BudgetLanguages events(writer);
         krax::controls::PageEventReader reader(events);
         reader.Read(QByteArray(page));
         writer.EndPage(0);
@@ -217,10 +215,15 @@ TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachText
         document.setHtml(QString::fromUtf8(rebuilt));
         krax::controls::PageLanguage::ReadIn(document, rebuilt);
         ASSERT_FALSE(events.languages.empty());
-        for (const auto& [words, language] : events.languages) {
+        for (const auto& [words, language] : wordsOf(events.languages)) {
             const QTextBlock block = document.find(words).block();
             ASSERT_TRUE(block.isValid()) << words.toStdString();
-            EXPECT_EQ(language, krax::controls::PageLanguage::OfBlock(block)) << words.toStdString();
+            // The language orders the families of ideographs and kana alone:
+            // text without them may be counted before its block's kana come.
+            const QString drawnIn = krax::controls::PageLanguage::OfBlock(block);
+            if (drawnIn == u"ja" && language.isEmpty() && !drawnInTheIdeographsOrder(words))
+                continue;
+            EXPECT_EQ(language, drawnIn) << words.toStdString();
         }
     }
 }
@@ -235,7 +238,7 @@ TEST(TextDirectionsTest, TheBudgetTakesALanguagePastTheTableForNoneAsTheViewDoes
         page += "<p lang=en-" + QByteArray(1, char('a' + number / 26)) + char('a' + number % 26) + ">x</p>";
     page += "<div lang=ja><p>one</p>two</div><p>three</p>";
     RebuiltPageWriter writer((NetworkPageRebuilder::Limits()));
-    LanguageOfEachText events(writer);
+    krax::test::BudgetLanguages events(writer);
     krax::controls::PageEventReader reader(events);
     reader.Read(page);
     writer.EndPage(0);
@@ -244,7 +247,7 @@ TEST(TextDirectionsTest, TheBudgetTakesALanguagePastTheTableForNoneAsTheViewDoes
     document.setHtml(QString::fromUtf8(rebuilt));
     krax::controls::PageLanguage::ReadIn(document, rebuilt);
     std::vector<QString> checked;
-    for (const auto& [words, language] : events.languages) {
+    for (const auto& [words, language] : wordsOf(events.languages)) {
         if (words == u"x")
             continue;
         const QTextBlock block = document.find(words).block();
@@ -258,3 +261,52 @@ TEST(TextDirectionsTest, TheBudgetTakesALanguagePastTheTableForNoneAsTheViewDoes
 }
 
 } // namespace
+
+// A block with kana is in Japanese where neither it nor an element around it
+// names a language that writes ideographs, whatever comes before its kana
+// in it; on a page with kana, every block carries a language's style, that
+// of such a block written over in place once its kana come.
+TEST(TextDirectionsTest, ABlockWithKanaIsWrittenInJapaneseWhereThePageNamesNoLanguageOfIdeographs)
+{
+    expectRebuilt({
+        // Ideographs alone keep none; the kana after an element make the
+        // block Japanese; Chinese said is kept, English is not.
+        {"<p>漢字</p><p>東京<b>都</b>です</p><p lang=zh>中文かな</p><p lang=en>英語<i>の</i>かな</p>",
+         "<body><p style=\"-qt-user-state:00000\">漢字</p><p style=\"-qt-user-state:00257\">東京<b>都</b>です"
+         "</p><p lang=\"zh\" style=\"-qt-user-state:00514\">中文かな</p><p lang=\"en\" "
+         "style=\"-qt-user-state:00257\">英語<i>の</i>かな</p></body></html>"},
+        // Text after a block inside an element: its language is the one the
+        // block before it says follows it, written before or after its
+        // first letter.
+        {"<div><p>abc</p>漢字<i>東京</i>です</div><div><p>abc</p>x <b>漢字</b>です</div>",
+         "<body><div style=\"-qt-user-state:00000\"><p style=\"-qt-user-state:00256\">abc</p>漢字<i>東京</i>"
+         "です</div><div style=\"-qt-user-state:00000\"><p style=\"-qt-user-state:00256\">abc</p>x "
+         "<b>漢字</b>です</div></body></html>"},
+        // What a dropped element holds is no text, and the kana of the next
+        // block are none of this one's.
+        {"<p>漢字<script>var s = \"かな\";</script></p><p>かな</p>",
+         "<body><p style=\"-qt-user-state:00000\">漢字</p><p style=\"-qt-user-state:00257\">かな</p>"
+         "</body></html>"},
+    });
+    EXPECT_TRUE(rebuiltWithDirections("<p>漢字</p><p>東京です</p><p lang=zh>中文</p>")
+                    .startsWith("<html><head><meta charset=\"utf-8\"><meta name=\"languages\" content=\"ja "
+                                "zh\"></head><body>"));
+}
+
+// Where the budget ends in the text held while a block is looked ahead in
+// for kana, the rebuild still tells how much of the page is not shown, as
+// it does where nothing is held.
+TEST(TextDirectionsTest, WhatIsNotShownIsToldAlikeWhereTheBudgetEndsInTextHeldForKana)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.shownCharacters = 600;
+    const QByteArray ideographs = QStringLiteral("漢字東京").repeated(3000).toUtf8();
+    const auto notShownKB = [&](const char* first) {
+        const QByteArray page = "<p>" + QByteArray(first) + "</p><p>" + ideographs + "</p>";
+        return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
+    };
+    const int held = notShownKB("かな");
+    const int unheld = notShownKB("ab");
+    EXPECT_GT(unheld, 30);
+    EXPECT_NEAR(held, unheld, 1);
+}

@@ -1,3 +1,4 @@
+#include "BudgetLanguages.h"
 #include "ChildTestRun.h"
 #include "DrawnFamilies.h"
 #include "FontFileTables.h"
@@ -6,7 +7,11 @@
 #include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
+#include "controls/networkpage/NetworkPageRebuilder.h"
+#include "controls/networkpage/PageEventReader.h"
+#include "controls/networkpage/PageLanguage.h"
 #include "controls/networkpage/PageTextCharacters.h"
+#include "controls/networkpage/RebuiltPageWriter.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "controls/networkpage/TextRuns.h"
 #include "platform/InstalledFonts.h"
@@ -26,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -365,6 +371,112 @@ TEST(ScriptFamiliesChild, PrintsTheIdeographsFamilyInEachLanguage)
     std::fflush(stdout);
 }
 
+namespace {
+
+// A Japanese notice that names no language: paragraphs of kana and
+// ideographs, some whose ideographs come first and their kana only after an
+// element (the link, the emphasis) or in the next text; then a paragraph of
+// ideographs alone, and one the page says is Chinese, kana and all.
+const QByteArray kJapaneseOfNoLanguage =
+    "<html><body><h3>新しいレベルパックが登場しました</h3>"
+    "<p>今日から、KRAX 用の新しいレベルを四十個ダウンロードできます。各レベルには新しいパズル、"
+    "<b>新しい敵</b>、そして<em>隠されたコイン</em>があります。</p>"
+    "<p><a href=\"https://example.com/\">旧版</a>の<em>保存前</em>にバックアップを取ってください。</p>"
+    "<ul><li><b>問題報告</b>\n\n<i>連絡先</i>：ヘルプメニュー</li></ul>"
+    "<p>新関卡包今日上線。每個關卡都有新謎題。</p>"
+    "<p lang=\"zh-CN\">新关卡包今日上线，名为「ひかり」。</p></body></html>";
+
+bool hasKana(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.script() == QChar::Script_Hiragana || c.script() == QChar::Script_Katakana;
+    });
+}
+
+bool hasIdeographs(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
+} // namespace
+
+// The families of the ideographs of the Japanese notice of no language,
+// rebuilt and drawn as the view draws it: of its blocks with kana, of the
+// one of ideographs alone and of the Chinese one; how many of its texts the
+// budget counted in another language than the view draws them in, and the
+// families the budget's walk takes in the language it was told.
+TEST(ScriptFamiliesChild, PrintsTheFamiliesOfAJapaneseNoticeOfNoLanguage)
+{
+    if (qEnvironmentVariableIsEmpty(kScriptsChild))
+        GTEST_SKIP() << "only run as the child of ScriptFamiliesTest";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    krax::controls::RebuiltPageWriter writer((krax::controls::NetworkPageRebuilder::Limits()));
+    writer.Reading(kJapaneseOfNoLanguage);
+    krax::test::BudgetLanguages events(writer);
+    krax::controls::PageEventReader(events).Read(kJapaneseOfNoLanguage);
+    writer.EndPage(0);
+    const QByteArray rebuilt = writer.Page();
+    EXPECT_EQ(rebuilt, krax::controls::NetworkPageRebuilder::Rebuild(QByteArrayView(kJapaneseOfNoLanguage)));
+
+    QTextDocument document;
+    setUpAsTheNetworkView(document);
+    FontlessText::ReadIn(document, [&] {
+        document.setHtml(QString::fromUtf8(rebuilt));
+        krax::controls::PageLanguage::ReadIn(document, rebuilt);
+    });
+    document.documentLayout()->documentSize();
+    std::map<std::string, std::set<QString>> drawnFamilies;
+    std::map<std::string, QString> texts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!hasIdeographs(text))
+            continue;
+        const std::string kind = krax::controls::PageLanguage::OfBlock(block).startsWith(u"zh")
+                                     ? "chinese"
+                                     : (hasKana(text) ? "japanese" : "alone");
+        texts[kind] += text;
+        for (int at = 0; at < text.size(); ++at) {
+            if (text.at(at).script() == QChar::Script_Han) {
+                const Drawn each = drawnFrom(*block.layout(), at, 1);
+                drawnFamilies[kind].insert(each.families.begin(), each.families.end());
+            }
+        }
+    }
+    int disagreeing = 0;
+    int counted = 0;
+    std::set<QString> walked;
+    for (const auto& [given, language] : events.languages) {
+        const QString text = given.trimmed();
+        if (!hasIdeographs(text))
+            continue;
+        const QTextBlock block = document.find(text.left(3)).block();
+        if (!block.isValid())
+            continue;
+        ++counted;
+        if (language != krax::controls::PageLanguage::OfBlock(block)) {
+            ++disagreeing;
+            std::printf("counted in '%s': %s\n", qPrintable(language), qPrintable(text));
+        }
+        if (hasKana(block.text()) && !language.startsWith(u"zh")) {
+            const std::set<QString> each = ideographFamiliesWalked(text, language);
+            walked.insert(each.begin(), each.end());
+        }
+    }
+    for (const char* kind : {"japanese", "alone", "chinese"}) {
+        const std::set<QString>& families = drawnFamilies[kind];
+        std::printf("%s families: %zu %s\n", kind, families.size(),
+                    qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
+    }
+    std::printf("walked japanese: %s\ntexts counted: %d\ntexts counted apart: %d\n",
+                qPrintable(QStringList(walked.begin(), walked.end()).join(u'+')), counted, disagreeing);
+    std::printf("sorted japanese ja: %s\nsorted japanese zh-cn: %s\n",
+                qPrintable(configurationsFirst(texts["japanese"], "ja")),
+                qPrintable(configurationsFirst(texts["japanese"], "zh-cn")));
+    for (const char* kind : {"alone", "chinese"})
+        std::printf("sorted %s zh-cn: %s\n", kind, qPrintable(configurationsFirst(texts[kind], "zh-cn")));
+    std::fflush(stdout);
+}
+
 // Myanmar's tall aa and visarga (U+102B, U+102C, U+1038) are clusters of
 // their own: each in the piece of the word before it, drawn with it.
 TEST(ScriptFamiliesChild, PrintsTheMyanmarSignsApartFromTheirWords)
@@ -418,6 +530,13 @@ bool writeUnifontFirstConfiguration(const QString& path)
                        "<edit name=\"family\" mode=\"prepend\"><string>Unifont</string></edit></match>\n");
     text += QStringLiteral("</fontconfig>\n");
     return configuration.write(text.toUtf8()) > 0 && configuration.flush();
+}
+
+// Runs the child test of the name with the desktop set.
+ChildTestRun withDesktopFonts(const char* test)
+{
+    return krax::test::runChildTestsWithDesktopFonts(
+        QStringLiteral("ScriptFamiliesChild.") + QLatin1String(test), kScriptsChild, 300000);
 }
 
 int count(const ChildTestRun& child, const QString& name)
@@ -539,9 +658,7 @@ TEST(ScriptFamiliesTest, AFaceThatLeavesLettersWithoutOutlinesIsPassedOverForThe
 
 TEST(ScriptFamiliesTest, AMyanmarWordIsOnePieceWithItsSignsThatAreClustersOfTheirOwn)
 {
-    const ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
-        QStringLiteral("ScriptFamiliesChild.PrintsTheMyanmarSignsApartFromTheirWords"), kScriptsChild,
-        300000);
+    const ChildTestRun child = withDesktopFonts("PrintsTheMyanmarSignsApartFromTheirWords");
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_GE(count(child, QStringLiteral("myanmar signs")), 8) << child.output.toStdString();
@@ -566,8 +683,7 @@ TEST(ScriptFamiliesTest, ChineseAndJapaneseAreEachDrawnFromOneFamilyWithTheNotoF
 
 TEST(ScriptFamiliesTest, ARareIdeographAloneTakesAnotherFamily)
 {
-    const ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
-        QStringLiteral("ScriptFamiliesChild.PrintsARareIdeographsFamily"), kScriptsChild, 300000);
+    const ChildTestRun child = withDesktopFonts("PrintsARareIdeographsFamily");
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_EQ(child.Value(QStringLiteral("moved")), QStringLiteral("0")) << child.output.toStdString();
@@ -579,8 +695,7 @@ TEST(ScriptFamiliesTest, ARareIdeographAloneTakesAnotherFamily)
 
 TEST(ScriptFamiliesTest, IdeographsTakeTheOrderOfThePagesLanguageElseTheUsersElseSimplifiedChinese)
 {
-    const ChildTestRun child = krax::test::runChildTestsWithDesktopFonts(
-        QStringLiteral("ScriptFamiliesChild.PrintsTheIdeographsFamilyInEachLanguage"), kScriptsChild, 300000);
+    const ChildTestRun child = withDesktopFonts("PrintsTheIdeographsFamilyInEachLanguage");
     ASSERT_TRUE(child.finished) << child.output.toStdString();
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
@@ -625,4 +740,28 @@ TEST(ScriptFamiliesTest, ALanguageTagNamesTheLanguageOfItsIdeographs)
                   QString::fromLatin1(test.ideographs))
             << test.tag;
     }
+}
+
+// A block with kana is Japanese where the page names no language that
+// writes ideographs: its ideographs come from the family the configuration
+// sorts first for Japanese, in the view and in the budget, which counts
+// them so before its kana come. A block of ideographs alone keeps the
+// order of no language, and one the page says is Chinese keeps Chinese.
+TEST(ScriptFamiliesTest, AJapaneseNoticeOfNoLanguageTakesTheJapaneseOrderForItsIdeographs)
+{
+    const ChildTestRun child = withDesktopFonts("PrintsTheFamiliesOfAJapaneseNoticeOfNoLanguage");
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
+    const std::string output = child.output.toStdString();
+    // The desktop set sorts another family first for Japanese than for
+    // Chinese: the language tells.
+    ASSERT_NE(value("sorted japanese ja"), value("sorted japanese zh-cn")) << output;
+    ASSERT_FALSE(value("sorted japanese ja").isEmpty()) << output;
+    EXPECT_EQ(value("japanese families"), QStringLiteral("1 ") + value("sorted japanese ja")) << output;
+    EXPECT_EQ(value("alone families"), QStringLiteral("1 ") + value("sorted alone zh-cn")) << output;
+    EXPECT_EQ(value("chinese families"), QStringLiteral("1 ") + value("sorted chinese zh-cn")) << output;
+    EXPECT_EQ(value("walked japanese"), value("sorted japanese ja")) << output;
+    EXPECT_GE(count(child, QStringLiteral("texts counted")), 8) << output;
+    EXPECT_EQ(value("texts counted apart"), QStringLiteral("0")) << output;
 }
