@@ -181,7 +181,9 @@ bool ClusterFonts::Take(char32_t character)
     // emoji (a selector, a keycap) or as text: it is decided anew.
     const bool presentationChanged = !starts && m_clusters.ShownAsEmoji() != m_shownAsEmoji;
     m_shownAsEmoji = m_clusters.ShownAsEmoji();
-    m_redrawn = Redraw();
+    m_feed.started = false;
+    m_feed.clusterEnded = false;
+    m_feed.redrawn = Redraw();
     if (starts) {
         if (continues)
             EndCluster();
@@ -209,8 +211,8 @@ bool ClusterFonts::Take(char32_t character)
             // What draws nothing between a word's letters (a soft hyphen, a
             // joiner, a direction mark) is drawn as the word is: anything
             // else ends it.
-            if (m_piece >= 0 && !(m_drawsNothing && m_followsAlike))
-                m_piece = -1;
+            if (m_feed.piece >= 0 && !(m_drawsNothing && m_followsAlike))
+                m_feed.piece = -1;
             m_font = Decide();
         } else if (presentationChanged && !m_ofAWord) {
             m_font = Decide();
@@ -228,10 +230,10 @@ bool ClusterFonts::Take(char32_t character)
         m_ofAWord = m_itemScript > QChar::Script_Common && !ScriptOrders::ByLetter(m_itemScript) &&
                     (QChar::isLetter(character) ||
                      (QChar::isMark(character) && LayoutTableScripts::IndexOf(m_itemScript) >= 0));
-        if (m_piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
-            m_piece = -1;
+        if (m_feed.piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
+            m_feed.piece = -1;
     }
-    if (m_piece >= 0 && m_pieceClusters > 0) {
+    if (m_feed.piece >= 0 && m_feed.clusters > 0) {
         TakeIntoPiece(character);
         return starts;
     }
@@ -247,7 +249,7 @@ bool ClusterFonts::Take(char32_t character)
         m_font = Decide();
     // A word's first cluster starts its piece, and its font so far is the
     // piece's, as long as it has the cluster whole.
-    if (first || m_piece >= 0)
+    if (first || m_feed.piece >= 0)
         StartPiece();
     return starts;
 }
@@ -257,12 +259,14 @@ void ClusterFonts::StartPiece()
     const bool whole = m_ofAWord && m_decidedWhole &&
                        !(m_font.source == Source::Other && InstalledFonts::FamilyIsColored(m_font.family));
     if (!whole) {
-        m_piece = -1;
+        m_feed.piece = -1;
         return;
     }
-    if (m_piece < 0) {
-        m_piece = m_pieces++;
-        m_pieceClusters = 0;
+    if (m_feed.piece < 0) {
+        m_feed.piece = m_pieces++;
+        m_feed.clusters = 0;
+        m_feed.started = true;
+        m_beforePiece = m_previous;
         m_pieceScript = m_itemScript;
         m_pieceGlyphs.clear();
         m_pieceGlyphsSorted = 0;
@@ -309,7 +313,7 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
         forms.insert(forms.end(), m_forms.begin(), m_forms.end());
         if (const int joined = m_choice.JoinedPieceFamily(piece, m_pieceWithTables, forms); joined >= 0) {
             const Font font{Source::Other, joined};
-            m_redrawn = {m_piece, m_pieceFont, font};
+            m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, font};
             m_pieceFont = m_font = m_previous = font;
             return;
         }
@@ -323,7 +327,7 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     }
     if (const int next = m_choice.PieceFamily(piece, m_pieceWithTables); next >= 0) {
         const Font font{Source::Other, next};
-        m_redrawn = {m_piece, m_pieceFont, font};
+        m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, font};
         m_pieceFont = m_font = m_previous = font;
         return;
     }
@@ -331,9 +335,9 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     // before that cluster, drawn from the first family that has its whole
     // clusters, and the cluster starts a piece of its own.
     if (m_wholeFont != m_pieceFont)
-        m_redrawn = {m_piece, m_pieceFont, m_wholeFont};
+        m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, m_wholeFont};
     m_previous = m_wholeFont;
-    m_piece = -1;
+    m_feed.piece = -1;
     m_font = Decide();
     StartPiece();
 }
@@ -341,9 +345,10 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
 void ClusterFonts::EndCluster()
 {
     m_previous = m_font;
-    if (m_piece < 0)
+    if (m_feed.piece < 0)
         return;
-    ++m_pieceClusters;
+    ++m_feed.clusters;
+    m_feed.clusterEnded = true;
     m_wholeFont = m_pieceFont;
     keepFew(m_pieceGlyphs, m_glyphs, m_pieceGlyphsSorted);
     if (m_pieceJoined)
@@ -380,12 +385,12 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
         at += QChar::requiresSurrogates(c) ? 2 : 1;
         clusters.back().end = at;
         clusters.back().font = fonts.Current();
-        pieceOf.back() = fonts.m_piece;
-        if (fonts.m_redrawn.piece >= 0)
-            pieceFonts[std::size_t(fonts.m_redrawn.piece)] = fonts.m_redrawn.to;
-        if (fonts.m_piece >= 0) {
-            pieceFonts.resize(std::max(pieceFonts.size(), std::size_t(fonts.m_piece) + 1));
-            pieceFonts[std::size_t(fonts.m_piece)] = fonts.m_pieceFont;
+        pieceOf.back() = fonts.m_feed.piece;
+        if (fonts.m_feed.redrawn.piece >= 0)
+            pieceFonts[std::size_t(fonts.m_feed.redrawn.piece)] = fonts.m_feed.redrawn.to;
+        if (fonts.m_feed.piece >= 0) {
+            pieceFonts.resize(std::max(pieceFonts.size(), std::size_t(fonts.m_feed.piece) + 1));
+            pieceFonts[std::size_t(fonts.m_feed.piece)] = fonts.m_pieceFont;
         }
         if (!scriptSeen && !hasNoScript(c)) {
             scriptSeen = true;

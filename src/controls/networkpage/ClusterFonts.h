@@ -86,23 +86,39 @@ public:
     // The font of the cluster before that one in the block, whole (as far
     // as its word goes, where it is in the word of the one under way).
     Font Previous() const { return m_previous; }
-    // The number of the word's piece the cluster under way is in (counted
-    // from 0 for the block, each piece a number of its own), -1 where it is
-    // in none; and its whole clusters before the one under way.
-    int Piece() const { return m_piece; }
-    int PieceClusters() const { return m_pieceClusters; }
     // Where the last character taken changed the font of the whole clusters
     // of a piece (`piece` -1 where it did not): a letter none of its font
     // has moved it to the next family that has them all, or one no family
     // has with them ended it there, its clusters back in the first family
-    // that has them all.
+    // that has them all. With the font of the cluster before the piece,
+    // which tells whether its text is drawn alike the piece's.
     struct Redraw
     {
         int piece = -1;
+        Font before;
         Font from;
         Font to;
     };
-    const Redraw& Redrawn() const { return m_redrawn; }
+    // The word's pieces as the last character taken leaves them: the one
+    // account of them, which the runs (TextRuns) and the budget
+    // (LayoutBudget) both follow.
+    struct PieceFeed
+    {
+        // The number of the piece the cluster under way is in (counted from
+        // 0 for the block, each piece a number of its own), -1 where it is
+        // in none; and its whole clusters before the one under way.
+        int piece = -1;
+        int clusters = 0;
+        // Whether the piece started at the last character taken: at its
+        // first cluster's first glyph, or at a later glyph of a cluster that
+        // no family has whole with the piece before it.
+        bool started = false;
+        // Whether the last character taken started a cluster after one of
+        // the piece under way, which is whole in that piece.
+        bool clusterEnded = false;
+        Redraw redrawn;
+    };
+    const PieceFeed& Pieces() const { return m_feed; }
     // Whether a cluster is under way in the block.
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
@@ -247,20 +263,20 @@ private:
     // (GraphemeClusters::ShownAsEmoji).
     bool m_shownAsEmoji = false;
 
-    // The word's piece under way: its number, the pieces numbered so far,
-    // its whole clusters, their script, the font of those clusters and the
-    // one under way, and of the whole clusters alone, and their glyphs (each
-    // at least once: kept few by sorting out those met again, as they grow
-    // twice as many as were left last time).
-    int m_piece = -1;
+    // The word's pieces (m_feed: the one under way, its whole clusters),
+    // the pieces numbered so far; the piece's script, the font of the
+    // cluster before it, the font of its whole clusters and the one under
+    // way, and of the whole clusters alone, and their glyphs (each at least
+    // once: kept few by sorting out those met again, as they grow twice as
+    // many as were left last time).
+    PieceFeed m_feed;
     int m_pieces = 0;
-    int m_pieceClusters = 0;
     QChar::Script m_pieceScript = QChar::Script_Common;
+    Font m_beforePiece;
     Font m_pieceFont;
     Font m_wholeFont;
     std::vector<char32_t> m_pieceGlyphs;
     std::size_t m_pieceGlyphsSorted = 0;
-    Redraw m_redrawn;
 
     // The letter of a joined script before, where the next may join it:
     // whether it joins the one before it, and may join the one after.
