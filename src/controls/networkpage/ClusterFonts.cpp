@@ -305,7 +305,8 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
                                       .script = m_pieceScript,
                                       .style = m_style,
                                       .defaultFamily = m_default,
-                                      .ideographs = m_ideographs};
+                                      .ideographs = m_ideographs,
+                                      .shownAsEmoji = false};
     if (m_pieceJoined) {
         // The first family spaced as the default one that draws the piece
         // joined.
