@@ -183,7 +183,7 @@ bool ClusterFonts::Take(char32_t character)
     m_shownAsEmoji = m_clusters.ShownAsEmoji();
     m_feed.started = false;
     m_feed.clusterEnded = false;
-    m_feed.redrawn = Redraw();
+    m_feed.redrawn.piece = -1;
     if (starts) {
         if (continues)
             EndCluster();

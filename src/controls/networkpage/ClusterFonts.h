@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 class QFont;
@@ -35,17 +34,17 @@ namespace krax::controls {
 // digit); ideographs, kana and Hangul, which do not shape with their
 // neighbours, are of no word (each is drawn from the first family in their
 // order that has it, so one rare letter alone takes another family). A
-// word's family is the first, in the order FamilyChoice asks them, that has every letter of it (the
-// first that has every glyph of its first cluster, while the others have
-// none it lacks). Where no family has the whole word, it is drawn in pieces,
-// each as long as one family has whole from where the one before it ends:
-// so in as few as can be. A cluster no family has whole, or that only a
-// family the engine does not take for the script or a colour font has, is
-// drawn as FamilyChoice finds it, a piece of none. Taken character by
-// character, a later letter may change the family of the piece under way:
-// the account tells the piece's font so far, and each change of it
-// (Pieces), so that what it counted of the piece's clusters before is
-// counted again.
+// word's family is the first, in the order FamilyChoice asks them, that has
+// every letter of it (the first that has every glyph of its first cluster,
+// while the others have none it lacks). Where no family has the whole
+// word, it is drawn in pieces, each as long as one family has whole from
+// where the one before it ends: so in as few as can be. A cluster no family
+// has whole, or that only a family the engine does not take for the script
+// or a colour font has, is drawn as FamilyChoice finds it, a piece of none.
+// Taken character by character, a later letter may change the family of
+// the piece under way: the account tells the piece's font so far, and each
+// change of it (Pieces), so that what it counted of the piece's clusters
+// before is counted again.
 //
 // Of a joined script (Arabic, Syriac, N'Ko, Mongolian), a word's piece is
 // drawn from a family that draws the forms its letters take there, joined

@@ -66,13 +66,12 @@ bool FamilyChoice::DrawsForms(const Font& font, std::span<const std::uint32_t> f
            });
 }
 
-std::span<const int> FamilyChoice::FirstFor(QChar::Script script, QStringView ideographs)
+std::span<const int> FamilyChoice::FirstFor(QChar::Script script, const QString& ideographs)
 {
     if (script != m_firstScript || ideographs != m_firstIdeographs) {
         m_firstScript = script;
-        if (ideographs != m_firstIdeographs)
-            m_firstIdeographs = ideographs.toString();
-        m_first = ScriptOrders::FirstFor(script, m_firstIdeographs);
+        m_firstIdeographs = ideographs;
+        m_first = ScriptOrders::FirstFor(script, ideographs);
     }
     return m_first;
 }

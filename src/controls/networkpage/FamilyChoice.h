@@ -5,7 +5,6 @@
 
 #include <QChar>
 #include <QString>
-#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -126,7 +125,7 @@ public:
         // The default font's family, in InstalledFonts' order.
         int defaultFamily = 0;
         // The language of its ideographs (ScriptOrders::IdeographsIn).
-        QStringView ideographs;
+        const QString& ideographs;
         // Whether it is shown as emoji (GraphemeClusters::ShownAsEmoji).
         bool shownAsEmoji = false;
     };
@@ -145,10 +144,11 @@ public:
     // Which finds the families of the characters met in `families`.
     explicit FamilyChoice(std::shared_ptr<CharacterFamilies> families);
 
-    // The font of a cluster that draws something: of a script shaped from
-    // layout tables, from a family that has them for it, where one has the
-    // cluster in the style or a plainer one; else as though none were
-    // asked; the box where no family's face has it.
+    // The font of a cluster (but one that draws nothing, or a control,
+    // which ClusterFonts draws itself): of a script shaped from layout
+    // tables, from a family that has them for it, where one has the cluster
+    // in the style or a plainer one; else as though none were asked; the
+    // box where no family's face has it.
     Choice Of(const Cluster& cluster);
     // The next family for a word's piece, its clusters' glyphs together
     // (with layout tables for its script where `withTables`): the first,
@@ -183,7 +183,7 @@ private:
     Choice In(const Cluster& cluster, Style style, bool withTables);
     // The families a cluster of the script is drawn from first
     // (ScriptOrders), kept for the script and language asked last.
-    std::span<const int> FirstFor(QChar::Script script, QStringView ideographs);
+    std::span<const int> FirstFor(QChar::Script script, const QString& ideographs);
 
     std::shared_ptr<CharacterFamilies> m_families;
     QChar::Script m_firstScript = QChar::Script_Unknown;
