@@ -13,8 +13,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <span>
 #include <utility>
 
@@ -66,7 +64,7 @@ ClusterFonts::ClusterFonts(int defaultFamily, std::shared_ptr<CharacterFamilies>
     , m_next(defaultFamily)
     , m_ideographs(ScriptOrders::IdeographsIn({}))
     , m_nextIdeographs(m_ideographs)
-    , m_families(std::move(families))
+    , m_choice(std::move(families))
 {
     m_glyphs.reserve(8);
 }
@@ -128,33 +126,6 @@ bool ClusterFonts::TakesAGlyph(char32_t character)
     }
 }
 
-std::span<const int> ClusterFonts::FirstFor(QChar::Script script)
-{
-    if (script != m_firstScript || m_ideographs != m_firstIdeographs) {
-        m_firstScript = script;
-        m_firstIdeographs = m_ideographs;
-        m_first = ScriptOrders::FirstFor(script, m_ideographs);
-    }
-    return m_first;
-}
-
-bool ClusterFonts::AllIn(int family, InstalledFonts::Style style) const
-{
-    return std::all_of(m_glyphs.begin(), m_glyphs.end(),
-                       [family, style](char32_t c) { return InstalledFonts::FamilyHas(family, c, style); });
-}
-
-int ClusterFonts::FamilyOf(const Font& font) const
-{
-    return font.source == Source::Default ? m_default : font.source == Source::Other ? font.family : -1;
-}
-
-bool ClusterFonts::Has(const Font& font, char32_t character) const
-{
-    const int family = FamilyOf(font);
-    return family >= 0 && InstalledFonts::FamilyHas(family, character, m_style);
-}
-
 void ClusterFonts::TakeJoining(char32_t character)
 {
     // Joined as the shaper joins letters: across marks and what else is
@@ -166,44 +137,19 @@ void ClusterFonts::TakeJoining(char32_t character)
     const bool joins = m_joining.joinsAfter && (type == QChar::Joining_Dual || type == QChar::Joining_Right ||
                                                 type == QChar::Joining_Causing);
     if (joins && m_joining.letter != 0)
-        m_forms.push_back(FormOf(m_joining.letter, JoiningForms::FormOf(m_joining.joinsBefore, true)));
+        m_forms.push_back(
+            FamilyChoice::FormOf(m_joining.letter, JoiningForms::FormOf(m_joining.joinsBefore, true)));
     if (type == QChar::Joining_Causing) {
         m_joining = {0, joins, true};
         return;
     }
     if (joins)
-        m_forms.push_back(FormOf(character, JoiningForms::Form::Final));
+        m_forms.push_back(FamilyChoice::FormOf(character, JoiningForms::Form::Final));
     m_joining = {type == QChar::Joining_None ? 0 : character, joins,
                  type == QChar::Joining_Dual || type == QChar::Joining_Left};
 }
 
-bool ClusterFonts::SpacedAlike(int family) const
-{
-    return !InstalledFonts::FamilyIsMonospaced(family) || InstalledFonts::FamilyIsMonospaced(m_default);
-}
-
-bool ClusterFonts::DrawsForms(const Font& font, std::span<const std::uint32_t> forms) const
-{
-    const int family = FamilyOf(font);
-    return family >= 0 && std::all_of(forms.begin(), forms.end(), [this, family](std::uint32_t form) {
-               return InstalledFonts::FamilyJoins(family, form >> 2, JoiningForms::Form(form & 3), m_style);
-           });
-}
-
 ClusterFonts::Font ClusterFonts::Decide()
-{
-    m_withTables = LayoutTableScripts::IndexOf(m_itemScript) >= 0;
-    const Font font = DecideAmongFamilies();
-    // Boxes for what no font has, or for a control, whatever is asked.
-    if (font.source != Source::Box || !m_withTables ||
-        (!m_glyphs.empty() &&
-         (InstalledFonts::FirstWith(m_glyphs.front()) < 0 || IsShownControl(m_glyphs.front()))))
-        return font;
-    m_withTables = false;
-    return DecideAmongFamilies();
-}
-
-ClusterFonts::Font ClusterFonts::DecideAmongFamilies()
 {
     m_decidedFor = m_itemScript;
     m_decidedWhole = false;
@@ -213,120 +159,18 @@ ClusterFonts::Font ClusterFonts::DecideAmongFamilies()
     // another default font or style, they are drawn from the default font.
     if (m_glyphs.empty() && m_drawsNothing)
         return m_followsAlike ? m_previous : Font{Source::Default, m_default};
-    const Font box{Source::Box, m_default};
     // A control character is no font's to draw: its box is the program's.
     if (!m_glyphs.empty() && IsShownControl(m_glyphs.front()))
-        return box;
-    // A cluster shown as emoji, from the first family the engine draws in
-    // colour that has it whole, ahead of the default one and of every family
-    // drawn in monochrome, in any style: such a family has one face, which
-    // the engine draws bold or italic text from as it is. Made for text of
-    // no script first, as every family named is, it draws the cluster in
-    // the item of any script. Where no such family has it, it is drawn as
-    // any other cluster: from a family that has it whole, else its base.
-    if (m_shownAsEmoji && !m_glyphs.empty()) {
-        if (const int colored = m_families->FirstWithAll(m_glyphs, QChar::Script_Common, m_style,
-                                                         &InstalledFonts::FamilyIsColored);
-            colored >= 0) {
-            m_decidedWhole = true;
-            return {Source::Other, colored};
-        }
-    }
-    if (const Font font = DecideIn(m_style);
-        font.source != Source::Box || m_glyphs.empty() || InstalledFonts::FirstWith(m_glyphs.front()) < 0)
-        return font;
-    // No face of the style has it (DejaVu Sans's oblique faces lack the
-    // Arabic letters its upright ones have): a plainer face of a family
-    // draws it, found as the style's would be, nearest first as the engine
-    // ranks a family's faces: of the slant before the weight.
-    const std::array<InstalledFonts::Style, 3> plainer{
-        InstalledFonts::Style{false, m_style.italic}, {m_style.bold, false}, {}};
-    std::optional<InstalledFonts::Style> tried;
-    for (const InstalledFonts::Style face : plainer) {
-        // Each once: the upright face of normal weight is the last of bold
-        // italic's, the only one of italic's or bold's.
-        if (face == m_style || face == tried)
-            continue;
-        tried = face;
-        if (const Font font = DecideIn(face);
-            font.source != Source::Box && !InstalledFonts::FaceStyleName(font.family, face).isEmpty()) {
-            // A plainer face is no word's family: the word's other clusters
-            // keep the faces of its style.
-            m_decidedWhole = false;
-            return {Source::Other, font.family, face};
-        }
-    }
-    return box;
-}
-
-ClusterFonts::Font ClusterFonts::DecideIn(InstalledFonts::Style style)
-{
-    const Font box{Source::Box, m_default};
-    if ((m_glyphs.empty() || (m_default >= 0 && AllIn(m_default, style))) &&
-        InstalledFonts::FamilyTakes(m_default, m_itemScript, style) &&
-        (!m_withTables || InstalledFonts::FamilyCarries(m_default, m_itemScript, style))) {
-        m_decidedWhole = !m_glyphs.empty();
-        return {Source::Default, m_default};
-    }
-    if (!m_glyphs.empty() && InstalledFonts::FirstWith(m_glyphs.front()) < 0)
-        return box;
-    const CharacterFamilies::Preferred preferred{FirstFor(m_itemScript), m_withTables};
-    // A letter of a joined script, from a family spaced as the default one
-    // where one has it; and from one that draws it joined where one does,
-    // whether or not it joins here: a word of letters that join none of
-    // their neighbours (Syriac's ܕܗܘܬ) is then drawn from the family of the
-    // words around it, not from one that has the letters only alone.
-    if (const QChar::JoiningType joining =
-            m_glyphs.empty() ? QChar::Joining_None : QChar::joiningType(m_glyphs.front());
-        (joining == QChar::Joining_Dual || joining == QChar::Joining_Right ||
-         joining == QChar::Joining_Left) &&
-        !InstalledFonts::FamilyIsMonospaced(m_default)) {
-        const JoiningForms::Form joined =
-            joining == QChar::Joining_Left ? JoiningForms::Form::Initial : JoiningForms::Form::Final;
-        for (const bool joins : {true, false}) {
-            if (const int family = m_families->FirstWithAll(
-                    m_glyphs, m_itemScript, style,
-                    [this, joins, joined, style](int other) {
-                        return SpacedAlike(other) && (!joins || InstalledFonts::FamilyJoins(
-                                                                    other, m_glyphs.front(), joined, style));
-                    },
-                    preferred);
-                family >= 0) {
-                m_decidedWhole = true;
-                return {Source::Other, family};
-            }
-        }
-    }
-    if (const int family = m_families->FirstWithAll(m_glyphs, m_itemScript, style, {}, preferred);
-        family >= 0) {
-        m_decidedWhole = true;
-        return {Source::Other, family};
-    }
-    const int base = m_families->FirstWithAll(std::span(m_glyphs).first(m_glyphs.empty() ? 0 : 1),
-                                              m_itemScript, style, {}, preferred);
-    if (base >= 0)
-        return {Source::Other, base};
-    // Of a script the engine takes only some families for, none of which
-    // has the cluster: from the first family that has it all, which the
-    // engine made for text of no script first draws in any item. A letter of
-    // the script, from the first in the script's order, and of those with
-    // layout tables for the script where they are asked: a family made for
-    // the script may position its marks with no substitutions to list it by
-    // (Noto Sans Thaana), where one of ideographs ahead of it in the order
-    // maps the letters only. Anything else, as text of no script is drawn.
-    if (OpenTypeScripts::IndexOf(m_itemScript) >= 0) {
-        const bool ofTheScript = !m_glyphs.empty() && scriptOf(m_glyphs.front()) == m_itemScript;
-        if (const int withAll = m_families->FirstWithAll(
-                m_glyphs, QChar::Script_Common, style,
-                [this, style, ofTheScript](int family) {
-                    return !ofTheScript || !m_withTables ||
-                           InstalledFonts::FamilyCarries(family, m_itemScript, style);
-                },
-                {ofTheScript ? preferred.first : std::span<const int>(), false});
-            withAll >= 0)
-            return {Source::Other, withAll};
-    }
-    return box;
+        return {Source::Box, m_default};
+    const FamilyChoice::Choice choice = m_choice.Of({.glyphs = m_glyphs,
+                                                     .script = m_itemScript,
+                                                     .style = m_style,
+                                                     .defaultFamily = m_default,
+                                                     .ideographs = m_ideographs,
+                                                     .shownAsEmoji = m_shownAsEmoji});
+    m_decidedWhole = choice.whole;
+    m_withTables = choice.withTables;
+    return choice.font;
 }
 
 bool ClusterFonts::Take(char32_t character)
@@ -337,7 +181,9 @@ bool ClusterFonts::Take(char32_t character)
     // emoji (a selector, a keycap) or as text: it is decided anew.
     const bool presentationChanged = !starts && m_clusters.ShownAsEmoji() != m_shownAsEmoji;
     m_shownAsEmoji = m_clusters.ShownAsEmoji();
-    m_redrawn = Redraw();
+    m_feed.started = false;
+    m_feed.clusterEnded = false;
+    m_feed.redrawn.piece = -1;
     if (starts) {
         if (continues)
             EndCluster();
@@ -365,8 +211,8 @@ bool ClusterFonts::Take(char32_t character)
             // What draws nothing between a word's letters (a soft hyphen, a
             // joiner, a direction mark) is drawn as the word is: anything
             // else ends it.
-            if (m_piece >= 0 && !(m_drawsNothing && m_followsAlike))
-                m_piece = -1;
+            if (m_feed.piece >= 0 && !(m_drawsNothing && m_followsAlike))
+                m_feed.piece = -1;
             m_font = Decide();
         } else if (presentationChanged && !m_ofAWord) {
             m_font = Decide();
@@ -384,10 +230,10 @@ bool ClusterFonts::Take(char32_t character)
         m_ofAWord = m_itemScript > QChar::Script_Common && !ScriptOrders::ByLetter(m_itemScript) &&
                     (QChar::isLetter(character) ||
                      (QChar::isMark(character) && LayoutTableScripts::IndexOf(m_itemScript) >= 0));
-        if (m_piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
-            m_piece = -1;
+        if (m_feed.piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
+            m_feed.piece = -1;
     }
-    if (m_piece >= 0 && m_pieceClusters > 0) {
+    if (m_feed.piece >= 0 && m_feed.clusters > 0) {
         TakeIntoPiece(character);
         return starts;
     }
@@ -403,7 +249,7 @@ bool ClusterFonts::Take(char32_t character)
         m_font = Decide();
     // A word's first cluster starts its piece, and its font so far is the
     // piece's, as long as it has the cluster whole.
-    if (first || m_piece >= 0)
+    if (first || m_feed.piece >= 0)
         StartPiece();
     return starts;
 }
@@ -413,12 +259,14 @@ void ClusterFonts::StartPiece()
     const bool whole = m_ofAWord && m_decidedWhole &&
                        !(m_font.source == Source::Other && InstalledFonts::FamilyIsColored(m_font.family));
     if (!whole) {
-        m_piece = -1;
+        m_feed.piece = -1;
         return;
     }
-    if (m_piece < 0) {
-        m_piece = m_pieces++;
-        m_pieceClusters = 0;
+    if (m_feed.piece < 0) {
+        m_feed.piece = m_pieces++;
+        m_feed.clusters = 0;
+        m_feed.started = true;
+        m_beforePiece = m_previous;
         m_pieceScript = m_itemScript;
         m_pieceGlyphs.clear();
         m_pieceGlyphsSorted = 0;
@@ -439,8 +287,8 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     m_decidedFor = m_itemScript;
     const std::span<const std::uint32_t> asked = std::span(m_forms).subspan(m_formsAsked);
     m_formsAsked = m_forms.size();
-    const bool has = Has(m_pieceFont, character);
-    if (has && (!m_pieceJoined || DrawsForms(m_pieceFont, asked))) {
+    const bool has = FamilyChoice::Has(m_pieceFont, character, m_default, m_style);
+    if (has && (!m_pieceJoined || FamilyChoice::DrawsForms(m_pieceFont, asked, m_default, m_style))) {
         m_font = m_pieceFont;
         return;
     }
@@ -453,23 +301,20 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     glyphs.push_back(character);
     glyphs.insert(glyphs.end(), m_pieceGlyphs.begin(), m_pieceGlyphs.end());
     glyphs.insert(glyphs.end(), m_glyphs.begin(), m_glyphs.end());
-    const CharacterFamilies::Preferred preferred{FirstFor(m_pieceScript), m_pieceWithTables};
+    const FamilyChoice::Cluster piece{.glyphs = glyphs,
+                                      .script = m_pieceScript,
+                                      .style = m_style,
+                                      .defaultFamily = m_default,
+                                      .ideographs = m_ideographs,
+                                      .shownAsEmoji = false};
     if (m_pieceJoined) {
         // The first family spaced as the default one that draws the piece
-        // joined, each asked in turn about the forms of its letters (which
-        // reads its face the first time), only where it has them all.
+        // joined.
         std::vector<std::uint32_t> forms(m_pieceForms);
         forms.insert(forms.end(), m_forms.begin(), m_forms.end());
-        const int joined = m_families->FirstWithAll(
-            glyphs, m_pieceScript, m_style,
-            [this, &forms](int family) {
-                return !InstalledFonts::FamilyIsColored(family) && SpacedAlike(family) &&
-                       DrawsForms({Source::Other, family}, forms);
-            },
-            preferred);
-        if (joined >= 0) {
+        if (const int joined = m_choice.JoinedPieceFamily(piece, m_pieceWithTables, forms); joined >= 0) {
             const Font font{Source::Other, joined};
-            m_redrawn = {m_piece, m_pieceFont, font};
+            m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, font};
             m_pieceFont = m_font = m_previous = font;
             return;
         }
@@ -481,10 +326,9 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
             return;
         }
     }
-    if (const int next = m_families->FirstWithAll(glyphs, m_pieceScript, m_style, {}, preferred);
-        next >= 0 && !InstalledFonts::FamilyIsColored(next)) {
+    if (const int next = m_choice.PieceFamily(piece, m_pieceWithTables); next >= 0) {
         const Font font{Source::Other, next};
-        m_redrawn = {m_piece, m_pieceFont, font};
+        m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, font};
         m_pieceFont = m_font = m_previous = font;
         return;
     }
@@ -492,9 +336,9 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
     // before that cluster, drawn from the first family that has its whole
     // clusters, and the cluster starts a piece of its own.
     if (m_wholeFont != m_pieceFont)
-        m_redrawn = {m_piece, m_pieceFont, m_wholeFont};
+        m_feed.redrawn = {m_feed.piece, m_beforePiece, m_pieceFont, m_wholeFont};
     m_previous = m_wholeFont;
-    m_piece = -1;
+    m_feed.piece = -1;
     m_font = Decide();
     StartPiece();
 }
@@ -502,9 +346,10 @@ void ClusterFonts::TakeIntoPiece(char32_t character)
 void ClusterFonts::EndCluster()
 {
     m_previous = m_font;
-    if (m_piece < 0)
+    if (m_feed.piece < 0)
         return;
-    ++m_pieceClusters;
+    ++m_feed.clusters;
+    m_feed.clusterEnded = true;
     m_wholeFont = m_pieceFont;
     keepFew(m_pieceGlyphs, m_glyphs, m_pieceGlyphsSorted);
     if (m_pieceJoined)
@@ -541,12 +386,12 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
         at += QChar::requiresSurrogates(c) ? 2 : 1;
         clusters.back().end = at;
         clusters.back().font = fonts.Current();
-        pieceOf.back() = fonts.m_piece;
-        if (fonts.m_redrawn.piece >= 0)
-            pieceFonts[std::size_t(fonts.m_redrawn.piece)] = fonts.m_redrawn.to;
-        if (fonts.m_piece >= 0) {
-            pieceFonts.resize(std::max(pieceFonts.size(), std::size_t(fonts.m_piece) + 1));
-            pieceFonts[std::size_t(fonts.m_piece)] = fonts.m_pieceFont;
+        pieceOf.back() = fonts.m_feed.piece;
+        if (fonts.m_feed.redrawn.piece >= 0)
+            pieceFonts[std::size_t(fonts.m_feed.redrawn.piece)] = fonts.m_feed.redrawn.to;
+        if (fonts.m_feed.piece >= 0) {
+            pieceFonts.resize(std::max(pieceFonts.size(), std::size_t(fonts.m_feed.piece) + 1));
+            pieceFonts[std::size_t(fonts.m_feed.piece)] = fonts.m_pieceFont;
         }
         if (!scriptSeen && !hasNoScript(c)) {
             scriptSeen = true;

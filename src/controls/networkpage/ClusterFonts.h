@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/networkpage/CharacterFamilies.h"
+#include "controls/networkpage/FamilyChoice.h"
 #include "controls/networkpage/GraphemeClusters.h"
 #include "platform/InstalledFonts.h"
 
@@ -10,8 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <vector>
 
 class QFont;
@@ -21,49 +20,11 @@ class QTextCharFormat;
 namespace krax::controls {
 
 // How the view draws a page's text: where its clusters begin and end, and
-// which installed font draws each one. FontlessText marks the document by
-// it, and the budget (TextRuns, LayoutBudget) counts by it, so that what is
-// counted is what is drawn.
-//
-// A cluster is drawn from one font, never split: from the default font (the
-// document's own, left as it is) where that has every glyph of it; else from
-// the first installed family that has them all, else from the first that
-// has its base: first among the families the font configuration sorts for
-// the language of the item's script (ScriptOrders; for ideographs and kana,
-// of the text's language), then in InstalledFonts' order. Where no family's face of the
-// text's style (bold, italic) has it, it is found so among the faces of
-// plainer styles, the default family's first, and drawn from that face,
-// slanted or emboldened, as a browser draws it; and where no font has its
-// base, as boxes (drawn alone, from MissingGlyphFont), and so is a control
-// character, whatever font has a glyph for it. Every cluster not drawn from
-// the default font is marked to be drawn from its family alone, and the
-// default font is drawn alone too (FontlessText): no text is searched for
-// through the other fonts, whatever the user's language.
-//
-// A family is taken first where the text engine would draw the script of
-// the item the cluster is laid out in with it, in the style of the text
-// (InstalledFonts::FamilyTakes: it may load a face of it for bold or italic
-// text that lacks a script its regular face has), so that the script is
-// shaped with the tables of a font made for it. For a script the engine
-// shapes only through OpenType tables, where no family it would take has
-// the cluster (a check mark in a Syriac word's item), or where it takes no
-// installed family for the script at all (Thaana's only family has no GSUB
-// table, say), the cluster is drawn alone from the first family that has
-// it: the view has the engine make each font it names for text of no
-// script first (FontlessText), and the engine then draws every item with
-// that font, whatever its script, with no search through the other fonts.
-// So the spaces, digits and punctuation in the item of a word drawn as
-// boxes are drawn from the fonts that have them, as anywhere else.
-//
-// Of a script shaped from layout tables (LayoutTableScripts: joined,
-// stacked or reordered in clusters, marked), a family is taken only where
-// its face of the style has such tables for the script (InstalledFonts::
-// FamilyCarries): one that merely maps the code points draws the letters
-// apart, with dotted circles. Where no face of the style that has them has
-// the cluster, a plainer face that has them draws it, as above; and where
-// none does, it is drawn as though no tables were asked.
-// Where a cluster is no one family's, the families that have each of its
-// characters are found once for the page (CharacterFamilies).
+// which installed font draws each one (FamilyChoice chooses it for each
+// cluster). FontlessText marks the document by it, and the budget
+// (TextRuns, LayoutBudget) counts by it, so that what is counted is what is
+// drawn. A control character is drawn as boxes (alone, from
+// MissingGlyphFont), whatever font has a glyph for it.
 //
 // A word is drawn from one family, so that its letters are shaped together
 // and joined: a run of clusters each led by a letter of the same item's
@@ -73,35 +34,24 @@ namespace krax::controls {
 // digit); ideographs, kana and Hangul, which do not shape with their
 // neighbours, are of no word (each is drawn from the first family in their
 // order that has it, so one rare letter alone takes another family). A
-// word's family is the first, in the order above, that has every letter of it (the
-// first that has every glyph of its first cluster, while the others have
-// none it lacks). Where no family has the whole word, it is drawn in pieces,
-// each as long as one family has whole from where the one before it ends:
-// so in as few as can be. A cluster no family has whole, or that only a
-// family the engine does not take for the script or a colour font has, is
-// drawn as above, a piece of none. Taken character by character, a later
-// letter may change the family of the piece under way: the account tells
-// the piece's font so far, and each change of it (Redrawn), so that what it
-// counted of the piece's clusters before is counted again.
+// word's family is the first, in the order FamilyChoice asks them, that has
+// every letter of it (the first that has every glyph of its first cluster,
+// while the others have none it lacks). Where no family has the whole
+// word, it is drawn in pieces, each as long as one family has whole from
+// where the one before it ends: so in as few as can be. A cluster no family
+// has whole, or that only a family the engine does not take for the script
+// or a colour font has, is drawn as FamilyChoice finds it, a piece of none.
+// Taken character by character, a later letter may change the family of
+// the piece under way: the account tells the piece's font so far, and each
+// change of it (Pieces), so that what it counted of the piece's clusters
+// before is counted again.
 //
-// Of a joined script (Arabic, Syriac, N'Ko, Mongolian), a family has a
-// word's letter only where it draws the form the letter takes there, joined
-// to the letter before it, the one after it or both (InstalledFonts::
-// FamilyJoins): one that has the letter alone draws the word apart, letter
-// by letter. And, but in monospaced text, only where its letters are of
-// more than one width: a monospaced face draws each joined letter as wide
-// as a Latin one, the joins thinned to hairlines between them. Where no
-// family draws every form of the piece so, it is drawn as though they were
-// not asked: from the family it is in where that has the letter, else from
-// the first that has them all.
-//
-// A cluster shown as emoji (GraphemeClusters::ShownAsEmoji: a pictograph
-// presented so by default, or asking for it with a selector, a skin tone, a
-// keycap or joiners; a flag) is drawn from the first family the text engine
-// draws in colour (InstalledFonts::FamilyIsColored) that has it whole, ahead
-// of the default font and of every monochrome family, in every style; where
-// none has it, as above. What asks for text (©, # or a digit alone, or the
-// text presentation selector) is drawn as text.
+// Of a joined script (Arabic, Syriac, N'Ko, Mongolian), a word's piece is
+// drawn from a family that draws the forms its letters take there, joined
+// to their neighbours (FamilyChoice). Where no family draws every form of
+// the piece so, it is drawn as though they were not asked: from the family
+// it is in where that has the letter, else from the first that has them
+// all.
 //
 // A character that draws nothing (Unicode's default-ignorable ones: joiners,
 // selectors, tags, direction controls, fillers) chooses no font, whatever
@@ -114,47 +64,12 @@ namespace krax::controls {
 class ClusterFonts
 {
 public:
-    // What draws a cluster.
-    enum class Source
-    {
-        Default, // the default font, as the text engine finds it
-        Other,   // a family drawn alone (the default one too, where it lacks part of a cluster)
-        Box,     // boxes, drawn alone: no font has the cluster's base, or it is a control
-    };
+    using Source = FamilyChoice::Source;
+    using Font = FamilyChoice::Font;
     // The number that stands for the program's own font of boxes
     // (MissingGlyphFont), which is none of the installed families, where the
     // fonts the view names are counted.
     static constexpr int kBoxFamily = -2;
-
-    struct Font
-    {
-        Source source = Source::Default;
-        // The family's index in InstalledFonts' order; for the box, the
-        // document's own, which draws it where MissingGlyphFont is not there.
-        int family = 0;
-        // Where no face of any family the text's style loads has the
-        // cluster, the style of the family's face it is drawn from: one of
-        // a plainer style (upright, or of normal weight), named by its style
-        // name (InstalledFonts::FaceStyleName), which the engine slants or
-        // emboldens as it does a family's with no face of the text's style.
-        std::optional<platform::InstalledFonts::Style> face = std::nullopt;
-
-        bool operator==(const Font&) const = default;
-        // Whether text of the two fonts is drawn alike, in one run: boxes
-        // from whatever family.
-        bool DrawnAlike(const Font& other) const
-        {
-            if (source == Source::Box || other.source == Source::Box)
-                return source == other.source;
-            return (source == Source::Default) == (other.source == Source::Default) &&
-                   family == other.family && face == other.face;
-        }
-        // The style of the face that draws its text of the style.
-        platform::InstalledFonts::Style FaceOf(platform::InstalledFonts::Style text) const
-        {
-            return face.value_or(text);
-        }
-    };
 
     // Whose default font is the family of that index in InstalledFonts'
     // order (the view's is the first); which finds the families of the
@@ -170,23 +85,39 @@ public:
     // The font of the cluster before that one in the block, whole (as far
     // as its word goes, where it is in the word of the one under way).
     Font Previous() const { return m_previous; }
-    // The number of the word's piece the cluster under way is in (counted
-    // from 0 for the block, each piece a number of its own), -1 where it is
-    // in none; and its whole clusters before the one under way.
-    int Piece() const { return m_piece; }
-    int PieceClusters() const { return m_pieceClusters; }
     // Where the last character taken changed the font of the whole clusters
     // of a piece (`piece` -1 where it did not): a letter none of its font
     // has moved it to the next family that has them all, or one no family
     // has with them ended it there, its clusters back in the first family
-    // that has them all.
+    // that has them all. With the font of the cluster before the piece,
+    // which tells whether its text is drawn alike the piece's.
     struct Redraw
     {
         int piece = -1;
+        Font before;
         Font from;
         Font to;
     };
-    const Redraw& Redrawn() const { return m_redrawn; }
+    // The word's pieces as the last character taken leaves them: the one
+    // account of them, which the runs (TextRuns) and the budget
+    // (LayoutBudget) both follow.
+    struct PieceFeed
+    {
+        // The number of the piece the cluster under way is in (counted from
+        // 0 for the block, each piece a number of its own), -1 where it is
+        // in none; and its whole clusters before the one under way.
+        int piece = -1;
+        int clusters = 0;
+        // Whether the piece started at the last character taken: at its
+        // first cluster's first glyph, or at a later glyph of a cluster that
+        // no family has whole with the piece before it.
+        bool started = false;
+        // Whether the last character taken started a cluster after one of
+        // the piece under way, which is whole in that piece.
+        bool clusterEnded = false;
+        Redraw redrawn;
+    };
+    const PieceFeed& Pieces() const { return m_feed; }
     // Whether a cluster is under way in the block.
     bool InCluster() const { return m_clusters.Length() > 0; }
     // The code points of the cluster under way so far.
@@ -209,7 +140,7 @@ public:
     // from (ScriptOrders); a cluster under way keeps the one it started in.
     void SetLanguage(QStringView language);
     // The families of the characters met, to share with the next block's.
-    const std::shared_ptr<CharacterFamilies>& Families() const { return m_families; }
+    const std::shared_ptr<CharacterFamilies>& Families() const { return m_choice.Families(); }
 
     // Each cluster of a block's text, as UTF-16 positions in it.
     struct Cluster
@@ -280,20 +211,9 @@ public:
 
 private:
     // The font of the cluster's characters so far, laid out in an item of
-    // m_itemScript: of a script shaped from layout tables, from a family
-    // that has them for it, where one has the cluster in the style or a
-    // plainer one; else as though none were asked.
+    // m_itemScript: as FamilyChoice finds it, but for a cluster that draws
+    // nothing or a control.
     Font Decide();
-    // The same, from the families DecideIn asks.
-    Font DecideAmongFamilies();
-    // The font of a cluster of glyphs drawn in the style, the box where no
-    // family's face of the style has it.
-    Font DecideIn(platform::InstalledFonts::Style style);
-    // The families a cluster of the script is drawn from first
-    // (ScriptOrders), kept for the script and language asked last.
-    std::span<const int> FirstFor(QChar::Script script);
-    // Whether the family has every character of the cluster, in the style.
-    bool AllIn(int family, platform::InstalledFonts::Style style) const;
     // The cluster under way ends.
     void EndCluster();
     // The cluster under way, of a word, takes the glyph given last: drawn in
@@ -303,25 +223,9 @@ private:
     // The cluster under way starts a piece where its font, as decided, has
     // it whole and is a family the engine takes for the script.
     void StartPiece();
-    // The family that draws the font's text (the default font's for the
-    // default one), -1 for boxes.
-    int FamilyOf(const Font& font) const;
-    // Whether the font has the glyph, in the style of the cluster.
-    bool Has(const Font& font, char32_t character) const;
     // Notes the forms the character asks of itself and of the letter before
     // it, where it joins that letter.
     void TakeJoining(char32_t character);
-    // Whether the family's letters are spaced as the default font's: of
-    // one width only where those are.
-    bool SpacedAlike(int family) const;
-    // Whether the font draws the forms (FormOf), in the style of the
-    // cluster.
-    bool DrawsForms(const Font& font, std::span<const std::uint32_t> forms) const;
-    // A letter in a form, as the forms asked are kept.
-    static std::uint32_t FormOf(char32_t letter, platform::JoiningForms::Form form)
-    {
-        return std::uint32_t(letter) << 2 | std::uint32_t(form);
-    }
 
     int m_default;
     int m_next; // the default font of the next cluster
@@ -333,13 +237,9 @@ private:
     // tables for its script, and whether those of its piece's font had.
     bool m_withTables = false;
     bool m_pieceWithTables = false;
-    // The families asked first for the script and language asked last.
-    QChar::Script m_firstScript = QChar::Script_Unknown;
-    QString m_firstIdeographs;
-    std::span<const int> m_first;
     platform::InstalledFonts::Style m_style;
     platform::InstalledFonts::Style m_nextStyle;
-    std::shared_ptr<CharacterFamilies> m_families;
+    FamilyChoice m_choice;
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way; whether all its
     // characters so far draw nothing, and whether it follows a cluster of
@@ -362,20 +262,20 @@ private:
     // (GraphemeClusters::ShownAsEmoji).
     bool m_shownAsEmoji = false;
 
-    // The word's piece under way: its number, the pieces numbered so far,
-    // its whole clusters, their script, the font of those clusters and the
-    // one under way, and of the whole clusters alone, and their glyphs (each
-    // at least once: kept few by sorting out those met again, as they grow
-    // twice as many as were left last time).
-    int m_piece = -1;
+    // The word's pieces (m_feed: the one under way, its whole clusters),
+    // the pieces numbered so far; the piece's script, the font of the
+    // cluster before it, the font of its whole clusters and the one under
+    // way, and of the whole clusters alone, and their glyphs (each at least
+    // once: kept few by sorting out those met again, as they grow twice as
+    // many as were left last time).
+    PieceFeed m_feed;
     int m_pieces = 0;
-    int m_pieceClusters = 0;
     QChar::Script m_pieceScript = QChar::Script_Common;
+    Font m_beforePiece;
     Font m_pieceFont;
     Font m_wholeFont;
     std::vector<char32_t> m_pieceGlyphs;
     std::size_t m_pieceGlyphsSorted = 0;
-    Redraw m_redrawn;
 
     // The letter of a joined script before, where the next may join it:
     // whether it joins the one before it, and may join the one after.

@@ -152,10 +152,10 @@ qsizetype LayoutBudget::RunUnits(const RunCharge& run, bool fragment, bool other
 qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, bool started, bool withdrawn,
                                    const RunCharge& here)
 {
+    const ClusterFonts::PieceFeed& pieces = m_runs.Pieces();
     if (m_runs.ClusterStarted()) {
-        // The cluster before is whole: counted in its piece, if this one
-        // goes on in it.
-        if (m_clusterPiece >= 0 && m_clusterPiece == m_piece.number) {
+        // The cluster before is whole: counted in its piece.
+        if (pieces.clusterEnded) {
             m_piece.whole.codePoints += m_clusterCounts.codePoints;
             m_piece.whole.firstGlyphs += m_clusterCounts.firstGlyphs;
             m_piece.whole.styles |= m_clusterCounts.styles;
@@ -165,14 +165,14 @@ qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, b
     }
     m_clusterRun = started || (m_clusterRun && !withdrawn);
     qsizetype units = 0;
-    if (const TextRuns::Redraw& redraw = m_runs.Redrawn();
-        redraw.piece >= 0 && redraw.piece == m_piece.number) {
+    if (const ClusterFonts::Redraw& redraw = pieces.redrawn; redraw.piece >= 0) {
         // The whole clusters drawn from another family: the run at the
         // piece's start, and what each character of them was charged by
         // its font, charged anew.
-        const bool starts = redraw.after.starts || m_piece.run.restyled;
-        const bool fragment = m_piece.run.restyled || (redraw.after.starts && redraw.after.fontChanged);
-        const qsizetype runUnits = starts ? RunUnits(m_piece.run, fragment, redraw.after.otherFont) : 0;
+        const TextRuns::PieceRun& after = m_runs.RedrawnRun();
+        const bool starts = after.starts || m_piece.run.restyled;
+        const bool fragment = m_piece.run.restyled || (after.starts && after.fontChanged);
+        const qsizetype runUnits = starts ? RunUnits(m_piece.run, fragment, after.otherFont) : 0;
         if (m_piece.counted)
             m_wordRuns += (starts ? 1 : 0) - (m_piece.runUnits > 0 ? 1 : 0);
         const qsizetype fontUnits =
@@ -191,20 +191,18 @@ qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, b
                 units += kFontStyleCost * m_fontLoads.Alone(each, redraw.to.family);
         }
     }
-    if (m_runs.Piece() != m_piece.number) {
+    if (pieces.started) {
         m_piece = Piece();
-        m_piece.number = m_runs.Piece();
         m_piece.run = here;
         m_piece.counted = !InPreformatted();
     }
     // What the run at the piece's start was charged, as its first cluster
     // goes on.
-    if (m_piece.number >= 0 && m_runs.PieceClusters() == 0) {
+    if (pieces.piece >= 0 && pieces.clusters == 0) {
         m_piece.runUnits = m_clusterRun ? m_runUnits : 0;
         if (m_clusterRun)
             m_piece.run = m_lastRun;
     }
-    m_clusterPiece = m_piece.number;
     ++m_clusterCounts.codePoints;
     m_clusterCounts.firstGlyphs += firstGlyph ? 1 : 0;
     if (!space)

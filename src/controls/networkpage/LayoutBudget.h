@@ -420,12 +420,11 @@ private:
         qsizetype firstGlyphs = 0;
         std::bitset<256> styles;
     };
-    // The piece under way: its number (TextRuns::Piece), the run at its
-    // start and what that was charged, whether it counts among its word's
-    // runs, and its whole clusters.
+    // The piece under way (TextRuns::Pieces): the run at its start and
+    // what that was charged, whether it counts among its word's runs, and
+    // its whole clusters.
     struct Piece
     {
-        int number = -1;
         RunCharge run;
         qsizetype runUnits = 0;
         bool counted = false;
@@ -509,11 +508,9 @@ private:
     qsizetype m_runUnits = 0;
     RunCharge m_lastRun;
     bool m_clusterRun = false;
-    // The word's piece under way, and the cluster under way: its counts,
-    // and the piece it is in.
+    // The word's piece under way, and the counts of the cluster under way.
     Piece m_piece;
     PieceCounts m_clusterCounts;
-    int m_clusterPiece = -1;
     // What the fonts of the cluster under way were charged so far.
     qsizetype m_clusterFontUnits = 0;
     // The glyphs of the cluster under way a colour font may draw, those of

@@ -11,24 +11,23 @@ namespace krax::controls {
 bool TextRuns::Starts(char32_t character)
 {
     const bool starts = StartsInCluster(character);
-    m_redrawn = Redraw();
-    if (const ClusterFonts::Redraw& redraw = m_fonts.Redrawn(); redraw.piece >= 0 && redraw.piece == m_piece)
-        m_redrawn = {redraw.piece, redraw.from, redraw.to, RunOfPiece(redraw.from), RunOfPiece(redraw.to)};
-    if (m_fonts.Piece() != m_piece) {
-        m_piece = m_fonts.Piece();
-        m_beforePiece = m_fonts.Previous();
+    const ClusterFonts::PieceFeed& pieces = m_fonts.Pieces();
+    // Of the piece redrawn, before the facts of one that starts here.
+    m_redrawnRun =
+        pieces.redrawn.piece >= 0 ? RunOfPiece(pieces.redrawn.before, pieces.redrawn.to) : PieceRun();
+    if (pieces.started)
         m_controlBeforePiece = m_controlBefore;
-    }
     // The piece's first cluster decides whether a run starts at it whatever
     // its font.
-    if (m_piece >= 0 && m_fonts.PieceClusters() == 0)
+    if (pieces.piece >= 0 && pieces.clusters == 0)
         m_pieceStartsOtherwise = m_runInCluster && !m_startedByFont;
     return starts;
 }
 
-TextRuns::PieceRun TextRuns::RunOfPiece(const ClusterFonts::Font& font) const
+TextRuns::PieceRun TextRuns::RunOfPiece(const ClusterFonts::Font& before,
+                                        const ClusterFonts::Font& font) const
 {
-    const bool otherFont = !font.DrawnAlike(m_beforePiece);
+    const bool otherFont = !font.DrawnAlike(before);
     return {m_pieceStartsOtherwise || otherFont, otherFont && m_controlBeforePiece == 0,
             font.source != ClusterFonts::Source::Default};
 }

@@ -23,7 +23,7 @@ namespace krax::controls {
 //
 // A word's piece is drawn from one font (ClusterFonts), which a later letter
 // of it may change: the run at the piece's start may then start, or start no
-// more, or start at a change of font where it did not (Redrawn).
+// more, or start at a change of font where it did not (RedrawnRun).
 class TextRuns
 {
 public:
@@ -67,10 +67,8 @@ public:
     bool ClusterStarted() const { return m_clusterStarted; }
     int ClusterLength() const { return m_fonts.ClusterLength(); }
     bool JamoJoined() const { return m_fonts.JamoJoined(); }
-    // The word's piece the cluster under way is in, and its whole clusters
-    // before it (ClusterFonts).
-    int Piece() const { return m_fonts.Piece(); }
-    int PieceClusters() const { return m_fonts.PieceClusters(); }
+    // The word's pieces, as ClusterFonts tells them.
+    const ClusterFonts::PieceFeed& Pieces() const { return m_fonts.Pieces(); }
     // The run at the start of a piece, as its font decides it: whether one
     // starts there, whether at a change of font, and whether its text is
     // drawn from another font than the default one.
@@ -81,17 +79,8 @@ public:
         bool otherFont = false;
     };
     // Where the last character changed the font of a piece's whole
-    // clusters (`piece` -1 where it did not): the font and the run at the
-    // piece's start before and after.
-    struct Redraw
-    {
-        int piece = -1;
-        ClusterFonts::Font from;
-        ClusterFonts::Font to;
-        PieceRun before;
-        PieceRun after;
-    };
-    const Redraw& Redrawn() const { return m_redrawn; }
+    // clusters (Pieces().redrawn), the run at the piece's start after it.
+    const PieceRun& RedrawnRun() const { return m_redrawnRun; }
     // A block starts or ends: what follows starts afresh (but for the
     // families of the characters met so far).
     void BlockEnded() { *this = TextRuns(m_fonts.Families()); }
@@ -121,8 +110,8 @@ private:
     // Whether the character starts a run, the piece it is in aside.
     bool StartsInCluster(char32_t character);
     // The run at the start of the piece under way, were it drawn from the
-    // font.
-    PieceRun RunOfPiece(const ClusterFonts::Font& font) const;
+    // font, after a cluster of the font `before`.
+    PieceRun RunOfPiece(const ClusterFonts::Font& before, const ClusterFonts::Font& font) const;
     // Whether the character starts a run by its script or direction.
     bool StartsByScript(char32_t character);
     bool StartsByDirection(char32_t character);
@@ -157,14 +146,12 @@ private:
     // it was; 0 for any other cluster.
     char32_t m_control = 0;
     char32_t m_controlBefore = 0;
-    // The piece under way: the font of the cluster before it, whether that
-    // was a direction control, and whether a run starts at the piece for
-    // another reason than its font.
-    int m_piece = -1;
-    ClusterFonts::Font m_beforePiece;
+    // Of the piece under way: whether the cluster before it was a direction
+    // control, and whether a run starts at the piece for another reason
+    // than its font.
     char32_t m_controlBeforePiece = 0;
     bool m_pieceStartsOtherwise = false;
-    Redraw m_redrawn;
+    PieceRun m_redrawnRun;
 };
 
 } // namespace krax::controls

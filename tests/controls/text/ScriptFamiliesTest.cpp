@@ -489,12 +489,12 @@ TEST(ScriptFamiliesChild, PrintsTheMyanmarSignsApartFromTheirWords)
     int pieceBefore = -1;
     krax::controls::PageTextCharacters::EachCodePoint(
         QStringLiteral("ထွက်ရှိလာပါပြီ၊ ဒေါင်းလုဒ်လုပ်နိုင်ပါပြီ။ ဝှက်ထားသော ဒင်္ဂါးများ"), [&](char32_t c) {
-            const int before = fonts.Piece();
+            const int before = fonts.Pieces().piece;
             if (fonts.Take(c))
                 pieceBefore = before;
             if (c == 0x102B || c == 0x102C || c == 0x1038) {
                 ++signs;
-                apart += fonts.Piece() < 0 || fonts.Piece() != pieceBefore ? 1 : 0;
+                apart += fonts.Pieces().piece < 0 || fonts.Pieces().piece != pieceBefore ? 1 : 0;
             }
         });
     std::printf("myanmar signs: %d\nmyanmar signs apart: %d\n", signs, apart);

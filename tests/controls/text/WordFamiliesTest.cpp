@@ -82,7 +82,8 @@ const std::vector<QString> kSentences = {
 // asked for by a selector or a keycap after a character the default font
 // has, which changes the font of their cluster at its end; and what stays
 // text.
-const QString kEmojiSentence = QStringLiteral("Hi 👋🏽 and ❤️ ❤ #️⃣ 1⃣ 👨‍👩‍👧 🇫🇷 © 😀︎ new.");
+const QString kEmojiSentence =
+    QStringLiteral("Hi 👋🏽 and ❤️ ❤ #️⃣ 1⃣ 👨‍👩‍👧 🇫🇷 © 😀︎ new.");
 
 // A Latin letter the default family lacks and a later one has with the
 // basic Latin letters: the words it ends are drawn from that family from
@@ -174,15 +175,16 @@ Charged chargedFor(const QString& text, const std::vector<ClusterFonts::DefaultF
         } else if (runs.Withdrawn()) {
             charged.run[cluster] = charged.fontChange[cluster] = false;
         }
-        if (const TextRuns::Redraw& redraw = runs.Redrawn(); redraw.piece >= 0) {
-            const std::size_t start = pieceStarts.at(std::size_t(redraw.piece));
-            charged.run[start] = redraw.after.starts;
-            charged.fontChange[start] = redraw.after.starts && redraw.after.fontChanged;
+        const ClusterFonts::PieceFeed& pieces = runs.Pieces();
+        if (pieces.redrawn.piece >= 0) {
+            const std::size_t start = pieceStarts.at(std::size_t(pieces.redrawn.piece));
+            charged.run[start] = runs.RedrawnRun().starts;
+            charged.fontChange[start] = runs.RedrawnRun().starts && runs.RedrawnRun().fontChanged;
         }
-        if (runs.Piece() >= 0 && std::size_t(runs.Piece()) >= pieceStarts.size())
-            pieceStarts.resize(std::size_t(runs.Piece()) + 1, cluster);
-        if (runs.Piece() >= 0 && runs.PieceClusters() == 0)
-            pieceStarts[std::size_t(runs.Piece())] = cluster;
+        if (pieces.piece >= 0 && std::size_t(pieces.piece) >= pieceStarts.size())
+            pieceStarts.resize(std::size_t(pieces.piece) + 1, cluster);
+        if (pieces.piece >= 0 && pieces.clusters == 0)
+            pieceStarts[std::size_t(pieces.piece)] = cluster;
         position += QChar::requiresSurrogates(c) ? 2 : 1;
     });
     return charged;
