@@ -245,11 +245,13 @@ public:
     // line breaks within its word outside a table (the layout tries the
     // word, then breaks it anywhere, in a line that may hold no glyph).
     //
-    // It is one glyph for each character of its cluster that the font may
-    // draw a glyph of (each emoji a joiner joins, a skin tone, the mark of
-    // a keycap), whatever the code points that join them: a joiner, a
-    // variation selector, the tags of a flag and the second regional
-    // indicator of a pair are drawn as part of the glyph of what they join.
+    // A cluster is as many glyphs as the font draws of it: one where the
+    // font combines it whole (a ZWJ family, a flag, a hand with its skin
+    // tone, a keycap: InstalledFonts::FamilyCombines), else one for each
+    // character that takes a glyph (each emoji a joiner joins, a skin tone,
+    // a regional indicator, the mark of a keycap), the longest start of it
+    // that the font combines counted as one. A joiner, a variation selector
+    // and the tags of a flag draw nothing of their own.
     static constexpr qsizetype kColoredReadCost = 288;
     static constexpr qsizetype kColoredReads = 2;
     static constexpr qsizetype kColoredTableReads = 1;
@@ -518,7 +520,11 @@ private:
     qsizetype m_clusterFontUnits = 0;
     // The glyphs of the cluster under way a colour font may draw, those of
     // them charged as colour glyphs so far, and as met for the first time.
+    // And its characters (ColorSequences::Extend), and the glyphs of the
+    // longest start of them the colour font combines into one, if any.
     int m_clusterGlyphs = 0;
+    quint64 m_clusterPieces = 0;
+    int m_clusterCombinedGlyphs = 0;
     int m_clusterColoredGlyphs = 0;
     int m_clusterFirstGlyphs = 0;
     // The cluster under way in its style, hashed (FNV-1a's multiplier), and
