@@ -65,6 +65,7 @@ TEST(ColorSequencesTest, NotoColorEmojiCombinesWhatTheEngineDrawsAsOneGlyph)
     // Some 3,700 sequences as packaged (flags, families, skin tones, keycaps).
     EXPECT_GT(sequences.Count(), 2000);
     EXPECT_LT(sequences.Count(), 8000);
+    RecordProperty("sequences", sequences.Count());
     const QRawFont font(path, 32);
     ASSERT_TRUE(font.isValid());
     const struct

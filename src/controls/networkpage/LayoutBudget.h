@@ -246,12 +246,12 @@ public:
     // word, then breaks it anywhere, in a line that may hold no glyph).
     //
     // A cluster is as many glyphs as the font draws of it: one where the
-    // font combines it whole (a ZWJ family, a flag, a hand with its skin
-    // tone, a keycap: InstalledFonts::FamilyCombines), else one for each
-    // character that takes a glyph (each emoji a joiner joins, a skin tone,
-    // a regional indicator, the mark of a keycap), the longest start of it
-    // that the font combines counted as one. A joiner, a variation selector
-    // and the tags of a flag draw nothing of their own.
+    // font combines it whole (a ZWJ family, a hand with its skin tone, a
+    // keycap: InstalledFonts::FamilyCombines), else one for each character
+    // that takes a glyph (each emoji a joiner joins, a skin tone, the mark
+    // of a keycap), the longest start of it that the font combines counted
+    // as one. A joiner, a variation selector, the tags of a flag and the
+    // second regional indicator of a pair draw nothing of their own.
     static constexpr qsizetype kColoredReadCost = 288;
     static constexpr qsizetype kColoredReads = 2;
     static constexpr qsizetype kColoredTableReads = 1;

@@ -30,7 +30,9 @@ namespace {
 constexpr char kSequenceChild[] = "KRAX_EMOJI_SEQUENCE_COST_CHILD";
 
 // Each class of sequence, in four kinds met in turn, and the glyphs a
-// sequence is drawn as where the font does not combine it.
+// sequence is charged as where the font does not combine it: a pair of
+// regional indicators is one whatever the font, as emoji fonts draw every
+// pair (the font without its ligatures here draws two).
 struct SequenceClass
 {
     const char* name;
@@ -59,7 +61,7 @@ const std::vector<SequenceClass>& sequenceClasses()
         {"flag",
          {QStringLiteral("\U0001F1FA\U0001F1F8"), QStringLiteral("\U0001F1EB\U0001F1F7"),
           QStringLiteral("\U0001F1EF\U0001F1F5"), QStringLiteral("\U0001F1E9\U0001F1EA")},
-         2},
+         1},
         {"hand with a skin tone",
          {QStringLiteral("\U0001F44B\U0001F3FB"), QStringLiteral("\U0001F44B\U0001F3FD"),
           QStringLiteral("\U0001F44D\U0001F3FF"), QStringLiteral("\U0001F44C\U0001F3FC")},
@@ -137,7 +139,7 @@ TEST(EmojiSequenceCostChild, ShowsPagesOfSequences)
 
 // With the font's ligatures, a page of sequences is shown about as far as
 // one of single emoji; without them, each piece is charged as the glyph it
-// is drawn as: a page of families a quarter as far, one of flags half.
+// is drawn as: a page of families a quarter as far, one of hands half.
 TEST(EmojiSequenceCostTest, SequencesAreChargedAsTheGlyphsTheColourFontDraws)
 {
     for (const bool ligatures : {true, false}) {
