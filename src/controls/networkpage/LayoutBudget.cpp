@@ -327,8 +327,10 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         // cluster it combines, as the text engine takes the longest, and one
         // for each piece after it (a family and a rocket are two).
         if (m_clusterGlyphs > 1 &&
-            platform::InstalledFonts::FamilyCombines(m_runs.Font().family, m_clusterPieces))
+            platform::InstalledFonts::FamilyCombines(m_runs.Font().family, m_clusterPieces)) {
+            units += (m_clusterGlyphs - std::max(m_clusterCombinedGlyphs, 1)) * kColoredCombinedCost;
             m_clusterCombinedGlyphs = m_clusterGlyphs;
+        }
         const int drawn = m_clusterGlyphs - std::max(m_clusterCombinedGlyphs - 1, 0);
         // Less than charged so far, once a later character completes what
         // the font combines: given back, within the cluster.

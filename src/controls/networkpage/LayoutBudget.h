@@ -268,6 +268,16 @@ public:
     // heading's, whose lines hold fewer, no more).
     static constexpr qsizetype kColoredGlyphLetters = 2;
     static constexpr qsizetype kColoredWrappedWordReads = 2;
+    // Each piece the font combines into the glyph of its sequence beyond
+    // the first (a skin tone, each emoji a joiner joins, a keycap's mark)
+    // is matched against the font's rules, of context and of ligatures, at
+    // every layout: so many units more. Set from the bench's pages of a
+    // class of sequences each, cut by the budget, counted in instructions
+    // under callgrind against a page of single emoji for each unit: without
+    // it, one of hands with a skin tone took 1.17 times the work, of
+    // keycaps 1.14, of ZWJ families 1.29 and of people at work with a skin
+    // tone (three pieces) 1.5.
+    static constexpr qsizetype kColoredCombinedCost = 128;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit

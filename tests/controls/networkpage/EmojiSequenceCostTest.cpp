@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 // A colour font draws a joined emoji sequence (a ZWJ family, a flag, a hand
 // with a skin tone, a keycap) as one glyph where its layout tables combine
@@ -137,11 +139,16 @@ TEST(EmojiSequenceCostChild, ShowsPagesOfSequences)
     std::fflush(stdout);
 }
 
-// With the font's ligatures, a page of sequences is shown about as far as
-// one of single emoji; without them, each piece is charged as the glyph it
-// is drawn as: a page of families a quarter as far, one of hands half.
+// Without the font's ligatures, each piece of a sequence is charged as the
+// glyph it is drawn as: a page of families is shown a quarter as far as one
+// of single emoji, one of hands half. With them, a sequence is one glyph and
+// each piece it combines a fraction of one more: a page of families shows
+// more than twice as many, and at least half as many as the single emoji.
 TEST(EmojiSequenceCostTest, SequencesAreChargedAsTheGlyphsTheColourFontDraws)
 {
+    // The sequences of each class shown, with the ligatures and without,
+    // beside the single emoji.
+    std::map<bool, std::map<std::string, int>> shownWith;
     for (const bool ligatures : {true, false}) {
         SCOPED_TRACE(ligatures ? "with its ligatures" : "without them");
         const QTemporaryDir folder;
@@ -158,19 +165,29 @@ TEST(EmojiSequenceCostTest, SequencesAreChargedAsTheGlyphsTheColourFontDraws)
         // Cut, and far short of the page.
         ASSERT_GT(single, 100) << child.output.toStdString();
         ASSERT_LT(single, kUnits / 2) << child.output.toStdString();
+        shownWith[ligatures][singles().name] = single;
         for (const SequenceClass& sequences : sequenceClasses()) {
-            SCOPED_TRACE(sequences.name);
             const int count = child.Value(QString::fromLatin1(sequences.name)).toInt();
-            ASSERT_GT(count, 0) << child.output.toStdString();
-            // What the characters of a sequence cost beside its glyph (its
-            // joiners and selectors, shaped with it) is a few percent of it.
-            if (ligatures) {
-                EXPECT_GE(count * 100, single * 85) << child.output.toStdString();
-            } else {
-                EXPECT_LE(count * sequences.pieces * 100, single * 105) << child.output.toStdString();
-                EXPECT_GE(count * sequences.pieces * 100, single * 80) << child.output.toStdString();
-            }
+            ASSERT_GT(count, 0) << sequences.name << "\n" << child.output.toStdString();
+            shownWith[ligatures][sequences.name] = count;
             RecordProperty(std::string(sequences.name) + (ligatures ? " combined" : " pieces"), count);
+        }
+    }
+    for (const SequenceClass& sequences : sequenceClasses()) {
+        SCOPED_TRACE(sequences.name);
+        const int combined = shownWith[true][sequences.name];
+        const int pieces = shownWith[false][sequences.name];
+        // What the characters of a sequence cost beside its glyphs (its
+        // joiners and selectors, shaped with it) is a few percent of them.
+        const int single = shownWith[false][singles().name];
+        EXPECT_LE(pieces * sequences.pieces * 100, single * 105);
+        EXPECT_GE(pieces * sequences.pieces * 100, single * 80);
+        EXPECT_GE(combined * 2, shownWith[true][singles().name]);
+        // The glyphs saved, less what each piece combined costs: 1.6 times
+        // as many of two pieces, 2.3 times of four, as measured.
+        if (sequences.pieces > 1) {
+            EXPECT_GE(combined * 10, pieces * (10 + 2 * sequences.pieces))
+                << combined << " against " << pieces;
         }
     }
 }
