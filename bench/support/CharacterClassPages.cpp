@@ -265,6 +265,35 @@ CharacterClassPages::CharacterClassPages()
         Add("emoji-zwj", sequences);
     }
     {
+        // Families of one or two parents and one or two children, each
+        // sequence of the colour font's.
+        QStringList families;
+        const QString joiner = character(0x200D);
+        const QString man = character(0x1F468);
+        const QString woman = character(0x1F469);
+        const QString boy = character(0x1F466);
+        const QString girl = character(0x1F467);
+        for (const QString& parents :
+             {man + joiner + woman, man + joiner + man, woman + joiner + woman, man, woman}) {
+            for (const QString& children :
+                 {boy, girl, girl + joiner + boy, boy + joiner + boy, girl + joiner + girl})
+                families.append(parents + joiner + children);
+        }
+        Add("emoji-family", families);
+    }
+    {
+        // Hands and gestures in each skin tone.
+        QStringList toned;
+        for (const char32_t hand :
+             {0x1F44B, 0x1F44D, 0x1F44E, 0x1F44C, 0x270B,  0x1F91A, 0x1F590, 0x270C,  0x1F91E, 0x1F91F,
+              0x1F918, 0x1F919, 0x1F448, 0x1F449, 0x1F446, 0x1F447, 0x261D,  0x1F44A, 0x1F91B, 0x1F91C,
+              0x1F44F, 0x1F64C, 0x1F450, 0x1F932, 0x1F64F, 0x270D,  0x1F485, 0x1F4AA}) {
+            for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
+                toned.append(character(hand) + character(tone));
+        }
+        Add("emoji-tone", toned);
+    }
+    {
         QStringList keycaps;
         for (const char key : QByteArrayLiteral("0123456789#*"))
             keycaps.append(QChar::fromLatin1(key) + character(0xFE0F) + character(0x20E3));

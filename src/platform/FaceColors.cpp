@@ -78,7 +78,8 @@ bool hasOutlines(hb_face_t* face)
 
 } // namespace
 
-FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables)
+FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables,
+                                  ColorSequences* sequences)
 {
     const FontFaceFile opened(file, face);
     if (!opened.Face())
@@ -103,8 +104,11 @@ FaceColors::Kind FaceColors::Read(const char* file, int face, std::optional<Open
             break;
         start += count;
     }
-    if (appleBitmaps || (sizedBitmaps && bitmapData))
+    if (appleBitmaps || (sizedBitmaps && bitmapData)) {
+        if (sequences)
+            *sequences = ColorSequences::Of(opened.Face());
         return Kind::Bitmaps;
+    }
     if (colorOtherwise && !hasOutlines(opened.Face()))
         return Kind::Undrawn;
     if (tables)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ColorSequences.h"
 #include "platform/OpenTypeScripts.h"
 
 #include <optional>
@@ -27,8 +28,10 @@ public:
     // Reads the file: counted (FontReads). Where `tables` is given and the
     // face is drawn from its outlines, as a monochrome face is, it is given
     // what the face's layout tables carry too (OpenTypeScripts::TablesOf),
-    // of the same read.
-    static Kind Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables = nullptr);
+    // of the same read; where `sequences` is given and the face is drawn in
+    // colour, the sequences it draws as one glyph (ColorSequences).
+    static Kind Read(const char* file, int face, std::optional<OpenTypeScripts::Tables>* tables = nullptr,
+                     ColorSequences* sequences = nullptr);
 };
 
 } // namespace krax::platform

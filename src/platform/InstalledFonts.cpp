@@ -79,10 +79,21 @@ public:
                 continue;
             int spacing = FC_PROPORTIONAL;
             FcPatternGetInteger(m_fonts->fonts[font], FC_SPACING, 0, &spacing);
-            const FaceColors::Kind colors = ColorsOf(m_fonts->fonts[font], read[std::size_t(font)]);
+            ColorSequences sequences;
+            const FaceColors::Kind colors =
+                ColorsOf(m_fonts->fonts[font], read[std::size_t(font)], sequences);
             m_indexOf.insert(name, int(m_families.size()));
-            m_families.push_back(
-                {name, characters, {}, {}, {}, {}, {}, {}, colors, spacing != FC_PROPORTIONAL});
+            m_families.push_back({name,
+                                  characters,
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  colors,
+                                  std::move(sequences),
+                                  spacing != FC_PROPORTIONAL});
             // A family the engine draws blank is first with nothing.
             if (colors != FaceColors::Kind::Undrawn)
                 Index(characters, std::uint16_t(m_families.size() - 1));
@@ -217,6 +228,10 @@ public:
     {
         return index >= 0 && index < Count() ? m_families[std::size_t(index)].color
                                              : FaceColors::Kind::Monochrome;
+    }
+    bool Combines(int index, std::uint64_t sequence) const
+    {
+        return index >= 0 && index < Count() && m_families[std::size_t(index)].sequences.Combines(sequence);
     }
     bool Monospaced(int index) const
     {
@@ -477,8 +492,10 @@ private:
 
     // How the engine draws the face's glyphs in colour: read only where the
     // configuration says it draws them in colour at all, and then what its
-    // layout tables carry too, where it is drawn from its outlines (`tables`).
-    static FaceColors::Kind ColorsOf(const FcPattern* face, std::optional<OpenTypeScripts::Tables>& tables)
+    // layout tables carry too, where it is drawn from its outlines (`tables`),
+    // or the sequences it combines, where it is drawn in colour.
+    static FaceColors::Kind ColorsOf(const FcPattern* face, std::optional<OpenTypeScripts::Tables>& tables,
+                                     ColorSequences& sequences)
     {
         FcBool color = FcFalse;
         FcChar8* file = nullptr;
@@ -488,7 +505,7 @@ private:
             return FaceColors::Kind::Monochrome;
         FcPatternGetInteger(face, FC_INDEX, 0, &index);
         // The high bits name an instance of a variable font.
-        return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF, &tables);
+        return FaceColors::Read(reinterpret_cast<const char*>(file), index & 0xFFFF, &tables, &sequences);
     }
 
     // The scripts shaped only through OpenType tables that the face lists,
@@ -547,8 +564,9 @@ private:
         Characters otherCharacters;  // the font set's, in each style by its index
         Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style
-        FaceColors::Kind color; // how the engine draws its first face's glyphs in colour
-        bool monospaced;        // its first face's glyphs are of one width, or two (a character cell's)
+        FaceColors::Kind color;   // how the engine draws its first face's glyphs in colour
+        ColorSequences sequences; // its first face's, where drawn in colour
+        bool monospaced;          // its first face's glyphs are of one width, or two (a character cell's)
     };
     static inline std::atomic<bool> s_read = false;
 
@@ -685,6 +703,11 @@ bool InstalledFonts::FamilyIsColored(int index)
 FaceColors::Kind InstalledFonts::FamilyColors(int index)
 {
     return installed().Colors(index);
+}
+
+bool InstalledFonts::FamilyCombines(int index, std::uint64_t sequence)
+{
+    return installed().Combines(index, sequence);
 }
 
 bool InstalledFonts::FamilyTakes(int index, QChar::Script script, Style style)

@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -107,6 +108,11 @@ public:
     // faces the configuration says draw in colour are read for it with the
     // fonts, each once: counted (FontReads).
     static FaceColors::Kind FamilyColors(int index);
+    // Whether the family (by its index), drawn in colour, draws the sequence
+    // of characters (by its key, ColorSequences::Extend) as one glyph, as its
+    // layout tables combine it: read with its colours, from the same read.
+    // Where it does not, the engine draws the sequence's pieces.
+    static bool FamilyCombines(int index, std::uint64_t sequence);
     // Whether the text engine takes the family (by its index) for text of
     // the script in the style: for the scripts it shapes only through
     // OpenType tables (OpenTypeScripts), only where the family has characters

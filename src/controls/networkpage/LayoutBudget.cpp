@@ -1,6 +1,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 
 #include "controls/networkpage/PageTextCharacters.h"
+#include "platform/ColorSequences.h"
 #include "platform/InstalledFonts.h"
 
 #include <algorithm>
@@ -14,8 +15,9 @@ namespace {
 // Whether a colour font that draws the character's cluster may draw a glyph
 // of the character's own: all but those that take none (a joiner, a
 // variation selector, a tag draw nothing) and a regional indicator that
-// pairs with the one before it, which the font draws within the glyph of
-// the sequence they make (or not at all).
+// pairs with the one before it. An emoji font draws every pair as one glyph,
+// a flag's or, for a pair of no region, the letters' (Noto Color Emoji, by
+// rules of context beyond the ligatures of its flags).
 bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
 {
     const bool pairedIndicator = !startsCluster && character >= 0x1F1E6 && character <= 0x1F1FF;
@@ -306,19 +308,32 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         if (m_clusterComposed && m_composedSyllables.insert(m_clusterSequence).second)
             units += kComposedGlyphCost;
         m_clusterComposed = false;
-        m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = 0;
+        m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = m_clusterCombinedGlyphs = 0;
         m_clusterSequence = style;
+        m_clusterPieces = platform::ColorSequences::kNone;
     } else if (m_runs.JamoJoined() && m_runs.Font().source != ClusterFonts::Source::Box) {
         m_clusterComposed = true;
     }
     m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;
+    m_clusterPieces = platform::ColorSequences::Extend(m_clusterPieces, character);
     if (!space && drawsAGlyphOfItsOwn(character, m_runs.ClusterStarted()))
         ++m_clusterGlyphs;
     qsizetype firstPaintUnits = 0;
     if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&
         platform::InstalledFonts::FamilyIsColored(m_runs.Font().family)) {
-        units += (m_clusterGlyphs - m_clusterColoredGlyphs) * ColoredGlyphCost();
-        m_clusterColoredGlyphs = m_clusterGlyphs;
+        // The glyphs the font draws: one for the longest start of the
+        // cluster it combines, as the text engine takes the longest, and one
+        // for each piece after it (a family and a rocket are two).
+        if (m_clusterGlyphs > 1 &&
+            platform::InstalledFonts::FamilyCombines(m_runs.Font().family, m_clusterPieces)) {
+            units += (m_clusterGlyphs - std::max(m_clusterCombinedGlyphs, 1)) * kColoredCombinedCost;
+            m_clusterCombinedGlyphs = m_clusterGlyphs;
+        }
+        const int drawn = m_clusterGlyphs - std::max(m_clusterCombinedGlyphs - 1, 0);
+        // Less than charged so far, once a later character completes what
+        // the font combines: given back, within the cluster.
+        units += (drawn - m_clusterColoredGlyphs) * ColoredGlyphCost();
+        m_clusterColoredGlyphs = drawn;
         if (m_coloredSequences.insert(m_clusterSequence).second) {
             firstPaintUnits =
                 (m_clusterColoredGlyphs - m_clusterFirstGlyphs) * kColoredFirstReads * kColoredReadCost;

@@ -245,11 +245,13 @@ public:
     // line breaks within its word outside a table (the layout tries the
     // word, then breaks it anywhere, in a line that may hold no glyph).
     //
-    // It is one glyph for each character of its cluster that the font may
-    // draw a glyph of (each emoji a joiner joins, a skin tone, the mark of
-    // a keycap), whatever the code points that join them: a joiner, a
-    // variation selector, the tags of a flag and the second regional
-    // indicator of a pair are drawn as part of the glyph of what they join.
+    // A cluster is as many glyphs as the font draws of it: one where the
+    // font combines it whole (a ZWJ family, a hand with its skin tone, a
+    // keycap: InstalledFonts::FamilyCombines), else one for each character
+    // that takes a glyph (each emoji a joiner joins, a skin tone, the mark
+    // of a keycap), the longest start of it that the font combines counted
+    // as one. A joiner, a variation selector, the tags of a flag and the
+    // second regional indicator of a pair draw nothing of their own.
     static constexpr qsizetype kColoredReadCost = 288;
     static constexpr qsizetype kColoredReads = 2;
     static constexpr qsizetype kColoredTableReads = 1;
@@ -266,6 +268,16 @@ public:
     // heading's, whose lines hold fewer, no more).
     static constexpr qsizetype kColoredGlyphLetters = 2;
     static constexpr qsizetype kColoredWrappedWordReads = 2;
+    // Each piece the font combines into the glyph of its sequence beyond
+    // the first (a skin tone, each emoji a joiner joins, a keycap's mark)
+    // is matched against the font's rules, of context and of ligatures, at
+    // every layout: so many units more. Set from the bench's pages of a
+    // class of sequences each, cut by the budget, counted in instructions
+    // under callgrind against a page of single emoji for each unit: without
+    // it, one of hands with a skin tone took 1.17 times the work, of
+    // keycaps 1.14, of ZWJ families 1.29 and of people at work with a skin
+    // tone (three pieces) 1.5.
+    static constexpr qsizetype kColoredCombinedCost = 128;
     // Finding the families of a cluster that no one family draws whole
     // asks each installed family about each character met (once for the
     // page, CharacterFamilies), on the view's thread as on this one: a unit
@@ -515,7 +527,11 @@ private:
     qsizetype m_clusterFontUnits = 0;
     // The glyphs of the cluster under way a colour font may draw, those of
     // them charged as colour glyphs so far, and as met for the first time.
+    // And its characters (ColorSequences::Extend), and the glyphs of the
+    // longest start of them the colour font combines into one, if any.
     int m_clusterGlyphs = 0;
+    quint64 m_clusterPieces = 0;
+    int m_clusterCombinedGlyphs = 0;
     int m_clusterColoredGlyphs = 0;
     int m_clusterFirstGlyphs = 0;
     // The cluster under way in its style, hashed (FNV-1a's multiplier), and

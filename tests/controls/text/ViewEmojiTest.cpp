@@ -59,6 +59,9 @@ struct EmojiCase
 const EmojiCase kEmojiCases[] = {
     {"hand with a skin tone", u"\U0001F44B\U0001F3FD", true},
     {"family joined", u"\U0001F468\u200D\U0001F469\u200D\U0001F467", true},
+    // Selectors the colour font's sequences leave out, within them.
+    {"family joined with a selector", u"\U0001F468\uFE0F\u200D\U0001F469\u200D\U0001F467", true},
+    {"heart on fire", u"\u2764\uFE0F\u200D\U0001F525", true},
     {"flag", u"\U0001F1EB\U0001F1F7", true},
     {"subdivision flag", u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", true},
     {"keycap", u"#\uFE0F\u20E3", true},
