@@ -136,7 +136,12 @@ public:
     // indented until its lines hold a letter, the same. A line of Arabic
     // letters, whose forms are taken anew from their neighbours where the
     // line breaks, took 3.8 units more, and its cell 1.9 times the
-    // reference's work: kJoiningLineCost more each. A line costs as much
+    // reference's work: kJoiningLineCost more each. Its relayouts vary the
+    // most from one run to the next: in the bench, with the machine's own
+    // fonts, a cell of them took up to 1.65 times the reference's time for
+    // each unit (three runs in seven over 1.5, at 2 more a line), where its
+    // instructions had told 1.9 times in all; at 4 more, a page of them
+    // keeps the margin the others keep. A line costs as much
     // however deep the tables around it (the same cell a table deeper: a
     // line took 1.0 units more than its wide cell's, against 1.6 a table
     // less deep), so, unlike what its characters cost, it is not doubled
@@ -153,7 +158,7 @@ public:
     // 10, with room for a processor's time, which such a line takes more of
     // than its instructions tell (in the bench, 14 times a Latin line's).
     static constexpr qsizetype kLineCost = 5;
-    static constexpr qsizetype kJoiningLineCost = 2;
+    static constexpr qsizetype kJoiningLineCost = 4;
     static constexpr qsizetype kOtherFontLineCost = 6;
     static constexpr int kParagraphLineCharacters =
         LineCharacters::InWidth(LineCharacters::kNarrowestLine, 100);

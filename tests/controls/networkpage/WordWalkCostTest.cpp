@@ -40,10 +40,12 @@ constexpr qint64 kLettersWalkedPerUnit = 24;
 // Hebrew and 11.7 for Arabic (the bench's relayouts of such a cell against
 // those of the reference page, counted in instructions under callgrind). A
 // page of such lines may lay out at most a line for so many units (the
-// measure, to the unit below).
+// measure, to the unit below). An Arabic line's time varies the most: in
+// the bench it took up to 17.7 units' time, which a page keeps within one
+// and a half times a unit's at 12 units a line.
 constexpr qint64 kUnitsPerLatinLine = 6;
 constexpr qint64 kUnitsPerHebrewLine = 7;
-constexpr qint64 kUnitsPerArabicLine = 10;
+constexpr qint64 kUnitsPerArabicLine = 12;
 
 // A line whose letter is drawn from another font than the default one, or
 // as a box, takes more: measured as above, first shown in the release
