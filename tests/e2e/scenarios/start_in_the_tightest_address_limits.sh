@@ -45,7 +45,10 @@ for limit in $(seq 84 127); do
             e2e_fail "under $limit MiB ($with) the program neither ended nor showed a window in two minutes"
         else
             wait "$pid" && status=0 || status=$?
-            if [ "$status" -gt 128 ] && [ -z "$reached" ] &&
+            # A library that runs out as it sets itself up ends the process
+            # by a signal, or with status 1 having said so itself (libgomp,
+            # which Qt's hashing library brings, allocates as it is loaded).
+            if { [ "$status" -gt 128 ] || [ "$status" -eq 1 ]; } && [ -z "$reached" ] &&
                 ! grep -q -e '^krax-main-reached$' -e 'cannot be preloaded' "$log"; then
                 outcome="ended before its main"
             elif [ "$status" -gt 128 ]; then
