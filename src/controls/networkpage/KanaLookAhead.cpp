@@ -12,8 +12,8 @@ std::vector<const char*> KanaLookAhead::Event::Attributes() const
 {
     std::vector<const char*> pointers;
     pointers.reserve(attributes.size() + 1);
-    for (const std::string& each : attributes)
-        pointers.push_back(each.c_str());
+    for (const std::optional<std::string>& each : attributes)
+        pointers.push_back(each ? each->c_str() : nullptr);
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -21,8 +21,8 @@ std::vector<const char*> KanaLookAhead::Event::Attributes() const
 qsizetype KanaLookAhead::Event::Bytes() const
 {
     qsizetype bytes = qsizetype(text.size());
-    for (const std::string& each : attributes)
-        bytes += qsizetype(each.size());
+    for (const std::optional<std::string>& each : attributes)
+        bytes += each ? qsizetype(each->size()) : 0;
     return bytes;
 }
 
@@ -83,8 +83,13 @@ void KanaLookAhead::Start(std::string_view name, const PageAllowList::Element* e
     event.kind = Event::Kind::Start;
     event.text = name;
     event.element = element;
-    for (int index = 0; attributes && attributes[index]; ++index)
+    // The reader gives name and value in turn, the value null where the
+    // page writes none: the names end the list.
+    for (int index = 0; attributes && attributes[index]; index += 2) {
         event.attributes.emplace_back(attributes[index]);
+        event.attributes.push_back(attributes[index + 1] ? std::optional<std::string>(attributes[index + 1])
+                                                         : std::nullopt);
+    }
     const bool dropped = m_dropping > 0 || PageAllowList::isDropped(element);
     m_startedDropped.push_back(dropped);
     m_dropping += dropped ? 1 : 0;

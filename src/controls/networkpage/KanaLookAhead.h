@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,9 @@ public:
         // The text, or the name of the element started.
         std::string text;
         const PageAllowList::Element* element = nullptr;
-        std::vector<std::string> attributes;
+        // Names and values in turn; a value the page writes none for (an
+        // attribute given by its name alone) is none here too.
+        std::vector<std::optional<std::string>> attributes;
 
         // The attributes as the reader gives them (name, value, ...; ending
         // in a null), valid while the event is.

@@ -310,3 +310,28 @@ TEST(TextDirectionsTest, WhatIsNotShownIsToldAlikeWhereTheBudgetEndsInTextHeldFo
     EXPECT_GT(unheld, 30);
     EXPECT_NEAR(held, unheld, 1);
 }
+
+// An element started while a block is looked ahead in for kana is written
+// with the attributes it would have had written at once: the parser gives an
+// attribute written without a value with none (a null), and the ones after it
+// are kept, as they are where nothing is held.
+TEST(TextDirectionsTest, AnElementHeldForKanaKeepsTheAttributesAfterOneWithoutAValue)
+{
+    struct Case
+    {
+        const char* page;
+        const char* withoutValueless;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<p>漢字<span class=c translate lang=en>x</span>かな</p>", "<p>漢字<span lang=en>x</span>かな</p>",
+         "<span lang=\"en\""},
+        {"<p>漢字<a hidden name=n>x</a>です</p>", "<p>漢字<a name=n>x</a>です</p>", "<a name=\"n\">"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.page);
+        const std::string page = fromBody(rebuiltWithDirections(each.page));
+        EXPECT_EQ(page, fromBody(rebuiltWithDirections(each.withoutValueless)));
+        EXPECT_NE(page.find(each.kept), std::string::npos) << page;
+    }
+}
