@@ -335,3 +335,21 @@ TEST(TextDirectionsTest, AnElementHeldForKanaKeepsTheAttributesAfterOneWithoutAV
         EXPECT_NE(page.find(each.kept), std::string::npos) << page;
     }
 }
+
+// The same where what is held past the budget's end is mostly markup: each
+// element held is told as the bytes of its tags, not its name's alone.
+TEST(TextDirectionsTest, MarkupHeldForKanaPastTheBudgetIsToldAmongWhatIsNotShown)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.shownCharacters = 600;
+    const QByteArray ideographs = QStringLiteral("漢字東京").repeated(200).toUtf8();
+    const QByteArray markup = QByteArray("<b class=\"x\">y</b>").repeated(3000);
+    const auto notShownKB = [&](const char* first) {
+        const QByteArray page = "<p>" + QByteArray(first) + "</p><p>" + ideographs + markup + "</p>";
+        return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
+    };
+    const int held = notShownKB("かな");
+    const int unheld = notShownKB("ab");
+    EXPECT_GT(unheld, 40);
+    EXPECT_NEAR(held, unheld, 1);
+}
