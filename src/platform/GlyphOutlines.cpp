@@ -103,8 +103,10 @@ std::size_t GlyphOutlines::DictionaryValue(std::size_t start, std::size_t end, s
         } else if (byte == 30) {
             // A real number, in nibbles up to one of 0xf.
             last = 0;
-            for (++at;
-                 at < end && (m_cff.Number(at, 1) & 0x0F) != 0x0F && (m_cff.Number(at, 1) & 0xF0) != 0xF0;
+            // A malformed dictionary may say it ends far past the table: the
+            // number ends with the table at most.
+            for (++at; at < end && at < m_cff.Length() && (m_cff.Number(at, 1) & 0x0F) != 0x0F &&
+                       (m_cff.Number(at, 1) & 0xF0) != 0xF0;
                  ++at) {
             }
             ++at;

@@ -12,18 +12,35 @@ std::vector<const char*> KanaLookAhead::Event::Attributes() const
 {
     std::vector<const char*> pointers;
     pointers.reserve(attributes.size() + 1);
-    for (const std::string& each : attributes)
-        pointers.push_back(each.c_str());
+    for (const std::optional<std::string>& each : attributes)
+        pointers.push_back(each ? each->c_str() : nullptr);
     pointers.push_back(nullptr);
     return pointers;
 }
 
 qsizetype KanaLookAhead::Event::Bytes() const
 {
-    qsizetype bytes = qsizetype(text.size());
-    for (const std::string& each : attributes)
-        bytes += qsizetype(each.size());
-    return bytes;
+    switch (kind) {
+    case Kind::Text:
+        return qsizetype(text.size());
+    case Kind::Start: {
+        // "<name", each attribute as " name" or " name=\"value\"", ">".
+        qsizetype bytes = 2 + qsizetype(text.size());
+        for (std::size_t at = 0; at + 1 < attributes.size(); at += 2) {
+            bytes += 1 + qsizetype(attributes[at]->size());
+            if (const std::optional<std::string>& value = attributes[at + 1])
+                bytes += 3 + qsizetype(value->size());
+        }
+        return bytes;
+    }
+    case Kind::End:
+        // "</name>".
+        return 3 + qsizetype(text.size());
+    case Kind::Separate:
+    case Kind::EndDropping:
+        break;
+    }
+    return 0;
 }
 
 bool KanaLookAhead::IsKana(char32_t character)
@@ -72,7 +89,7 @@ void KanaLookAhead::Hold(std::vector<bool> blocksOpen)
     m_texts = 0;
     m_blocksOpen = std::move(blocksOpen);
     m_endedBefore = 0;
-    m_startedDropped.clear();
+    m_started.clear();
     m_dropping = 0;
 }
 
@@ -83,10 +100,15 @@ void KanaLookAhead::Start(std::string_view name, const PageAllowList::Element* e
     event.kind = Event::Kind::Start;
     event.text = name;
     event.element = element;
-    for (int index = 0; attributes && attributes[index]; ++index)
+    // The reader gives name and value in turn, the value null where the
+    // page writes none: the names end the list.
+    for (int index = 0; attributes && attributes[index]; index += 2) {
         event.attributes.emplace_back(attributes[index]);
+        event.attributes.push_back(attributes[index + 1] ? std::optional<std::string>(attributes[index + 1])
+                                                         : std::nullopt);
+    }
     const bool dropped = m_dropping > 0 || PageAllowList::isDropped(element);
-    m_startedDropped.push_back(dropped);
+    m_started.push_back({std::string(name), dropped});
     m_dropping += dropped ? 1 : 0;
     // A block started ends the block held in.
     if (!dropped && PageAllowList::isBlock(element))
@@ -95,10 +117,12 @@ void KanaLookAhead::Start(std::string_view name, const PageAllowList::Element* e
 
 void KanaLookAhead::End()
 {
-    m_held.emplace_back().kind = Event::Kind::End;
-    if (!m_startedDropped.empty()) {
-        m_dropping -= m_startedDropped.back() ? 1 : 0;
-        m_startedDropped.pop_back();
+    Event& event = m_held.emplace_back();
+    event.kind = Event::Kind::End;
+    if (!m_started.empty()) {
+        event.text = std::move(m_started.back().name);
+        m_dropping -= m_started.back().dropped ? 1 : 0;
+        m_started.pop_back();
         return;
     }
     // An element open before holding started ends: the block held in, where

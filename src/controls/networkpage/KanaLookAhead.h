@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,16 +44,19 @@ public:
             EndDropping,
         };
         Kind kind = Kind::Text;
-        // The text, or the name of the element started.
+        // The text, or the name of the element started or ended (none for
+        // one started before holding).
         std::string text;
         const PageAllowList::Element* element = nullptr;
-        std::vector<std::string> attributes;
+        // Names and values in turn; a value the page writes none for (an
+        // attribute given by its name alone) is none here too.
+        std::vector<std::optional<std::string>> attributes;
 
         // The attributes as the reader gives them (name, value, ...; ending
         // in a null), valid while the event is.
         std::vector<const char*> Attributes() const;
         // About the bytes of the page it was read from: its text, or the
-        // element's name and attributes.
+        // element's tag with its attributes written out.
         qsizetype Bytes() const;
     };
 
@@ -99,11 +103,16 @@ private:
     qsizetype m_heldText = 0;
     qsizetype m_texts = 0;
     // The elements open as holding started, and how many of them ended
-    // since; of those started since, whether each goes with all it holds,
-    // and how many open do.
+    // since; of those started since, the name of each (which its end tag
+    // tells) and whether it goes with all it holds, and how many open do.
+    struct Started
+    {
+        std::string name;
+        bool dropped = false;
+    };
     std::vector<bool> m_blocksOpen;
     std::size_t m_endedBefore = 0;
-    std::vector<bool> m_startedDropped;
+    std::vector<Started> m_started;
     int m_dropping = 0;
 };
 

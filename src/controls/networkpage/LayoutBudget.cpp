@@ -186,6 +186,16 @@ qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, b
             return font.source == ClusterFonts::Source::Default ? kGlyphCost : kOtherGlyphCost;
         };
         units += (glyphCost(redraw.to) - glyphCost(redraw.from)) * m_piece.whole.firstGlyphs;
+        // The lines its whole clusters are broken into, charged anew as
+        // drawn from the font they are now drawn from (CostOf): not doubled
+        // for the tables around.
+        const auto otherFont = [](const ClusterFonts::Font& font) {
+            return font.source != ClusterFonts::Source::Default ? 1 : 0;
+        };
+        if (const int lineCostMore = otherFont(redraw.to) - otherFont(redraw.from);
+            lineCostMore != 0 && !InPreformatted() && m_lineCharacters < kParagraphLineCharacters)
+            units += lineCostMore * kOtherFontLineCost * (kParagraphLineCharacters - m_lineCharacters) *
+                     m_piece.whole.codePoints / (qsizetype(m_lineCharacters) * kParagraphLineCharacters);
         for (std::size_t each = 0;
              redraw.to.source != ClusterFonts::Source::Default && each < m_piece.whole.styles.size();
              ++each) {

@@ -153,6 +153,8 @@ void RebuiltPageWriter::WriteHeld()
             WriteStart(event.text, event.element, event.Attributes().data());
             break;
         case Kind::End:
+            if (m_budget.Spent())
+                m_heldNotShown += event.Bytes();
             WriteEnd();
             break;
         case Kind::Text:

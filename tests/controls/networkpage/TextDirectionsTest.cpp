@@ -310,3 +310,46 @@ TEST(TextDirectionsTest, WhatIsNotShownIsToldAlikeWhereTheBudgetEndsInTextHeldFo
     EXPECT_GT(unheld, 30);
     EXPECT_NEAR(held, unheld, 1);
 }
+
+// An element started while a block is looked ahead in for kana is written
+// with the attributes it would have had written at once: the parser gives an
+// attribute written without a value with none (a null), and the ones after it
+// are kept, as they are where nothing is held.
+TEST(TextDirectionsTest, AnElementHeldForKanaKeepsTheAttributesAfterOneWithoutAValue)
+{
+    struct Case
+    {
+        const char* page;
+        const char* withoutValueless;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"<p>漢字<span class=c translate lang=en>x</span>かな</p>", "<p>漢字<span lang=en>x</span>かな</p>",
+         "<span lang=\"en\""},
+        {"<p>漢字<a hidden name=n>x</a>です</p>", "<p>漢字<a name=n>x</a>です</p>", "<a name=\"n\">"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.page);
+        const std::string page = fromBody(rebuiltWithDirections(each.page));
+        EXPECT_EQ(page, fromBody(rebuiltWithDirections(each.withoutValueless)));
+        EXPECT_NE(page.find(each.kept), std::string::npos) << page;
+    }
+}
+
+// The same where what is held past the budget's end is mostly markup: each
+// element held is told as the bytes of its tags, not its name's alone.
+TEST(TextDirectionsTest, MarkupHeldForKanaPastTheBudgetIsToldAmongWhatIsNotShown)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.shownCharacters = 600;
+    const QByteArray ideographs = QStringLiteral("漢字東京").repeated(200).toUtf8();
+    const QByteArray markup = QByteArray("<b class=\"x\">y</b>").repeated(3000);
+    const auto notShownKB = [&](const char* first) {
+        const QByteArray page = "<p>" + QByteArray(first) + "</p><p>" + ideographs + markup + "</p>";
+        return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
+    };
+    const int held = notShownKB("かな");
+    const int unheld = notShownKB("ab");
+    EXPECT_GT(unheld, 40);
+    EXPECT_NEAR(held, unheld, 1);
+}

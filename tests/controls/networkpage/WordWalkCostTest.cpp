@@ -272,3 +272,32 @@ TEST(WordWalkCostTest, ALineOfLettersFromAnotherFontIsChargedWhatItCostsMoreThan
         }
     }
 }
+
+TEST(WordWalkCostTest, AWordALetterOfWhichMovesItToAnotherFontIsChargedItsLinesAsDrawnFromThatFont)
+{
+    // A word of Latin letters with one the default family (DejaVu Sans)
+    // lacks and DejaVu Serif has (U+A769): the whole word is drawn from
+    // DejaVu Serif, a line a letter in a narrow cell or under indents,
+    // wherever that letter stands. Where it comes last, the lines of the
+    // letters before it were charged as the default font's until it came.
+    const QByteArray letters = QByteArray(300, 'a');
+    const QByteArray other = QString::fromUcs4(U"\uA769").toUtf8();
+    const QByteArray indents = QByteArray("<ul><li><blockquote>").repeated(4);
+    const QByteArray indentsEnd = QByteArray("</blockquote></li></ul>").repeated(4);
+    const auto unitsOf = [](const QByteArray& page) {
+        qsizetype units = 0;
+        NetworkPageRebuilder::Rebuild(QByteArrayView(page), NetworkPageRebuilder::Limits(), units);
+        return units;
+    };
+    for (const auto& [before, after] :
+         {std::pair{QByteArray("<table width=\"1\"><tr><td width=\"1\">"), QByteArray("</td></tr></table>")},
+          std::pair{indents + "<p>", "</p>" + indentsEnd}}) {
+        SCOPED_TRACE(before.toStdString());
+        const qsizetype first = unitsOf(before + other + letters + after);
+        const qsizetype last = unitsOf(before + letters + other + after);
+        const qsizetype plain = unitsOf(before + letters + 'b' + after);
+        ASSERT_GT(first - plain, qsizetype(letters.size()) * 2) << "not drawn from another font";
+        EXPECT_GE(last * 100, first * 99)
+            << last << " units where the letter comes last, " << first << " where it comes first";
+    }
+}
