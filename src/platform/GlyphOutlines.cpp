@@ -14,6 +14,7 @@ GlyphOutlines::Table::Table(hb_face_t* face, std::uint32_t tag)
 
 std::uint32_t GlyphOutlines::Table::Number(std::size_t at, std::size_t bytes) const
 {
+    ++m_reads;
     if (at + bytes > m_length || at + bytes < at)
         return 0;
     std::uint32_t value = 0;

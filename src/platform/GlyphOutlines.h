@@ -24,6 +24,9 @@ public:
     // Whether the face's outlines can be read here.
     bool Readable() const { return !m_locations.Empty() || m_charStrings != 0; }
     bool Outlined(std::uint32_t glyph) const;
+    // The numbers read of the face's tables so far: what reading it cost,
+    // which its tables' lengths bound whatever they say.
+    std::size_t Reads() const { return m_locations.Reads() + m_cff.Reads(); }
 
 private:
     // A table of the face, as it stands in the file: none where it has none.
@@ -37,11 +40,13 @@ private:
         // The unsigned number of `bytes` bytes at `at`, big-endian; 0 past
         // the end.
         std::uint32_t Number(std::size_t at, std::size_t bytes) const;
+        std::size_t Reads() const { return m_reads; }
 
     private:
         std::unique_ptr<hb_blob_t, void (*)(hb_blob_t*)> m_blob{nullptr, nullptr};
         const char* m_data = nullptr;
         std::size_t m_length = 0;
+        mutable std::size_t m_reads = 0;
     };
 
     // Where the CFF table's charstrings begin: found in its first font's

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,9 +25,9 @@ std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> faceOf(hb_tag_t tag, cons
 
 // A malformed CFF table whose font dictionary is said to run 4 GB past the
 // table's end, with a real number begun in its last byte: the number is
-// read to the table's end, not to where the dictionary is said to end. Each
-// such face took the fonts thread a second and more; a few dozen are read
-// here within a limit far over what they take.
+// read to the table's end, not to where the dictionary is said to end (which
+// took the fonts thread a second and more for each such face). Counted: the
+// numbers read of the face stay within a few for each byte of its table.
 TEST(GlyphOutlinesTest, AFontDictionaryPastTheTableIsReadToTheTableEndOnly)
 {
     // The header; an index of one name; an index of one dictionary, its
@@ -39,14 +38,9 @@ TEST(GlyphOutlinesTest, AFontDictionaryPastTheTableIsReadToTheTableEndOnly)
                           "\x00\x01\x04\x00\x00\x00\x01\xFF\xFF\xFF\xFF\x1E",
                           22);
     const auto face = faceOf(HB_TAG('C', 'F', 'F', ' '), cff);
-    constexpr int kFaces = 64;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int read = 0;
-    for (; read < kFaces && std::chrono::steady_clock::now() < limit; ++read) {
-        const GlyphOutlines outlines(face.get());
-        // No charstrings found: the face is taken to have its outlines.
-        EXPECT_FALSE(outlines.Readable());
-        EXPECT_TRUE(outlines.Outlined(0));
-    }
-    EXPECT_EQ(read, kFaces);
+    const GlyphOutlines outlines(face.get());
+    // No charstrings found: the face is taken to have its outlines.
+    EXPECT_FALSE(outlines.Readable());
+    EXPECT_TRUE(outlines.Outlined(0));
+    EXPECT_LE(outlines.Reads(), 4 * cff.size());
 }
