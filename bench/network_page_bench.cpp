@@ -151,8 +151,8 @@
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/ProcessEnd.h"
 #include "update/TarvioUpdates.h"
 
@@ -787,7 +787,7 @@ public:
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
         std::printf("\nWith %s, %d families.\n", m_fonts.c_str(),
-                    krax::platform::InstalledFonts::FamilyCount());
+                    krax::fonts::InstalledFonts::FamilyCount());
         PrintTheBound();
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
                     "layout units the rebuild spent on it, and the busiest ms per 1000 of them; the paints "
@@ -1365,7 +1365,7 @@ int main(int argc, char** argv)
         return writeSeeds(pages, options->seedFolder) ? 0 : 1;
     // As the program does as it launches: the pages find the fonts read, or
     // being read, off the GUI thread.
-    krax::platform::InstalledFonts::ReadAhead();
+    krax::fonts::InstalledFonts::ReadAhead();
 
     const char* const lang = std::getenv("LANG");
     const char* const all = std::getenv("LC_ALL");
@@ -1416,7 +1416,7 @@ int main(int argc, char** argv)
     krax::platform::ProcessEnd::WaitForThreads();
     // The processor time above leaves out a wait of the GUI thread for the
     // fonts: said apart.
-    const krax::platform::FontReads::Counts read = krax::platform::FontReads::SoFar();
+    const krax::fonts::FontReads::Counts read = krax::fonts::FontReads::SoFar();
     std::printf("The fonts were read %d time(s), %d faces' tables, %d of those on the GUI thread; the GUI "
                 "thread asked of the fonts before they were read %d time(s).\n",
                 read.fonts, read.faces, read.facesOnInterfaceThread, read.interfaceThreadAskedUnread);

@@ -1,6 +1,6 @@
 #include "CharacterClassPages.h"
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QChar>
 
@@ -59,7 +59,7 @@ QStringList fontless(std::initializer_list<Range> ranges, QChar::Category catego
     QStringList found;
     for (const auto& [first, last] : ranges) {
         for (char32_t code = first; code <= last && found.size() < most; ++code) {
-            if (QChar::category(code) == category && !platform::InstalledFonts::AnyHas(code))
+            if (QChar::category(code) == category && !fonts::InstalledFonts::AnyHas(code))
                 found.append(character(code));
         }
     }
@@ -76,7 +76,7 @@ QStringList lettersOfAFontlessScript(std::initializer_list<Range> scripts)
         for (char32_t code = script.first; code <= script.second && !anyHad; ++code) {
             if (!QChar::isLetter(code))
                 continue;
-            anyHad = platform::InstalledFonts::AnyHas(code);
+            anyHad = fonts::InstalledFonts::AnyHas(code);
             letters.append(character(code));
         }
         if (!anyHad && !letters.isEmpty())

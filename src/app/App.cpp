@@ -24,7 +24,7 @@
 #include "platform/ExitNow.h"
 #include "platform/FatalSignalReport.h"
 #include "platform/MemoryHeadroom.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/MissingGlyphFont.h"
 #include "platform/PlistValue.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemLog.h"
@@ -189,7 +189,7 @@ App::App(int& argc, char** argv)
     setQuitOnLastWindowClosed(false);
     // The boxes drawn for text no font the text engine takes has join the
     // font configuration before any other thread reads it.
-    platform::MissingGlyphFont::Register();
+    fonts::MissingGlyphFont::Register();
 
     m_menuBar = std::make_unique<menuMain>();
     m_router = std::make_unique<MenuRouter>(*m_menuBar);

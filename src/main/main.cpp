@@ -12,7 +12,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DocumentChannel.h"
 #include "platform/ExitNow.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/ProcessEnd.h"
 #include "platform/QuitSignalWatcher.h"
 #include "platform/SystemLog.h"
@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
     // to be read where first asked. The process waits for the thread before
     // it ends, for a while at most (ProcessEnd), here after the event loop or
     // wherever it ends without it.
-    krax::platform::InstalledFonts::ReadAhead();
+    krax::fonts::InstalledFonts::ReadAhead();
     DocumentChannel channel;
     if (!channel.Listen())
         krax::platform::SystemLog::write(

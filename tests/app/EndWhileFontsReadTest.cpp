@@ -5,9 +5,9 @@
 #include "foundation/util/GlobalMethods.h"
 #include "platform/DocumentChannel.h"
 #include "platform/FatalSignalReport.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
-#include "platform/InstalledFontsTesting.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/InstalledFontsTesting.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessEndTesting.h"
 #include "platform/QuitSignalWatcher.h"
@@ -33,8 +33,8 @@
 #include <thread>
 
 using krax::platform::DocumentChannel;
-using krax::platform::InstalledFonts;
-namespace FontReads = krax::platform::FontReads;
+using krax::fonts::InstalledFonts;
+namespace FontReads = krax::fonts::FontReads;
 
 namespace {
 
@@ -118,7 +118,7 @@ void holdTheReadUntilTheProcessEnds()
         }
         hold.released.notify_all();
     });
-    krax::platform::InstalledFontsTesting::SetReadHook([] {
+    krax::fonts::InstalledFontsTesting::SetReadHook([] {
         std::unique_lock held(hold.lock);
         hold.released.wait(held, [] { return hold.ending; });
     });
@@ -141,7 +141,7 @@ void startHeldRead(DocumentChannel& channel)
                                                            QStringLiteral("1.0"), QStringLiteral("1.0.0")));
     qputenv("XDG_RUNTIME_DIR", qgetenv(kHeldChildRuntime));
     ASSERT_TRUE(channel.Listen());
-    krax::platform::InstalledFontsTesting::SetReadHook(
+    krax::fonts::InstalledFontsTesting::SetReadHook(
         [] { std::this_thread::sleep_for(std::chrono::minutes(10)); });
     ASSERT_NO_FATAL_FAILURE(startReading());
     ASSERT_NO_FATAL_FAILURE(awaitTheReadUnderWay());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QChar>
 
@@ -13,7 +13,7 @@ namespace krax::test {
 inline char32_t characterNoFontHas()
 {
     for (char32_t c = 0x2FFFD; c >= 0x0378; --c) {
-        if (QChar::category(c) == QChar::Other_NotAssigned && !platform::InstalledFonts::AnyHas(c))
+        if (QChar::category(c) == QChar::Other_NotAssigned && !fonts::InstalledFonts::AnyHas(c))
             return c;
     }
     return 0;

@@ -2,7 +2,7 @@
 
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -32,7 +32,7 @@ inline Drawn drawnFrom(const QTextLayout& layout, int start, int length)
         const QString family = run.rawFont().familyName();
         drawn.families.insert(family);
         drawn.box =
-            drawn.box || family == platform::MissingGlyphFont::Family() || run.glyphIndexes().contains(0);
+            drawn.box || family == fonts::MissingGlyphFont::Family() || run.glyphIndexes().contains(0);
     }
     return drawn;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/networkpage/NetworkPageStyle.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@ namespace krax::test {
 inline void setUpAsTheNetworkView(QTextDocument& document)
 {
     QFont font = QGuiApplication::font();
-    font.setFamilies({platform::InstalledFonts::DefaultFamily()});
+    font.setFamilies({fonts::InstalledFonts::DefaultFamily()});
     document.setDefaultFont(font);
     document.setDefaultStyleSheet(controls::NetworkPageStyle::Installed().StyleSheet());
     document.setTextWidth(600);

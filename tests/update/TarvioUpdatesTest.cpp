@@ -10,7 +10,7 @@
 #include "foundation/net/ErrorCodeHandler.h"
 #include "foundation/net/HTTPSocketTVX.h"
 #include "platform/AppIdentity.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/MenuItems.h"
 #include "platform/SystemInformation.h"
 #include "preferences/ccSoftwareUpdate.h"
@@ -192,7 +192,7 @@ TEST_F(TarvioUpdatesTest, TheOfferedVersionFillsTheWindowWithItsReleaseNotesAndD
     // fonts the page's text is drawn and counted by.
     const QTextCharFormat shown =
         window.htmlReleaseNotes()->document()->begin().begin().fragment().charFormat();
-    EXPECT_EQ(shown.font().family(), krax::platform::InstalledFonts::DefaultFamily());
+    EXPECT_EQ(shown.font().family(), krax::fonts::InstalledFonts::DefaultFamily());
     EXPECT_EQ(shown.font().pixelSize(), 11);
     EXPECT_EQ(window.lblThixVersionName()->text(),
               "This Version: " + krax::platform::AppIdentity::shortVersion());

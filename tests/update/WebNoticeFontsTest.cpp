@@ -1,8 +1,8 @@
 #include "ChildTestRun.h"
 #include "ShownPage.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/ProcessEnd.h"
 #include "update/wndWebNotice.h"
 
@@ -16,9 +16,9 @@
 
 #include <cstdio>
 
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 using krax::update::wndWebNotice;
-namespace FontReads = krax::platform::FontReads;
+namespace FontReads = krax::fonts::FontReads;
 
 namespace {
 

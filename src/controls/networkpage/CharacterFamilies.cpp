@@ -1,12 +1,12 @@
 #include "controls/networkpage/CharacterFamilies.h"
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <bit>
 
 namespace krax::controls {
 
-using platform::InstalledFonts;
+using fonts::InstalledFonts;
 
 CharacterFamilies::CharacterFamilies()
     : m_families(InstalledFonts::FamilyCount())

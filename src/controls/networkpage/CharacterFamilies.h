@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QChar>
 #include <QtGlobal>
@@ -39,7 +39,7 @@ public:
     // engine takes for the script, in the style, of those `accepts` holds
     // for (asked of them in order, until it holds); -1 when none.
     int FirstWithAll(std::span<const char32_t> characters, QChar::Script script,
-                     platform::InstalledFonts::Style style, const std::function<bool(int)>& accepts = {},
+                     fonts::InstalledFonts::Style style, const std::function<bool(int)>& accepts = {},
                      Preferred preferred = {});
     // How many times a family was asked about a character or a script so
     // far: what finding the families cost.
@@ -47,8 +47,8 @@ public:
 
 private:
     // The set's place in m_bits.
-    std::size_t Of(char32_t character, platform::InstalledFonts::Style style);
-    std::size_t Taking(QChar::Script script, platform::InstalledFonts::Style style, bool withTables);
+    std::size_t Of(char32_t character, fonts::InstalledFonts::Style style);
+    std::size_t Taking(QChar::Script script, fonts::InstalledFonts::Style style, bool withTables);
     // The first family in the set from the index `from` on; -1 when none.
     int firstIn(const std::vector<std::uint64_t>& set, int from) const;
     bool isIn(const std::vector<std::uint64_t>& set, int family) const

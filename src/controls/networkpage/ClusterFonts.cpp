@@ -4,9 +4,9 @@
 #include "controls/networkpage/PageLanguage.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ScriptOrders.h"
-#include "platform/InstalledFonts.h"
-#include "platform/LayoutTableScripts.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/LayoutTableScripts.h"
+#include "fonts/OpenTypeScripts.h"
 
 #include <QFontInfo>
 #include <QTextBlock>
@@ -18,10 +18,10 @@
 
 namespace krax::controls {
 
-using platform::InstalledFonts;
-using platform::JoiningForms;
-using platform::LayoutTableScripts;
-using platform::OpenTypeScripts;
+using fonts::InstalledFonts;
+using fonts::JoiningForms;
+using fonts::LayoutTableScripts;
+using fonts::OpenTypeScripts;
 
 namespace {
 
@@ -94,7 +94,7 @@ bool ClusterFonts::DrawnWhereHad(char32_t character)
            character == 0xFFA0 || (character >= 0x1BCA0 && character <= 0x1BCA3);
 }
 
-bool ClusterFonts::Lacks(const Font& font, char32_t character, platform::InstalledFonts::Style style)
+bool ClusterFonts::Lacks(const Font& font, char32_t character, fonts::InstalledFonts::Style style)
 {
     return font.source == Source::Box || font.family < 0 ||
            !InstalledFonts::FamilyHas(font.family, character, font.FaceOf(style));

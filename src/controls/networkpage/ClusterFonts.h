@@ -3,7 +3,7 @@
 #include "controls/networkpage/CharacterFamilies.h"
 #include "controls/networkpage/FamilyChoice.h"
 #include "controls/networkpage/GraphemeClusters.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QChar>
 #include <QString>
@@ -134,7 +134,7 @@ public:
     // is drawn in the style; a cluster under way keeps the ones it started
     // in.
     void SetDefaultFamily(int family) { m_next = family; }
-    void SetStyle(platform::InstalledFonts::Style style) { m_nextStyle = style; }
+    void SetStyle(fonts::InstalledFonts::Style style) { m_nextStyle = style; }
     // What follows is in the language of the tag (a page's `lang`, empty
     // for none), which chooses the order its ideographs and kana are drawn
     // from (ScriptOrders); a cluster under way keeps the one it started in.
@@ -149,7 +149,7 @@ public:
         int end = 0;
         Font font;
         // The style its text is drawn in.
-        platform::InstalledFonts::Style style;
+        fonts::InstalledFonts::Style style;
     };
     // The clusters of a whole block, and their fonts: besides what Take
     // tells, the characters without a script that lead the block fall in
@@ -161,7 +161,7 @@ public:
     {
         int start = 0;
         int family = 0;
-        platform::InstalledFonts::Style style;
+        fonts::InstalledFonts::Style style;
         // The language of the text from there (SetLanguage), empty for none.
         QString language = QString();
     };
@@ -201,7 +201,7 @@ public:
     static bool DrawnWhereHad(char32_t character);
     // Whether the text of the font, in the style, lacks the character: the
     // boxes lack every one.
-    static bool Lacks(const Font& font, char32_t character, platform::InstalledFonts::Style style);
+    static bool Lacks(const Font& font, char32_t character, fonts::InstalledFonts::Style style);
     // Whether the character is a control character that the layout shows
     // as a symbol of its own (DEL, the C1 controls, most of C0): all but
     // HTML's white space and those the page holds as the replacement
@@ -237,8 +237,8 @@ private:
     // tables for its script, and whether those of its piece's font had.
     bool m_withTables = false;
     bool m_pieceWithTables = false;
-    platform::InstalledFonts::Style m_style;
-    platform::InstalledFonts::Style m_nextStyle;
+    fonts::InstalledFonts::Style m_style;
+    fonts::InstalledFonts::Style m_nextStyle;
     FamilyChoice m_choice;
     GraphemeClusters m_clusters;
     // The characters with a glyph of the cluster under way; whether all its

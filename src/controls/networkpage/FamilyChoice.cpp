@@ -1,9 +1,9 @@
 #include "controls/networkpage/FamilyChoice.h"
 
 #include "controls/networkpage/ScriptOrders.h"
-#include "platform/InstalledFonts.h"
-#include "platform/LayoutTableScripts.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/LayoutTableScripts.h"
+#include "fonts/OpenTypeScripts.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 
 namespace krax::controls {
 
-using platform::InstalledFonts;
-using platform::JoiningForms;
+using fonts::InstalledFonts;
+using fonts::JoiningForms;
 
 namespace {
 
@@ -78,7 +78,7 @@ std::span<const int> FamilyChoice::FirstFor(QChar::Script script, const QString&
 
 FamilyChoice::Choice FamilyChoice::Of(const Cluster& cluster)
 {
-    const bool withTables = platform::LayoutTableScripts::IndexOf(cluster.script) >= 0;
+    const bool withTables = fonts::LayoutTableScripts::IndexOf(cluster.script) >= 0;
     const Choice choice = AmongFamilies(cluster, withTables);
     // Boxes for what no font has, whatever is asked.
     if (choice.font.source != Source::Box || !withTables ||
@@ -185,7 +185,7 @@ FamilyChoice::Choice FamilyChoice::In(const Cluster& cluster, Style style, bool 
     // the script may position its marks with no substitutions to list it by
     // (Noto Sans Thaana), where one of ideographs ahead of it in the order
     // maps the letters only. Anything else, as text of no script is drawn.
-    if (platform::OpenTypeScripts::IndexOf(script) >= 0) {
+    if (fonts::OpenTypeScripts::IndexOf(script) >= 0) {
         const bool ofTheScript = !glyphs.empty() && QChar::script(glyphs.front()) == script;
         if (const int withAll =
                 m_families->FirstWithAll(glyphs, QChar::Script_Common, style,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/networkpage/CharacterFamilies.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QChar>
 #include <QString>
@@ -76,7 +76,7 @@ namespace krax::controls {
 class FamilyChoice
 {
 public:
-    using Style = platform::InstalledFonts::Style;
+    using Style = fonts::InstalledFonts::Style;
 
     // What draws a cluster.
     enum class Source
@@ -166,7 +166,7 @@ public:
     static bool DrawsForms(const Font& font, std::span<const std::uint32_t> forms, int defaultFamily,
                            Style style);
     // A letter in a form, as the forms asked are kept.
-    static std::uint32_t FormOf(char32_t letter, platform::JoiningForms::Form form)
+    static std::uint32_t FormOf(char32_t letter, fonts::JoiningForms::Form form)
     {
         return std::uint32_t(letter) << 2 | std::uint32_t(form);
     }

@@ -4,9 +4,9 @@
 #include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/SelectionAsPageHad.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
+#include "fonts/OpenTypeScripts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -197,19 +197,19 @@ struct OwnFont
 {
     explicit OwnFont(const QString& name)
         : family(name)
-        , index(platform::InstalledFonts::IndexOf(name))
+        , index(fonts::InstalledFonts::IndexOf(name))
     {
-        for (int style = 0; style < platform::InstalledFonts::Style::kCount && index >= 0; ++style) {
+        for (int style = 0; style < fonts::InstalledFonts::Style::kCount && index >= 0; ++style) {
             for (char32_t c = 0; c < 0x80; ++c)
                 ascii[std::size_t(style)][c] =
                     !ClusterFonts::TakesAGlyph(c) ||
-                    platform::InstalledFonts::FamilyHas(index, c, platform::InstalledFonts::Style::At(style));
+                    fonts::InstalledFonts::FamilyHas(index, c, fonts::InstalledFonts::Style::At(style));
         }
     }
 
     // Whether the font draws the character, or it takes no glyph, and the
     // text engine takes it for the character's script in the style.
-    bool Draws(char32_t c, platform::InstalledFonts::Style style) const
+    bool Draws(char32_t c, fonts::InstalledFonts::Style style) const
     {
         if (ClusterFonts::IsShownControl(c))
             return false;
@@ -218,21 +218,21 @@ struct OwnFont
         // Drawn in the font of the text around it, whatever its script.
         if (ClusterFonts::DrawsNothing(c))
             return !ClusterFonts::DrawnWhereHad(c) ||
-                   (index >= 0 && platform::InstalledFonts::FamilyHas(index, c, style));
+                   (index >= 0 && fonts::InstalledFonts::FamilyHas(index, c, style));
         // Nor, of a script shaped from layout tables, where it has none for
         // it (ClusterFonts may draw the text from a family that has).
         if (const QChar::Script script = QChar::script(c);
-            (platform::OpenTypeScripts::IndexOf(script) >= 0 &&
-             !platform::InstalledFonts::FamilyTakes(index, script, style)) ||
-            !platform::InstalledFonts::FamilyCarries(index, script, style))
+            (fonts::OpenTypeScripts::IndexOf(script) >= 0 &&
+             !fonts::InstalledFonts::FamilyTakes(index, script, style)) ||
+            !fonts::InstalledFonts::FamilyCarries(index, script, style))
             return false;
         return index >= 0 &&
-               (!ClusterFonts::TakesAGlyph(c) || platform::InstalledFonts::FamilyHas(index, c, style));
+               (!ClusterFonts::TakesAGlyph(c) || fonts::InstalledFonts::FamilyHas(index, c, style));
     }
 
     QString family;
     int index; // in InstalledFonts' order, -1 when none of them
-    std::array<std::bitset<0x80>, platform::InstalledFonts::Style::kCount> ascii; // by style
+    std::array<std::bitset<0x80>, fonts::InstalledFonts::Style::kCount> ascii; // by style
 };
 
 // Whether the document's own font draws a box for a glyph it lacks (some
@@ -249,7 +249,7 @@ bool drawsABox(const QString& family)
 // in the style: most blocks of most pages. Not a block with a cluster that
 // may be shown as emoji, which a colour font draws where one has it,
 // whatever the own font has.
-bool allOwn(const QString& text, const OwnFont& own, platform::InstalledFonts::Style style)
+bool allOwn(const QString& text, const OwnFont& own, fonts::InstalledFonts::Style style)
 {
     bool all = true;
     PageTextCharacters::EachCodePoint(
@@ -392,12 +392,12 @@ void mark(QTextCursor& cursor, const std::vector<Run>& runs, const OwnFont& own)
     // Asked only of a page with text no font has, of each family that
     // draws it.
     std::map<QString, bool> boxDrawn;
-    const bool ownBoxes = platform::MissingGlyphFont::Register();
+    const bool ownBoxes = fonts::MissingGlyphFont::Register();
     for (const Run& run : runs) {
         const bool boxes = run.font.source == Source::Box && ownBoxes;
-        const QString family = boxes                 ? platform::MissingGlyphFont::Family()
+        const QString family = boxes                 ? fonts::MissingGlyphFont::Family()
                                : run.font.family < 0 ? own.family
-                                                     : platform::InstalledFonts::Family(run.font.family);
+                                                     : fonts::InstalledFonts::Family(run.font.family);
         if (run.font.source == Source::Box && !ownBoxes) {
             const auto [known, added] = boxDrawn.try_emplace(family, false);
             if (added)
@@ -411,7 +411,7 @@ void mark(QTextCursor& cursor, const std::vector<Run>& runs, const OwnFont& own)
         // A face of another style than the text's is asked for by its name,
         // whatever the text's weight and slant, which the engine then gives it.
         if (run.font.face)
-            alone.setFontStyleName(platform::InstalledFonts::FaceStyleName(run.font.family, *run.font.face));
+            alone.setFontStyleName(fonts::InstalledFonts::FaceStyleName(run.font.family, *run.font.face));
         cursor.setPosition(run.start);
         cursor.setPosition(run.end, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(alone);
@@ -560,7 +560,7 @@ bool FontlessText::HoldsInPlace(const QTextCursor& selection)
 bool FontlessText::NoFontHas(char32_t character)
 {
     return character >= 0x80 && ClusterFonts::TakesAGlyph(character) &&
-           !platform::InstalledFonts::AnyHas(character);
+           !fonts::InstalledFonts::AnyHas(character);
 }
 
 } // namespace krax::controls

@@ -1,8 +1,8 @@
 #include "controls/networkpage/LayoutBudget.h"
 
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/ColorSequences.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/ColorSequences.h"
+#include "fonts/InstalledFonts.h"
 
 #include <algorithm>
 
@@ -258,7 +258,7 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     }
     // Monospaced text is drawn in a family of its own; bold or italic text
     // from another face of its family, which may lack a script.
-    m_runs.SetDefaultFamily(m_monospaced > 0 ? platform::InstalledFonts::MonospacedIndex() : 0);
+    m_runs.SetDefaultFamily(m_monospaced > 0 ? fonts::InstalledFonts::MonospacedIndex() : 0);
     m_runs.SetStyle({m_bold > 0, m_italic > 0});
     const bool ownRun = m_runs.Starts(character);
     const bool starts = ownRun || restyled;
@@ -320,22 +320,22 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         m_clusterComposed = false;
         m_clusterGlyphs = m_clusterColoredGlyphs = m_clusterFirstGlyphs = m_clusterCombinedGlyphs = 0;
         m_clusterSequence = style;
-        m_clusterPieces = platform::ColorSequences::kNone;
+        m_clusterPieces = fonts::ColorSequences::kNone;
     } else if (m_runs.JamoJoined() && m_runs.Font().source != ClusterFonts::Source::Box) {
         m_clusterComposed = true;
     }
     m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;
-    m_clusterPieces = platform::ColorSequences::Extend(m_clusterPieces, character);
+    m_clusterPieces = fonts::ColorSequences::Extend(m_clusterPieces, character);
     if (!space && drawsAGlyphOfItsOwn(character, m_runs.ClusterStarted()))
         ++m_clusterGlyphs;
     qsizetype firstPaintUnits = 0;
     if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&
-        platform::InstalledFonts::FamilyIsColored(m_runs.Font().family)) {
+        fonts::InstalledFonts::FamilyIsColored(m_runs.Font().family)) {
         // The glyphs the font draws: one for the longest start of the
         // cluster it combines, as the text engine takes the longest, and one
         // for each piece after it (a family and a rocket are two).
         if (m_clusterGlyphs > 1 &&
-            platform::InstalledFonts::FamilyCombines(m_runs.Font().family, m_clusterPieces)) {
+            fonts::InstalledFonts::FamilyCombines(m_runs.Font().family, m_clusterPieces)) {
             units += (m_clusterGlyphs - std::max(m_clusterCombinedGlyphs, 1)) * kColoredCombinedCost;
             m_clusterCombinedGlyphs = m_clusterGlyphs;
         }

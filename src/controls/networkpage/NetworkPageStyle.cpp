@@ -1,14 +1,14 @@
 #include "controls/networkpage/NetworkPageStyle.h"
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 namespace krax::controls {
 
 NetworkPageStyle NetworkPageStyle::Installed()
 {
     NetworkPageStyle style;
-    style.m_family = platform::InstalledFonts::DefaultFamily();
-    style.m_monospaced = platform::InstalledFonts::MonospacedFamily();
+    style.m_family = fonts::InstalledFonts::DefaultFamily();
+    style.m_monospaced = fonts::InstalledFonts::MonospacedFamily();
     return style;
 }
 

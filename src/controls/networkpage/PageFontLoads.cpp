@@ -3,8 +3,8 @@
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageLanguage.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -37,7 +37,7 @@ constexpr qreal kOneLine = 1 << 24;
 // The faces a font made weighs as, with those installed.
 qsizetype fontWeight()
 {
-    return qsizetype(std::max(0, platform::InstalledFonts::FaceCount())) +
+    return qsizetype(std::max(0, fonts::InstalledFonts::FaceCount())) +
            PageFontLoads::kMakingWeighsAsFaces;
 }
 
@@ -74,7 +74,7 @@ PageFontLoads::PageFontLoads(const QByteArray& page, const QTextDocument& view, 
     m_block = m_document->begin();
     // Marking the page made the default font at its size (its family asked
     // of it): a font like any other, made in the turn that reads the page in.
-    m_ownFamily = platform::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
+    m_ownFamily = fonts::InstalledFonts::IndexOf(QFontInfo(m_document->defaultFont()).family());
     ++m_madeAsRead;
     // The formats that name a family of their own (monospaced text) had a
     // font made as the page was marked, to learn which family each list of
@@ -128,9 +128,9 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
     const QString named = families.isEmpty() ? QString() : families.front();
     const int family = families.isEmpty() ? m_ownFamily
-                       : named == platform::MissingGlyphFont::Family()
+                       : named == fonts::MissingGlyphFont::Family()
                            ? ClusterFonts::kBoxFamily
-                           : platform::InstalledFonts::IndexOf(named);
+                           : fonts::InstalledFonts::IndexOf(named);
     return m_loads.Alone(style, family, take) + (shifted ? m_loads.Alone(style + 1, family, take) : 0);
 }
 

@@ -1,7 +1,7 @@
 #include "controls/networkpage/RebuildingThread.h"
 
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ void RebuildingThread::Begin()
         QMetaObject::invokeMethod(
             this,
             [this] {
-                platform::InstalledFonts::AskWithoutWaiting([this] { run(); });
+                fonts::InstalledFonts::AskWithoutWaiting([this] { run(); });
                 deleteLater();
             },
             Qt::QueuedConnection);

@@ -3,7 +3,7 @@
 #include "controls/networkpage/AttributeValueCheck.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TableRepair.h"
-#include "platform/ScriptLanguages.h"
+#include "fonts/ScriptLanguages.h"
 
 #include <QString>
 
@@ -181,7 +181,7 @@ bool RebuiltPageWriter::MayBeJapanese()
     // The page's word for a language that writes ideographs stands: kana
     // in a page said to be Chinese or Korean are quoted there.
     if (m_blockSlot == LanguageSlot::None ||
-        !platform::ScriptLanguages::IdeographsOf(QString::fromLatin1(GivenBlockLanguage())).isEmpty()) {
+        !fonts::ScriptLanguages::IdeographsOf(QString::fromLatin1(GivenBlockLanguage())).isEmpty()) {
         m_blockKana = BlockKana::Other;
         return false;
     }

@@ -1,14 +1,14 @@
 #include "controls/networkpage/ScriptOrders.h"
 
-#include "platform/InstalledFonts.h"
-#include "platform/ScriptLanguages.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/ScriptLanguages.h"
 
 #include <QLocale>
 
 namespace krax::controls {
 
-using platform::InstalledFonts;
-using platform::ScriptLanguages;
+using fonts::InstalledFonts;
+using fonts::ScriptLanguages;
 
 QString ScriptOrders::IdeographsIn(QStringView pageLanguage)
 {

@@ -10,7 +10,7 @@ namespace krax::controls {
 
 // The order of families a cluster's font is chosen in, by the script of
 // the item it is laid out in: the one the font configuration sorts for the
-// script's language (platform::ScriptLanguages), the families made for it
+// script's language (fonts::ScriptLanguages), the families made for it
 // first, so that a family that merely maps a script's code points is not
 // taken before one made for it.
 //
@@ -32,7 +32,7 @@ public:
     // The language of the ideographs of text in the page's language (a
     // language tag, empty where the page names none).
     static QString IdeographsIn(QStringView pageLanguage);
-    // The families (their indexes in platform::InstalledFonts' order) a
+    // The families (their indexes in fonts::InstalledFonts' order) a
     // cluster of the script is drawn from first, in that order, with the
     // language of the ideographs given; none where the order for English
     // holds.

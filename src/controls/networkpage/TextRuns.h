@@ -90,7 +90,7 @@ public:
     // The default font of the clusters that follow, and their style
     // (ClusterFonts).
     void SetDefaultFamily(int family) { m_fonts.SetDefaultFamily(family); }
-    void SetStyle(platform::InstalledFonts::Style style) { m_fonts.SetStyle(style); }
+    void SetStyle(fonts::InstalledFonts::Style style) { m_fonts.SetStyle(style); }
     // The language of what follows (ClusterFonts::SetLanguage).
     void SetLanguage(QStringView language) { m_fonts.SetLanguage(language); }
 

@@ -8,8 +8,8 @@
 #include "controls/networkpage/PageLanguage.h"
 #include "foundation/files/SafeSave.h"
 #include "foundation/util/ExceptionMessage.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 
@@ -98,7 +98,7 @@ HTMLViewerTVX::HTMLViewerTVX(QWidget* parent, PageOrigin origin)
         // Text no font the text engine takes has is drawn from the program's
         // own boxes, which are registered before any page is read, and
         // before the fonts are read (InstalledFonts), on this thread.
-        platform::MissingGlyphFont::Register();
+        fonts::MissingGlyphFont::Register();
         // Drawn in the families of no language (NetworkPageStyle) once the
         // first page comes with them: the fonts are read off this thread,
         // and nothing is shown before then.
@@ -372,7 +372,7 @@ void HTMLViewerTVX::ReadIn(const std::function<void()>& read)
     // before they are read (one of the program's own given early, one from
     // the network rebuilt in place meanwhile) is drawn as the text engine
     // draws it, its text no font has unmarked.
-    if (platform::InstalledFonts::IsRead()) {
+    if (fonts::InstalledFonts::IsRead()) {
         m_markedFonts = FontlessText::ReadIn(*document(), readInFont);
     } else {
         readInFont();
@@ -571,7 +571,7 @@ void HTMLViewerTVX::ShowInPageFont()
     // Before the fonts are read (which this thread neither reads nor waits
     // for) a page is read in unmarked, and laid out as the text engine lays
     // it out: in the new font as it is.
-    if (!platform::InstalledFonts::IsRead()) {
+    if (!fonts::InstalledFonts::IsRead()) {
         document()->setDefaultFont(m_pageFont);
         m_shown = ViewsFont();
         m_fontPending = false;

@@ -5,8 +5,8 @@
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -31,8 +31,8 @@ using krax::controls::ClusterFonts;
 using krax::controls::FontlessText;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
-using krax::platform::InstalledFonts;
-using krax::platform::MissingGlyphFont;
+using krax::fonts::InstalledFonts;
+using krax::fonts::MissingGlyphFont;
 using krax::test::setUpAsTheNetworkView;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ChildTestRun.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@
 // shows.
 
 using krax::controls::NetworkPageRebuilder;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "FontFileTables.h"
 #include "FontSets.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@
 // each page the rebuild shows.
 
 using krax::controls::NetworkPageRebuilder;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

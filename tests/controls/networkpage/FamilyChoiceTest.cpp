@@ -3,7 +3,7 @@
 #include "ChildTestRun.h"
 #include "controls/networkpage/CharacterFamilies.h"
 #include "controls/networkpage/ScriptOrders.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@
 using krax::controls::CharacterFamilies;
 using krax::controls::FamilyChoice;
 using krax::controls::ScriptOrders;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "EveryStyle.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QSet>
 #include <QStringList>
@@ -28,7 +28,7 @@
 // timed: how much of each page the rebuild shows.
 
 using krax::controls::NetworkPageRebuilder;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

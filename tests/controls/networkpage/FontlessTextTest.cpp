@@ -3,8 +3,8 @@
 #include "ChildTestRun.h"
 #include "HardPages.h"
 #include "controls/networkpage/ClusterFonts.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -140,14 +140,14 @@ bool noFontHasAnyOf(const QString& text)
 {
     const QList<uint> characters = text.toUcs4();
     return std::none_of(characters.begin(), characters.end(),
-                        [](uint c) { return krax::platform::InstalledFonts::AnyHas(c); });
+                        [](uint c) { return krax::fonts::InstalledFonts::AnyHas(c); });
 }
 
 // The family the document draws text no font has from: the program's own
 // boxes, whatever the document's font.
 QString boxFamilyOf(const QTextDocument&)
 {
-    return krax::platform::MissingGlyphFont::Family();
+    return krax::fonts::MissingGlyphFont::Family();
 }
 
 QRawFont aloneFont(const QString& family)
@@ -224,7 +224,7 @@ private:
 
 TEST(FontlessTextTest, MarksTheRunsNoFontHasWithTheMarksAndJoinersWithinThem)
 {
-    ASSERT_FALSE(krax::platform::InstalledFonts::AnyHas(kNoFont.toUcs4().front())) << kBaseSetLacksIt;
+    ASSERT_FALSE(krax::fonts::InstalledFonts::AnyHas(kNoFont.toUcs4().front())) << kBaseSetLacksIt;
     // A combining acute accent (which the program's own font has) and a
     // zero-width joiner stay with the run they are in; a space after a
     // joiner, which a font has, does not.
@@ -354,7 +354,7 @@ TEST(FontlessTextTest, ACharacterAfterTextNoFontHasIsDrawnFromAFontThatHasItWher
     const char32_t fullStop = U'\u3002';
     QTextDocument document;
     const QString box = boxFamilyOf(document);
-    if (!krax::platform::InstalledFonts::AnyHas(fullStop))
+    if (!krax::fonts::InstalledFonts::AnyHas(fullStop))
         GTEST_SKIP() << "no font has an ideographic full stop";
 
     // In the item of a Georgian letter no font has, the full stop is drawn
@@ -540,7 +540,7 @@ const QString kControls = QString::fromUcs4(U"\u0001\u001b\u007f\u0080\u0081\u00
 // default font is drawn alone too.
 void expectControlsDrawnAsBoxes()
 {
-    const QString box = krax::platform::MissingGlyphFont::Family();
+    const QString box = krax::fonts::MissingGlyphFont::Family();
     // The controls, among Latin, Hebrew and Cyrillic letters, in a
     // paragraph, bold, italic and preformatted text.
     const QString& controls = kControls;
@@ -569,7 +569,7 @@ void expectControlsDrawnAsBoxes()
                 if (controls.contains(c)) {
                     ++seen;
                     EXPECT_TRUE(alone && family == box) << "U+" << std::hex << int(c.unicode());
-                } else if (nothing.contains(c) && !krax::platform::InstalledFonts::AnyHas(c.unicode())) {
+                } else if (nothing.contains(c) && !krax::fonts::InstalledFonts::AnyHas(c.unicode())) {
                     EXPECT_NE(family, box) << "U+" << std::hex << int(c.unicode());
                 }
             }
@@ -612,7 +612,7 @@ TEST(FontlessTextDesktopChild, AControlIsDrawnAsABoxWhereAFontHasAGlyphForIt)
         GTEST_SKIP() << "only run as the child of FontlessTextTest";
     // Unifont has a glyph for every one of them.
     for (const QChar control : kControls)
-        ASSERT_TRUE(krax::platform::InstalledFonts::AnyHas(control.unicode()))
+        ASSERT_TRUE(krax::fonts::InstalledFonts::AnyHas(control.unicode()))
             << "U+" << std::hex << int(control.unicode());
     expectControlsDrawnAsBoxes();
 }
@@ -662,8 +662,8 @@ TEST(FontlessTextTest, ACharacterThatDrawsNothingIsNoBoxWhereItsFontLacksIt)
         EXPECT_FALSE(with.toPlainText().contains(d));
     }
     // A Hangul filler between ideographs of a family that has it.
-    const int family = krax::platform::InstalledFonts::FirstWith(0x3164);
-    if (family < 0 || !krax::platform::InstalledFonts::FamilyHas(family, 0x4E2D, {}))
+    const int family = krax::fonts::InstalledFonts::FirstWith(0x3164);
+    if (family < 0 || !krax::fonts::InstalledFonts::FamilyHas(family, 0x4E2D, {}))
         GTEST_SKIP() << "no family has both a Hangul filler and ideographs";
     const QString kept = QStringLiteral("\u4e2d\u3164\u4e2d");
     QTextDocument document;
@@ -673,7 +673,7 @@ TEST(FontlessTextTest, ACharacterThatDrawsNothingIsNoBoxWhereItsFontLacksIt)
     const QList<QGlyphRun> runs = document.begin().layout()->glyphRuns(1, 1);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.front().rawFont().familyName().toStdString(),
-              krax::platform::InstalledFonts::Family(family).toStdString());
+              krax::fonts::InstalledFonts::Family(family).toStdString());
     EXPECT_NE(runs.front().glyphIndexes().value(0), 0u);
 }
 

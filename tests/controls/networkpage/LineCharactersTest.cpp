@@ -1,6 +1,6 @@
 #include "controls/networkpage/LineCharacters.h"
 
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -156,7 +156,7 @@ int countedPerLine(const LineCase& each)
 QFont viewFont()
 {
     QFont font = QApplication::font();
-    if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
+    if (const QString family = krax::fonts::InstalledFonts::DefaultFamily(); !family.isEmpty())
         font.setFamilies({family});
     return font;
 }

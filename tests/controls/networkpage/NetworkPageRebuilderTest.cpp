@@ -12,7 +12,7 @@
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/PageEventReader.h"
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -754,7 +754,7 @@ TEST(NetworkPageRebuilderTest, ALongWordDrawnFromAnotherFontIsWalkedAtGreaterCos
     for (char32_t c = 0x0900; c < 0xd7a4 && !elsewhere; ++c) {
         if (QChar::isLetter(c) && QChar::direction(c) == QChar::DirL &&
             QChar::script(c) > QChar::Script_Common && !krax::controls::PageTextCharacters::BreaksAfter(c) &&
-            !krax::platform::InstalledFonts::FamilyHas(0, c, {}) && krax::platform::InstalledFonts::AnyHas(c))
+            !krax::fonts::InstalledFonts::FamilyHas(0, c, {}) && krax::fonts::InstalledFonts::AnyHas(c))
             elsewhere = c;
     }
     if (!elsewhere)

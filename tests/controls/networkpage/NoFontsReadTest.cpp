@@ -1,7 +1,7 @@
 #include "ChildTestRun.h"
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 
 using krax::controls::FontlessText;
 using krax::controls::NetworkPageRebuilder;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "controls/networkpage/TextRuns.h"
 
 #include "controls/networkpage/PageTextCharacters.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QString>
 
@@ -127,7 +127,7 @@ TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
     char32_t elsewhere = 0;
     for (char32_t c = 0x2600; c < 0x2c00 && !elsewhere; ++c) {
         if (QChar::script(c) == QChar::Script_Common &&
-            !krax::platform::InstalledFonts::FamilyHas(0, c, {}) && krax::platform::InstalledFonts::AnyHas(c))
+            !krax::fonts::InstalledFonts::FamilyHas(0, c, {}) && krax::fonts::InstalledFonts::AnyHas(c))
             elsewhere = c;
     }
     if (!elsewhere)

@@ -1,7 +1,7 @@
 #include "HardPages.h"
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageRebuilder.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -62,7 +62,7 @@ constexpr qint64 kOtherFontLineUnitsMore = 5;
 QFont viewFont(qreal points, int dpi)
 {
     QFont font = QApplication::font();
-    if (const QString family = krax::platform::InstalledFonts::DefaultFamily(); !family.isEmpty())
+    if (const QString family = krax::fonts::InstalledFonts::DefaultFamily(); !family.isEmpty())
         font.setFamilies({family});
     font.setPixelSize(qRound(points * dpi / 72));
     return font;

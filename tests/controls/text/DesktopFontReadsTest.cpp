@@ -2,8 +2,8 @@
 #include "HardPages.h"
 #include "ShownPage.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
 #include "platform/ProcessEnd.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,8 @@
 #include <vector>
 
 using krax::controls::HTMLViewerTVX;
-using krax::platform::InstalledFonts;
-namespace FontReads = krax::platform::FontReads;
+using krax::fonts::InstalledFonts;
+namespace FontReads = krax::fonts::FontReads;
 
 namespace {
 

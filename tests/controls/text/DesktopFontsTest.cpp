@@ -16,9 +16,9 @@
 #include "controls/networkpage/PageFontLoads.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
+#include "fonts/OpenTypeScripts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,9 +55,9 @@ using krax::controls::LayoutBudget;
 using krax::controls::LayoutSteps;
 using krax::controls::NetworkPageRebuilder;
 using krax::controls::PageFontLoads;
-using krax::platform::InstalledFonts;
-using krax::platform::MissingGlyphFont;
-using krax::platform::OpenTypeScripts;
+using krax::fonts::InstalledFonts;
+using krax::fonts::MissingGlyphFont;
+using krax::fonts::OpenTypeScripts;
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "ShownPage.h"
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
+#include "fonts/OpenTypeScripts.h"
 #include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
@@ -26,9 +26,9 @@
 
 using krax::controls::HTMLViewerTVX;
 using krax::controls::HTMLViewerTVXTesting;
-using krax::platform::InstalledFonts;
-using krax::platform::MissingGlyphFont;
-namespace FontReads = krax::platform::FontReads;
+using krax::fonts::InstalledFonts;
+using krax::fonts::MissingGlyphFont;
+namespace FontReads = krax::fonts::FontReads;
 
 namespace {
 
@@ -133,7 +133,7 @@ QString letterOfAnotherFamily()
         // Of a script the engine takes any family for: the first that has
         // the letter draws it.
         if (QChar::isLetter(c) && family > 0 && !QChar::requiresSurrogates(c) &&
-            krax::platform::OpenTypeScripts::IndexOf(QChar::script(c)) < 0)
+            krax::fonts::OpenTypeScripts::IndexOf(QChar::script(c)) < 0)
             return QString::fromUcs4(&c, 1) + u' ' + InstalledFonts::Family(family);
     }
     return {};

@@ -3,7 +3,7 @@
 #include "ShownPage.h"
 #include "TextViewGestures.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -23,7 +23,7 @@
 #include <memory>
 
 using krax::controls::HTMLViewerTVX;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 

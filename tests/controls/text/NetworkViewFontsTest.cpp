@@ -3,7 +3,7 @@
 #include "controls/networkpage/FontlessText.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/InstalledFonts.h"
+#include "fonts/InstalledFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -203,7 +203,7 @@ StyledLetters styledLettersOf(const QTextDocument& document, bool bold)
                     seen.faces.append(face);
                 for (const quint32 glyph : run.glyphIndexes()) {
                     if (glyph == 0) {
-                        seen.boxes += krax::platform::InstalledFonts::AnyHas(c) ? 1 : 0;
+                        seen.boxes += krax::fonts::InstalledFonts::AnyHas(c) ? 1 : 0;
                         continue;
                     }
                     const bool styledFace =

@@ -14,9 +14,9 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "controls/text/PageFontsAhead.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
-#include "platform/OpenTypeScripts.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
+#include "fonts/OpenTypeScripts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -46,7 +46,7 @@ using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
 using krax::controls::PageFontLoads;
 using krax::controls::PageFontsAhead;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 
@@ -553,7 +553,7 @@ QString pageToLoad(const QString& name)
         // alone draws it, a font in each style.
         int headings = 0;
         for (const QString& letter : lettersOfOtherFamilies(32)) {
-            if (headings == 7 || krax::platform::OpenTypeScripts::IndexOf(letter.at(0).script()) >= 0)
+            if (headings == 7 || krax::fonts::OpenTypeScripts::IndexOf(letter.at(0).script()) >= 0)
                 continue;
             page += QStringLiteral("<h6>%1</h6><h6><b>%1</b></h6>").arg(letter.repeated(3));
             ++headings;
@@ -896,7 +896,7 @@ TEST(PageFontLoadsMarkedChild, HoldsTheFontsOfTheMarksWhileThePageIsShown)
     const auto boxFonts = [](const HTMLViewerTVX& view) {
         int fonts = 0;
         for (const QFont& font : krax::controls::HTMLViewerTVXTesting::MarkedFonts(view))
-            fonts += font.families().contains(krax::platform::MissingGlyphFont::Family()) ? 1 : 0;
+            fonts += font.families().contains(krax::fonts::MissingGlyphFont::Family()) ? 1 : 0;
         return fonts;
     };
     HTMLViewerTVX view(nullptr, HTMLViewerTVX::PageOrigin::Network);
@@ -1043,7 +1043,7 @@ namespace {
 // of the script in that style.
 bool inAnyStyle(int family, char32_t character, QChar::Script script)
 {
-    using krax::platform::FontStyle;
+    using krax::fonts::FontStyle;
     for (int index = 0; index < FontStyle::kCount; ++index) {
         const FontStyle style = FontStyle::At(index);
         if (InstalledFonts::FamilyHas(family, character, style) &&

@@ -14,8 +14,8 @@
 #include "controls/networkpage/RebuiltPageWriter.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "controls/networkpage/TextRuns.h"
-#include "platform/InstalledFonts.h"
-#include "platform/ScriptLanguages.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/ScriptLanguages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -40,8 +40,8 @@
 using krax::controls::ClusterFonts;
 using krax::controls::FontlessText;
 using krax::controls::ScriptOrders;
-using krax::platform::InstalledFonts;
-using krax::platform::ScriptLanguages;
+using krax::fonts::InstalledFonts;
+using krax::fonts::ScriptLanguages;
 using krax::test::ChildTestRun;
 using krax::test::Drawn;
 using krax::test::drawnFrom;

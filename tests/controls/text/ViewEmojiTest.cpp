@@ -6,9 +6,9 @@
 #include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/LayoutSteps.h"
 #include "controls/text/HTMLViewerTVX.h"
-#include "platform/FaceColors.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/FaceColors.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -35,8 +35,8 @@
 using krax::controls::ClusterFonts;
 using krax::controls::HTMLViewerTVX;
 using krax::controls::LayoutSteps;
-using krax::platform::FaceColors;
-using krax::platform::InstalledFonts;
+using krax::fonts::FaceColors;
+using krax::fonts::InstalledFonts;
 
 namespace {
 
@@ -198,7 +198,7 @@ TEST(ViewEmojiChild, ShowsEmojiAndText)
             families.insert(run.rawFont().familyName());
             glyphs += run.glyphIndexes().size();
             box = box || run.glyphIndexes().contains(0) ||
-                  run.rawFont().familyName() == krax::platform::MissingGlyphFont::Family();
+                  run.rawFont().familyName() == krax::fonts::MissingGlyphFont::Family();
         }
         const QString drawn = QStringList(families.begin(), families.end()).join(u'+') +
                               QStringLiteral(" x") + QString::number(glyphs);

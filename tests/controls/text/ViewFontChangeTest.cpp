@@ -10,8 +10,8 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "controls/text/HTMLViewerTVXTesting.h"
 #include "controls/text/PageFontsAhead.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 #include "platform/ProcessEnd.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -43,7 +43,7 @@ using krax::controls::LayoutSteps;
 using krax::controls::LineCharacters;
 using krax::controls::NetworkPageRebuilder;
 using krax::controls::PageFontLoads;
-using krax::platform::InstalledFonts;
+using krax::fonts::InstalledFonts;
 
 namespace {
 
@@ -172,7 +172,7 @@ QStringList drawnAsNoGlyph(const QTextDocument& document)
             const QList<quint32> glyphs = run.glyphIndexes();
             for (qsizetype at = 0; at < glyphs.size(); ++at) {
                 if (glyphs[at] == 0 &&
-                    run.rawFont().familyName() != krax::platform::MissingGlyphFont::Family())
+                    run.rawFont().familyName() != krax::fonts::MissingGlyphFont::Family())
                     missing.append(QStringLiteral("%1:%2").arg(block.blockNumber()).arg(at));
             }
         }

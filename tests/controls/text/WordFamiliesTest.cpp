@@ -7,9 +7,9 @@
 #include "controls/networkpage/NetworkPageRebuilder.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/TextRuns.h"
-#include "platform/FontReads.h"
-#include "platform/InstalledFonts.h"
-#include "platform/MissingGlyphFont.h"
+#include "fonts/FontReads.h"
+#include "fonts/InstalledFonts.h"
+#include "fonts/MissingGlyphFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -37,9 +37,9 @@ using krax::controls::FontlessText;
 using krax::controls::NetworkPageRebuilder;
 using krax::controls::PageTextCharacters;
 using krax::controls::TextRuns;
-using krax::platform::InstalledFonts;
-using krax::platform::MissingGlyphFont;
-using krax::platform::FontReads::SoFar;
+using krax::fonts::InstalledFonts;
+using krax::fonts::MissingGlyphFont;
+using krax::fonts::FontReads::SoFar;
 using krax::test::Drawn;
 using krax::test::drawnFrom;
 using krax::test::setUpAsTheNetworkView;

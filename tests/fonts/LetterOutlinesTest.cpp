@@ -1,0 +1,106 @@
+#include "fonts/LetterOutlines.h"
+
+#include "FontFileTables.h"
+#include "FontSets.h"
+#include "fonts/FontReads.h"
+#include "fonts/OpenTypeScripts.h"
+
+#include <QFile>
+#include <QRawFont>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using krax::fonts::LetterOutlines;
+using krax::fonts::OpenTypeScripts;
+
+namespace {
+
+// The glyphs the font maps the characters [first, last] to.
+QList<quint32> glyphsOf(const QByteArray& font, char32_t first, char32_t last)
+{
+    QString text;
+    for (char32_t c = first; c <= last; ++c)
+        text += QString::fromUcs4(&c, 1);
+    QList<quint32> glyphs = QRawFont(font, 12).glyphIndexesForString(text);
+    glyphs.removeAll(0);
+    return glyphs;
+}
+
+std::uint64_t bitOf(QChar::Script script)
+{
+    return std::uint64_t(1) << LetterOutlines::IndexOf(script);
+}
+
+} // namespace
+
+// DejaVu Sans draws its Arabic letters: with the outlines of a block of them
+// gone (its first block's, or the last tenth of those it has), as a font
+// leaves part of a script unfinished, it draws Arabic blank, and only
+// Arabic; with every outline gone, each script it has letters of. Read with
+// the face's tables, in the same read.
+TEST(LetterOutlinesTest, TellsTheScriptsAFaceLeavesLettersOfWithoutOutlines)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile dejaVu(krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) +
+                 QStringLiteral("/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(dejaVu.open(QIODevice::ReadOnly)) << "`make base-fonts` unpacks it";
+    const QByteArray drawn = dejaVu.readAll();
+    ASSERT_FALSE(glyphsOf(drawn, 0xFE70, 0xFEFC).isEmpty());
+    const struct
+    {
+        const char* what;
+        QByteArray font;
+        std::uint64_t blank;
+    } cases[] = {
+        {"every letter drawn", drawn, 0},
+        // The letters of the main block are drawn; only the presentation
+        // forms, last in the order of code points, are blank.
+        {"the last of the Arabic letters blank",
+         krax::test::withGlyphsEmpty(drawn, glyphsOf(drawn, 0xFE70, 0xFEFC)), bitOf(QChar::Script_Arabic)},
+        {"the letters of the Arabic block blank",
+         krax::test::withGlyphsEmpty(drawn, glyphsOf(drawn, 0x0620, 0x06FF)), bitOf(QChar::Script_Arabic)},
+        // Its spaces and marks draw nothing as they are.
+        {"the spaces and the Arabic marks blank",
+         krax::test::withGlyphsEmpty(drawn,
+                                     glyphsOf(drawn, 0x064B, 0x065F) + glyphsOf(drawn, 0x2000, 0x200A)),
+         0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const QString path = folder.filePath(QString::fromLatin1(each.what) + QStringLiteral(".ttf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(each.font) == each.font.size());
+        file.close();
+        const int before = krax::fonts::FontReads::SoFar().faces;
+        EXPECT_EQ(OpenTypeScripts::TablesOf(QFile::encodeName(path).constData(), 0).blank, each.blank);
+        EXPECT_EQ(krax::fonts::FontReads::SoFar().faces, before + 1);
+    }
+    // With no outline left, every script it has letters of: Arabic and
+    // N'Ko among them.
+    const QString path = folder.filePath(QStringLiteral("none.ttf"));
+    QFile file(path);
+    const QByteArray none = krax::test::withoutOutlines(drawn);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(none) == none.size());
+    file.close();
+    const std::uint64_t blank = OpenTypeScripts::TablesOf(QFile::encodeName(path).constData(), 0).blank;
+    EXPECT_EQ(blank & bitOf(QChar::Script_Arabic), bitOf(QChar::Script_Arabic));
+    EXPECT_EQ(blank & bitOf(QChar::Script_Nko), bitOf(QChar::Script_Nko));
+    EXPECT_EQ(blank & bitOf(QChar::Script_Han), 0u);
+}
+
+// The scripts it reads: those whose letters take their shapes from layout
+// tables, and those of the fonts of ideographs, kana and Hangul.
+TEST(LetterOutlinesTest, PlacesEachScriptOnce)
+{
+    for (int index = 0; index < LetterOutlines::kCount; ++index)
+        EXPECT_EQ(LetterOutlines::IndexOf(LetterOutlines::At(index)), index) << index;
+    for (const QChar::Script script : {QChar::Script_Hangul, QChar::Script_Han, QChar::Script_Myanmar,
+                                       QChar::Script_Thaana, QChar::Script_Hiragana, QChar::Script_Katakana})
+        EXPECT_GE(LetterOutlines::IndexOf(script), 0) << int(script);
+    EXPECT_EQ(LetterOutlines::IndexOf(QChar::Script_Latin), -1);
+    EXPECT_LE(LetterOutlines::kCount, 64);
+}
