@@ -17,18 +17,24 @@ inline const QByteArray kJapaneseHeadings =
     "<p>一部の環境では、レベル一覧の読み込みに時間がかかることがあります。次の更新で改善する予定です。</p>"
     "<h3>動作環境</h3><ul><li>最新版編集器</li><li>画面解像度：千二百八十以上</li></ul>";
 
-// A Japanese notice that lists its new levels by name first, in a table of
-// ideographs alone: its first kana come after some 5,500 bytes.
+// A Japanese notice that lists its new levels first, in a table of
+// ideographs alone: its first kana come after some 5,000 bytes of its text.
 inline QByteArray japaneseWithLateKana()
 {
     QByteArray page = "<h2>新面一覧</h2><table>";
     const char* const places[] = {"森林", "砂漠", "火山", "氷河", "海底", "天空",
                                   "地下", "古城", "遺跡", "湖畔", "草原", "雪山"};
-    const char* const kinds[] = {"神殿", "迷宮", "洞窟", "要塞", "塔", "庭園", "大橋", "村", "港", "峠"};
+    const char* const kinds[] = {"神殿", "迷宮", "洞窟", "要塞", "尖塔",
+                                 "庭園", "大橋", "村落", "港町", "山峠"};
+    const char* const regions[] = {"北部山地", "南部海岸", "東部平原", "西部砂丘"};
+    const char* const rewards[] = {"金貨百枚", "銀貨千枚", "宝石十個", "魔法巻物"};
     int number = 1;
     for (const char* place : places) {
-        for (const char* kind : kinds)
-            page += "<tr><td>第" + QByteArray::number(number++) + "面</td><td>" + place + kind + "</td></tr>";
+        for (const char* kind : kinds) {
+            page += "<tr><td>第" + QByteArray::number(number) + "面</td><td>" + place + kind + "</td><td>" +
+                    regions[number % 4] + "</td><td>" + rewards[number / 4 % 4] + "</td></tr>";
+            ++number;
+        }
     }
     page +=
         "</table>"
@@ -41,7 +47,15 @@ inline QByteArray japaneseWithLateKana()
         "<p>これからも、みなさんの声を聞きながら、少しずつよくしていきます。ご意見やご感想があれば、"
         "ぜひ掲示板に書きこんでください。楽しみにしています。</p>"
         "<p>なお、古いパソコンでは、大きな面を開くときに少し時間がかかることがあります。そのときは、"
-        "しばらく待ってから、もう一度ためしてみてください。</p>";
+        "しばらく待ってから、もう一度ためしてみてください。</p>"
+        "<p>それぞれの面には、ちがう地方の名前がついています。地方ごとに、出てくる敵や、手に入るごほうびも"
+        "かわります。まずは北のほうの面から、ゆっくりとためしてみてください。</p>"
+        "<p>ごほうびは、面をさいごまでクリアしたときにもらえます。とちゅうでやめてしまった場合は、"
+        "もう一度はじめからやりなおすことになりますので、気をつけてください。</p>"
+        "<p>また、なかまといっしょに遊べるように、あたらしいモードもよういしました。くわしいことは、"
+        "つぎのおしらせでごしょうかいします。どうぞおたのしみに。</p>"
+        "<p>さいごになりましたが、いつもあそんでくださって、ほんとうにありがとうございます。"
+        "これからもよろしくおねがいします。</p>";
     return page;
 }
 

@@ -28,10 +28,12 @@ class PageIdeographs : public PageEvents
 {
 public:
     // A page is Japanese where it has at least one kana for every this many
-    // ideographs. Japanese notices hold about as many kana as ideographs,
-    // or more, even in headings of ideographs alone; a Chinese notice
-    // quoting a Japanese phrase holds one for dozens of ideographs.
-    static constexpr qsizetype kIdeographsPerKana = 4;
+    // ideographs. Japanese prose holds about as many kana as ideographs, or
+    // more, headings of ideographs alone and all; a Japanese notice that
+    // first lists its levels by name in ideographs one for four; a Chinese
+    // notice that quotes a Japanese phrase one for seven, and fewer the
+    // longer it is.
+    static constexpr qsizetype kIdeographsPerKana = 5;
     // The rule itself: whether a page of these counts is Japanese.
     static bool Japanese(qsizetype kana, qsizetype ideographs);
     // Reads the page (UTF-8, as the rebuild reads it) and tells whether its
