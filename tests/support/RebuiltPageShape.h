@@ -248,6 +248,9 @@ inline bool valueFits(Value kind, std::string_view value)
     case Value::LanguageState:
         return value.size() == 20 && value.substr(0, 15) == "-qt-user-state:" &&
                numberIn(value.substr(15)) >= 0;
+    case Value::TextLanguageState:
+        return value.size() == 32 && value.substr(0, 26) == "background-color:rgba(0,0," &&
+               value.substr(29) == ",0)" && numberIn(value.substr(26, 3)) >= 0;
     }
     return false;
 }

@@ -103,6 +103,12 @@ std::optional<std::string_view> attributeValue(const char* const* attributes, st
     return std::nullopt;
 }
 
+std::optional<QByteArray> givenLanguage(const char* const* attributes)
+{
+    const std::optional<std::string_view> given = attributeValue(attributes, PageAllowList::kLanguage.name);
+    return given ? AttributeValueCheck::Checked(PageAllowList::Value::Language, *given) : std::nullopt;
+}
+
 std::optional<std::string_view> pictureText(const PageAllowList::Element* element,
                                             const char* const* attributes)
 {
@@ -158,6 +164,7 @@ std::optional<QByteArray> AttributeValueCheck::Checked(Value kind, std::string_v
     case Value::Language:
         return language(value);
     case Value::LanguageState:
+    case Value::TextLanguageState:
         return std::nullopt;
     }
     return std::nullopt;

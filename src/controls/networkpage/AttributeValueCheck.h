@@ -13,6 +13,10 @@ namespace krax::controls {
 // value, ...; ending in a null), if it gave it.
 std::optional<std::string_view> attributeValue(const char* const* attributes, std::string_view name);
 
+// The language the page gives an element among its attributes, checked, if
+// any.
+std::optional<QByteArray> givenLanguage(const char* const* attributes);
+
 // The text that a picture shows in its place, if the element is a picture
 // that has one.
 std::optional<std::string_view> pictureText(const PageAllowList::Element* element,

@@ -441,7 +441,6 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
 std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock& block, int ownFamily)
 {
     std::vector<DefaultFrom> defaults;
-    const QString language = PageLanguage::OfBlock(block);
     const QFont documentFont = block.document() ? block.document()->defaultFont() : QFont();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -452,14 +451,16 @@ std::vector<ClusterFonts::DefaultFrom> ClusterFonts::DefaultsOf(const QTextBlock
                 : ownFamily;
         const QFont font = format.font().resolve(documentFont);
         const InstalledFonts::Style style = InstalledFonts::Style::Of(font.weight(), font.italic());
-        if (defaults.empty() || family != defaults.back().family || style != defaults.back().style)
-            defaults.push_back(
-                {defaults.empty() ? 0 : fragment.position() - block.position(), family, style, language});
+        QString language = PageLanguage::OfText(format, block);
+        if (defaults.empty() || family != defaults.back().family || style != defaults.back().style ||
+            language != defaults.back().language)
+            defaults.push_back({defaults.empty() ? 0 : fragment.position() - block.position(), family, style,
+                                std::move(language)});
     }
     if (defaults.empty())
         defaults.push_back({0, ownFamily,
                             InstalledFonts::Style::Of(documentFont.weight(), documentFont.italic()),
-                            language});
+                            PageLanguage::OfBlock(block)});
     return defaults;
 }
 

@@ -170,8 +170,9 @@ public:
             const std::shared_ptr<CharacterFamilies>& families = std::make_shared<CharacterFamilies>());
     // The default font of each stretch of a document's block: the
     // document's own (`ownFamily`), or the family its format names resolves
-    // to (the monospaced one in preformatted text); and the style its format
-    // asks for, of the document's default font where it asks none.
+    // to (the monospaced one in preformatted text); the style its format
+    // asks for, of the document's default font where it asks none; and the
+    // language of its text (PageLanguage::OfText).
     static std::vector<DefaultFrom> DefaultsOf(const QTextBlock& block, int ownFamily);
     // The font whose family a format's families resolve to, as DefaultsOf
     // asks it: the families alone, in the document's default font. The

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace krax::controls {
@@ -35,6 +36,10 @@ struct OpenElement
     // The language of its text: its own, else the one around it; in lower
     // case, empty where the page gives none.
     QByteArray language = {};
+    // Of an element within a block that names a language: the language its
+    // text is written in for the view (PageLanguage::TextStyle), empty for
+    // none; nothing for any other element.
+    std::optional<QByteArray> textLanguage = {};
 
     // Whether what the page holds next sits in this element in the rebuilt
     // page: it is written, or waiting to be.

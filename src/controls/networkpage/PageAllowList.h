@@ -33,6 +33,8 @@ enum class Value
     // The language of a block as the view reads it (PageLanguage), which the
     // rebuild writes itself: never taken from the page.
     LanguageState,
+    // The same of the text of an element within a block that names one.
+    TextLanguageState,
 };
 
 struct Attribute
@@ -86,11 +88,6 @@ constexpr Element kept(std::string_view name, bool block, Family family = Family
     return {name, Treatment::Kept, block, family, isVoid, attributes, {}};
 }
 
-constexpr Element keptAs(std::string_view name, std::string_view writtenAs)
-{
-    return {name, Treatment::Kept, false, Family::Plain, false, {}, writtenAs};
-}
-
 constexpr Element dropped(std::string_view name, bool isVoid = false)
 {
     return {name, Treatment::Dropped, false, Family::Plain, isVoid, {}, {}};
@@ -113,11 +110,14 @@ inline constexpr Attribute kTextAttributes[] = {kDirection, kLanguage};
 // block inside another, in the span's direction, not the outer element's;
 // and it lays out no direction within a block. So a span's direction only
 // counts where it is found (what it holds decides no `auto` around it).
-inline constexpr Attribute kSpanAttributes[] = {kLanguage};
+inline constexpr Attribute kTextLanguageState = {"style", Value::TextLanguageState};
+inline constexpr Attribute kSpanAttributes[] = {kLanguage, kTextLanguageState};
+inline constexpr Attribute kInlineAttributes[] = {kTextLanguageState};
 inline constexpr Attribute kBlockTextAttributes[] = {kDirection, kLanguage, kLanguageState};
 inline constexpr Attribute kBlockAttributes[] = {
     {"align", Value::Align}, kDirection, kLanguage, kLanguageState};
-inline constexpr Attribute kLinkAttributes[] = {{"href", Value::Address}, {"name", Value::AnchorName}};
+inline constexpr Attribute kLinkAttributes[] = {
+    {"href", Value::Address}, {"name", Value::AnchorName}, kTextLanguageState};
 inline constexpr Attribute kPictureAttributes[] = {
     {"src", Value::Address}, {"width", Value::Size}, {"height", Value::Size}};
 inline constexpr Attribute kOrderedListAttributes[] = {{"type", Value::NoMarker}, kDirection, kLanguage};
@@ -146,6 +146,18 @@ inline constexpr Attribute kCellAttributes[] = {{"colspan", Value::Span},
                                                 kLanguage,
                                                 kLanguageState};
 
+// An element within a block, which gives its text a language where the page
+// names one.
+constexpr Element keptInline(std::string_view name)
+{
+    return kept(name, false, Family::Plain, kInlineAttributes);
+}
+
+constexpr Element keptInlineAs(std::string_view name, std::string_view writtenAs)
+{
+    return {name, Treatment::Kept, false, Family::Plain, false, kInlineAttributes, writtenAs};
+}
+
 // Every element treated otherwise than an unknown one (which is not written,
 // while what it holds is), by name.
 inline constexpr Element kElements[] = {
@@ -154,23 +166,23 @@ inline constexpr Element kElements[] = {
     dropped("applet"),
     blockUnwritten("article"),
     blockUnwritten("aside"),
-    kept("b", false),
+    keptInline("b"),
     kept("blockquote", true, Family::Quote, kBlockTextAttributes),
     kept("br", true, Family::Plain, {}, true),
     dropped("button"),
     blockUnwritten("caption"),
     blockUnwritten("center"),
-    kept("code", false),
+    keptInline("code"),
     dropped("datalist"),
     kept("dd", true, Family::Plain, kBlockTextAttributes),
-    keptAs("del", "s"),
+    keptInlineAs("del", "s"),
     blockUnwritten("details"),
     blockUnwritten("dialog"),
     blockUnwritten("dir"),
     kept("div", true, Family::Plain, kBlockAttributes),
     kept("dl", true, Family::Plain, kBlockTextAttributes),
     kept("dt", true, Family::Plain, kBlockTextAttributes),
-    kept("em", false),
+    keptInline("em"),
     // Void: what follows it is the page's.
     {"embed", Treatment::Unwritten, false, Family::Plain, false, {}, {}},
     blockUnwritten("fieldset"),
@@ -189,7 +201,7 @@ inline constexpr Element kElements[] = {
     dropped("head"),
     blockUnwritten("header"),
     kept("hr", true, Family::Plain, {}, true),
-    kept("i", false),
+    keptInline("i"),
     dropped("iframe"),
     kept("img", false, Family::Picture, kPictureAttributes, true),
     dropped("input", true),
@@ -209,19 +221,19 @@ inline constexpr Element kElements[] = {
     kept("p", true, Family::Plain, kBlockAttributes),
     blockUnwritten("plaintext"),
     kept("pre", true, Family::Preformatted, kBlockTextAttributes),
-    kept("s", false),
+    keptInline("s"),
     dropped("script"),
     blockUnwritten("section"),
     dropped("select"),
-    kept("small", false),
+    keptInline("small"),
     // Written where it gives its text a language.
     {"span", Treatment::KeptWhenGiven, false, Family::Plain, false, kSpanAttributes, {}},
-    keptAs("strike", "s"),
-    kept("strong", false),
+    keptInlineAs("strike", "s"),
+    keptInline("strong"),
     dropped("style"),
-    kept("sub", false),
+    keptInline("sub"),
     blockUnwritten("summary"),
-    kept("sup", false),
+    keptInline("sup"),
     dropped("svg"),
     kept("table", true, Family::Table, kTableAttributes),
     blockUnwritten("tbody"),
@@ -233,8 +245,8 @@ inline constexpr Element kElements[] = {
     blockUnwritten("thead"),
     dropped("title"),
     kept("tr", true, Family::Row, kRowAttributes),
-    kept("tt", false),
-    kept("u", false),
+    keptInline("tt"),
+    keptInline("u"),
     kept("ul", true, Family::List, kTextAttributes),
     blockUnwritten("xmp"),
 };

@@ -1,7 +1,9 @@
 #include "controls/networkpage/PageLanguage.h"
 
+#include <QBrush>
 #include <QObject>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFrame>
 
@@ -13,6 +15,10 @@ namespace {
 constexpr QByteArrayView kTableStart = "<meta name=\"languages\" content=\"";
 constexpr QByteArrayView kTableEnd = "\">";
 constexpr QByteArrayView kStyleStart = " style=\"-qt-user-state:";
+// The number as the blue of a colour no alpha lets through.
+constexpr QByteArrayView kTextStyleStart = " style=\"background-color:rgba(0,0,";
+constexpr QByteArrayView kTextStyleEnd = ",0)\"";
+static_assert(PageLanguage::kMostLanguages <= 255);
 // A block's state: its own language's number, and that of the text after it
 // times this.
 constexpr int kAfter = PageLanguage::kMostLanguages + 1;
@@ -79,6 +85,12 @@ QByteArray PageLanguage::Style(int own)
     return kStyleStart.toByteArray() + stateNumber(own, own) + '"';
 }
 
+QByteArray PageLanguage::TextStyle(int number)
+{
+    return kTextStyleStart.toByteArray() + QByteArray::number(number).rightJustified(3, '0') +
+           kTextStyleEnd.toByteArray();
+}
+
 void PageLanguage::WriteAfter(QByteArray& page, qsizetype at, int own, int after)
 {
     std::memcpy(page.data() + at, stateNumber(own, after).constData(), kStateDigits);
@@ -130,6 +142,19 @@ QString PageLanguage::OfBlock(const QTextBlock& block)
     if (!languages)
         return {};
     return languages->byNumber.value(state % kAfter);
+}
+
+QString PageLanguage::OfText(const QTextCharFormat& format, const QTextBlock& block)
+{
+    // The rebuild writes no other background on text.
+    const QBrush background = format.background();
+    const QColor colour = background.color();
+    if (!format.hasProperty(QTextFormat::BackgroundBrush) || background.style() != Qt::SolidPattern ||
+        colour.alpha() != 0 || colour.red() != 0 || colour.green() != 0)
+        return OfBlock(block);
+    const QTextDocument* document = block.document();
+    const Languages* languages = document ? Languages::Of(*document) : nullptr;
+    return languages ? languages->byNumber.value(colour.blue()) : QString();
 }
 
 } // namespace krax::controls

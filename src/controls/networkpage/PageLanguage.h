@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextDocument;
 
 namespace krax::controls {
@@ -29,6 +30,12 @@ namespace krax::controls {
 // Reading it in sets the state of the blocks that had none, which is no
 // edit: nothing of the document's text or formats changes, and nothing is
 // laid out.
+//
+// An element within a block (a span) that names a language names its own
+// text's, which the state of a block cannot tell: its text carries the
+// number in a background of no colour, which Qt's import keeps on the
+// text's format (and on that of the elements within it, but not on the
+// blocks it holds) and which draws nothing.
 class PageLanguage
 {
 public:
@@ -52,6 +59,10 @@ public:
     // the block is in the language numbered `after`.
     static void WriteAfter(QByteArray& page, qsizetype at, int own, int after);
 
+    // The style that gives the text of an element within a block the
+    // language numbered `number`; always as long.
+    static QByteArray TextStyle(int number);
+
     // In the view: has the document, just read from the rebuilt page, know
     // the languages of its blocks, before anything is laid out. A document
     // read from another page has none.
@@ -59,6 +70,9 @@ public:
     // The language of the block's text in lower case ("zh-hant"); empty
     // where the page gives none.
     static QString OfBlock(const QTextBlock& block);
+    // The language of text of the block in the format: the one an element
+    // around it within the block names, else the block's.
+    static QString OfText(const QTextCharFormat& format, const QTextBlock& block);
 
 private:
     QList<QByteArray> m_languages; // numbered from 1

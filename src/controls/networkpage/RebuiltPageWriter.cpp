@@ -20,7 +20,7 @@ using PageAllowList::isBlock;
 using PageAllowList::isDropped;
 using PageAllowList::Treatment;
 
-// The language of a block whose kana make it Japanese.
+// The language of a block whose ideographs the page's kana make Japanese.
 const QByteArray& japanese()
 {
     static const QByteArray language = QByteArrayLiteral("ja");
@@ -89,100 +89,42 @@ std::optional<std::string_view> givenDirection(const char* const* attributes)
     return std::nullopt;
 }
 
-// The language the page gives an element, checked, if any.
-std::optional<QByteArray> givenLanguage(const char* const* attributes)
-{
-    const std::optional<std::string_view> given = attributeValue(attributes, PageAllowList::kLanguage.name);
-    return given ? AttributeValueCheck::Checked(PageAllowList::Value::Language, *given) : std::nullopt;
-}
-
 } // namespace
-
-template <typename Held, typename Written>
-void RebuiltPageWriter::Take(const Held& held, const Written& written)
-{
-    if (!m_lookAhead.Holding())
-        return written();
-    held();
-    WriteHeld();
-}
 
 void RebuiltPageWriter::Start(std::string_view name, const Element* element, const char* const* attributes)
 {
-    Take([&] { m_lookAhead.Start(name, element, attributes); },
-         [&] { WriteStart(name, element, attributes); });
+    WriteStart(name, element, attributes);
 }
 
 void RebuiltPageWriter::End()
 {
-    Take([&] { m_lookAhead.End(); }, [&] { WriteEnd(); });
+    WriteEnd();
 }
 
 void RebuiltPageWriter::Text(std::string_view text)
 {
-    Take([&] { m_lookAhead.Text(text); }, [&] { WriteText(text); });
+    WriteText(text);
 }
 
 void RebuiltPageWriter::Separate()
 {
-    Take([&] { m_lookAhead.Separate(); }, [&] { WriteSeparator(); });
+    WriteSeparator();
 }
 
 void RebuiltPageWriter::EndDropping()
 {
-    Take([&] { m_lookAhead.EndDropping(); }, [&] { WriteDroppingEnd(); });
-}
-
-void RebuiltPageWriter::WriteHeld()
-{
-    if (!m_lookAhead.Decided())
-        return;
-    if (m_lookAhead.KanaMet())
-        TakeJapanese();
-    else
-        m_blockKana = BlockKana::Other;
-    using Kind = KanaLookAhead::Event::Kind;
-    // The held events end where the block does: none of them looks ahead
-    // again.
-    m_writingHeld = true;
-    for (const KanaLookAhead::Event& event : m_lookAhead.Release()) {
-        switch (event.kind) {
-        case Kind::Start:
-            if (m_budget.Spent())
-                m_heldNotShown += event.Bytes();
-            WriteStart(event.text, event.element, event.Attributes().data());
-            break;
-        case Kind::End:
-            if (m_budget.Spent())
-                m_heldNotShown += event.Bytes();
-            WriteEnd();
-            break;
-        case Kind::Text:
-            if (m_budget.Spent())
-                m_heldNotShown += event.Bytes();
-            WriteText(event.text);
-            break;
-        case Kind::Separate:
-            WriteSeparator();
-            break;
-        case Kind::EndDropping:
-            WriteDroppingEnd();
-            break;
-        }
-    }
-    m_writingHeld = false;
+    WriteDroppingEnd();
 }
 
 bool RebuiltPageWriter::MayBeJapanese()
 {
-    if (!m_kanaInPage || m_writingHeld || m_blockKana != BlockKana::Unknown || m_dropping > 0 ||
-        m_budget.Spent())
+    if (!m_pageJapanese || m_blockJapanese != BlockJapanese::Unknown || m_dropping > 0 || m_budget.Spent())
         return false;
     // The page's word for a language that writes ideographs stands: kana
     // in a page said to be Chinese or Korean are quoted there.
     if (m_blockSlot == LanguageSlot::None ||
         !fonts::ScriptLanguages::IdeographsOf(QString::fromLatin1(GivenBlockLanguage())).isEmpty()) {
-        m_blockKana = BlockKana::Other;
+        m_blockJapanese = BlockJapanese::Other;
         return false;
     }
     return true;
@@ -191,7 +133,7 @@ bool RebuiltPageWriter::MayBeJapanese()
 void RebuiltPageWriter::TakeJapanese()
 {
     const int number = m_languages.NumberOf(japanese());
-    m_blockKana = number > 0 ? BlockKana::Japanese : BlockKana::Other;
+    m_blockJapanese = number > 0 ? BlockJapanese::Japanese : BlockJapanese::Other;
     if (number == 0)
         return;
     if (m_blockSlot == LanguageSlot::Own) {
@@ -204,7 +146,16 @@ void RebuiltPageWriter::TakeJapanese()
         // of its own, and tells the budget (Character).
         return;
     }
-    m_budget.SetLanguage(QString::fromLatin1(japanese()));
+    m_budget.SetLanguage(TextLanguage().value_or(QString::fromLatin1(japanese())));
+}
+
+std::optional<QString> RebuiltPageWriter::TextLanguage() const
+{
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend() && !isBlock(frame->element); ++frame) {
+        if (frame->state == State::Written && frame->textLanguage)
+            return QString::fromLatin1(*frame->textLanguage);
+    }
+    return std::nullopt;
 }
 
 // The attributes of an element that the rebuilt page keeps, checked, as the
@@ -220,7 +171,8 @@ QByteArray RebuiltPageWriter::CheckedAttributes(const Element& element, const ch
         // The direction written is the one found (Open), the language's style
         // the rebuild's own.
         if (rule == element.attributes.end() || rule->value == PageAllowList::Value::Direction ||
-            rule->value == PageAllowList::Value::LanguageState)
+            rule->value == PageAllowList::Value::LanguageState ||
+            rule->value == PageAllowList::Value::TextLanguageState)
             continue;
         // Past their cap, places in the page are links or text alone.
         if (rule->value == PageAllowList::Value::AnchorName && !m_budget.TakeAnchorName())
@@ -433,26 +385,9 @@ void RebuiltPageWriter::WriteText(std::string_view text)
     if (m_dropping > 0)
         return;
     // The block's language is known before its first ideograph or kana is
-    // counted: at once where a kana comes first, else once a kana or the
-    // block's end comes.
-    if (MayBeJapanese()) {
-        switch (KanaLookAhead::In(text)) {
-        case KanaLookAhead::Found::Kana:
-            TakeJapanese();
-            break;
-        case KanaLookAhead::Found::Ideograph: {
-            std::vector<bool> blocksOpen;
-            for (const OpenElement& frame : m_frames)
-                blocksOpen.push_back(isBlock(frame.element));
-            m_lookAhead.Hold(std::move(blocksOpen));
-            m_lookAhead.Text(text);
-            WriteHeld();
-            return;
-        }
-        case KanaLookAhead::Found::Nothing:
-            break;
-        }
-    }
+    // counted: the page's is decided before any of it is written.
+    if (MayBeJapanese() && PageIdeographs::InIdeographsOrder(text))
+        TakeJapanese();
     for (std::size_t at = 0; at < text.size() && !m_budget.Spent();)
         Character(PageTextCharacters::Next(text, at));
     if (m_budget.TableContentSpent())
@@ -508,7 +443,8 @@ void RebuiltPageWriter::Character(char32_t c)
     const QByteArray* const language = after ? &BlockLanguage() : nullptr;
     const int number = language && m_lastStyle >= 0 ? m_languages.NumberOf(*language) : 0;
     if (language && m_lastStyle >= 0)
-        m_budget.SetLanguage(number > 0 ? QString::fromLatin1(*language) : QString());
+        m_budget.SetLanguage(
+            TextLanguage().value_or(number > 0 ? QString::fromLatin1(*language) : QString()));
     if (m_budget.TakeCharacter(c) != LayoutBudget::Taken::Written)
         return;
     m_previous = c;
@@ -524,7 +460,7 @@ void RebuiltPageWriter::Character(char32_t c)
 
 const QByteArray& RebuiltPageWriter::BlockLanguage() const
 {
-    return m_blockKana == BlockKana::Japanese ? japanese() : GivenBlockLanguage();
+    return m_blockJapanese == BlockJapanese::Japanese ? japanese() : GivenBlockLanguage();
 }
 
 const QByteArray& RebuiltPageWriter::GivenBlockLanguage() const
@@ -578,13 +514,29 @@ void RebuiltPageWriter::Push(State state, const Element* element, const char* co
     const bool text = state != State::Dropped;
     m_directions.Started(text ? givenDirection(attributes) : std::nullopt);
     OpenElement& frame = m_frames.back();
-    frame.language = (text ? givenLanguage(attributes) : std::nullopt).value_or(around);
+    const std::optional<QByteArray> given = text ? givenLanguage(attributes) : std::nullopt;
+    frame.language = given.value_or(around);
+    // Ideographs in text of a language that writes none are the page's.
+    if (given && element && PageAllowList::ruleOf(*element, PageAllowList::Value::TextLanguageState))
+        frame.textLanguage =
+            m_pageJapanese && fonts::ScriptLanguages::IdeographsOf(QString::fromLatin1(*given)).isEmpty()
+                ? japanese()
+                : *given;
 }
 
 void RebuiltPageWriter::Pop()
 {
+    const bool textLanguageEnds = m_frames.back().state == State::Written && m_frames.back().textLanguage;
     m_directions.Ending();
     m_frames.pop_back();
+    // The text after it is in the language of the element around it within
+    // the block, else the block's, which a language past those the table
+    // holds is none of.
+    if (textLanguageEnds) {
+        const QByteArray& block = BlockLanguage();
+        m_budget.SetLanguage(TextLanguage().value_or(
+            m_languages.NumberOf(block) > 0 ? QString::fromLatin1(block) : QString()));
+    }
 }
 
 void RebuiltPageWriter::Flatten(const Element* element, const char* const* attributes)
@@ -616,22 +568,23 @@ void RebuiltPageWriter::Finish(const OpenElement& frame)
 }
 
 qsizetype RebuiltPageWriter::TextBytes(const Element& element, bool directionGiven,
-                                       const QByteArray& language) const
+                                       const QByteArray& language, bool textLanguage) const
 {
-    qsizetype bytes = 0;
+    qsizetype bytes = textLanguage ? PageLanguage::TextStyle(0).size() : 0;
     if (directionGiven && PageAllowList::ruleOf(element, PageAllowList::Value::Direction))
         bytes += TextDirections::AttributeSize();
     if (PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
-        (!language.isEmpty() || m_languages.Any() || m_kanaInPage))
+        (!language.isEmpty() || m_languages.Any() || m_pageJapanese))
         bytes += PageLanguage::Style(0).size();
     return bytes;
 }
 
 bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
 {
-    const OpenElement& frame = m_frames[index];
+    OpenElement& frame = m_frames[index];
     const Element& element = *frame.element;
-    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given, frame.language)))
+    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given, frame.language,
+                                                      frame.textLanguage.has_value())))
         return false;
     const std::string_view name = element.written();
     m_body += '<';
@@ -645,17 +598,26 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
         }
     }
     m_body += kept;
-    // Once a language is given, and on a page with kana, every block
-    // written carries the one it is in, the text after it the same until it
-    // is written over.
+    // An element within a block that names a language gives it its text.
+    if (frame.textLanguage) {
+        const int number = m_languages.NumberOf(*frame.textLanguage);
+        if (number == 0)
+            frame.textLanguage = QByteArray();
+        m_body += PageLanguage::TextStyle(number);
+        m_budget.SetLanguage(QString::fromLatin1(*frame.textLanguage));
+    }
+    // Once a language is given, and on a page whose ideographs are
+    // Japanese, every block written carries the one it is in, the text
+    // after it the same until it is written over.
     const bool styled = PageAllowList::ruleOf(element, PageAllowList::Value::LanguageState) &&
-                        (!frame.language.isEmpty() || m_languages.Any() || m_kanaInPage);
+                        (!frame.language.isEmpty() || m_languages.Any() || m_pageJapanese);
     if (styled) {
         m_lastStyleOwn = m_languages.NumberOf(frame.language);
         m_lastStyle = m_body.size() + PageLanguage::kNumberAt;
         m_body += PageLanguage::Style(m_lastStyleOwn);
-        // The block's text is drawn in the block's language, whatever a
-        // span inside it says, as the view reads it (PageLanguage).
+        // The block's text is drawn in the block's language, but where an
+        // element within it names another, as the view reads it
+        // (PageLanguage).
         m_budget.SetLanguage(m_lastStyleOwn > 0 ? QString::fromLatin1(frame.language) : QString());
     }
     m_budget.Opened(element, m_body.sliced(start));
@@ -665,7 +627,7 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
         if (!element.isVoid) {
             m_afterBlock = false;
             m_blockSlot = styled ? LanguageSlot::Own : LanguageSlot::None;
-            m_blockKana = BlockKana::Unknown;
+            m_blockJapanese = BlockJapanese::Unknown;
         }
     }
     return true;
@@ -682,7 +644,7 @@ void RebuiltPageWriter::Close(const Element& element)
         EndCluster();
         m_afterBlock = true;
         m_blockSlot = m_lastStyle >= 0 ? LanguageSlot::After : LanguageSlot::None;
-        m_blockKana = BlockKana::Unknown;
+        m_blockJapanese = BlockJapanese::Unknown;
     }
 }
 
@@ -706,11 +668,6 @@ void RebuiltPageWriter::CloseOutward(Family family)
 
 void RebuiltPageWriter::EndPage(qsizetype notShown)
 {
-    if (m_lookAhead.Holding()) {
-        m_lookAhead.PageEnded();
-        WriteHeld();
-    }
-    notShown += m_heldNotShown;
     while (!m_frames.empty())
         WriteEnd();
     // A spent budget left text out even where the parser had read the page

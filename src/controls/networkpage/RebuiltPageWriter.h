@@ -1,15 +1,16 @@
 #pragma once
 
-#include "controls/networkpage/KanaLookAhead.h"
 #include "controls/networkpage/LayoutBudget.h"
 #include "controls/networkpage/OpenElement.h"
 #include "controls/networkpage/PageEvents.h"
+#include "controls/networkpage/PageIdeographs.h"
 #include "controls/networkpage/PageLanguage.h"
 #include "controls/networkpage/TextDirections.h"
 
 #include <QByteArray>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace krax::controls {
@@ -24,15 +25,19 @@ namespace krax::controls {
 // lays its text out in (TextDirections); where it gives a language, its
 // blocks carry it to the view (PageLanguage).
 //
-// A block that holds kana is in Japanese, where neither it nor an element
-// around it names a language that writes ideographs: its ideographs and kana
-// are drawn in the Japanese forms, whatever the user's language (the kana
-// tell what the text is; the user's language only guesses at text that does
-// not tell). Where the page names Chinese or Korean, the page is taken at its
-// word. The block is written so, and counted so, from before its first
-// ideograph (KanaLookAhead). On a page with kana anywhere, every block
-// element carries a language's style, so that the block's may be written
-// over in place once its kana are found.
+// On a page whose kana make its ideographs Japanese (PageIdeographs), a
+// block with ideographs or kana is in Japanese, where neither it nor an
+// element around it names a language that writes ideographs: they are drawn
+// in the Japanese forms, whatever the user's language (the kana tell what
+// the text is; the user's language only guesses at text that does not
+// tell). Where the page names Chinese or Korean, the page is taken at its
+// word. On such a page every block element carries a language's style,
+// written over in place at the block's first ideograph or kana.
+//
+// An element within a block that names a language (a span) names its own
+// text's: Qt's import keeps no `lang`, so its text carries it to the view in
+// a background of no colour (PageLanguage::TextStyle), and the budget counts
+// it in that language too.
 class RebuiltPageWriter : public PageEvents
 {
 public:
@@ -58,8 +63,8 @@ public:
     // or the budget ended the page, a last line says how much is not shown.
     void EndPage(qsizetype notShown);
     // The page about to be read, as the reader is given it: whether its
-    // blocks are to be looked ahead in for kana.
-    void Reading(QByteArrayView page) { m_kanaInPage = KanaLookAhead::InPage(page); }
+    // ideographs are Japanese where it names no language for them.
+    void Reading(const QByteArray& page) { m_pageJapanese = PageIdeographs::JapaneseIn(page, m_cancelled); }
     // The whole rebuilt page.
     QByteArray Page() const;
     // The layout units the page took of its budget.
@@ -69,9 +74,6 @@ public:
     // The language of the text written now, as the budget is told it
     // (LayoutBudget::SetLanguage).
     const QString& Language() const { return m_budget.Language(); }
-    // The texts given that are held, not written yet, while a block is
-    // looked ahead in for kana.
-    qsizetype TextsHeld() const { return m_lookAhead.TextsHeld(); }
 
 private:
     using State = OpenElement::State;
@@ -82,30 +84,28 @@ private:
     void StartCell(const PageAllowList::Element& element, const char* const* attributes);
     void StartList(const PageAllowList::Element& element, const char* const* attributes);
     void NumberItem();
-    // What the events do once any look ahead is over.
+    // What the events do.
     void WriteStart(std::string_view name, const PageAllowList::Element* element,
                     const char* const* attributes);
     void WriteEnd();
     void WriteText(std::string_view text);
     void WriteSeparator();
     void WriteDroppingEnd();
-    // Writes an event, or holds it while a block is looked ahead in.
-    template <typename Held, typename Written>
-    void Take(const Held& held, const Written& written);
-    // Once the look ahead is decided: writes what it held.
-    void WriteHeld();
-    // Whether the text of the block under way may still be found Japanese:
-    // the page has kana, the block names no language that writes
-    // ideographs, and the view reads a language of its own for it.
+    // Whether the text of the block under way is to be made Japanese: the
+    // page is, the block names no language that writes ideographs, and the
+    // view reads a language of its own for it.
     bool MayBeJapanese();
     // The block under way is in Japanese: written over, and told the budget.
     void TakeJapanese();
     void Character(char32_t character);
     void EndCluster();
     // The language of the block the text written now is laid out in: its
-    // element's, or Japanese where its kana make it so.
+    // element's, or Japanese where the page's kana make it so.
     const QByteArray& BlockLanguage() const;
     const QByteArray& GivenBlockLanguage() const;
+    // The language the view reads for the text written now from an element
+    // around it within its block that names one, if any.
+    std::optional<QString> TextLanguage() const;
     // Opens an element of the page, its direction and language as the page
     // gives them, `kept` the attributes it is to be written with.
     void Push(State state, const PageAllowList::Element* element, const char* const* attributes = nullptr,
@@ -116,9 +116,10 @@ private:
     void Finish(const OpenElement& frame);
     // The bytes of the direction and the language's style written on an
     // element besides the attributes it keeps, where the page gives a
-    // direction (`directionGiven`) and `language`.
+    // direction (`directionGiven`) and `language`, and where the element
+    // gives its text a language of its own (`textLanguage`).
     qsizetype TextBytes(const PageAllowList::Element& element, bool directionGiven,
-                        const QByteArray& language) const;
+                        const QByteArray& language, bool textLanguage = false) const;
     // Writes the start tag of the element open at `index` when the budget
     // has room for it, with the attributes it keeps and those of its text.
     bool Open(std::size_t index, const QByteArray& attributes);
@@ -160,19 +161,16 @@ private:
         After,
     };
     LanguageSlot m_blockSlot = LanguageSlot::None;
-    // Whether the block under way holds kana, as far as that is known.
-    enum class BlockKana
+    // Whether the block under way is in Japanese, as far as its text so far
+    // tells; and whether the page's ideographs are.
+    enum class BlockJapanese
     {
         Unknown,
         Japanese,
         Other,
     };
-    BlockKana m_blockKana = BlockKana::Unknown;
-    bool m_kanaInPage = false;
-    KanaLookAhead m_lookAhead;
-    bool m_writingHeld = false;
-    // The bytes of text held that the budget ended before.
-    qsizetype m_heldNotShown = 0;
+    BlockJapanese m_blockJapanese = BlockJapanese::Unknown;
+    bool m_pageJapanese = false;
 };
 
 } // namespace krax::controls

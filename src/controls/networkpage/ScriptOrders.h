@@ -14,8 +14,10 @@ namespace krax::controls {
 // first, so that a family that merely maps a script's code points is not
 // taken before one made for it.
 //
-// The ideographs take the order of the language the page is in (its `lang`)
-// where it names one that writes them; else the user's, where that is one;
+// The ideographs take the order of the language their text is in (the
+// nearest `lang`, or Japanese where the page's kana make its ideographs so:
+// PageIdeographs) where that is one that writes them; else the user's,
+// where that is one;
 // else simplified Chinese's, whose fonts hold the most ideographs, and the
 // kana and Hangul besides. Kana take the order of the ideographs they are
 // written among, so that a page's Japanese comes from one family: a

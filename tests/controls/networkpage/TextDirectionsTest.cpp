@@ -150,7 +150,8 @@ TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
         // page's own state is never taken.
         {"<p><span>a</span><span lang=he-IL dir=rtl>b</span><span dir=rtl class=x>c</span></p>"
          "<p style=\"-qt-user-state:00258\">d</p>",
-         "<body><p>a<span lang=\"he-il\">b</span>c</p><p>d</p></body></html>"},
+         "<body><p>a<span lang=\"he-il\" style=\"background-color:rgba(0,0,001,0)\">b</span>c</p>"
+         "<p style=\"-qt-user-state:00000\">d</p></body></html>"},
     });
     // The table of the page's languages stands in its head.
     EXPECT_TRUE(rebuiltWithDirections("<p lang=ja>a</p><p lang=ZH>b</p><p lang=ja>c</p>")
@@ -182,9 +183,9 @@ bool drawnInTheIdeographsOrder(const QString& text)
 }
 
 // The budget counts each text in the language the view draws it in: that of
-// the block it is laid out in, as the view reads it in (PageLanguage),
-// whatever a span inside the block says.
-TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachTextOutIn)
+// the block it is laid out in, as the view reads it in (PageLanguage), but
+// where an element within the block names its own.
+TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageTheViewLaysEachTextOutIn)
 {
     const char* const pages[] = {
         "<html lang=EN><body><p>one</p><p lang=ja-JP>two <span lang=ko>three</span> "
@@ -201,6 +202,13 @@ TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachText
         "<ul><li>森林</li><li><b>神戸</b>カナ</li></ul><table><tr><td>福岡</td><td><i>札幌</i>でした</td></"
         "tr>"
         "</table><p lang=zh-TW>台北 ひらがな</p><div><p>one</p>x <b>仙台</b> ません</div>",
+        // Elements within a block that name a language, with and without
+        // blocks inside them, on pages Japanese or not.
+        "<p>中文 上海 <span lang=ja>日本語 <b>東京</b> <span lang=ko>한국어 漢字</span> 大阪</span> 北京</p>"
+        "<div>广州 <span lang=ja>本 <p>名古屋</p> 京都 <i>奈良</i></span> 深圳</div>",
+        "<p>東京ですよね <span lang=en>Tokyo 大阪</span> 名古屋</p><div lang=zh><p>中文</p>台北 <span "
+        "lang=ja-JP>京都 <b>ですね</b></span> 上海</div><ul><li>一 <span lang=ko>二 <p>三</p> 四</span> "
+        "五</li></ul>",
     };
     for (const char* page : pages) {
         SCOPED_TRACE(page);
@@ -216,11 +224,11 @@ TEST(TextDirectionsTest, TheBudgetIsToldTheLanguageOfTheBlockTheViewLaysEachText
         krax::controls::PageLanguage::ReadIn(document, rebuilt);
         ASSERT_FALSE(events.languages.empty());
         for (const auto& [words, language] : wordsOf(events.languages)) {
-            const QTextBlock block = document.find(words).block();
-            ASSERT_TRUE(block.isValid()) << words.toStdString();
+            const QTextCursor found = document.find(words);
+            ASSERT_FALSE(found.isNull()) << words.toStdString();
             // The language orders the families of ideographs and kana alone:
-            // text without them may be counted before its block's kana come.
-            const QString drawnIn = krax::controls::PageLanguage::OfBlock(block);
+            // text without them may be counted before its block's first come.
+            const QString drawnIn = krax::controls::PageLanguage::OfText(found.charFormat(), found.block());
             if (drawnIn == u"ja" && language.isEmpty() && !drawnInTheIdeographsOrder(words))
                 continue;
             EXPECT_EQ(language, drawnIn) << words.toStdString();
@@ -262,19 +270,23 @@ TEST(TextDirectionsTest, TheBudgetTakesALanguagePastTheTableForNoneAsTheViewDoes
 
 } // namespace
 
-// A block with kana is in Japanese where neither it nor an element around it
-// names a language that writes ideographs, whatever comes before its kana
-// in it; on a page with kana, every block carries a language's style, that
-// of such a block written over in place once its kana come.
-TEST(TextDirectionsTest, ABlockWithKanaIsWrittenInJapaneseWhereThePageNamesNoLanguageOfIdeographs)
+// On a page whose kana make its ideographs Japanese, a block with
+// ideographs or kana is in Japanese where neither it nor an element around
+// it names a language that writes ideographs, whatever comes first in it;
+// every block carries a language's style, that of such a block written over
+// in place at its first ideograph or kana. An element within a block that
+// names a language gives its own text that one.
+TEST(TextDirectionsTest, ABlockOfAPageWhoseKanaMakeItJapaneseIsWrittenInJapanese)
 {
     expectRebuilt({
-        // Ideographs alone keep none; the kana after an element make the
-        // block Japanese; Chinese said is kept, English is not.
+        // Ideographs alone are Japanese too; Chinese said is kept, English
+        // is not.
         {"<p>漢字</p><p>東京<b>都</b>です</p><p lang=zh>中文かな</p><p lang=en>英語<i>の</i>かな</p>",
-         "<body><p style=\"-qt-user-state:00000\">漢字</p><p style=\"-qt-user-state:00257\">東京<b>都</b>です"
+         "<body><p style=\"-qt-user-state:00257\">漢字</p><p style=\"-qt-user-state:00257\">東京<b>都</b>です"
          "</p><p lang=\"zh\" style=\"-qt-user-state:00514\">中文かな</p><p lang=\"en\" "
          "style=\"-qt-user-state:00257\">英語<i>の</i>かな</p></body></html>"},
+        // A line break ends no block.
+        {"<p>直骨<br>かな</p>", "<body><p style=\"-qt-user-state:00257\">直骨<br>かな</p></body></html>"},
         // Text after a block inside an element: its language is the one the
         // block before it says follows it, written before or after its
         // first letter.
@@ -282,40 +294,53 @@ TEST(TextDirectionsTest, ABlockWithKanaIsWrittenInJapaneseWhereThePageNamesNoLan
          "<body><div style=\"-qt-user-state:00000\"><p style=\"-qt-user-state:00256\">abc</p>漢字<i>東京</i>"
          "です</div><div style=\"-qt-user-state:00000\"><p style=\"-qt-user-state:00256\">abc</p>x "
          "<b>漢字</b>です</div></body></html>"},
-        // What a dropped element holds is no text, and the kana of the next
-        // block are none of this one's.
-        {"<p>漢字<script>var s = \"かな\";</script></p><p>かな</p>",
-         "<body><p style=\"-qt-user-state:00000\">漢字</p><p style=\"-qt-user-state:00257\">かな</p>"
+        // What a dropped element holds is no text: a page of ideographs
+        // alone is written as one without languages.
+        {"<p>漢字漢字<script>var s = \"かなかな\";</script></p><p>東京</p>",
+         "<body><p>漢字漢字</p><p>東京</p></body></html>"},
+        // Nor does a Japanese phrase that a Chinese notice quotes make it
+        // Japanese; quoted in a span that says so, the span's text is.
+        {"<p>直线骨骼画角说误差已修正。本次更新还改进了关卡列表的载入速度。玩家写道「ありがとう」。</p>",
+         "<body><p>直线骨骼画角说误差已修正。本次更新还改进了关卡列表的载入速度。玩家写道「ありがとう」。</p>"
          "</body></html>"},
+        {"<p>中文中文中文<span lang=ja>日本語</span>中文</p>",
+         "<body><p>中文中文中文<span lang=\"ja\" style=\"background-color:rgba(0,0,001,0)\">日本語</span>中文"
+         "</p></body></html>"},
+        // A span's language that writes no ideographs leaves them the page's.
+        {"<p>東京です<span lang=en>Tokyo 東京</span></p>",
+         "<body><p style=\"-qt-user-state:00257\">東京です<span lang=\"en\" "
+         "style=\"background-color:rgba(0,0,001,0)\">Tokyo 東京</span></p></body></html>"},
     });
     EXPECT_TRUE(rebuiltWithDirections("<p>漢字</p><p>東京です</p><p lang=zh>中文</p>")
                     .startsWith("<html><head><meta charset=\"utf-8\"><meta name=\"languages\" content=\"ja "
                                 "zh\"></head><body>"));
 }
 
-// Where the budget ends in the text held while a block is looked ahead in
-// for kana, the rebuild still tells how much of the page is not shown, as
-// it does where nothing is held.
-TEST(TextDirectionsTest, WhatIsNotShownIsToldAlikeWhereTheBudgetEndsInTextHeldForKana)
+// Where the budget ends, a page whose ideographs are Japanese tells how
+// much of it is not shown as the same page said to be Chinese does, be it
+// mostly text or mostly markup.
+TEST(TextDirectionsTest, WhatIsNotShownIsToldAlikeOnAPageWhoseKanaMakeItJapanese)
 {
     NetworkPageRebuilder::Limits limits;
     limits.shownCharacters = 600;
-    const QByteArray ideographs = QStringLiteral("漢字東京").repeated(3000).toUtf8();
-    const auto notShownKB = [&](const char* first) {
-        const QByteArray page = "<p>" + QByteArray(first) + "</p><p>" + ideographs + "</p>";
-        return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
-    };
-    const int held = notShownKB("かな");
-    const int unheld = notShownKB("ab");
-    EXPECT_GT(unheld, 30);
-    EXPECT_NEAR(held, unheld, 1);
+    const QByteArray text = QStringLiteral("漢字です").repeated(3000).toUtf8();
+    const QByteArray markup =
+        QStringLiteral("漢字です").repeated(200).toUtf8() + QByteArray("<b class=\"x\">y</b>").repeated(3000);
+    for (const QByteArray& held : {text, markup}) {
+        const auto notShownKB = [&](const char* body) {
+            const QByteArray page = QByteArray(body) + "<p>かな</p><p>" + held + "</p></body>";
+            return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
+        };
+        const int japanese = notShownKB("<body>");
+        const int chinese = notShownKB("<body lang=zh>");
+        EXPECT_GT(chinese, 30);
+        EXPECT_NEAR(japanese, chinese, 1);
+    }
 }
 
-// An element started while a block is looked ahead in for kana is written
-// with the attributes it would have had written at once: the parser gives an
-// attribute written without a value with none (a null), and the ones after it
-// are kept, as they are where nothing is held.
-TEST(TextDirectionsTest, AnElementHeldForKanaKeepsTheAttributesAfterOneWithoutAValue)
+// An element of a Japanese page keeps the attributes after one written
+// without a value: the parser gives such an attribute with none (a null).
+TEST(TextDirectionsTest, AnElementOfAJapanesePageKeepsTheAttributesAfterOneWithoutAValue)
 {
     struct Case
     {
@@ -334,22 +359,4 @@ TEST(TextDirectionsTest, AnElementHeldForKanaKeepsTheAttributesAfterOneWithoutAV
         EXPECT_EQ(page, fromBody(rebuiltWithDirections(each.withoutValueless)));
         EXPECT_NE(page.find(each.kept), std::string::npos) << page;
     }
-}
-
-// The same where what is held past the budget's end is mostly markup: each
-// element held is told as the bytes of its tags, not its name's alone.
-TEST(TextDirectionsTest, MarkupHeldForKanaPastTheBudgetIsToldAmongWhatIsNotShown)
-{
-    NetworkPageRebuilder::Limits limits;
-    limits.shownCharacters = 600;
-    const QByteArray ideographs = QStringLiteral("漢字東京").repeated(200).toUtf8();
-    const QByteArray markup = QByteArray("<b class=\"x\">y</b>").repeated(3000);
-    const auto notShownKB = [&](const char* first) {
-        const QByteArray page = "<p>" + QByteArray(first) + "</p><p>" + ideographs + markup + "</p>";
-        return scanRebuiltPage(NetworkPageRebuilder::Rebuild(QByteArrayView(page), limits)).notShownKB;
-    };
-    const int held = notShownKB("かな");
-    const int unheld = notShownKB("ab");
-    EXPECT_GT(unheld, 40);
-    EXPECT_NEAR(held, unheld, 1);
 }

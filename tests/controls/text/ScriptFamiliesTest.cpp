@@ -3,6 +3,7 @@
 #include "DrawnFamilies.h"
 #include "FontFileTables.h"
 #include "FontSets.h"
+#include "IdeographNotices.h"
 #include "NetworkViewDocument.h"
 #include "OrdinaryNotices.h"
 #include "controls/networkpage/ClusterFonts.h"
@@ -24,6 +25,7 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <fontconfig/fontconfig.h>
@@ -386,11 +388,29 @@ const QByteArray kJapaneseOfNoLanguage =
     "<p>新関卡包今日上線。每個關卡都有新謎題。</p>"
     "<p lang=\"zh-CN\">新关卡包今日上线，名为「ひかり」。</p></body></html>";
 
-bool hasKana(const QString& text)
+// The notices whose ideographs and kana are drawn, each by name.
+struct IdeographNotice
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.script() == QChar::Script_Hiragana || c.script() == QChar::Script_Katakana;
-    });
+    const char* name;
+    QByteArray page;
+};
+
+std::vector<IdeographNotice> ideographNotices()
+{
+    return {
+        {"notice", kJapaneseOfNoLanguage},
+        {"headings", krax::test::kJapaneseHeadings},
+        {"late", krax::test::japaneseWithLateKana()},
+        {"break", "<p>直骨<br>かな</p>"},
+        {"quoting", krax::test::kChineseQuoting},
+        {"span", krax::test::kChineseQuotingInASpan},
+    };
+}
+
+bool isIdeographOrKana(QChar c)
+{
+    return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
+           c.script() == QChar::Script_Katakana;
 }
 
 bool hasIdeographs(const QString& text)
@@ -400,80 +420,87 @@ bool hasIdeographs(const QString& text)
 
 } // namespace
 
-// The families of the ideographs of the Japanese notice of no language,
-// rebuilt and drawn as the view draws it: of its blocks with kana, of the
-// one of ideographs alone and of the Chinese one; how many of its texts the
-// budget counted in another language than the view draws them in, and the
-// families the budget's walk takes in the language it was told.
-TEST(ScriptFamiliesChild, PrintsTheFamiliesOfAJapaneseNoticeOfNoLanguage)
+// The families the ideographs and kana of each notice are drawn from,
+// rebuilt and drawn as the view draws it, apart by the language the view
+// reads for them (the Chinese page says so of one of its paragraphs, a
+// span of another notice of its text); the family the configuration sorts
+// first for that text in Japanese and in simplified Chinese; how many of
+// its texts the budget counted in another language than the view draws
+// them in, and the families the budget's walk takes in the language it was
+// told.
+TEST(ScriptFamiliesChild, PrintsTheFamiliesOfNoticesOfNoLanguage)
 {
     if (qEnvironmentVariableIsEmpty(kScriptsChild))
         GTEST_SKIP() << "only run as the child of ScriptFamiliesTest";
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    krax::controls::RebuiltPageWriter writer((krax::controls::NetworkPageRebuilder::Limits()));
-    writer.Reading(kJapaneseOfNoLanguage);
-    krax::test::BudgetLanguages events(writer);
-    krax::controls::PageEventReader(events).Read(kJapaneseOfNoLanguage);
-    writer.EndPage(0);
-    const QByteArray rebuilt = writer.Page();
-    EXPECT_EQ(rebuilt, krax::controls::NetworkPageRebuilder::Rebuild(QByteArrayView(kJapaneseOfNoLanguage)));
+    for (const IdeographNotice& notice : ideographNotices()) {
+        krax::controls::RebuiltPageWriter writer((krax::controls::NetworkPageRebuilder::Limits()));
+        writer.Reading(notice.page);
+        krax::test::BudgetLanguages events(writer);
+        krax::controls::PageEventReader(events).Read(notice.page);
+        writer.EndPage(0);
+        const QByteArray rebuilt = writer.Page();
+        EXPECT_EQ(rebuilt, krax::controls::NetworkPageRebuilder::Rebuild(QByteArrayView(notice.page)));
 
-    QTextDocument document;
-    setUpAsTheNetworkView(document);
-    FontlessText::ReadIn(document, [&] {
-        document.setHtml(QString::fromUtf8(rebuilt));
-        krax::controls::PageLanguage::ReadIn(document, rebuilt);
-    });
-    document.documentLayout()->documentSize();
-    std::map<std::string, std::set<QString>> drawnFamilies;
-    std::map<std::string, QString> texts;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (!hasIdeographs(text))
-            continue;
-        const std::string kind = krax::controls::PageLanguage::OfBlock(block).startsWith(u"zh")
-                                     ? "chinese"
-                                     : (hasKana(text) ? "japanese" : "alone");
-        texts[kind] += text;
-        for (int at = 0; at < text.size(); ++at) {
-            if (text.at(at).script() == QChar::Script_Han) {
-                const Drawn each = drawnFrom(*block.layout(), at, 1);
-                drawnFamilies[kind].insert(each.families.begin(), each.families.end());
+        QTextDocument document;
+        setUpAsTheNetworkView(document);
+        FontlessText::ReadIn(document, [&] {
+            document.setHtml(QString::fromUtf8(rebuilt));
+            krax::controls::PageLanguage::ReadIn(document, rebuilt);
+        });
+        document.documentLayout()->documentSize();
+        // By the language the view reads for the text: "ja", or "other".
+        std::map<std::string, std::set<QString>> drawnFamilies;
+        std::map<std::string, QString> texts;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QString language = krax::controls::PageLanguage::OfText(fragment.charFormat(), block);
+                const std::string kind = language.startsWith(u"ja") ? "ja" : "other";
+                const QString text = fragment.text();
+                for (int at = 0; at < text.size(); ++at) {
+                    if (!isIdeographOrKana(text.at(at)))
+                        continue;
+                    texts[kind] += text.at(at);
+                    const Drawn each =
+                        drawnFrom(*block.layout(), fragment.position() - block.position() + at, 1);
+                    drawnFamilies[kind].insert(each.families.begin(), each.families.end());
+                }
             }
         }
-    }
-    int disagreeing = 0;
-    int counted = 0;
-    std::set<QString> walked;
-    for (const auto& [given, language] : events.languages) {
-        const QString text = given.trimmed();
-        if (!hasIdeographs(text))
-            continue;
-        const QTextBlock block = document.find(text.left(3)).block();
-        if (!block.isValid())
-            continue;
-        ++counted;
-        if (language != krax::controls::PageLanguage::OfBlock(block)) {
-            ++disagreeing;
-            std::printf("counted in '%s': %s\n", qPrintable(language), qPrintable(text));
+        int disagreeing = 0;
+        int counted = 0;
+        std::set<QString> walked;
+        for (const auto& [given, language] : events.languages) {
+            const QString text = given.trimmed();
+            if (!hasIdeographs(text))
+                continue;
+            const QTextCursor found = document.find(text.left(3));
+            if (found.isNull())
+                continue;
+            ++counted;
+            const QString drawnIn = krax::controls::PageLanguage::OfText(found.charFormat(), found.block());
+            if (language != drawnIn) {
+                ++disagreeing;
+                std::printf("%s counted in '%s': %s\n", notice.name, qPrintable(language), qPrintable(text));
+            }
+            if (language.startsWith(u"ja")) {
+                const std::set<QString> each = ideographFamiliesWalked(text, language);
+                walked.insert(each.begin(), each.end());
+            }
         }
-        if (hasKana(block.text()) && !language.startsWith(u"zh")) {
-            const std::set<QString> each = ideographFamiliesWalked(text, language);
-            walked.insert(each.begin(), each.end());
+        for (const auto& [kind, families] : drawnFamilies) {
+            std::printf("%s %s families: %zu %s\n", notice.name, kind.c_str(), families.size(),
+                        qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
+            std::printf("%s %s sorted: %s\n", notice.name, kind.c_str(),
+                        qPrintable(configurationsFirst(texts[kind], kind == "ja" ? "ja" : "zh-cn")));
+            std::printf("%s %s sorted otherwise: %s\n", notice.name, kind.c_str(),
+                        qPrintable(configurationsFirst(texts[kind], kind == "ja" ? "zh-cn" : "ja")));
         }
+        std::printf("%s walked ja: %s\n%s texts counted: %d\n%s texts counted apart: %d\n", notice.name,
+                    qPrintable(QStringList(walked.begin(), walked.end()).join(u'+')), notice.name, counted,
+                    notice.name, disagreeing);
     }
-    for (const char* kind : {"japanese", "alone", "chinese"}) {
-        const std::set<QString>& families = drawnFamilies[kind];
-        std::printf("%s families: %zu %s\n", kind, families.size(),
-                    qPrintable(QStringList(families.begin(), families.end()).join(u'+')));
-    }
-    std::printf("walked japanese: %s\ntexts counted: %d\ntexts counted apart: %d\n",
-                qPrintable(QStringList(walked.begin(), walked.end()).join(u'+')), counted, disagreeing);
-    std::printf("sorted japanese ja: %s\nsorted japanese zh-cn: %s\n",
-                qPrintable(configurationsFirst(texts["japanese"], "ja")),
-                qPrintable(configurationsFirst(texts["japanese"], "zh-cn")));
-    for (const char* kind : {"alone", "chinese"})
-        std::printf("sorted %s zh-cn: %s\n", kind, qPrintable(configurationsFirst(texts[kind], "zh-cn")));
     std::fflush(stdout);
 }
 
@@ -742,26 +769,54 @@ TEST(ScriptFamiliesTest, ALanguageTagNamesTheLanguageOfItsIdeographs)
     }
 }
 
-// A block with kana is Japanese where the page names no language that
-// writes ideographs: its ideographs come from the family the configuration
-// sorts first for Japanese, in the view and in the budget, which counts
-// them so before its kana come. A block of ideographs alone keeps the
-// order of no language, and one the page says is Chinese keeps Chinese.
-TEST(ScriptFamiliesTest, AJapaneseNoticeOfNoLanguageTakesTheJapaneseOrderForItsIdeographs)
+// Where no `lang` names it, whether a page's ideographs are Japanese is the
+// page's kana's to tell, for the whole page: each Japanese notice (with
+// headings of ideographs alone, with its first kana late, with a line break
+// between ideographs and kana) is drawn from one family, the one the
+// configuration sorts first for Japanese, in the view and in the budget's
+// walk alike. A Chinese notice quoting a Japanese phrase is drawn from the
+// Chinese order's family, but for the phrase where a span says it is
+// Japanese; and a paragraph the page says is Chinese keeps Chinese.
+TEST(ScriptFamiliesTest, ANoticeOfNoLanguageIsDrawnInTheOrderItsKanaTellForTheWholePage)
 {
-    const ChildTestRun child = withDesktopFonts("PrintsTheFamiliesOfAJapaneseNoticeOfNoLanguage");
-    ASSERT_TRUE(child.finished) << child.output.toStdString();
-    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
-    const auto value = [&child](const char* name) { return child.Value(QString::fromLatin1(name)); };
-    const std::string output = child.output.toStdString();
-    // The desktop set sorts another family first for Japanese than for
-    // Chinese: the language tells.
-    ASSERT_NE(value("sorted japanese ja"), value("sorted japanese zh-cn")) << output;
-    ASSERT_FALSE(value("sorted japanese ja").isEmpty()) << output;
-    EXPECT_EQ(value("japanese families"), QStringLiteral("1 ") + value("sorted japanese ja")) << output;
-    EXPECT_EQ(value("alone families"), QStringLiteral("1 ") + value("sorted alone zh-cn")) << output;
-    EXPECT_EQ(value("chinese families"), QStringLiteral("1 ") + value("sorted chinese zh-cn")) << output;
-    EXPECT_EQ(value("walked japanese"), value("sorted japanese ja")) << output;
-    EXPECT_GE(count(child, QStringLiteral("texts counted")), 8) << output;
-    EXPECT_EQ(value("texts counted apart"), QStringLiteral("0")) << output;
+    for (const bool noto : {false, true}) {
+        SCOPED_TRACE(noto ? "Noto fonts" : "desktop set");
+        const QString filter = QStringLiteral("ScriptFamiliesChild.PrintsTheFamiliesOfNoticesOfNoLanguage");
+        const ChildTestRun child =
+            noto ? krax::test::runChildTestsWithNotoFonts(filter, kScriptsChild, 300000)
+                 : krax::test::runChildTestsWithDesktopFonts(filter, kScriptsChild, 300000);
+        ASSERT_TRUE(child.finished) << child.output.toStdString();
+        ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+        const std::string output = child.output.toStdString();
+        const auto value = [&child](const std::string& name) {
+            return child.Value(QString::fromStdString(name));
+        };
+        // Drawn from the one family sorted first for the text in its
+        // language. The desktop set sorts another first for Japanese text
+        // in Chinese, so that the language tells; the Noto fonts draw both
+        // from one family.
+        const auto expectOneFamily = [&](const std::string& what, bool japanese) {
+            ASSERT_FALSE(value(what + " sorted").isEmpty()) << what << "\n" << output;
+            if (japanese && !noto)
+                EXPECT_NE(value(what + " sorted"), value(what + " sorted otherwise")) << what << "\n"
+                                                                                      << output;
+            EXPECT_EQ(value(what + " families"), QStringLiteral("1 ") + value(what + " sorted"))
+                << what << "\n"
+                << output;
+        };
+        for (const char* japanese : {"notice", "headings", "late", "break"}) {
+            const std::string name = japanese;
+            expectOneFamily(name + " ja", true);
+            EXPECT_EQ(value(name + " walked ja"), value(name + " ja sorted")) << name << "\n" << output;
+        }
+        expectOneFamily("span ja", true);
+        EXPECT_TRUE(value("quoting ja families").isEmpty()) << output;
+        for (const char* chinese : {"notice other", "quoting other", "span other"})
+            expectOneFamily(chinese, false);
+        for (const char* name : {"notice", "headings", "late", "break", "quoting", "span"}) {
+            EXPECT_GE(count(child, QString::fromLatin1(name) + QStringLiteral(" texts counted")), 1)
+                << output;
+            EXPECT_EQ(value(std::string(name) + " texts counted apart"), QStringLiteral("0")) << output;
+        }
+    }
 }
