@@ -116,7 +116,7 @@ bench: build $(DESKTOP_FONTS)
 $(FUZZ_DIR)/build.ninja: | deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja $(FUZZ_CMAKE_FLAGS)
 
-FUZZ_TARGETS := level_set_reader_fuzz network_page_rebuilder_fuzz network_page_layout_cost_fuzz
+FUZZ_TARGETS := level_set_reader_fuzz network_page_rebuilder_fuzz network_page_layout_cost_fuzz font_face_fuzz
 
 # Builds the fuzz targets and touches no other build folder, so that it may run
 # beside `make build` or `make test` (.ci/run runs it beside the tests).
@@ -150,16 +150,17 @@ FUZZ_PAGE_SEEDS := fuzz/corpus/network_page_rebuilder $(FUZZ_DIR)/seeds/network_
 fuzz: configure fuzz-build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target krax-sample-game
 	mkdir -p $(FUZZ_DIR)/corpus/level_set_reader $(FUZZ_DIR)/seeds/level_set_reader \
-		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_DIR)/crashes
+		$(FUZZ_DIR)/corpus/network_page_rebuilder $(FUZZ_DIR)/corpus/network_page_layout_cost \
+		$(FUZZ_DIR)/corpus/font_face $(FUZZ_DIR)/crashes
 	cp "$(BUILD_DIR)/sample/KRAX.app/Contents/Resources/KRAX Levels.plist" \
 		$(FUZZ_DIR)/seeds/level_set_reader/sample-game-levels.plist
 	$(FUZZ_RUN) KRAX_FUZZ_WRITE_SEEDS=$(FUZZ_DIR)/seeds/network_page_rebuilder \
 		$(FUZZ_DIR)/fuzz/network_page_rebuilder_fuzz -runs=0 >/dev/null 2>&1
-	$(MAKE) --no-print-directory -j 3 --output-sync=target $(FUZZ_RUNS)
+	$(MAKE) --no-print-directory -j 4 --output-sync=target $(FUZZ_RUNS)
 
-# The three runs go side by side, each on a processor of its own; the output
+# The four runs go side by side, each on a processor of its own; the output
 # of each is shown whole once it ends.
-FUZZ_RUNS := fuzz-run-level-set-reader fuzz-run-page-rebuilder fuzz-run-page-layout-cost
+FUZZ_RUNS := fuzz-run-level-set-reader fuzz-run-page-rebuilder fuzz-run-page-layout-cost fuzz-run-font-face
 .PHONY: $(FUZZ_RUNS)
 
 fuzz-run-level-set-reader:
@@ -175,6 +176,12 @@ fuzz-run-page-layout-cost:
 	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/network_page_layout_cost_fuzz -max_total_time=$(FUZZ_COST_SECONDS) -timeout=10 \
 		-max_len=16384 $(FUZZ_PAGES) $(FUZZ_DIR)/corpus/network_page_layout_cost $(FUZZ_PAGE_SEEDS) \
 		fuzz/corpus/network_page_layout_cost
+
+# Font files of up to 64 KB, seeded with a few small faces cut from the font
+# sets: TrueType and PostScript outlines, colour layers and colour bitmaps.
+fuzz-run-font-face:
+	$(FUZZ_RUN) $(FUZZ_DIR)/fuzz/font_face_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
+		-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crashes/ $(FUZZ_DIR)/corpus/font_face fuzz/corpus/font_face
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(or $(PREFIX),/usr/local)"

@@ -1,6 +1,7 @@
 #include "fonts/FaceColors.h"
 
 #include "fonts/FontFaceFile.h"
+#include "fonts/GlyphOutlines.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -25,26 +26,7 @@ bool hasOutlines(hb_face_t* face)
     const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face), &hb_font_destroy);
     const std::unique_ptr<hb_set_t, decltype(&hb_set_destroy)> characters(hb_set_create(), &hb_set_destroy);
     hb_face_collect_unicodes(face, characters.get());
-    const std::unique_ptr<hb_draw_funcs_t, decltype(&hb_draw_funcs_destroy)> drawn(hb_draw_funcs_create(),
-                                                                                   &hb_draw_funcs_destroy);
-    hb_draw_funcs_set_line_to_func(
-        drawn.get(),
-        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, void*) {
-            ++*static_cast<int*>(lines);
-        },
-        nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(
-        drawn.get(),
-        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, float, float, void*) {
-            ++*static_cast<int*>(lines);
-        },
-        nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(
-        drawn.get(),
-        [](hb_draw_funcs_t*, void* lines, hb_draw_state_t*, float, float, float, float, float, float, void*) {
-            ++*static_cast<int*>(lines);
-        },
-        nullptr, nullptr);
+    GlyphOutlines outlines(face);
     // Enough glyphs to pass the few blank ones of spaces and marks of any
     // kind, each asked once, where many characters share one; and no more
     // characters than would find them in a font of thousands.
@@ -63,15 +45,14 @@ bool hasOutlines(hb_face_t* face)
         if (!hb_font_get_nominal_glyph(font.get(), character, &glyph) || hb_set_has(asked.get(), glyph))
             continue;
         hb_set_add(asked.get(), glyph);
-        int lines = 0;
-        hb_font_get_glyph_shape(font.get(), glyph, drawn.get(), &lines);
+        const bool drawn = outlines.Outlined(glyph);
         const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> picture(
             hb_ot_color_glyph_reference_svg(face, glyph), &hb_blob_destroy);
         const bool colored = hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0 ||
                              hb_blob_get_length(picture.get()) > 0;
         coloredSeen = coloredSeen || colored;
-        coloredOutlined = coloredOutlined || (colored && lines > 0);
-        outlined = outlined || lines > 0;
+        coloredOutlined = coloredOutlined || (colored && drawn);
+        outlined = outlined || drawn;
     }
     return coloredSeen ? coloredOutlined : outlined;
 }

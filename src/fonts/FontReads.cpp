@@ -17,6 +17,8 @@ std::atomic<int> g_joiningFaces = 0;
 std::atomic<int> g_joiningFacesOnInterfaceThread = 0;
 std::atomic<int> g_orders = 0;
 std::atomic<int> g_ordersOnInterfaceThread = 0;
+std::atomic<long long> g_outlineGlyphs = 0;
+std::atomic<long long> g_outlineSegments = 0;
 
 } // namespace
 
@@ -29,7 +31,9 @@ Counts SoFar()
             g_joiningFaces.load(),
             g_joiningFacesOnInterfaceThread.load(),
             g_orders.load(),
-            g_ordersOnInterfaceThread.load()};
+            g_ordersOnInterfaceThread.load(),
+            g_outlineGlyphs.load(),
+            g_outlineSegments.load()};
 }
 
 void NoteFontsRead()
@@ -56,6 +60,12 @@ void NoteOrderSorted()
     ++g_orders;
     if (OnInterfaceThread())
         ++g_ordersOnInterfaceThread;
+}
+
+void NoteOutlineDrawn(std::size_t segments)
+{
+    ++g_outlineGlyphs;
+    g_outlineSegments += static_cast<long long>(segments);
 }
 
 void NoteAskedUnread()

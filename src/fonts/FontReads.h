@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace krax::fonts::FontReads {
 
 // How much of the installed fonts the process has read, and on which thread,
@@ -33,6 +35,11 @@ struct Counts
     // interface thread.
     int orders = 0;
     int ordersOnInterfaceThread = 0;
+    // The glyphs whose outlines were drawn to tell whether they have any
+    // (GlyphOutlines), and the lines and curves drawn of them: the work
+    // the faces' outlines cost, which the glyphs sampled of each face bound.
+    long long outlineGlyphs = 0;
+    long long outlineSegments = 0;
 };
 
 Counts SoFar();
@@ -46,6 +53,8 @@ void NoteFaceRead();
 void NoteJoiningFaceRead();
 // Notes that an order of the fonts is being sorted, on the calling thread.
 void NoteOrderSorted();
+// Notes that a glyph's outline was drawn, of so many lines and curves.
+void NoteOutlineDrawn(std::size_t segments);
 // Notes that the calling thread asks of the fonts before they are read:
 // counted when it is the interface thread.
 void NoteAskedUnread();

@@ -1,132 +1,66 @@
 #include "fonts/GlyphOutlines.h"
 
+#include "fonts/FontReads.h"
+
 #include <hb.h>
 
 namespace krax::fonts {
+namespace {
 
-GlyphOutlines::Table::Table(hb_face_t* face, std::uint32_t tag)
-    : m_blob(hb_face_reference_table(face, tag), &hb_blob_destroy)
+bool hasTable(hb_face_t* face, hb_tag_t tag)
 {
-    unsigned int length = 0;
-    m_data = hb_blob_get_data(m_blob.get(), &length);
-    m_length = length;
+    hb_blob_t* const table = hb_face_reference_table(face, tag);
+    const bool has = hb_blob_get_length(table) > 0;
+    hb_blob_destroy(table);
+    return has;
 }
 
-std::uint32_t GlyphOutlines::Table::Number(std::size_t at, std::size_t bytes) const
+void countSegment(void* segments)
 {
-    ++m_reads;
-    if (at + bytes > m_length || at + bytes < at)
-        return 0;
-    std::uint32_t value = 0;
-    for (std::size_t byte = 0; byte < bytes; ++byte)
-        value = value << 8 | std::uint8_t(m_data[at + byte]);
-    return value;
+    ++*static_cast<std::size_t*>(segments);
 }
+
+} // namespace
 
 GlyphOutlines::GlyphOutlines(hb_face_t* face)
-    : m_locations(face, HB_TAG('l', 'o', 'c', 'a'))
-    , m_cff(face, HB_TAG('C', 'F', 'F', ' '))
+    : m_font(hb_font_create(face), &hb_font_destroy)
+    , m_draw(hb_draw_funcs_create(), &hb_draw_funcs_destroy)
+    , m_readable(hasTable(face, HB_TAG('g', 'l', 'y', 'f')) || hasTable(face, HB_TAG('C', 'F', 'F', ' ')) ||
+                 hasTable(face, HB_TAG('C', 'F', 'F', '2')))
 {
-    const Table header(face, HB_TAG('h', 'e', 'a', 'd'));
-    m_longLocations = header.Number(50, 2) != 0;
-    if (m_locations.Empty() && !m_cff.Empty())
-        m_charStrings = CharStrings();
+    // A move alone draws nothing; a line or a curve does.
+    hb_draw_funcs_set_line_to_func(
+        m_draw.get(),
+        [](hb_draw_funcs_t*, void* segments, hb_draw_state_t*, float, float, void*) {
+            countSegment(segments);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_quadratic_to_func(
+        m_draw.get(),
+        [](hb_draw_funcs_t*, void* segments, hb_draw_state_t*, float, float, float, float, void*) {
+            countSegment(segments);
+        },
+        nullptr, nullptr);
+    hb_draw_funcs_set_cubic_to_func(
+        m_draw.get(),
+        [](hb_draw_funcs_t*, void* segments, hb_draw_state_t*, float, float, float, float, float, float,
+           void*) { countSegment(segments); },
+        nullptr, nullptr);
+    hb_draw_funcs_make_immutable(m_draw.get());
 }
 
-bool GlyphOutlines::Outlined(std::uint32_t glyph) const
-{
-    if (!m_locations.Empty()) {
-        const std::size_t bytes = m_longLocations ? 4 : 2;
-        const std::size_t at = std::size_t(glyph) * bytes;
-        // Past the table the glyph is none the face has: not one to judge.
-        if (at + 2 * bytes > m_locations.Length())
-            return true;
-        return m_locations.Number(at + bytes, bytes) > m_locations.Number(at, bytes);
-    }
-    const std::size_t count = m_charStrings == 0 ? 0 : m_cff.Number(m_charStrings, 2);
-    if (glyph >= count)
-        return true;
-    const std::size_t offsetSize = m_cff.Number(m_charStrings + 2, 1);
-    const std::size_t offsets = m_charStrings + 3;
-    const std::size_t data = offsets + (count + 1) * offsetSize - 1;
-    const std::size_t start = data + m_cff.Number(offsets + glyph * offsetSize, offsetSize);
-    const std::size_t end = data + m_cff.Number(offsets + (glyph + 1) * offsetSize, offsetSize);
-    // Numbers (the width) and then the end alone draw nothing; any other
-    // operator may.
-    for (std::size_t at = start; at < end && at < m_cff.Length();) {
-        const std::uint32_t byte = m_cff.Number(at, 1);
-        if (byte == 28)
-            at += 3;
-        else if (byte == 255)
-            at += 5;
-        else if (byte >= 247)
-            at += 2;
-        else if (byte >= 32)
-            at += 1;
-        else
-            return !(byte == 14 && at + 1 == end);
-    }
-    return true;
-}
+GlyphOutlines::~GlyphOutlines() = default;
 
-std::size_t GlyphOutlines::CharStrings() const
+bool GlyphOutlines::Outlined(std::uint32_t glyph)
 {
-    // The header, then the index of names, then that of the fonts'
-    // dictionaries.
-    std::size_t at = m_cff.Number(2, 1);
-    for (int index = 0; index < 2; ++index) {
-        const std::size_t count = m_cff.Number(at, 2);
-        if (count == 0)
-            return 0;
-        const std::size_t offsetSize = m_cff.Number(at + 2, 1);
-        const std::size_t data = at + 3 + (count + 1) * offsetSize - 1;
-        if (index == 1) {
-            const std::size_t start = data + m_cff.Number(at + 3, offsetSize);
-            const std::size_t end = data + m_cff.Number(at + 3 + offsetSize, offsetSize);
-            return DictionaryValue(start, end, 17);
-        }
-        at = data + m_cff.Number(at + 3 + count * offsetSize, offsetSize);
-    }
-    return 0;
-}
-
-std::size_t GlyphOutlines::DictionaryValue(std::size_t start, std::size_t end, std::uint32_t wanted) const
-{
-    std::int64_t last = 0;
-    for (std::size_t at = start; at < end && at < m_cff.Length();) {
-        const std::uint32_t byte = m_cff.Number(at, 1);
-        if (byte == 28) {
-            last = std::int16_t(m_cff.Number(at + 1, 2));
-            at += 3;
-        } else if (byte == 29) {
-            last = std::int32_t(m_cff.Number(at + 1, 4));
-            at += 5;
-        } else if (byte == 30) {
-            // A real number, in nibbles up to one of 0xf.
-            last = 0;
-            // A malformed dictionary may say it ends far past the table: the
-            // number ends with the table at most.
-            for (++at; at < end && at < m_cff.Length() && (m_cff.Number(at, 1) & 0x0F) != 0x0F &&
-                       (m_cff.Number(at, 1) & 0xF0) != 0xF0;
-                 ++at) {
-            }
-            ++at;
-        } else if (byte >= 32 && byte <= 246) {
-            last = std::int64_t(byte) - 139;
-            ++at;
-        } else if (byte >= 247 && byte <= 250) {
-            last = (std::int64_t(byte) - 247) * 256 + m_cff.Number(at + 1, 1) + 108;
-            at += 2;
-        } else if (byte >= 251 && byte <= 254) {
-            last = -(std::int64_t(byte) - 251) * 256 - std::int64_t(m_cff.Number(at + 1, 1)) - 108;
-            at += 2;
-        } else {
-            if (byte == wanted)
-                return last > 0 ? std::size_t(last) : 0;
-            at += byte == 12 ? 2 : 1;
-        }
-    }
-    return 0;
+    if (!m_readable)
+        return false;
+    std::size_t segments = 0;
+    hb_font_get_glyph_shape(m_font.get(), glyph, m_draw.get(), &segments);
+    ++m_work.glyphs;
+    m_work.segments += segments;
+    FontReads::NoteOutlineDrawn(segments);
+    return segments > 0;
 }
 
 } // namespace krax::fonts

@@ -18,9 +18,7 @@ namespace {
 constexpr std::array<QChar::Script, LetterOutlines::kCount - LayoutTableScripts::kCount> kBlockScripts = {
     QChar::Script_Han, QChar::Script_Hiragana, QChar::Script_Katakana, QChar::Script_Hangul};
 
-// Letters asked of each script: enough that a font with a fifth of a block
-// left blank shows it among those it maps.
-constexpr int kSampled = 16;
+constexpr int kSampled = LetterOutlines::kSampled;
 
 // Letters a font may leave without outlines by design: Hangul's fillers,
 // which draw nothing, and its conjoining jamo, which a font may draw only as
@@ -77,7 +75,7 @@ QChar::Script LetterOutlines::At(int index)
 
 std::uint64_t LetterOutlines::BlankIn(hb_face_t* face)
 {
-    const GlyphOutlines outlines(face);
+    GlyphOutlines outlines(face);
     if (!outlines.Readable())
         return 0;
     const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face), &hb_font_destroy);

@@ -21,6 +21,10 @@ class LetterOutlines
 {
 public:
     static constexpr int kCount = 34;
+    // Letters asked of each script: enough that a font with a fifth of a
+    // block left blank shows it among those it maps. The glyphs drawn of a
+    // face are no more than these of each script.
+    static constexpr int kSampled = 16;
 
     // The script's place among them, or -1.
     static int IndexOf(QChar::Script script);

@@ -3,6 +3,7 @@
 #include "FontFileTables.h"
 #include "FontSets.h"
 #include "fonts/FontReads.h"
+#include "fonts/LetterOutlines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using krax::fonts::FaceColors;
+using krax::fonts::LetterOutlines;
 using krax::test::withoutOutlines;
 using krax::test::withTableRenamed;
 
@@ -64,9 +66,13 @@ TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(font) == font.size());
         file.close();
-        const int before = krax::fonts::FontReads::SoFar().faces;
+        const krax::fonts::FontReads::Counts before = krax::fonts::FontReads::SoFar();
         EXPECT_EQ(FaceColors::Read(path.toUtf8().constData(), 0), each.kind);
-        EXPECT_EQ(krax::fonts::FontReads::SoFar().faces, before + 1);
+        EXPECT_EQ(krax::fonts::FontReads::SoFar().faces, before.faces + 1);
+        // Of its thousands of glyphs, a sample drawn: 64 to tell its colour,
+        // and its letters' sample of each script (LetterOutlines).
+        EXPECT_LE(krax::fonts::FontReads::SoFar().outlineGlyphs - before.outlineGlyphs,
+                  64 + LetterOutlines::kCount * LetterOutlines::kSampled);
     }
     EXPECT_EQ(FaceColors::Read(folder.filePath(QStringLiteral("none.ttf")).toUtf8().constData(), 0),
               FaceColors::Kind::Monochrome);

@@ -3,8 +3,8 @@
 #include "fonts/FontReads.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/OpenTypeScripts.h"
-#include "platform/ProcessEnd.h"
 #include "fonts/ScriptLanguages.h"
+#include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
 #include <QThread>

@@ -2,6 +2,7 @@
 
 #include "FontFileTables.h"
 #include "FontSets.h"
+#include "HarfBuzzFaces.h"
 #include "fonts/FontReads.h"
 #include "fonts/OpenTypeScripts.h"
 
@@ -10,8 +11,15 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <hb.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 using krax::fonts::LetterOutlines;
 using krax::fonts::OpenTypeScripts;
@@ -32,6 +40,51 @@ QList<quint32> glyphsOf(const QByteArray& font, char32_t first, char32_t last)
 std::uint64_t bitOf(QChar::Script script)
 {
     return std::uint64_t(1) << LetterOutlines::IndexOf(script);
+}
+
+// A face of the font file's tables, its cmap taken by one that maps the
+// characters [first, last] to the one glyph: letters of a script a real font
+// has no glyphs of, drawn as that glyph.
+std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> withLettersAs(hb_face_t* font, char32_t first,
+                                                                     char32_t last, std::uint32_t glyph)
+{
+    std::string map;
+    const auto u16 = [&map](std::uint32_t value) {
+        map += char(value >> 8 & 0xFF);
+        map += char(value & 0xFF);
+    };
+    const auto u32 = [&u16](std::uint32_t value) {
+        u16(value >> 16);
+        u16(value & 0xFFFF);
+    };
+    // A cmap of one encoding of all planes, of format 13: one range of
+    // characters mapped to one glyph.
+    u16(0);
+    u16(1);
+    u16(3);
+    u16(10);
+    u32(12);
+    u16(13);
+    u16(0);
+    u32(16 + 12);
+    u32(0);
+    u32(1);
+    u32(first);
+    u32(last);
+    u32(glyph);
+    std::vector<std::pair<hb_tag_t, std::string>> tables = {{HB_TAG('c', 'm', 'a', 'p'), map}};
+    std::array<hb_tag_t, 32> tags{};
+    unsigned int count = tags.size();
+    hb_face_get_table_tags(font, 0, &count, tags.data());
+    for (const hb_tag_t tag : std::span(tags).first(count)) {
+        hb_blob_t* const table = hb_face_reference_table(font, tag);
+        unsigned int length = 0;
+        const char* const data = hb_blob_get_data(table, &length);
+        if (tag != HB_TAG('c', 'm', 'a', 'p'))
+            tables.emplace_back(tag, std::string(data, length));
+        hb_blob_destroy(table);
+    }
+    return krax::test::faceOfTables(tables);
 }
 
 } // namespace
@@ -90,6 +143,50 @@ TEST(LetterOutlinesTest, TellsTheScriptsAFaceLeavesLettersOfWithoutOutlines)
     EXPECT_EQ(blank & bitOf(QChar::Script_Arabic), bitOf(QChar::Script_Arabic));
     EXPECT_EQ(blank & bitOf(QChar::Script_Nko), bitOf(QChar::Script_Nko));
     EXPECT_EQ(blank & bitOf(QChar::Script_Han), 0u);
+}
+
+// A face of PostScript outlines (CFF), as URW's fonts and the large fonts of
+// ideographs are: its space draws nothing, its letters do. Its Arabic, which
+// it has none of, mapped to the glyph of its space is blank; mapped to the
+// glyph of a letter, drawn.
+TEST(LetterOutlinesTest, TellsTheBlankLettersOfAFaceOfPostScriptOutlines)
+{
+    const krax::test::HarfBuzzFace font =
+        krax::test::baseSetFace(QStringLiteral("/opentype/urw-base35/NimbusSans-Regular.otf"));
+    ASSERT_TRUE(font) << "`make base-fonts` unpacks it";
+    const std::unique_ptr<hb_blob_t, decltype(&hb_blob_destroy)> outlines(
+        hb_face_reference_table(font.get(), HB_TAG('C', 'F', 'F', ' ')), &hb_blob_destroy);
+    ASSERT_GT(hb_blob_get_length(outlines.get()), 0u);
+    const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> sized(hb_font_create(font.get()),
+                                                                       &hb_font_destroy);
+    hb_codepoint_t space = 0;
+    hb_codepoint_t letter = 0;
+    ASSERT_TRUE(hb_font_get_nominal_glyph(sized.get(), ' ', &space));
+    ASSERT_TRUE(hb_font_get_nominal_glyph(sized.get(), 'A', &letter));
+    EXPECT_EQ(LetterOutlines::BlankIn(font.get()), 0u);
+    // Each letter of a face may be asked, and a face may map every letter
+    // of every script: it is asked a sample of each script's.
+    const struct
+    {
+        const char* what;
+        char32_t first;
+        char32_t last;
+        hb_codepoint_t glyph;
+        std::uint64_t blank;
+    } cases[] = {
+        {"Arabic drawn as a letter", 0x0620, 0x064A, letter, 0},
+        {"Arabic drawn as the space", 0x0620, 0x064A, space, bitOf(QChar::Script_Arabic)},
+        {"every letter from Arabic to Hangul drawn as a letter", 0x0600, 0xD7A3, letter, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto face = withLettersAs(font.get(), each.first, each.last, each.glyph);
+        const long long before = krax::fonts::FontReads::SoFar().outlineGlyphs;
+        EXPECT_EQ(LetterOutlines::BlankIn(face.get()), each.blank);
+        const long long drawn = krax::fonts::FontReads::SoFar().outlineGlyphs - before;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LE(drawn, LetterOutlines::kCount * LetterOutlines::kSampled);
+    }
 }
 
 // The scripts it reads: those whose letters take their shapes from layout
