@@ -78,6 +78,10 @@ constexpr std::uint32_t kLetterU = 3;
 constexpr std::uint32_t kLetterS = 4;
 constexpr std::uint32_t kFlag = 5;
 constexpr std::uint32_t kHandWithTone = 6;
+constexpr std::uint32_t kSpace = 7;
+constexpr std::uint32_t kNumberSign = 8;
+constexpr std::uint32_t kKeycap = 9;
+constexpr std::uint32_t kNumberSignKeycap = 10;
 
 // A waving hand and a skin tone, and the two regional letters of a flag.
 std::string handsAndFlags()
@@ -157,6 +161,7 @@ TEST(ColorSequencesTest, CraftedFacesCombineWhatTheyDrawAsOneGlyphAtACostBounded
     const std::string direct = substitutions({lookupOf(4, ligatureOf(kHand, kTone, kHandWithTone))}, 1);
     const std::u32string handWithTone = U"\U0001F44B\U0001F3FD";
     const std::u32string flag = U"\U0001F1FA\U0001F1F8";
+    const std::u32string numberSignKeycap = U"#\uFE0F\u20E3";
     const struct
     {
         const char* what;
@@ -195,6 +200,14 @@ TEST(ColorSequencesTest, CraftedFacesCombineWhatTheyDrawAsOneGlyphAtACostBounded
          {U"\u261D\U0001F3FB", U"\u270C\U0001F3FD"},
          {handWithTone},
          false},
+        // The list names the keycap with its emoji selector, which the face
+        // neither maps nor names in its ligature: the engine draws the
+        // selector blank, as a space of no width.
+        {"a keycap without its selector",
+         characterMap({{0x20, 0x20, kSpace}, {0x23, 0x23, kNumberSign}, {0x20E3, 0x20E3, kKeycap}}),
+         substitutions({lookupOf(4, ligatureOf(kNumberSign, kKeycap, kNumberSignKeycap))}, 1),
+         {numberSignKeycap},
+         {U"*\uFE0F\u20E3"}},
         {"a truncated table", handsAndFlags(), direct.substr(0, direct.size() - 4), {}, {handWithTone}},
     };
     for (const auto& each : cases) {
