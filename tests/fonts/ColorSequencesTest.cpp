@@ -94,7 +94,8 @@ std::string handsAndFlags()
 
 // The ligature subtable of the hand and the tone, with 30,000 ligature sets
 // all at one offset, under a coverage of 65,535 ranges (format 2) of each
-// 30,000 glyphs: some 450 KB, a set for each glyph of each range.
+// 30,000 glyphs: some 450 KB, which a reader that gives each glyph of each
+// range its set reads ranges times sets over.
 std::string coverageRangesOverSets()
 {
     constexpr std::uint32_t kSets = 30000;
