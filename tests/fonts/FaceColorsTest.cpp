@@ -1,5 +1,6 @@
 #include "fonts/FaceColors.h"
 
+#include "CraftedFaces.h"
 #include "FontFileTables.h"
 #include "FontSets.h"
 #include "fonts/FontReads.h"
@@ -10,13 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 using krax::fonts::FaceColors;
 using krax::fonts::LetterOutlines;
+using krax::test::TableBytes;
 using krax::test::withoutOutlines;
 using krax::test::withTableRenamed;
+
+namespace {
+
+// DejaVu Sans's file, monochrome; empty where it is not to be read.
+QByteArray dejaVuSans()
+{
+    QFile dejaVu(krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) +
+                 QStringLiteral("/truetype/dejavu/DejaVuSans.ttf"));
+    return dejaVu.open(QIODevice::ReadOnly) ? dejaVu.readAll() : QByteArray();
+}
+
+} // namespace
 
 // The kind of colour a face has, by the tables it lists and whether its
 // glyphs have outlines: DejaVu Sans, monochrome, with its tables renamed to
@@ -25,10 +41,8 @@ TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
 {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile dejaVu(krax::test::fontsFolderOf(krax::test::baseFontsConfiguration()) +
-                 QStringLiteral("/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(dejaVu.open(QIODevice::ReadOnly)) << "`make base-fonts` unpacks it";
-    const QByteArray outlined = dejaVu.readAll();
+    const QByteArray outlined = dejaVuSans();
+    ASSERT_FALSE(outlined.isEmpty()) << "`make base-fonts` unpacks it";
     using Renames = std::vector<std::pair<const char*, const char*>>;
     const struct
     {
@@ -76,6 +90,108 @@ TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
     }
     EXPECT_EQ(FaceColors::Read(folder.filePath(QStringLiteral("none.ttf")).toUtf8().constData(), 0),
               FaceColors::Kind::Monochrome);
+}
+
+namespace {
+
+// A colour table of one layer for each glyph, the glyph itself in the first
+// colour of the palette (COLR), or of one picture for each glyph (SVG).
+std::string layersOf(const std::vector<std::uint32_t>& glyphs)
+{
+    const auto count = std::uint32_t(glyphs.size());
+    TableBytes table;
+    table.U16s({0, count}).U32(14).U32(14 + 6 * count).U16(count);
+    for (std::uint32_t layer = 0; layer < count; ++layer)
+        table.U16s({glyphs[layer], layer, 1});
+    for (const std::uint32_t glyph : glyphs)
+        table.U16s({glyph, 0});
+    return table.Str();
+}
+std::string picturesOf(const std::vector<std::uint32_t>& glyphs)
+{
+    const auto count = std::uint32_t(glyphs.size());
+    const std::string picture =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"9\" height=\"9\"/></svg>";
+    TableBytes table;
+    table.U16(0).U32(10).U32(0).U16(count);
+    for (const std::uint32_t glyph : glyphs)
+        table.U16s({glyph, glyph}).U32(2 + 12 * count).U32(std::uint32_t(picture.size()));
+    return table.Bytes(picture).Str();
+}
+// A palette of one colour.
+std::string palette()
+{
+    return TableBytes().U16s({0, 1, 1, 1}).U32(14).U16(0).U32(0x2040C0FF).Str();
+}
+
+} // namespace
+
+// DejaVu Sans with colour of its own, layers or pictures, for some symbols
+// (the card suits and smiling faces, after its letters and digits): the
+// face is judged by the glyphs it colours, not by its letters, which keep
+// their outlines. Where the coloured glyphs have none, the engine draws them
+// blank, whatever the letters have; where most have, it draws them.
+TEST(FaceColorsTest, AColourFaceIsJudgedByTheGlyphsItColours)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray outlined = dejaVuSans();
+    ASSERT_FALSE(outlined.isEmpty()) << "`make base-fonts` unpacks it";
+    const auto glyphsOf = [&](const std::u32string& characters) {
+        const auto face = krax::test::faceOfFile(outlined.constData(), std::size_t(outlined.size()));
+        const std::unique_ptr<hb_font_t, decltype(&hb_font_destroy)> font(hb_font_create(face.get()),
+                                                                          &hb_font_destroy);
+        std::vector<std::uint32_t> glyphs;
+        for (const char32_t character : characters) {
+            hb_codepoint_t glyph = 0;
+            EXPECT_TRUE(hb_font_get_nominal_glyph(font.get(), character, &glyph));
+            glyphs.push_back(glyph);
+        }
+        std::sort(glyphs.begin(), glyphs.end());
+        return glyphs;
+    };
+    const std::vector<std::uint32_t> symbols = glyphsOf(U"\u263A\u263B\u2660\u2663\u2665\u2666");
+    const std::vector<std::uint32_t> fewLetters = glyphsOf(U"ABCDEF\u263A\u263B\u2660\u2663\u2665\u2666");
+    const std::vector<std::uint32_t> moreLetters = glyphsOf(U"ABCDEFGH\u263A\u263B\u2660\u2663\u2665\u2666");
+    const struct
+    {
+        const char* what;
+        hb_tag_t tag;
+        std::vector<std::uint32_t> colored;
+        bool symbolsOutlined;
+        FaceColors::Kind kind;
+    } cases[] = {
+        {"layers without outlines", HB_TAG('C', 'O', 'L', 'R'), symbols, false, FaceColors::Kind::Undrawn},
+        {"layers over outlines", HB_TAG('C', 'O', 'L', 'R'), symbols, true, FaceColors::Kind::Monochrome},
+        {"pictures without outlines", HB_TAG('S', 'V', 'G', ' '), symbols, false, FaceColors::Kind::Undrawn},
+        {"pictures over outlines", HB_TAG('S', 'V', 'G', ' '), symbols, true, FaceColors::Kind::Monochrome},
+        // Coloured letters, outlined, beside the six symbols: drawn where
+        // they are more than half the coloured glyphs.
+        {"layers over six letters", HB_TAG('C', 'O', 'L', 'R'), fewLetters, false, FaceColors::Kind::Undrawn},
+        {"layers over eight letters", HB_TAG('C', 'O', 'L', 'R'), moreLetters, false,
+         FaceColors::Kind::Monochrome},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        QByteArray bytes = outlined;
+        if (!each.symbolsOutlined)
+            bytes = krax::test::withGlyphsEmpty(bytes, QList<quint32>(symbols.begin(), symbols.end()));
+        auto tables = krax::test::tablesOfFace(
+            krax::test::faceOfFile(bytes.constData(), std::size_t(bytes.size())).get());
+        if (each.tag == HB_TAG('C', 'O', 'L', 'R')) {
+            tables[each.tag] = layersOf(each.colored);
+            tables[HB_TAG('C', 'P', 'A', 'L')] = palette();
+        } else {
+            tables[each.tag] = picturesOf(each.colored);
+        }
+        const std::string font = krax::test::fileOfFace(krax::test::faceOfTables(tables).get());
+        const QString path = folder.filePath(QString::fromLatin1(each.what) + QStringLiteral(".ttf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) &&
+                    file.write(font.data(), qint64(font.size())) == qint64(font.size()));
+        file.close();
+        EXPECT_EQ(FaceColors::Read(path.toUtf8().constData(), 0), each.kind);
+    }
 }
 
 // The colour fonts of the desktop's set: Noto Color Emoji's bitmaps, which

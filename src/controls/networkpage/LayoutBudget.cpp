@@ -10,22 +10,6 @@ namespace krax::controls {
 
 using PageAllowList::Family;
 
-namespace {
-
-// Whether a colour font that draws the character's cluster may draw a glyph
-// of the character's own: all but those that take none (a joiner, a
-// variation selector, a tag draw nothing) and a regional indicator that
-// pairs with the one before it. An emoji font draws every pair as one glyph,
-// a flag's or, for a pair of no region, the letters' (Noto Color Emoji, by
-// rules of context beyond the ligatures of its flags).
-bool drawsAGlyphOfItsOwn(char32_t character, bool startsCluster)
-{
-    const bool pairedIndicator = !startsCluster && character >= 0x1F1E6 && character <= 0x1F1FF;
-    return ClusterFonts::TakesAGlyph(character) && !pairedIndicator;
-}
-
-} // namespace
-
 bool LayoutBudget::Fits(int moreElements, int moreTables) const
 {
     return m_elements + moreElements <= m_limits.maxElements && m_depth + moreElements <= m_limits.maxDepth &&
@@ -326,7 +310,9 @@ qsizetype LayoutBudget::CostOf(char32_t character)
     }
     m_clusterSequence = (m_clusterSequence ^ character) * kSequenceMultiplier;
     m_clusterPieces = fonts::ColorSequences::Extend(m_clusterPieces, character);
-    if (!space && drawsAGlyphOfItsOwn(character, m_runs.ClusterStarted()))
+    // A piece a colour font may draw a glyph of (a joiner, a selector, a tag
+    // draw none), unless the font combines it with those before it.
+    if (!space && ClusterFonts::TakesAGlyph(character))
         ++m_clusterGlyphs;
     qsizetype firstPaintUnits = 0;
     if (!space && m_runs.Font().source != ClusterFonts::Source::Box &&

@@ -32,9 +32,7 @@ namespace {
 constexpr char kSequenceChild[] = "KRAX_EMOJI_SEQUENCE_COST_CHILD";
 
 // Each class of sequence, in four kinds met in turn, and the glyphs a
-// sequence is charged as where the font does not combine it: a pair of
-// regional indicators is one whatever the font, as emoji fonts draw every
-// pair (the font without its ligatures here draws two).
+// sequence is charged as where the font does not combine it.
 struct SequenceClass
 {
     const char* name;
@@ -63,7 +61,7 @@ const std::vector<SequenceClass>& sequenceClasses()
         {"flag",
          {QStringLiteral("\U0001F1FA\U0001F1F8"), QStringLiteral("\U0001F1EB\U0001F1F7"),
           QStringLiteral("\U0001F1EF\U0001F1F5"), QStringLiteral("\U0001F1E9\U0001F1EA")},
-         1},
+         2},
         {"hand with a skin tone",
          {QStringLiteral("\U0001F44B\U0001F3FB"), QStringLiteral("\U0001F44B\U0001F3FD"),
           QStringLiteral("\U0001F44D\U0001F3FF"), QStringLiteral("\U0001F44C\U0001F3FC")},
