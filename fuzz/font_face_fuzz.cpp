@@ -11,6 +11,7 @@
 #include "fonts/FontReads.h"
 #include "fonts/JoiningForms.h"
 #include "fonts/LetterOutlines.h"
+#include "fonts/ScriptTable.h"
 #include "fonts/OpenTypeScripts.h"
 
 #include <QByteArray>
@@ -34,6 +35,7 @@ using krax::fonts::ColorSequences;
 using krax::fonts::FaceColors;
 using krax::fonts::JoiningForms;
 using krax::fonts::LetterOutlines;
+using krax::fonts::ScriptTable;
 using krax::fonts::OpenTypeScripts;
 namespace FontReads = krax::fonts::FontReads;
 
@@ -53,7 +55,7 @@ constexpr std::array<char32_t, 5> kJoinedLetters = {0x0628, 0x0644, 0x0712, 0x07
 
 // The glyphs the fonts' thread may draw of a face: a sample of each script's
 // letters, and those FaceColors asks to tell a colour face's kind.
-constexpr long long kGlyphsSampled = LetterOutlines::kCount * LetterOutlines::kSampled + 64;
+constexpr long long kGlyphsSampled = ScriptTable::kCount * LetterOutlines::kSampled + 64;
 
 // The file the bytes are written to, in a folder of the run's own.
 const QByteArray& facePath()

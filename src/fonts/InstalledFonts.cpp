@@ -4,12 +4,11 @@
 #include "fonts/FamilyFaces.h"
 #include "fonts/FontReads.h"
 #include "fonts/JoiningForms.h"
-#include "fonts/LayoutTableScripts.h"
-#include "fonts/LetterOutlines.h"
 #include "fonts/MissingGlyphFont.h"
 #include "fonts/OpenTypeScripts.h"
-#include "platform/ProcessEnd.h"
 #include "fonts/ScriptLanguages.h"
+#include "fonts/ScriptTable.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ThreadCreation.h"
 #include "platform/WorkerGuard.h"
 
@@ -98,11 +97,8 @@ public:
             if (colors != FaceColors::Kind::Undrawn)
                 Index(characters, std::uint16_t(m_families.size() - 1));
         }
+        const std::vector<CharacterSet> inBlocks = CharactersInBlocks();
         const std::vector<CharacterSet> ofScripts = CharactersOfScripts();
-        const std::vector<CharacterSet> ofLayoutScripts =
-            CharactersOf(LayoutTableScripts::kCount, &LayoutTableScripts::IndexOf);
-        const std::vector<CharacterSet> ofLetterScripts =
-            CharactersOf(LetterOutlines::kCount, &LetterOutlines::IndexOf);
         const FamilyFaces faces(*m_fonts);
         for (Named& family : m_families) {
             Loaded loaded;
@@ -115,7 +111,7 @@ public:
             // with its colours.
             if (family.color == FaceColors::Kind::Monochrome)
                 std::tie(family.scripts, family.carried, family.blank) =
-                    ScriptsTaken(family, loaded, {ofScripts, ofLayoutScripts, ofLetterScripts}, read);
+                    ScriptsTaken(family, loaded, {inBlocks, ofScripts}, read);
             family.otherCharacters = OtherCharacters(family, loaded);
             family.loaded = std::move(loaded);
             for (int style = 0; style < InstalledFonts::Style::kCount; ++style)
@@ -197,7 +193,7 @@ public:
             }))
             return false;
         const std::uint64_t blank = family.blank[std::size_t(style.Index())];
-        const int script = blank == 0 ? -1 : LetterOutlines::IndexOf(QChar::script(character));
+        const int script = blank == 0 ? -1 : ScriptTable::IndexOf(QChar::script(character));
         return script < 0 || !(blank >> script & 1);
     }
     QString StyleName(int index, InstalledFonts::Style style) const
@@ -241,21 +237,23 @@ public:
     // every script.
     bool Takes(int index, QChar::Script script, InstalledFonts::Style style) const
     {
-        const int openType = OpenTypeScripts::IndexOf(script);
-        if (openType < 0 || m_families.empty())
+        if (!ScriptTable::Needs(script, ScriptTable::Need::TakenByGsub) || m_families.empty())
             return true;
         return index >= 0 && index < Count() &&
-               (m_families[std::size_t(index)].scripts[std::size_t(style.Index())] >> openType & 1);
+               (m_families[std::size_t(index)].scripts[std::size_t(style.Index())] >>
+                    ScriptTable::IndexOf(script) &
+                1);
     }
     // Where the fonts could not be read, every family counts as having
     // the tables of every script.
     bool Carries(int index, QChar::Script script, InstalledFonts::Style style) const
     {
-        const int carried = LayoutTableScripts::IndexOf(script);
-        if (carried < 0 || m_families.empty())
+        if (!ScriptTable::Needs(script, ScriptTable::Need::LayoutTables) || m_families.empty())
             return true;
         return index >= 0 && index < Count() &&
-               (m_families[std::size_t(index)].carried[std::size_t(style.Index())] >> carried & 1);
+               (m_families[std::size_t(index)].carried[std::size_t(style.Index())] >>
+                    ScriptTable::IndexOf(script) &
+                1);
     }
     std::span<const int> Order(const QString& language) const
     {
@@ -275,15 +273,17 @@ private:
     using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
     using CharacterSet = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
 
-    // The characters of each script shaped only through OpenType tables.
-    static std::vector<CharacterSet> CharactersOfScripts()
+    // The characters of each script in ScriptTable in the blocks the text
+    // engine looks them up in, by its place: none for a script it takes any
+    // font for.
+    static std::vector<CharacterSet> CharactersInBlocks()
     {
         std::vector<CharacterSet> sets;
-        for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
+        for (int script = 0; script < ScriptTable::kCount; ++script) {
             CharacterSet set(FcCharSetCreate(), &FcCharSetDestroy);
-            for (const OpenTypeScripts::Block& block : OpenTypeScripts::BlocksOf(script)) {
+            for (const ScriptTable::Block& block : ScriptTable::At(script).Blocks()) {
                 for (char32_t c = block.first; c <= block.last; ++c) {
-                    if (QChar::script(c) == OpenTypeScripts::At(script))
+                    if (QChar::script(c) == ScriptTable::At(script).script)
                         FcCharSetAddChar(set.get(), c);
                 }
             }
@@ -292,17 +292,15 @@ private:
         return sets;
     }
 
-    // The characters of each of `count` scripts, by the place `indexOf`
-    // gives it: those shaped from a font's layout tables, or those whose
-    // letters are read for their outlines.
-    static std::vector<CharacterSet> CharactersOf(int count, int (*indexOf)(QChar::Script))
+    // The characters of each script in ScriptTable, by its place.
+    static std::vector<CharacterSet> CharactersOfScripts()
     {
         std::vector<CharacterSet> sets;
-        for (int script = 0; script < count; ++script)
+        for (int script = 0; script < ScriptTable::kCount; ++script)
             sets.emplace_back(FcCharSetCreate(), &FcCharSetDestroy);
         std::array<int, QChar::ScriptCount> placeOf{};
         for (int script = 0; script < QChar::ScriptCount; ++script)
-            placeOf[std::size_t(script)] = indexOf(QChar::Script(script));
+            placeOf[std::size_t(script)] = ScriptTable::IndexOf(QChar::Script(script));
         // Their letters are all in the first two planes.
         for (char32_t c = 0; c < 0x20000; ++c) {
             if (const int place = placeOf[std::size_t(QChar::script(c))]; place >= 0)
@@ -401,15 +399,14 @@ private:
     struct Named;
     // The faces the engine may load for a family, in each style.
     using Loaded = std::array<std::vector<int>, InstalledFonts::Style::kCount>;
-    using Scripts = std::array<std::uint32_t, InstalledFonts::Style::kCount>;
+    using Scripts = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
     using Carried = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
     using Blank = std::array<std::uint64_t, InstalledFonts::Style::kCount>;
-    // The characters of the scripts each question is asked of.
+    // The characters of the scripts, by their places in ScriptTable.
     struct ScriptCharacters
     {
-        const std::vector<CharacterSet>& shapedByTables; // OpenTypeScripts
-        const std::vector<CharacterSet>& laidOut;        // LayoutTableScripts
-        const std::vector<CharacterSet>& lettered;       // LetterOutlines
+        const std::vector<CharacterSet>& inBlocks; // those the engine looks up
+        const std::vector<CharacterSet>& all;
     };
     // And, read from the same faces, the scripts shaped from layout tables
     // of which the family has characters that the faces have tables for;
@@ -419,14 +416,12 @@ private:
     ScriptsTaken(const Named& family, const Loaded& faces, const ScriptCharacters& ofScripts,
                  std::vector<std::optional<OpenTypeScripts::Tables>>& read) const
     {
-        std::uint32_t had = 0;
-        for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
-            if (FcCharSetIntersectCount(family.characters,
-                                        ofScripts.shapedByTables[std::size_t(script)].get()) > 0)
-                had |= 1u << script;
-        }
-        const std::uint64_t hadCarried = ScriptsHad(family, ofScripts.laidOut);
-        const std::uint64_t hadLetters = ScriptsHad(family, ofScripts.lettered);
+        using Need = ScriptTable::Need;
+        const std::uint64_t had =
+            ScriptsHad(family, ofScripts.inBlocks) & ScriptTable::AllThat(Need::TakenByGsub);
+        const std::uint64_t hadAny = ScriptsHad(family, ofScripts.all);
+        const std::uint64_t hadCarried = hadAny & ScriptTable::AllThat(Need::LayoutTables);
+        const std::uint64_t hadLetters = hadAny & ScriptTable::AllThat(Need::SampledOutlines);
         Scripts scripts{};
         Carried carried{};
         Blank blank{};
@@ -434,7 +429,7 @@ private:
              style < InstalledFonts::Style::kCount && (had != 0 || hadCarried != 0 || hadLetters != 0);
              ++style) {
             const std::vector<int>& loaded = faces[std::size_t(style)];
-            std::uint32_t taken = loaded.empty() ? 0 : had;
+            std::uint64_t taken = loaded.empty() ? 0 : had;
             std::uint64_t tables = loaded.empty() ? 0 : hadCarried;
             std::uint64_t blanks = 0;
             for (const int face : loaded) {
@@ -558,9 +553,9 @@ private:
     {
         QString name;
         const FcCharSet* characters; // the font set's
-        Scripts scripts;             // by their place in OpenTypeScripts, in each style by its index
-        Carried carried;             // by their place in LayoutTableScripts, in each style by its index
-        Blank blank;                 // by their place in LetterOutlines, in each style by its index
+        Scripts scripts;             // by their place in ScriptTable, in each style by its index
+        Carried carried;             // by their place in ScriptTable, in each style by its index
+        Blank blank;                 // by their place in ScriptTable, in each style by its index
         Characters otherCharacters;  // the font set's, in each style by its index
         Loaded loaded;               // by their place in the font set, in each style by its index
         std::array<QString, InstalledFonts::Style::kCount> styleNames; // of the faces loaded, by style

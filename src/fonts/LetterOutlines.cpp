@@ -1,7 +1,7 @@
 #include "fonts/LetterOutlines.h"
 
 #include "fonts/GlyphOutlines.h"
-#include "fonts/LayoutTableScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <hb.h>
 
@@ -15,9 +15,6 @@
 namespace krax::fonts {
 namespace {
 
-constexpr std::array<QChar::Script, LetterOutlines::kCount - LayoutTableScripts::kCount> kBlockScripts = {
-    QChar::Script_Han, QChar::Script_Hiragana, QChar::Script_Katakana, QChar::Script_Hangul};
-
 constexpr int kSampled = LetterOutlines::kSampled;
 
 // Letters a font may leave without outlines by design: Hangul's fillers,
@@ -29,16 +26,18 @@ bool outlinedByChoice(char32_t c)
            (c >= 0xD7B0 && c <= 0xD7FF);
 }
 
-// For each script, kSampled of its letters, spread evenly over them in the
-// order of their code points (all in the first two planes): found once for
-// the run.
+// For each script sampled (by its place in ScriptTable; none for another), kSampled of its letters, spread
+// evenly over them in the order of their code points (all in the first two planes): found once for the run.
 const std::vector<std::array<char32_t, kSampled>>& sampled()
 {
     static const std::vector<std::array<char32_t, kSampled>> letters = [] {
         std::array<int, QChar::ScriptCount> placeOf{};
         for (int script = 0; script < QChar::ScriptCount; ++script)
-            placeOf[std::size_t(script)] = LetterOutlines::IndexOf(QChar::Script(script));
-        std::vector<std::vector<char32_t>> all(LetterOutlines::kCount);
+            placeOf[std::size_t(script)] =
+                ScriptTable::Needs(QChar::Script(script), ScriptTable::Need::SampledOutlines)
+                    ? ScriptTable::IndexOf(QChar::Script(script))
+                    : -1;
+        std::vector<std::vector<char32_t>> all(ScriptTable::kCount);
         for (char32_t c = 0; c < 0x20000; ++c) {
             if (const int place = placeOf[std::size_t(QChar::script(c))];
                 place >= 0 && QChar::isLetter(c) && !outlinedByChoice(c))
@@ -56,22 +55,6 @@ const std::vector<std::array<char32_t, kSampled>>& sampled()
 }
 
 } // namespace
-
-int LetterOutlines::IndexOf(QChar::Script script)
-{
-    if (const int layout = LayoutTableScripts::IndexOf(script); layout >= 0)
-        return layout;
-    const auto block = std::find(kBlockScripts.begin(), kBlockScripts.end(), script);
-    return block == kBlockScripts.end() ? -1
-                                        : LayoutTableScripts::kCount + int(block - kBlockScripts.begin());
-}
-
-QChar::Script LetterOutlines::At(int index)
-{
-    return index < LayoutTableScripts::kCount
-               ? LayoutTableScripts::At(index)
-               : kBlockScripts[std::size_t(index - LayoutTableScripts::kCount)];
-}
 
 std::uint64_t LetterOutlines::BlankIn(hb_face_t* face)
 {

@@ -1,6 +1,6 @@
 #include "fonts/MissingGlyphFont.h"
 
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QFontDatabase>
 
@@ -196,8 +196,10 @@ QByteArray characterMap()
 QByteArray substitutions()
 {
     std::vector<std::uint32_t> tags;
-    for (int script = 0; script < OpenTypeScripts::kCount; ++script) {
-        for (const std::uint32_t each : OpenTypeScripts::TagsOf(script))
+    for (int script = 0; script < ScriptTable::kCount; ++script) {
+        if (!ScriptTable::At(script).Needs(ScriptTable::Need::TakenByGsub))
+            continue;
+        for (const std::uint32_t each : ScriptTable::TagsOf(script))
             tags.push_back(each);
     }
     std::sort(tags.begin(), tags.end());

@@ -1,27 +1,8 @@
 #include "fonts/ScriptLanguages.h"
 
-#include <array>
-#include <utility>
+#include "fonts/ScriptTable.h"
 
 namespace krax::fonts {
-namespace {
-
-// The language of each script that has one its fonts are made for, as the
-// configuration names it. Hangul is Korean whatever the page says: no other
-// language is written in it.
-constexpr std::array<std::pair<QChar::Script, const char*>, 26> kLanguages = {{
-    {QChar::Script_Arabic, "ar"},    {QChar::Script_Syriac, "syr"},      {QChar::Script_Thaana, "dv"},
-    {QChar::Script_Nko, "nqo"},      {QChar::Script_Mongolian, "mn-cn"}, {QChar::Script_Devanagari, "hi"},
-    {QChar::Script_Bengali, "bn"},   {QChar::Script_Gurmukhi, "pa"},     {QChar::Script_Gujarati, "gu"},
-    {QChar::Script_Oriya, "or"},     {QChar::Script_Tamil, "ta"},        {QChar::Script_Telugu, "te"},
-    {QChar::Script_Kannada, "kn"},   {QChar::Script_Malayalam, "ml"},    {QChar::Script_Sinhala, "si"},
-    {QChar::Script_Myanmar, "my"},   {QChar::Script_Tibetan, "bo"},      {QChar::Script_Khmer, "km"},
-    {QChar::Script_Thai, "th"},      {QChar::Script_Lao, "lo"},          {QChar::Script_Ethiopic, "am"},
-    {QChar::Script_Hebrew, "he"},    {QChar::Script_Armenian, "hy"},     {QChar::Script_Georgian, "ka"},
-    {QChar::Script_Cherokee, "chr"}, {QChar::Script_Hangul, "ko"},
-}};
-
-} // namespace
 
 const QStringList& ScriptLanguages::OfIdeographs()
 {
@@ -33,19 +14,17 @@ const QStringList& ScriptLanguages::OfIdeographs()
 
 QString ScriptLanguages::Of(QChar::Script script)
 {
-    for (const auto& [each, language] : kLanguages) {
-        if (each == script)
-            return QString::fromLatin1(language);
-    }
-    return {};
+    const int index = ScriptTable::IndexOf(script);
+    return index < 0 ? QString() : QString::fromLatin1(ScriptTable::At(index).language);
 }
 
 const QStringList& ScriptLanguages::All()
 {
     static const QStringList languages = [] {
         QStringList all = OfIdeographs();
-        for (const auto& [script, language] : kLanguages) {
-            if (!all.contains(QLatin1String(language)))
+        for (int index = 0; index < ScriptTable::kCount; ++index) {
+            if (const char* language = ScriptTable::At(index).language;
+                language && !all.contains(QLatin1String(language)))
                 all.append(QString::fromLatin1(language));
         }
         return all;

@@ -22,10 +22,10 @@ class ScriptLanguages
 public:
     // The languages the ideographs are written in.
     static const QStringList& OfIdeographs();
-    // The language whose order the script's text is drawn from; empty for a
-    // script of many languages (Latin, Cyrillic), whose letters any family
-    // made for one of them draws alike, and for Han, which takes the
-    // language of the text.
+    // The language whose order the script's text is drawn from
+    // (ScriptTable); empty for a script of many languages (Latin, Cyrillic),
+    // whose letters any family made for one of them draws alike, and for
+    // Han, which takes the language of the text.
     static QString Of(QChar::Script script);
     // Every language an order is read for: each script's, and those of the
     // ideographs.

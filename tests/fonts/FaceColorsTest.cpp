@@ -5,6 +5,7 @@
 #include "FontSets.h"
 #include "fonts/FontReads.h"
 #include "fonts/LetterOutlines.h"
+#include "fonts/ScriptTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 using krax::fonts::FaceColors;
 using krax::fonts::LetterOutlines;
+using krax::fonts::ScriptTable;
 using krax::test::TableBytes;
 using krax::test::withoutOutlines;
 using krax::test::withTableRenamed;
@@ -86,7 +88,7 @@ TEST(FaceColorsTest, TellsColourBitmapsFromColourTheEngineDoesNotDraw)
         // Of its thousands of glyphs, a sample drawn: 64 to tell its colour,
         // and its letters' sample of each script (LetterOutlines).
         EXPECT_LE(krax::fonts::FontReads::SoFar().outlineGlyphs - before.outlineGlyphs,
-                  64 + LetterOutlines::kCount * LetterOutlines::kSampled);
+                  64 + ScriptTable::kCount * LetterOutlines::kSampled);
     }
     EXPECT_EQ(FaceColors::Read(folder.filePath(QStringLiteral("none.ttf")).toUtf8().constData(), 0),
               FaceColors::Kind::Monochrome);

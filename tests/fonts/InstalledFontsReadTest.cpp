@@ -4,6 +4,7 @@
 #include "fonts/InstalledFonts.h"
 #include "fonts/OpenTypeScripts.h"
 #include "fonts/ScriptLanguages.h"
+#include "fonts/ScriptTable.h"
 #include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
@@ -15,7 +16,7 @@
 #include <memory>
 
 using krax::fonts::InstalledFonts;
-using krax::fonts::OpenTypeScripts;
+using krax::fonts::ScriptTable;
 namespace FontReads = krax::fonts::FontReads;
 
 namespace {
@@ -33,8 +34,8 @@ void askEverything()
 {
     for (int family = 0; family < InstalledFonts::FamilyCount(); ++family) {
         for (int style = 0; style < InstalledFonts::Style::kCount; ++style) {
-            for (int script = 0; script < OpenTypeScripts::kCount; ++script)
-                InstalledFonts::FamilyTakes(family, OpenTypeScripts::At(script),
+            for (int script = 0; script < ScriptTable::kCount; ++script)
+                InstalledFonts::FamilyTakes(family, ScriptTable::At(script).script,
                                             InstalledFonts::Style::At(style));
             InstalledFonts::FamilyHas(family, U'A', InstalledFonts::Style::At(style));
         }

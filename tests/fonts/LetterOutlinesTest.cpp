@@ -5,6 +5,7 @@
 #include "HarfBuzzFaces.h"
 #include "fonts/FontReads.h"
 #include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QFile>
 #include <QRawFont>
@@ -21,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-using krax::fonts::LetterOutlines;
 using krax::fonts::OpenTypeScripts;
+using krax::fonts::ScriptTable;
 
 namespace {
 
@@ -39,7 +40,7 @@ QList<quint32> glyphsOf(const QByteArray& font, char32_t first, char32_t last)
 
 std::uint64_t bitOf(QChar::Script script)
 {
-    return std::uint64_t(1) << LetterOutlines::IndexOf(script);
+    return std::uint64_t(1) << ScriptTable::IndexOf(script);
 }
 
 // A face of the font file's tables, its cmap taken by one that maps the
@@ -185,19 +186,23 @@ TEST(LetterOutlinesTest, TellsTheBlankLettersOfAFaceOfPostScriptOutlines)
         EXPECT_EQ(LetterOutlines::BlankIn(face.get()), each.blank);
         const long long drawn = krax::fonts::FontReads::SoFar().outlineGlyphs - before;
         EXPECT_GT(drawn, 0);
-        EXPECT_LE(drawn, LetterOutlines::kCount * LetterOutlines::kSampled);
+        EXPECT_LE(drawn, ScriptTable::kCount * LetterOutlines::kSampled);
     }
 }
 
 // The scripts it reads: those whose letters take their shapes from layout
-// tables, and those of the fonts of ideographs, kana and Hangul.
+// tables, and those of the fonts of ideographs, kana and Hangul; each in one
+// place of the one table of scripts.
 TEST(LetterOutlinesTest, PlacesEachScriptOnce)
 {
-    for (int index = 0; index < LetterOutlines::kCount; ++index)
-        EXPECT_EQ(LetterOutlines::IndexOf(LetterOutlines::At(index)), index) << index;
+    for (int index = 0; index < ScriptTable::kCount; ++index)
+        EXPECT_EQ(ScriptTable::IndexOf(ScriptTable::At(index).script), index) << index;
     for (const QChar::Script script : {QChar::Script_Hangul, QChar::Script_Han, QChar::Script_Myanmar,
                                        QChar::Script_Thaana, QChar::Script_Hiragana, QChar::Script_Katakana})
-        EXPECT_GE(LetterOutlines::IndexOf(script), 0) << int(script);
-    EXPECT_EQ(LetterOutlines::IndexOf(QChar::Script_Latin), -1);
-    EXPECT_LE(LetterOutlines::kCount, 64);
+        EXPECT_TRUE(ScriptTable::Needs(script, ScriptTable::Need::SampledOutlines)) << int(script);
+    EXPECT_EQ(ScriptTable::AllThat(ScriptTable::Need::LayoutTables) &
+                  ~ScriptTable::AllThat(ScriptTable::Need::SampledOutlines),
+              0u);
+    EXPECT_EQ(ScriptTable::IndexOf(QChar::Script_Latin), -1);
+    EXPECT_LE(ScriptTable::kCount, 64);
 }

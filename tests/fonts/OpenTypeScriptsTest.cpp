@@ -2,8 +2,8 @@
 
 #include "FontFileTables.h"
 #include "fonts/InstalledFonts.h"
-#include "fonts/LayoutTableScripts.h"
 #include "fonts/MissingGlyphFont.h"
+#include "fonts/ScriptTable.h"
 
 #include <QFile>
 #include <QPainterPath>
@@ -16,14 +16,22 @@
 #include <vector>
 
 using krax::fonts::InstalledFonts;
-using krax::fonts::LayoutTableScripts;
 using krax::fonts::MissingGlyphFont;
 using krax::fonts::OpenTypeScripts;
+using krax::fonts::ScriptTable;
 using krax::test::withTableRenamed;
 
 namespace {
 
-constexpr std::uint32_t kEveryScript = (1u << OpenTypeScripts::kCount) - 1;
+using Need = ScriptTable::Need;
+
+// The font file with the big-endian word at `at` set to `value`.
+QByteArray withWord(QByteArray font, qsizetype at, quint16 value)
+{
+    font[at] = char(value >> 8);
+    font[at + 1] = char(value & 0xFF);
+    return font;
+}
 
 std::string tagName(std::uint32_t tag)
 {
@@ -45,18 +53,34 @@ TEST(OpenTypeScriptsTest, TakesTheTagsHarfBuzzGivesEachScript)
         {QChar::Script_Nko, {"nko "}},
     };
     for (const Case& test : cases) {
-        const int index = OpenTypeScripts::IndexOf(test.script);
+        const int index = ScriptTable::IndexOf(test.script);
         ASSERT_GE(index, 0) << test.script;
-        EXPECT_EQ(OpenTypeScripts::At(index), test.script);
+        EXPECT_EQ(ScriptTable::At(index).script, test.script);
+        EXPECT_TRUE(ScriptTable::Needs(test.script, Need::TakenByGsub)) << test.script;
         std::vector<std::string> tags;
-        for (const std::uint32_t tag : OpenTypeScripts::TagsOf(index))
+        for (const std::uint32_t tag : ScriptTable::TagsOf(index))
             tags.push_back(tagName(tag));
         EXPECT_EQ(tags, test.tags);
+    }
+    // Each such script is shaped from layout tables, and its characters
+    // are looked up in blocks that hold characters of it.
+    for (int index = 0; index < ScriptTable::kCount; ++index) {
+        const ScriptTable::Script& script = ScriptTable::At(index);
+        if (!script.Needs(Need::TakenByGsub))
+            continue;
+        EXPECT_TRUE(script.Needs(Need::LayoutTables)) << script.script;
+        ASSERT_FALSE(script.Blocks().empty()) << script.script;
+        for (const ScriptTable::Block& block : script.Blocks()) {
+            int ofScript = 0;
+            for (char32_t c = block.first; c <= block.last; ++c)
+                ofScript += QChar::script(c) == script.script ? 1 : 0;
+            EXPECT_GT(ofScript, 0) << script.script << " " << std::uint32_t(block.first);
+        }
     }
     // The engine takes any font with the glyphs for the others.
     for (const QChar::Script other : {QChar::Script_Latin, QChar::Script_Arabic, QChar::Script_Thai,
                                       QChar::Script_Han, QChar::Script_Common})
-        EXPECT_EQ(OpenTypeScripts::IndexOf(other), -1) << other;
+        EXPECT_FALSE(ScriptTable::Needs(other, Need::TakenByGsub)) << other;
 }
 
 TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
@@ -65,19 +89,21 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
     ASSERT_TRUE(folder.isValid());
     const QByteArray boxes = MissingGlyphFont::Bytes();
     // The scripts its GSUB table lists, among those shaped from layout
-    // tables: those the engine takes it for.
-    std::uint64_t listed = 0;
-    for (int script = 0; script < OpenTypeScripts::kCount; ++script)
-        listed |= std::uint64_t(1) << LayoutTableScripts::IndexOf(OpenTypeScripts::At(script));
+    // tables: each the engine takes a font for only by its GSUB.
+    const std::uint64_t everyScript = ScriptTable::AllThat(Need::TakenByGsub);
+    const std::uint64_t listed = everyScript;
+    const auto [gsub, gsubLength] = krax::test::fontFileTable(boxes, "GSUB");
+    ASSERT_GT(gsubLength, 0);
+    const qsizetype scriptList = gsub + krax::test::fontFileNumber(boxes, gsub + 4, 2);
     struct Case
     {
         const char* what;
         QByteArray font;
-        std::uint32_t taken;
+        std::uint64_t taken;
         std::uint64_t carried;
     };
     const std::vector<Case> cases = {
-        {"the program's boxes, whose GSUB lists every tag", boxes, kEveryScript, listed},
+        {"the program's boxes, whose GSUB lists every tag", boxes, everyScript, listed},
         // Noto Sans Thaana's case: the glyphs, but no GSUB table.
         {"no GSUB table", withTableRenamed(boxes, "GSUB", "GSUA"), 0, 0},
         // Marks placed by GPOS alone, as many a font of Thaana or Ethiopic
@@ -88,14 +114,18 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
         // older one: beside a GSUB, only what the GSUB lists is carried
         // (SetoFont's 'mort' would claim scripts whose letters it leaves
         // blank).
-        {"Apple's extended table alone", withTableRenamed(boxes, "GSUB", "morx"), kEveryScript,
-         (std::uint64_t(1) << LayoutTableScripts::kCount) - 1},
-        {"Apple's extended table beside a GSUB", withTableRenamed(boxes, "name", "morx"), kEveryScript,
+        {"Apple's extended table alone", withTableRenamed(boxes, "GSUB", "morx"), everyScript,
+         ScriptTable::AllThat(Need::LayoutTables)},
+        {"Apple's extended table beside a GSUB", withTableRenamed(boxes, "name", "morx"), everyScript,
          listed},
-        {"Apple's older table beside a GSUB", withTableRenamed(boxes, "name", "mort"), kEveryScript, listed},
+        {"Apple's older table beside a GSUB", withTableRenamed(boxes, "name", "mort"), everyScript, listed},
         {"Apple's older table alone",
-         withTableRenamed(withTableRenamed(boxes, "GSUB", "GSUA"), "name", "mort"), kEveryScript, 0},
+         withTableRenamed(withTableRenamed(boxes, "GSUB", "GSUA"), "name", "mort"), everyScript, 0},
         {"not a font", QByteArrayLiteral("no font at all"), 0, 0},
+        // A GSUB HarfBuzz refuses shapes nothing, whatever its script list
+        // still reads as: neither the engine nor the layout takes it.
+        {"a GSUB of a version no one reads", withWord(boxes, gsub, 2), 0, 0},
+        {"a GSUB whose script list runs past its end", withWord(boxes, scriptList, 0xFFFF), 0, 0},
     };
     int file = 0;
     for (const Case& test : cases) {
@@ -112,7 +142,7 @@ TEST(OpenTypeScriptsTest, ReadsWhichScriptsAFontFileListsAsTheEngineReadsThem)
     }
     EXPECT_EQ(
         OpenTypeScripts::TakenBy(QFile::encodeName(folder.filePath(QStringLiteral("none"))).constData(), 0),
-        0u);
+        std::uint64_t(0));
 }
 
 TEST(OpenTypeScriptsTest, TheProgramsBoxesAreAFontOfTheirOwnThatNoInstalledFamilyListIncludes)

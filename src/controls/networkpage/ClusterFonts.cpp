@@ -5,8 +5,7 @@
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "fonts/InstalledFonts.h"
-#include "fonts/LayoutTableScripts.h"
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QFontInfo>
 #include <QTextBlock>
@@ -20,8 +19,7 @@ namespace krax::controls {
 
 using fonts::InstalledFonts;
 using fonts::JoiningForms;
-using fonts::LayoutTableScripts;
-using fonts::OpenTypeScripts;
+using fonts::ScriptTable;
 
 namespace {
 
@@ -149,6 +147,15 @@ void ClusterFonts::TakeJoining(char32_t character)
                  type == QChar::Joining_Dual || type == QChar::Joining_Left};
 }
 
+QChar::Script ClusterFonts::ItemAfter(QChar::Script item, char32_t character)
+{
+    const QChar::Script own = scriptOf(character);
+    if (own > QChar::Script_Common && own != item &&
+        !(item > QChar::Script_Common && PageTextCharacters::IsMark(character)))
+        return own;
+    return item;
+}
+
 ClusterFonts::Font ClusterFonts::Decide()
 {
     m_decidedFor = m_itemScript;
@@ -198,12 +205,7 @@ bool ClusterFonts::Take(char32_t character)
         m_ofAWord = false;
     }
     m_drawsNothing = m_drawsNothing && DrawsNothing(character);
-    // The engine's items: a character of a script starts one of its own,
-    // but a mark stays in its base's.
-    const QChar::Script own = scriptOf(character);
-    if (own > QChar::Script_Common && own != m_itemScript &&
-        !(m_itemScript > QChar::Script_Common && PageTextCharacters::IsMark(character)))
-        m_itemScript = own;
+    m_itemScript = ItemAfter(m_itemScript, character);
     TakeJoining(character);
 
     if (!TakesAGlyph(character)) {
@@ -227,9 +229,10 @@ bool ClusterFonts::Take(char32_t character)
         // it that is a cluster of its own (Myanmar's tall aa and visarga):
         // shaped with the letters around it. Ideographs, kana and Hangul
         // are of no word: each is drawn alone.
-        m_ofAWord = m_itemScript > QChar::Script_Common && !ScriptOrders::ByLetter(m_itemScript) &&
-                    (QChar::isLetter(character) ||
-                     (QChar::isMark(character) && LayoutTableScripts::IndexOf(m_itemScript) >= 0));
+        m_ofAWord =
+            m_itemScript > QChar::Script_Common && !ScriptOrders::ByLetter(m_itemScript) &&
+            (QChar::isLetter(character) ||
+             (QChar::isMark(character) && ScriptTable::Needs(m_itemScript, ScriptTable::Need::LayoutTables)));
         if (m_feed.piece >= 0 && !(m_ofAWord && m_followsAlike && m_itemScript == m_pieceScript))
             m_feed.piece = -1;
     }
@@ -404,7 +407,7 @@ std::vector<ClusterFonts::Cluster> ClusterFonts::OfBlock(QStringView text,
             clusters[index].font = pieceFonts[std::size_t(pieceOf[index])];
     }
     // The clusters that lead the block have no script: they are of no word.
-    if (!scriptSeen || leading == 0 || OpenTypeScripts::IndexOf(firstItem) < 0)
+    if (!scriptSeen || leading == 0 || !ScriptTable::Needs(firstItem, ScriptTable::Need::TakenByGsub))
         return clusters;
     // Laid out in the item of the first word, of a script the engine takes
     // only some families for. The clusters come in order, and so do the

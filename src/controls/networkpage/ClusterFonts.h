@@ -181,6 +181,10 @@ public:
     // one font made to learn it, not one for each style.
     static QFont FamilyProbe(const QTextCharFormat& format, const QFont& documentFont);
 
+    // The script of the engine's item the character is laid out in, after
+    // text in an item of `item`: a character of a script starts an item of
+    // its own, but a mark stays in its base's.
+    static QChar::Script ItemAfter(QChar::Script item, char32_t character);
     // Whether the character is drawn with a glyph (all but the controls
     // the layout takes for white space or breaks, line and paragraph
     // separators, and characters that draw nothing): a font that lacks it

@@ -2,8 +2,7 @@
 
 #include "controls/networkpage/ScriptOrders.h"
 #include "fonts/InstalledFonts.h"
-#include "fonts/LayoutTableScripts.h"
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +50,12 @@ FamilyChoice::FamilyChoice(std::shared_ptr<CharacterFamilies> families)
     : m_families(std::move(families))
 {}
 
+bool FamilyChoice::DefaultTakes(int family, QChar::Script script, Style style, bool withTables)
+{
+    return InstalledFonts::FamilyTakes(family, script, style) &&
+           (!withTables || InstalledFonts::FamilyCarries(family, script, style));
+}
+
 bool FamilyChoice::Has(const Font& font, char32_t character, int defaultFamily, Style style)
 {
     const int family = familyOf(font, defaultFamily);
@@ -78,7 +83,7 @@ std::span<const int> FamilyChoice::FirstFor(QChar::Script script, const QString&
 
 FamilyChoice::Choice FamilyChoice::Of(const Cluster& cluster)
 {
-    const bool withTables = fonts::LayoutTableScripts::IndexOf(cluster.script) >= 0;
+    const bool withTables = fonts::ScriptTable::Needs(cluster.script, fonts::ScriptTable::Need::LayoutTables);
     const Choice choice = AmongFamilies(cluster, withTables);
     // Boxes for what no font has, whatever is asked.
     if (choice.font.source != Source::Box || !withTables ||
@@ -140,8 +145,7 @@ FamilyChoice::Choice FamilyChoice::In(const Cluster& cluster, Style style, bool 
     const int own = cluster.defaultFamily;
     const QChar::Script script = cluster.script;
     if ((glyphs.empty() || (own >= 0 && allIn(glyphs, own, style))) &&
-        InstalledFonts::FamilyTakes(own, script, style) &&
-        (!withTables || InstalledFonts::FamilyCarries(own, script, style)))
+        DefaultTakes(own, script, style, withTables))
         return {{Source::Default, own}, !glyphs.empty(), withTables};
     const Choice box{{Source::Box, own}, false, withTables};
     if (!glyphs.empty() && InstalledFonts::FirstWith(glyphs.front()) < 0)
@@ -185,7 +189,7 @@ FamilyChoice::Choice FamilyChoice::In(const Cluster& cluster, Style style, bool 
     // the script may position its marks with no substitutions to list it by
     // (Noto Sans Thaana), where one of ideographs ahead of it in the order
     // maps the letters only. Anything else, as text of no script is drawn.
-    if (fonts::OpenTypeScripts::IndexOf(script) >= 0) {
+    if (fonts::ScriptTable::Needs(script, fonts::ScriptTable::Need::TakenByGsub)) {
         const bool ofTheScript = !glyphs.empty() && QChar::script(glyphs.front()) == script;
         if (const int withAll =
                 m_families->FirstWithAll(glyphs, QChar::Script_Common, style,

@@ -48,7 +48,7 @@ namespace krax::controls {
 // So the spaces, digits and punctuation in the item of a word drawn as
 // boxes are drawn from the fonts that have them, as anywhere else.
 //
-// Of a script shaped from layout tables (LayoutTableScripts: joined,
+// Of a script shaped from layout tables (fonts::ScriptTable: joined,
 // stacked or reordered in clusters, marked), a family is taken only where
 // its face of the style has such tables for the script (InstalledFonts::
 // FamilyCarries): one that merely maps the code points draws the letters
@@ -159,6 +159,13 @@ public:
     // in monochrome; -1 where none is, or it is not.
     int PieceFamily(const Cluster& piece, bool withTables);
 
+    // Whether text in an item of the script is drawn from the default font
+    // (its family given) where that has its glyphs, in the style: where the
+    // engine takes the family for the script, and, with `withTables`, where
+    // the family has layout tables for a script shaped from them. The one
+    // rule of it, for the choice and for what is left to the default font
+    // without one (FontlessText).
+    static bool DefaultTakes(int family, QChar::Script script, Style style, bool withTables = true);
     // Whether the font has the glyph, in the style, where its default
     // family is the one given.
     static bool Has(const Font& font, char32_t character, int defaultFamily, Style style);

@@ -1,12 +1,12 @@
 #include "controls/networkpage/FontlessText.h"
 
 #include "controls/networkpage/ClusterFonts.h"
+#include "controls/networkpage/FamilyChoice.h"
 #include "controls/networkpage/GraphemeClusters.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "controls/networkpage/SelectionAsPageHad.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/MissingGlyphFont.h"
-#include "fonts/OpenTypeScripts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -207,25 +207,21 @@ struct OwnFont
         }
     }
 
-    // Whether the font draws the character, or it takes no glyph, and the
-    // text engine takes it for the character's script in the style.
-    bool Draws(char32_t c, fonts::InstalledFonts::Style style) const
+    // Whether the font draws the character, or it takes no glyph, in an
+    // item of the script given, in the style: as the choice of its cluster's
+    // font would have it drawn from the default font (FamilyChoice).
+    bool Draws(char32_t c, QChar::Script item, fonts::InstalledFonts::Style style) const
     {
         if (ClusterFonts::IsShownControl(c))
             return false;
-        if (c < 0x80)
-            return ascii[std::size_t(style.Index())][c];
         // Drawn in the font of the text around it, whatever its script.
-        if (ClusterFonts::DrawsNothing(c))
+        if (c >= 0x80 && ClusterFonts::DrawsNothing(c))
             return !ClusterFonts::DrawnWhereHad(c) ||
                    (index >= 0 && fonts::InstalledFonts::FamilyHas(index, c, style));
-        // Nor, of a script shaped from layout tables, where it has none for
-        // it (ClusterFonts may draw the text from a family that has).
-        if (const QChar::Script script = QChar::script(c);
-            (fonts::OpenTypeScripts::IndexOf(script) >= 0 &&
-             !fonts::InstalledFonts::FamilyTakes(index, script, style)) ||
-            !fonts::InstalledFonts::FamilyCarries(index, script, style))
+        if (!FamilyChoice::DefaultTakes(index, item, style))
             return false;
+        if (c < 0x80)
+            return ascii[std::size_t(style.Index())][c];
         return index >= 0 &&
                (!ClusterFonts::TakesAGlyph(c) || fonts::InstalledFonts::FamilyHas(index, c, style));
     }
@@ -252,8 +248,11 @@ bool drawsABox(const QString& family)
 bool allOwn(const QString& text, const OwnFont& own, fonts::InstalledFonts::Style style)
 {
     bool all = true;
-    PageTextCharacters::EachCodePoint(
-        text, [&](char32_t c) { all = all && own.Draws(c, style) && !GraphemeClusters::MayShowAsEmoji(c); });
+    QChar::Script item = QChar::Script_Common;
+    PageTextCharacters::EachCodePoint(text, [&](char32_t c) {
+        item = ClusterFonts::ItemAfter(item, c);
+        all = all && own.Draws(c, item, style) && !GraphemeClusters::MayShowAsEmoji(c);
+    });
     return all;
 }
 

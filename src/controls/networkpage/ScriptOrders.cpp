@@ -2,6 +2,7 @@
 
 #include "fonts/InstalledFonts.h"
 #include "fonts/ScriptLanguages.h"
+#include "fonts/ScriptTable.h"
 
 #include <QLocale>
 
@@ -9,6 +10,7 @@ namespace krax::controls {
 
 using fonts::InstalledFonts;
 using fonts::ScriptLanguages;
+using fonts::ScriptTable;
 
 QString ScriptOrders::IdeographsIn(QStringView pageLanguage)
 {
@@ -21,24 +23,16 @@ QString ScriptOrders::IdeographsIn(QStringView pageLanguage)
 
 std::span<const int> ScriptOrders::FirstFor(QChar::Script script, const QString& ideographs)
 {
-    switch (script) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-        // Kana with the ideographs they are written among: text of one
-        // language in one design.
+    // Kana with the ideographs they are written among: text of one language
+    // in one design.
+    if (ScriptTable::Needs(script, ScriptTable::Need::AmongIdeographs))
         return InstalledFonts::FamiliesFor(ideographs);
-    default:
-        return InstalledFonts::FamiliesFor(ScriptLanguages::Of(script));
-    }
+    return InstalledFonts::FamiliesFor(ScriptLanguages::Of(script));
 }
 
 bool ScriptOrders::ByLetter(QChar::Script script)
 {
-    return script == QChar::Script_Han || script == QChar::Script_Hiragana ||
-           script == QChar::Script_Katakana || script == QChar::Script_Hangul ||
-           script == QChar::Script_Bopomofo || script == QChar::Script_Yi;
+    return ScriptTable::Needs(script, ScriptTable::Need::ByLetter);
 }
 
 } // namespace krax::controls

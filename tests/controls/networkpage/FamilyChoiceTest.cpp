@@ -1,11 +1,15 @@
 #include "controls/networkpage/FamilyChoice.h"
 
 #include "ChildTestRun.h"
+#include "FontSets.h"
 #include "controls/networkpage/CharacterFamilies.h"
+#include "controls/networkpage/ClusterFonts.h"
 #include "controls/networkpage/ScriptOrders.h"
 #include "fonts/InstalledFonts.h"
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +169,149 @@ TEST(FamilyChoiceTest, ChoosesIdeographsByTheLanguageItIsToldOfThem)
     EXPECT_NE(value("han ja"), value("han zh-cn")) << child.output.toStdString();
     EXPECT_EQ(value("han ja again"), value("han ja")) << child.output.toStdString();
     EXPECT_EQ(value("han zh-cn again"), value("han zh-cn")) << child.output.toStdString();
+}
+
+namespace {
+
+constexpr char kOrdersChild[] = "KRAX_SCRIPT_ORDERS_CHILD";
+
+// The base set with two Hangul families and two Thaana ones, which the
+// configuration ranks apart for each script's language and for English:
+// UnDotum first for Korean, NanumGothic for English; Noto Sans Thaana first
+// for Dhivehi, a copy of it named Thaana Two for English. Both Thaana
+// families position its marks by their GPOS tables and list no GSUB, so
+// the engine takes neither for the script: its letters come from the
+// fallback of the choice. Written to `path`, with the fonts and their
+// caches in `folder`. Whether it was: not where the desktop set is missing.
+bool writeRankedApartConfiguration(const QString& path, const QString& folder)
+{
+    const QString desktop = krax::test::fontsFolderOf(krax::test::desktopFontsConfiguration());
+    const QString fonts = folder + QStringLiteral("/fonts");
+    const QString thaana = desktop + QStringLiteral("/truetype/noto/NotoSansThaana-Regular.ttf");
+    if (!QDir().mkpath(fonts) ||
+        !QFile::copy(thaana, fonts + QStringLiteral("/NotoSansThaana-Regular.ttf")) ||
+        !QFile::copy(thaana, fonts + QStringLiteral("/ThaanaTwo.ttf")))
+        return false;
+    for (const char* file : {"/truetype/unfonts-core/UnDotum.ttf", "/truetype/nanum/NanumGothic.ttf"}) {
+        if (!QFile::copy(desktop + QLatin1String(file),
+                         fonts + u'/' + QFileInfo(QLatin1String(file)).fileName()))
+            return false;
+    }
+    const QString base = krax::test::baseFontsConfiguration();
+    const QString set = folder + QStringLiteral("/set.conf");
+    if (!krax::test::writeFontConfiguration(
+            set, {folder + QStringLiteral("/cache"), krax::test::cacheFolderOf(base)},
+            {krax::test::fontsFolderOf(base), fonts}))
+        return false;
+    QFile configuration(path);
+    if (!configuration.open(QIODevice::WriteOnly))
+        return false;
+    const auto first = [](const char* language, const char* family, const char* binding) {
+        return QStringLiteral("  <match><test name=\"lang\" compare=\"contains\"><string>%1</string></test>"
+                              "<edit name=\"family\" mode=\"prepend\" binding=\"%3\"><string>%2</string>"
+                              "</edit></match>\n")
+            .arg(QLatin1String(language), QLatin1String(family), QLatin1String(binding));
+    };
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                       "<fontconfig>\n  <include>%1</include>\n"
+                       "  <match target=\"scan\"><test name=\"file\"><string>%2</string></test>"
+                       "<edit name=\"family\" mode=\"assign_replace\"><string>Thaana Two</string></edit>"
+                       "</match>\n")
+            .arg(set.toHtmlEscaped(), (fonts + QStringLiteral("/ThaanaTwo.ttf")).toHtmlEscaped());
+    text += first("ko", "UnDotum", "strong") + first("dv", "Noto Sans Thaana", "strong") +
+            first("en", "NanumGothic", "weak") + first("en", "Thaana Two", "weak");
+    text += QStringLiteral("</fontconfig>\n");
+    return configuration.write(text.toUtf8()) > 0 && configuration.flush();
+}
+
+} // namespace
+
+// Prints, for a Hangul syllable and a Thaana letter, the family the choice
+// takes, the one the configuration sorts first for the script's language
+// and the first in the order for English that has it; and the families a
+// Korean and a Dhivehi line are drawn from as the view lays them out.
+TEST(ScriptOrdersChild, PrintsTheFamiliesOfHangulAndThaana)
+{
+    if (qEnvironmentVariableIsEmpty(kOrdersChild))
+        GTEST_SKIP() << "only run as the child of FamilyChoiceTest";
+    const int dejaVu = InstalledFonts::IndexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    struct Asked
+    {
+        const char* name;
+        char32_t letter;
+        QChar::Script script;
+        const char* language;
+        const char* line;
+    };
+    const std::vector<Asked> asked{
+        {"hangul", U'\uD55C', QChar::Script_Hangul, "ko", "\uD55C\uAD6D\uC5B4 \uB808\uBCA8"},
+        {"thaana", U'\u078B', QChar::Script_Thaana, "dv", "\u078B\u07A8\u0788\u07AC\u0780\u07A8"},
+    };
+    FamilyChoice choice(std::make_shared<CharacterFamilies>());
+    for (const Asked& each : asked) {
+        const std::u32string glyphs(1, each.letter);
+        const FamilyChoice::Font font = choice
+                                            .Of({.glyphs = glyphs,
+                                                 .script = each.script,
+                                                 .style = {},
+                                                 .defaultFamily = dejaVu,
+                                                 .ideographs = ScriptOrders::IdeographsIn({})})
+                                            .font;
+        QString sorted;
+        for (const int family : InstalledFonts::FamiliesFor(QString::fromLatin1(each.language))) {
+            if (InstalledFonts::FamilyHas(family, each.letter, {})) {
+                sorted = InstalledFonts::Family(family);
+                break;
+            }
+        }
+        const QString line = QString::fromUtf8(each.line);
+        QStringList drawn;
+        for (const ClusterFonts::Cluster& cluster : ClusterFonts::OfBlock(line, {{0, dejaVu, {}, {}}})) {
+            const QString family = cluster.font.source == Source::Other
+                                       ? InstalledFonts::Family(cluster.font.family)
+                                       : QStringLiteral("(not another)");
+            if (QChar::script(line.at(cluster.start).unicode()) == each.script && !drawn.contains(family))
+                drawn.append(family);
+        }
+        std::printf("%s chosen: %s\n%s sorted: %s\n%s english: %s\n%s drawn: %s\n", each.name,
+                    font.source == Source::Other ? qPrintable(InstalledFonts::Family(font.family))
+                                                 : "(not another)",
+                    each.name, qPrintable(sorted), each.name,
+                    qPrintable(InstalledFonts::Family(InstalledFonts::FirstWith(each.letter))), each.name,
+                    qPrintable(drawn.join(u'+')));
+    }
+    std::fflush(stdout);
+}
+
+// Hangul takes the Korean order, and Thaana's letters, which the engine
+// takes no family for, the order of Dhivehi: with families ranked apart for
+// the language and for English, the one ranked first for the language.
+TEST(FamilyChoiceTest, HangulAndThaanaTakeTheOrdersOfTheirLanguages)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString configuration = folder.filePath(QStringLiteral("fonts.conf"));
+    if (!QFile::exists(krax::test::desktopFontsConfiguration()) ||
+        !writeRankedApartConfiguration(configuration, folder.path()))
+        GTEST_SKIP() << "no desktop font set: `make desktop-fonts` unpacks it";
+    const krax::test::ChildTestRun child = krax::test::runChildTestsWithFonts(
+        configuration, QStringLiteral("ScriptOrdersChild.*"), kOrdersChild, 300000);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    const std::string output = child.output.toStdString();
+    const auto value = [&child](const char* script, const char* what) {
+        return child.Value(QStringLiteral("%1 %2").arg(QLatin1String(script), QLatin1String(what)))
+            .toStdString();
+    };
+    for (const auto& [script, sorted, english] : {std::tuple{"hangul", "UnDotum", "NanumGothic"},
+                                                  std::tuple{"thaana", "Noto Sans Thaana", "Thaana Two"}}) {
+        SCOPED_TRACE(script);
+        // The configuration ranks them apart: else the choice shows nothing.
+        ASSERT_EQ(value(script, "sorted"), sorted) << output;
+        ASSERT_EQ(value(script, "english"), english) << output;
+        EXPECT_EQ(value(script, "chosen"), sorted) << output;
+        EXPECT_EQ(value(script, "drawn"), sorted) << output;
+    }
 }

@@ -18,7 +18,7 @@
 #include "controls/text/HTMLViewerTVX.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/MissingGlyphFont.h"
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +57,7 @@ using krax::controls::NetworkPageRebuilder;
 using krax::controls::PageFontLoads;
 using krax::fonts::InstalledFonts;
 using krax::fonts::MissingGlyphFont;
-using krax::fonts::OpenTypeScripts;
+using krax::fonts::ScriptTable;
 
 namespace {
 
@@ -153,14 +153,15 @@ QRawFont glyphFont(const QTextLayout& layout, const ClusterFonts::Cluster& clust
 // text of the script, read here from the face the engine loaded.
 bool listsScript(const QRawFont& font, QChar::Script script)
 {
-    const int index = OpenTypeScripts::IndexOf(script);
-    if (index < 0 || !font.fontTable("morx").isEmpty() || !font.fontTable("mort").isEmpty())
+    const int index = ScriptTable::IndexOf(script);
+    if (!ScriptTable::Needs(script, ScriptTable::Need::TakenByGsub) || !font.fontTable("morx").isEmpty() ||
+        !font.fontTable("mort").isEmpty())
         return true;
     const QByteArray table = font.fontTable("GSUB");
     const auto word = [&table](qsizetype at) {
         return at >= 0 && at + 2 <= table.size() ? quint32(uchar(table[at]) << 8 | uchar(table[at + 1])) : 0u;
     };
-    const std::vector<std::uint32_t> tags = OpenTypeScripts::TagsOf(index);
+    const std::vector<std::uint32_t> tags = ScriptTable::TagsOf(index);
     const qsizetype scripts = word(4);
     for (quint32 record = 0, count = word(scripts); record < count; ++record) {
         const qsizetype at = scripts + 2 + 6 * qsizetype(record);

@@ -8,7 +8,7 @@
 #include "fonts/FontReads.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/MissingGlyphFont.h"
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 #include "platform/ProcessEnd.h"
 
 #include <QProcessEnvironment>
@@ -133,7 +133,7 @@ QString letterOfAnotherFamily()
         // Of a script the engine takes any family for: the first that has
         // the letter draws it.
         if (QChar::isLetter(c) && family > 0 && !QChar::requiresSurrogates(c) &&
-            krax::fonts::OpenTypeScripts::IndexOf(QChar::script(c)) < 0)
+            !krax::fonts::ScriptTable::Needs(QChar::script(c), krax::fonts::ScriptTable::Need::TakenByGsub))
             return QString::fromUcs4(&c, 1) + u' ' + InstalledFonts::Family(family);
     }
     return {};

@@ -16,7 +16,7 @@
 #include "controls/text/PageFontsAhead.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/MissingGlyphFont.h"
-#include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -553,7 +553,8 @@ QString pageToLoad(const QString& name)
         // alone draws it, a font in each style.
         int headings = 0;
         for (const QString& letter : lettersOfOtherFamilies(32)) {
-            if (headings == 7 || krax::fonts::OpenTypeScripts::IndexOf(letter.at(0).script()) >= 0)
+            if (headings == 7 || krax::fonts::ScriptTable::Needs(letter.at(0).script(),
+                                                                 krax::fonts::ScriptTable::Need::TakenByGsub))
                 continue;
             page += QStringLiteral("<h6>%1</h6><h6><b>%1</b></h6>").arg(letter.repeated(3));
             ++headings;
