@@ -786,8 +786,7 @@ public:
         int shownWidth = int(std::string_view("shown").size());
         for (const Row& row : m_rows)
             shownWidth = std::max(shownWidth, int(row.shown.size()));
-        std::printf("\nWith %s, %d families.\n", m_fonts.c_str(),
-                    krax::fonts::InstalledFonts::FamilyCount());
+        std::printf("\nWith %s, %d families.\n", m_fonts.c_str(), krax::fonts::InstalledFonts::FamilyCount());
         PrintTheBound();
         std::printf("\nEach page in each window, the worst of %d runs in ms of the GUI thread, each %s; the "
                     "layout units the rebuild spent on it, and the busiest ms per 1000 of them; the paints "

@@ -11,8 +11,8 @@
 #include "fonts/FontReads.h"
 #include "fonts/JoiningForms.h"
 #include "fonts/LetterOutlines.h"
-#include "fonts/ScriptTable.h"
 #include "fonts/OpenTypeScripts.h"
+#include "fonts/ScriptTable.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -35,8 +35,8 @@ using krax::fonts::ColorSequences;
 using krax::fonts::FaceColors;
 using krax::fonts::JoiningForms;
 using krax::fonts::LetterOutlines;
-using krax::fonts::ScriptTable;
 using krax::fonts::OpenTypeScripts;
+using krax::fonts::ScriptTable;
 namespace FontReads = krax::fonts::FontReads;
 
 void require(bool holds)

@@ -2,12 +2,12 @@
 #include "PumpUntil.h"
 #include "ScopedVariable.h"
 #include "app/wndSuggestUpgrade.h"
-#include "foundation/util/GlobalMethods.h"
-#include "platform/DocumentChannel.h"
-#include "platform/FatalSignalReport.h"
 #include "fonts/FontReads.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/InstalledFontsTesting.h"
+#include "foundation/util/GlobalMethods.h"
+#include "platform/DocumentChannel.h"
+#include "platform/FatalSignalReport.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessEndTesting.h"
 #include "platform/QuitSignalWatcher.h"
@@ -32,8 +32,8 @@
 #include <mutex>
 #include <thread>
 
-using krax::platform::DocumentChannel;
 using krax::fonts::InstalledFonts;
+using krax::platform::DocumentChannel;
 namespace FontReads = krax::fonts::FontReads;
 
 namespace {

@@ -73,18 +73,8 @@ std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> withLettersAs(hb_face_t* 
     u32(first);
     u32(last);
     u32(glyph);
-    std::vector<std::pair<hb_tag_t, std::string>> tables = {{HB_TAG('c', 'm', 'a', 'p'), map}};
-    std::array<hb_tag_t, 32> tags{};
-    unsigned int count = tags.size();
-    hb_face_get_table_tags(font, 0, &count, tags.data());
-    for (const hb_tag_t tag : std::span(tags).first(count)) {
-        hb_blob_t* const table = hb_face_reference_table(font, tag);
-        unsigned int length = 0;
-        const char* const data = hb_blob_get_data(table, &length);
-        if (tag != HB_TAG('c', 'm', 'a', 'p'))
-            tables.emplace_back(tag, std::string(data, length));
-        hb_blob_destroy(table);
-    }
+    std::map<hb_tag_t, std::string> tables = krax::test::tablesOfFace(font);
+    tables[HB_TAG('c', 'm', 'a', 'p')] = map;
     return krax::test::faceOfTables(tables);
 }
 

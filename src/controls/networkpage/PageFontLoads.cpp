@@ -37,8 +37,7 @@ constexpr qreal kOneLine = 1 << 24;
 // The faces a font made weighs as, with those installed.
 qsizetype fontWeight()
 {
-    return qsizetype(std::max(0, fonts::InstalledFonts::FaceCount())) +
-           PageFontLoads::kMakingWeighsAsFaces;
+    return qsizetype(std::max(0, fonts::InstalledFonts::FaceCount())) + PageFontLoads::kMakingWeighsAsFaces;
 }
 
 } // namespace
@@ -127,10 +126,9 @@ qsizetype PageFontLoads::LoadsOf(const QTextCharFormat& format, bool take)
     const bool shifted = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
                          format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
     const QString named = families.isEmpty() ? QString() : families.front();
-    const int family = families.isEmpty() ? m_ownFamily
-                       : named == fonts::MissingGlyphFont::Family()
-                           ? ClusterFonts::kBoxFamily
-                           : fonts::InstalledFonts::IndexOf(named);
+    const int family = families.isEmpty()                           ? m_ownFamily
+                       : named == fonts::MissingGlyphFont::Family() ? ClusterFonts::kBoxFamily
+                                                                    : fonts::InstalledFonts::IndexOf(named);
     return m_loads.Alone(style, family, take) + (shifted ? m_loads.Alone(style + 1, family, take) : 0);
 }
 

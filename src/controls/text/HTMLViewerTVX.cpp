@@ -6,10 +6,10 @@
 #include "controls/networkpage/LineCharacters.h"
 #include "controls/networkpage/NetworkPageStyle.h"
 #include "controls/networkpage/PageLanguage.h"
-#include "foundation/files/SafeSave.h"
-#include "foundation/util/ExceptionMessage.h"
 #include "fonts/InstalledFonts.h"
 #include "fonts/MissingGlyphFont.h"
+#include "foundation/files/SafeSave.h"
+#include "foundation/util/ExceptionMessage.h"
 #include "platform/ModalSeam.h"
 #include "platform/SystemLog.h"
 

@@ -126,8 +126,8 @@ TEST(TextRunsTest, TextTheDefaultFontLacksIsARunOfItsOwn)
     // it from another font, a run apart.
     char32_t elsewhere = 0;
     for (char32_t c = 0x2600; c < 0x2c00 && !elsewhere; ++c) {
-        if (QChar::script(c) == QChar::Script_Common &&
-            !krax::fonts::InstalledFonts::FamilyHas(0, c, {}) && krax::fonts::InstalledFonts::AnyHas(c))
+        if (QChar::script(c) == QChar::Script_Common && !krax::fonts::InstalledFonts::FamilyHas(0, c, {}) &&
+            krax::fonts::InstalledFonts::AnyHas(c))
             elsewhere = c;
     }
     if (!elsewhere)

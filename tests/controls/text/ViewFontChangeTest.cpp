@@ -171,8 +171,7 @@ QStringList drawnAsNoGlyph(const QTextDocument& document)
         for (const QGlyphRun& run : layout->glyphRuns(0, block.length())) {
             const QList<quint32> glyphs = run.glyphIndexes();
             for (qsizetype at = 0; at < glyphs.size(); ++at) {
-                if (glyphs[at] == 0 &&
-                    run.rawFont().familyName() != krax::fonts::MissingGlyphFont::Family())
+                if (glyphs[at] == 0 && run.rawFont().familyName() != krax::fonts::MissingGlyphFont::Family())
                     missing.append(QStringLiteral("%1:%2").arg(block.blockNumber()).arg(at));
             }
         }
