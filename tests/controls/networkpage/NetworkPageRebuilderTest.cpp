@@ -255,6 +255,44 @@ TEST(NetworkPageRebuilderTest, AScriptOrStyleAtTheParseDepthEndsAtItsOwnEndTagOn
     }
 }
 
+// However deep a page nests its elements, those after the nest are written
+// as they stand in it: its end tags close what the parser would have closed
+// had it held every element open, and the blocks that follow are blocks.
+TEST(NetworkPageRebuilderTest, TheElementsAfterANestOfAnyDepthAreWrittenAsTheyStand)
+{
+    constexpr std::string_view kAfter =
+        "<p>after one</p><p>after two</p><h1>heading</h1><ul><li>item one</li><li>item two</li></ul>";
+    struct Nest
+    {
+        const char* what;
+        std::string_view open;
+        std::string_view close;
+    };
+    const Nest nests[] = {
+        {"divisions", "<div>", "</div>"},
+        {"bold", "<b>", "</b>"},
+        {"several names", "<div><span><em>", "</em></span></div>"},
+        {"quotations in cells", "<blockquote><table><tr><td>", "</td></tr></table></blockquote>"},
+        // Closed by one end tag of the element around them all.
+        {"unclosed bold in a division", "<b>", ""},
+    };
+    for (const Nest& nest : nests) {
+        for (const int depth : {50, 63, 64, 65, 100, 300, 10000}) {
+            SCOPED_TRACE(std::string(nest.what) + " " + std::to_string(depth) + " deep");
+            const bool inDivision = nest.close.empty();
+            const QByteArray page = "<p>before</p>" + QByteArray(inDivision ? "<div dir=rtl>" : "") +
+                                    repeated(nest.open, depth) + "deep" + repeated(nest.close, depth) +
+                                    QByteArray(inDivision ? "</div>" : "") + kAfter.data();
+            const QByteArray rebuiltPage = rebuilt(page.toStdString());
+            const std::string body = bodyOf(rebuiltPage);
+            EXPECT_TRUE(body.starts_with("<p>before</p>")) << body.substr(0, 200);
+            EXPECT_TRUE(body.ends_with(kAfter))
+                << body.substr(body.size() - std::min<std::size_t>(body.size(), 300));
+            EXPECT_EQ(scanRebuiltPage(rebuiltPage).fault, QString());
+        }
+    }
+}
+
 TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
 {
     expectBodies({
