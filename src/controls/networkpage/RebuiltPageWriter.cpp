@@ -631,16 +631,20 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
 {
     const OpenElement& frame = m_frames[index];
     const Element& element = *frame.element;
-    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given, frame.language)))
+    // What is nested inside the deepest elements written sets their
+    // direction (TextDirections).
+    const bool deepest = !element.isVoid && m_budget.OpensDeepest();
+    if (!m_budget.TakeElement(kept.size() +
+                              TextBytes(element, frame.direction.given || deepest, frame.language)))
         return false;
     const std::string_view name = element.written();
     m_body += '<';
     m_body.append(name.data(), qsizetype(name.size()));
     const qsizetype start = m_body.size();
     if (PageAllowList::ruleOf(element, PageAllowList::Value::Direction)) {
-        const QByteArray direction = m_directions.Attribute(index);
+        const QByteArray direction = m_directions.Attribute(index, deepest);
         if (!direction.isEmpty()) {
-            m_directions.Written(index, m_body.size());
+            m_directions.Written(index, m_body.size(), deepest);
             m_body += direction;
         }
     }

@@ -169,6 +169,13 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
          "<div dir=rtl><p>עליון</p><span dir=ltr>KRAX 2</span> זמין עכשיו</div>"
          "<p dir=rtl><span dir=ltr>KRAX 3</span> זמין</p>",
          {{"עליון", kRtl}, {"KRAX 2", kRtl}, {"KRAX 3", kRtl}}},
+        // Nested past the depth the rebuild writes, as at the top.
+        {"auto and right to left forty deep",
+         "<div>" + repeated("<div>", 38) + "<div dir=auto>שלום, and then English</div>" +
+             repeated("</div>", 39) + "<p>x</p>" + repeated("<div>", 39) +
+             "<div dir=rtl>עולם, and then English</div>" + repeated("</div>", 39) + "<p>y</p>" +
+             repeated("<div>", 39) + "<div dir=auto>English, and then שלום</div>" + repeated("</div>", 39),
+         {{"שלום", kRtl}, {"x", kLtr}, {"עולם", kRtl}, {"y", kLtr}, {"English", kLtr}}},
         {"bad values dropped",
          "<body dir=rtl><p dir=bogus>שגוי</p><p dir=\"rtl ltr\">כפול</p><div dir=ltr><p dir=\"\">x</p></div>"
          "</body><p dir=up>y</p>",
