@@ -293,6 +293,55 @@ TEST(NetworkPageRebuilderTest, TheElementsAfterANestOfAnyDepthAreWrittenAsTheySt
     }
 }
 
+// What a reader of a page tells, as text: a block's edge as a line's end.
+class ToldElements : public krax::controls::PageEvents
+{
+public:
+    int deepest = 0;
+    std::vector<bool> blocksOpen;
+    std::string text;
+
+    void Start(std::string_view, const krax::controls::PageAllowList::Element* element,
+               const char* const*) override
+    {
+        blocksOpen.push_back(krax::controls::PageAllowList::isBlock(element));
+        deepest = std::max(deepest, int(blocksOpen.size()));
+        if (blocksOpen.back())
+            text += '|';
+    }
+    void End() override
+    {
+        if (blocksOpen.back())
+            text += '|';
+        blocksOpen.pop_back();
+    }
+    void Text(std::string_view told) override { text += told; }
+    void Separate() override { text += '|'; }
+    void EndDropping() override {}
+    bool Full() const override { return false; }
+};
+
+// However deep the page, the reader tells no more open elements than it
+// tells at most: what lies deeper is told as text, its blocks' edges as
+// such, and once the page closes it, what follows is told with its elements.
+TEST(NetworkPageRebuilderTest, ElementsNestedPastTheDeepestToldAreToldAsTextWithTheirBlocksEdges)
+{
+    for (const int depth : {PageEventReader::kDeepestTold - 3, PageEventReader::kDeepestTold + 5, 5000}) {
+        SCOPED_TRACE(depth);
+        ToldElements told;
+        PageEventReader reader(told);
+        reader.Read(repeated("<div>", depth) + "a<p>b</p>c<b>d</b>e" + repeated("</div>", depth) +
+                    "<p>after</p>");
+        // html and body beside the divisions.
+        EXPECT_EQ(told.deepest, std::min(depth + 3, PageEventReader::kDeepestTold));
+        EXPECT_TRUE(told.blocksOpen.empty());
+        std::string text = told.text;
+        text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == '|' && b == '|'; }),
+                   text.end());
+        EXPECT_EQ(text, "|a|b|cde|after|");
+    }
+}
+
 TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
 {
     expectBodies({
