@@ -371,8 +371,10 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
     const OpenElement& around = m_frames.back();
     const QByteArray cellLanguage = givenLanguage(attributes).value_or(around.language);
     qsizetype attributeBytes =
-        cellAttributes.size() +
-        TextBytes(element, around.direction.given || givenDirection(attributes), cellLanguage);
+        cellAttributes.size() + TextBytes(element,
+                                          around.direction.given || givenDirection(attributes) ||
+                                              m_budget.OpensDeepest(cell->elements()),
+                                          cellLanguage);
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting) {
             const OpenElement& frame = m_frames[std::size_t(waiting)];
