@@ -24,13 +24,15 @@ namespace krax::controls {
 // take quadratic time. Once that stack grows past a depth, the parse is cut
 // behind the element that went too deep and begun again there, its stack
 // holding again the few open elements an end tag can reach
-// (OpenElementNames): the page's elements are told as a whole parse would
-// tell them, at any depth, and once the page closes what went deep, what
-// follows is told with its own elements again. A cut inside an element that
-// goes with all it holds goes on where the parser would have closed that
-// element. Elements nested past kDeepestTold are told as text only, the
-// edges of their blocks as separators: the events are never told more open
-// elements than that.
+// (OpenElementNames), and begun again so once the page has closed the
+// innermost of those: the page's elements are told as a whole parse would
+// tell them, at any depth (but where more names are open further out than
+// it holds), and once the page closes what went deep, what follows is told
+// with its own elements again. A cut inside an element that goes with all
+// it holds goes on where the parser would have closed that element.
+// Elements nested past kDeepestTold are told as text only, the edges of
+// their blocks as separators: the events are never told more open elements
+// than that.
 //
 // The parser also spends far more on each fault it finds than on the bytes
 // around it (it writes a message for each, even one that goes nowhere), and a
