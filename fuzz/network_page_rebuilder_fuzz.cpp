@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.remove(QChar(u'\0'));
     const QByteArray given = page.toUtf8();
     const PageText::Text text = PageText::PlainText(given);
-    // The depth at which the rebuilder cuts the parse, beside html and body.
+    // The depth at which the rebuilder cuts the parse, beside html and body,
+    // and begins it again holding some of the elements open.
     constexpr int kParsedInOneGo = 64;
     const bool exact = text.deepest <= kParsedInOneGo;
     // What follows a joiner stays in what may be shown: the rebuilder may

@@ -29,8 +29,9 @@ namespace krax::test {
 // reads them), with no parse cut and nothing written, without what the
 // rebuilder's allow-list drops, with the text of pictures. For the fuzz target to check that the
 // rebuilt page keeps the page's text, in order. (Past the depth at which the
-// rebuilder cuts the parse, the rest of a page is read anew as text only,
-// where elements close otherwise: there, only order can be held to, AllOf().)
+// rebuilder cuts the parse, it is begun again holding only some of the
+// elements open, where an element of a page of many names may close
+// otherwise: there, only order can be held to, AllOf().)
 class PageTextExtractor
 {
 public:

@@ -322,6 +322,9 @@ public:
     // and the row too, when they are still to be written), spanning `area`;
     // asks only.
     bool MayOpenCell(const TableRepair::Cell& cell, int area) const;
+    // Whether the innermost of `opened` elements opened now is nested as
+    // deep as the page may go: none inside it is written.
+    bool OpensDeepest(int opened = 1) const { return m_depth + opened >= m_limits.maxDepth; }
     // Whether so many units are left; takes none, but ends the page when
     // they are not.
     bool EndUnlessLeft(qsizetype units);

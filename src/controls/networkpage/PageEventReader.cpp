@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -36,23 +37,41 @@ std::string_view view(const xmlChar* text)
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
-// Hands the parser a part of the page as it reads on, as from a file: a
-// part cut early costs no copy of the rest.
+// Hands the parser a part of the page as it reads on, as from a file, after
+// what makes its stack stand again: a part cut early costs no copy of the
+// rest.
 struct PartReader
 {
+    QByteArrayView prefix;
     const char* next;
     qsizetype left;
 
     static int Read(void* context, char* buffer, int length)
     {
         auto* reader = static_cast<PartReader*>(context);
-        const int given = int(std::min<qsizetype>(length, reader->left));
-        std::memcpy(buffer, reader->next, std::size_t(given));
+        const int fromPrefix = int(std::min<qsizetype>(length, reader->prefix.size()));
+        if (fromPrefix > 0) {
+            std::memcpy(buffer, reader->prefix.data(), std::size_t(fromPrefix));
+            reader->prefix = reader->prefix.sliced(fromPrefix);
+        }
+        const int given = int(std::min<qsizetype>(length - fromPrefix, reader->left));
+        std::memcpy(buffer + fromPrefix, reader->next, std::size_t(given));
         reader->next += given;
         reader->left -= given;
-        return given;
+        return fromPrefix + given;
     }
 };
+
+// Whether the parser ends the element it has just started at once: one of
+// no content, or one written "<name/>".
+bool endsAtOnce(std::string_view name, std::optional<qsizetype> afterTag, qsizetype at)
+{
+    const htmlElemDesc* described =
+        htmlTagLookup(reinterpret_cast<const xmlChar*>(std::string(name).c_str()));
+    return (described && described->empty) || afterTag == at + 2;
+}
+
+constexpr qsizetype kEndsNothing = std::numeric_limits<qsizetype>::max();
 
 } // namespace
 
@@ -71,14 +90,15 @@ std::optional<qsizetype> PageEventReader::Read(const QByteArray& page)
     while (offset < page.size() && !m_dropRest && !m_fullAt) {
         m_cutAt = -1;
         m_stopped = false;
-        m_partDropping = 0;
+        m_closedAt.reset();
         ReadPart(parser, page.constData() + offset, page.size() - offset);
         if (m_fullAt)
             return offset + *m_fullAt;
+        if (m_closedAt && !m_stopped)
+            m_cutAt = *m_closedAt;
         if (m_cutAt <= 0)
             break;
         offset += m_cutAt;
-        m_textOnly = true;
     }
     return std::nullopt;
 }
@@ -106,7 +126,18 @@ PageEventReader& PageEventReader::Of(void* context)
 
 void PageEventReader::ReadPart(Parser* parser, const char* bytes, qsizetype size)
 {
-    PartReader reader{bytes, size};
+    // The parser's stack as the cut left it: the elements an end tag can
+    // reach, each as a start tag of its name alone.
+    m_resumed = m_open.Resume();
+    m_resumedOpened = 0;
+    m_endsFrom.clear();
+    m_prefix.clear();
+    for (const OpenElementNames::Held& held : m_resumed.held) {
+        m_prefix += '<';
+        m_prefix.append(held.name.data(), qsizetype(held.name.size()));
+        m_prefix += '>';
+    }
+    PartReader reader{m_prefix, bytes, size};
     htmlCtxtReset(parser);
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateIO(&PartReader::Read, nullptr, &reader, XML_CHAR_ENCODING_NONE);
@@ -127,12 +158,17 @@ void PageEventReader::ReadPart(Parser* parser, const char* bytes, qsizetype size
     htmlParseDocument(parser);
 }
 
+qsizetype PageEventReader::Consumed(Parser* parser) const
+{
+    return qsizetype(xmlByteConsumed(parser)) - m_prefix.size();
+}
+
 std::optional<qsizetype> PageEventReader::AfterStartTag(Parser* parser) const
 {
     // The parser reports a start tag of the page standing on its closing ">"
     // or "/>"; it reports an element that it implies (html, body, a
     // paragraph around loose text) anywhere else.
-    const long consumed = xmlByteConsumed(parser);
+    const qsizetype consumed = Consumed(parser);
     if (consumed < 0 || consumed >= m_partSize)
         return std::nullopt;
     const char* at = m_part + consumed;
@@ -155,39 +191,37 @@ void PageEventReader::StopWhenFull(Parser* parser)
 {
     if (m_stopped || !m_events.Full())
         return;
-    m_fullAt = xmlByteConsumed(parser);
+    m_fullAt = std::max<qsizetype>(Consumed(parser), 0);
     Stop(parser);
 }
 
-void PageEventReader::Cut(Parser* parser, const Element* element, const char* const* attributes)
+bool PageEventReader::StopBehindClosed(Parser* parser, qsizetype at)
 {
-    const qsizetype consumed = xmlByteConsumed(parser);
-    const std::optional<qsizetype> afterTag = AfterStartTag(parser);
-    m_cutAt = afterTag.value_or(consumed);
+    if (!m_closedAt || at == *m_closedAt)
+        return false;
+    m_cutAt = *m_closedAt;
     Stop(parser);
-    // The element met here is the first thing of the rest, which is text
-    // only; what a dropped element holds is passed over to where the parser
-    // would have closed it.
+    return true;
+}
+
+void PageEventReader::Cut(Parser* parser)
+{
+    m_cutAt = AfterStartTag(parser).value_or(Consumed(parser));
+    Stop(parser);
+    // What a dropped element holds is passed over to where the parser would
+    // have closed it, where the parse holds the outermost one open.
+    const qsizetype outermost = m_open.OutermostDropped();
+    const auto dropped = std::find(m_endsFrom.begin(), m_endsFrom.end(), outermost);
+    if (outermost < 0 || dropped == m_endsFrom.end())
+        return;
     std::vector<std::string_view> open;
     for (int index = 0; index < parser->nameNr; ++index)
         open.push_back(view(parser->nameTab[index]));
-    const auto dropped = std::find_if(
-        open.begin(), open.end(), [](std::string_view name) { return isDropped(PageAllowList::find(name)); });
-    // An empty element holds nothing to pass over, nor does one written
-    // "<name/>", which the parser closes where it stands.
-    const bool selfClosed = afterTag == consumed + 2; // behind "/>"
-    const bool emptyHere = dropped == open.end() - 1 && ((element && element->isVoid) || selfClosed);
-    if (dropped == open.end() || emptyHere) {
-        if (isBlock(element))
-            m_events.Separate();
-        ShowPictureText(element, attributes);
-        return;
-    }
-    if (selfClosed)
-        open.pop_back();
-    if (const std::optional<qsizetype> end = DroppedEnd(open, std::size_t(dropped - open.begin()))) {
+    if (const std::optional<qsizetype> end = DroppedEnd(open, std::size_t(dropped - m_endsFrom.begin()))) {
         m_cutAt = *end;
         m_events.EndDropping();
+        while (m_open.Size() > outermost)
+            m_open.Pop();
     } else {
         m_dropRest = true;
     }
@@ -272,66 +306,109 @@ void PageEventReader::OnStartElement(void* context, const xmlChar* name, const x
 {
     const auto parser = static_cast<htmlParserCtxtPtr>(context);
     PageEventReader& self = Of(context);
-    if (self.m_stopped)
+    const qsizetype at = self.Consumed(parser);
+    if (self.m_stopped || self.StopBehindClosed(parser, at))
         return;
-    const Element* element = PageAllowList::find(view(name));
-    if (parser->nameNr > kParseDepth)
-        self.Cut(parser, element, reinterpret_cast<const char* const*>(attributes));
-    else if (self.m_textOnly)
-        self.TextOnlyStart(element, reinterpret_cast<const char* const*>(attributes),
-                           self.AfterStartTag(parser).has_value());
-    else
-        self.m_events.Start(view(name), element, reinterpret_cast<const char* const*>(attributes));
+    const std::size_t index = std::size_t(std::max(parser->nameNr - 1, 0));
+    self.m_endsFrom.resize(index);
+    if (at < 0) {
+        // Standing the stack again: an element held, or one the parser
+        // implies before it.
+        const std::vector<OpenElementNames::Held>& held = self.m_resumed.held;
+        const bool isHeld =
+            self.m_resumedOpened < held.size() && held[self.m_resumedOpened].name == view(name);
+        self.m_endsFrom.push_back(isHeld ? held[self.m_resumedOpened++].endsFrom : kEndsNothing);
+        return;
+    }
+    self.m_endsFrom.push_back(self.m_open.Size());
+    self.Started(parser, view(name), PageAllowList::find(view(name)),
+                 reinterpret_cast<const char* const*>(attributes));
     self.StopWhenFull(parser);
+    if (!self.m_stopped && parser->nameNr > kParseDepth &&
+        !endsAtOnce(view(name), self.AfterStartTag(parser), at))
+        self.Cut(parser);
+}
+
+void PageEventReader::Started(Parser* parser, std::string_view name, const Element* element,
+                              const char* const* attributes)
+{
+    const bool told = m_open.Size() < kDeepestTold;
+    // Untold, what a dropped element holds is dropped here.
+    m_open.Push(name, told, isDropped(element) || (!told && m_open.OutermostDropped() >= 0));
+    if (told) {
+        m_events.Start(name, element, attributes);
+        return;
+    }
+    if (m_open.DroppedUntold() > 0)
+        return;
+    // A paragraph that the parser implies around loose text is none of the
+    // page's: the text before it may go on in the same word.
+    if (AfterStartTag(parser) && isBlock(element))
+        m_events.Separate();
+    ShowPictureText(element, attributes);
+}
+
+void PageEventReader::EndFrom(qsizetype from)
+{
+    while (m_open.Size() > from) {
+        if (m_open.InnermostTold()) {
+            m_events.End();
+        } else if (m_open.DroppedUntold() == 0 && isBlock(PageAllowList::find(m_open.InnermostName()))) {
+            m_events.Separate();
+        }
+        m_open.Pop();
+    }
 }
 
 void PageEventReader::OnFault(void* context, xmlErrorPtr)
 {
     // libxml2 hands the parser's user data, the parser itself, to the
-    // handler; a fault found before the part's parse began is no page's.
+    // handler; a fault found before the part's parse began is no page's, nor
+    // is one in what stands its stack again.
     const auto parser = static_cast<htmlParserCtxtPtr>(context);
     if (!parser || !parser->_private)
         return;
     PageEventReader& self = Of(context);
-    if (self.m_stopped || ++self.m_faults <= kMostParserFaults)
+    const qsizetype at = self.Consumed(parser);
+    // An end tag that closes nothing the parse holds may close an element
+    // further out: read again once the parse holds that one.
+    if (self.m_stopped || at < 0 || self.StopBehindClosed(parser, at) || ++self.m_faults <= kMostParserFaults)
         return;
-    self.m_fullAt = std::max<qsizetype>(xmlByteConsumed(parser), 0);
+    self.m_fullAt = at;
     self.Stop(parser);
 }
 
-void PageEventReader::OnEndElement(void* context, const xmlChar* name)
+void PageEventReader::OnEndElement(void* context, const xmlChar*)
 {
+    const auto parser = static_cast<htmlParserCtxtPtr>(context);
     PageEventReader& self = Of(context);
-    if (self.m_stopped)
+    const qsizetype at = self.Consumed(parser);
+    if (self.m_stopped || self.StopBehindClosed(parser, at))
         return;
-    if (self.m_textOnly)
-        self.TextOnlyEnd(PageAllowList::find(view(name)));
-    else
-        self.m_events.End();
+    const std::size_t index = std::size_t(std::max(parser->nameNr - 1, 0));
+    const qsizetype from = index < self.m_endsFrom.size() ? self.m_endsFrom[index] : kEndsNothing;
+    self.m_endsFrom.resize(std::min(index, self.m_endsFrom.size()));
+    if (at < 0 || from == kEndsNothing)
+        return;
+    const qsizetype allHeldAbove = self.m_resumed.allHeldAbove;
+    const bool wasHeld = self.m_open.Size() > allHeldAbove;
+    self.EndFrom(from);
+    // Past the innermost elements held, the parse holds too few of those
+    // further out: begun again behind what closes them (an end tag, or the
+    // start tag that closes them, read again).
+    if (allHeldAbove >= 0 && wasHeld && self.m_open.Size() <= allHeldAbove && at > 0 && at < self.m_partSize)
+        self.m_closedAt = at;
 }
 
 void PageEventReader::OnCharacters(void* context, const xmlChar* text, int length)
 {
     const auto parser = static_cast<htmlParserCtxtPtr>(context);
     PageEventReader& self = Of(context);
-    if (self.m_stopped || self.m_partDropping > 0 || length <= 0)
+    if (self.m_stopped || self.StopBehindClosed(parser, self.Consumed(parser)) ||
+        self.m_open.DroppedUntold() > 0 || length <= 0)
         return;
     self.m_events.Text(std::string_view(reinterpret_cast<const char*>(text), std::size_t(length)));
     self.StopWhenFull(parser);
-}
-
-void PageEventReader::TextOnlyStart(const Element* element, const char* const* attributes, bool written)
-{
-    if (m_partDropping > 0 || isDropped(element)) {
-        ++m_partDropping;
-        return;
-    }
-    // A paragraph that the parser implies around loose text at the start of
-    // a part is none of the page's: the text before the cut may go on in the
-    // same word.
-    if (written && isBlock(element))
-        m_events.Separate();
-    ShowPictureText(element, attributes);
 }
 
 void PageEventReader::ShowPictureText(const Element* element, const char* const* attributes)
@@ -339,16 +416,6 @@ void PageEventReader::ShowPictureText(const Element* element, const char* const*
     // A picture shows its text alone, here as anywhere.
     if (const std::optional<std::string_view> text = pictureText(element, attributes))
         m_events.Text(*text);
-}
-
-void PageEventReader::TextOnlyEnd(const Element* element)
-{
-    if (m_partDropping > 0) {
-        --m_partDropping;
-        return;
-    }
-    if (isBlock(element))
-        m_events.Separate();
 }
 
 } // namespace krax::controls

@@ -323,8 +323,10 @@ void RebuiltPageWriter::StartCell(const Element& element, const char* const* att
     const OpenElement& around = m_frames.back();
     const QByteArray cellLanguage = givenLanguage(attributes).value_or(around.language);
     qsizetype attributeBytes =
-        cellAttributes.size() +
-        TextBytes(element, around.direction.given || givenDirection(attributes), cellLanguage);
+        cellAttributes.size() + TextBytes(element,
+                                          around.direction.given || givenDirection(attributes) ||
+                                              m_budget.OpensDeepest(cell->elements()),
+                                          cellLanguage);
     for (const std::ptrdiff_t waiting : {cell->table, cell->row}) {
         if (waiting >= 0 && m_frames[std::size_t(waiting)].state == State::Waiting) {
             const OpenElement& frame = m_frames[std::size_t(waiting)];
@@ -583,17 +585,20 @@ bool RebuiltPageWriter::Open(std::size_t index, const QByteArray& kept)
 {
     OpenElement& frame = m_frames[index];
     const Element& element = *frame.element;
-    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given, frame.language,
-                                                      frame.textLanguage.has_value())))
+    // What is nested inside the deepest elements written sets their
+    // direction (TextDirections).
+    const bool deepest = !element.isVoid && m_budget.OpensDeepest();
+    if (!m_budget.TakeElement(kept.size() + TextBytes(element, frame.direction.given || deepest,
+                                                      frame.language, frame.textLanguage.has_value())))
         return false;
     const std::string_view name = element.written();
     m_body += '<';
     m_body.append(name.data(), qsizetype(name.size()));
     const qsizetype start = m_body.size();
     if (PageAllowList::ruleOf(element, PageAllowList::Value::Direction)) {
-        const QByteArray direction = m_directions.Attribute(index);
+        const QByteArray direction = m_directions.Attribute(index, deepest);
         if (!direction.isEmpty()) {
-            m_directions.Written(index, m_body.size());
+            m_directions.Written(index, m_body.size(), deepest);
             m_body += direction;
         }
     }

@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <cstring>
+#include <utility>
 
 namespace krax::controls {
 namespace {
@@ -41,6 +42,18 @@ void TextDirections::Started(std::optional<std::string_view> given)
         direction.rightToLeft = *given == "rtl";
         direction.undecided = -1;
     }
+    // Not written itself, it sets the direction of the block its text is
+    // laid out in, where that is still to be set.
+    if (m_open.back().state != OpenElement::State::Flattened)
+        return;
+    const std::ptrdiff_t block = holding(m_open, index);
+    if (block < 0 || m_open[std::size_t(block)].direction.nestedSets < 0)
+        return;
+    const qsizetype place = std::exchange(m_open[std::size_t(block)].direction.nestedSets, -1);
+    if (direction.undecided == index)
+        direction.places.push_back(place);
+    else
+        std::memcpy(m_page.data() + place, valueOf(direction.rightToLeft).data(), valueOf(false).size());
 }
 
 void TextDirections::Ending()
@@ -95,10 +108,10 @@ void TextDirections::Decide(std::ptrdiff_t index, bool rightToLeft)
     --m_undecided;
 }
 
-QByteArray TextDirections::Attribute(std::size_t index) const
+QByteArray TextDirections::Attribute(std::size_t index, bool deepest) const
 {
     const Of& direction = m_open[index].direction;
-    if (!direction.given)
+    if (!direction.given && !deepest)
         return {};
     const std::string_view value = valueOf(direction.rightToLeft);
     return QByteArray(kAttributeStart.data(), qsizetype(kAttributeStart.size()))
@@ -111,12 +124,14 @@ qsizetype TextDirections::AttributeSize()
     return qsizetype(kAttributeStart.size() + valueOf(false).size() + 1);
 }
 
-void TextDirections::Written(std::size_t index, qsizetype at)
+void TextDirections::Written(std::size_t index, qsizetype at, bool deepest)
 {
-    const Of& direction = m_open[index].direction;
+    Of& direction = m_open[index].direction;
+    const qsizetype value = at + qsizetype(kAttributeStart.size());
     if (direction.given && direction.undecided >= 0)
-        m_open[std::size_t(direction.undecided)].direction.places.push_back(
-            at + qsizetype(kAttributeStart.size()));
+        m_open[std::size_t(direction.undecided)].direction.places.push_back(value);
+    else if (deepest)
+        direction.nestedSets = value;
 }
 
 void TextDirections::Body(std::size_t index)

@@ -25,10 +25,16 @@ struct OpenElement;
 // the element and those inside it are written: each is written left to
 // right, and the value written over, as long, once the letter comes.
 //
-// A page that gives no direction is written without any: Qt's import lays
-// every block of it out left to right, as a browser does. (It gives the
-// text that follows a table in an element no direction at all: the view
-// lays that out by its first strong letter.)
+// Past the depth the rebuild writes, an element's text is laid out in the
+// block of the innermost element written around it. That element carries a
+// direction whatever the page gives, written over by the first element
+// inside it that gives one of its own ("auto" too, once decided): the block
+// is laid out as that element's text would be.
+//
+// A page that gives no direction is written without any, but on those
+// innermost elements: Qt's import lays every block of it out left to right,
+// as a browser does. (It gives the text that follows a table in an element
+// no direction at all: the view lays that out by its first strong letter.)
 class TextDirections
 {
 public:
@@ -48,6 +54,10 @@ public:
         // Of such an element: where the values written for it and for those
         // that take its direction stand in the page (-1: the body's).
         std::vector<qsizetype> places;
+        // Of an element written that nothing inside it is: where its value
+        // stands, for the first element inside it that gives a direction to
+        // write over; -1 for none.
+        qsizetype nestedSets = -1;
     };
 
     // Over the writer's open elements and the page it writes.
@@ -69,12 +79,13 @@ public:
     }
 
     // The attribute to write on the element open at `index`: its direction,
-    // or nothing where the page gives none there.
-    QByteArray Attribute(std::size_t index) const;
+    // or nothing where the page gives none there and it is not `deepest`,
+    // an element inside which none is written.
+    QByteArray Attribute(std::size_t index, bool deepest) const;
     // How long that attribute is where it is written.
     static qsizetype AttributeSize();
     // That attribute written at `at` of the page.
-    void Written(std::size_t index, qsizetype at);
+    void Written(std::size_t index, qsizetype at, bool deepest);
 
     // The body is the element open at `index`: written with its direction.
     void Body(std::size_t index);

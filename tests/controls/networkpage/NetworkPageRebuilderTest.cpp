@@ -255,6 +255,93 @@ TEST(NetworkPageRebuilderTest, AScriptOrStyleAtTheParseDepthEndsAtItsOwnEndTagOn
     }
 }
 
+// However deep a page nests its elements, those after the nest are written
+// as they stand in it: its end tags close what the parser would have closed
+// had it held every element open, and the blocks that follow are blocks.
+TEST(NetworkPageRebuilderTest, TheElementsAfterANestOfAnyDepthAreWrittenAsTheyStand)
+{
+    constexpr std::string_view kAfter =
+        "<p>after one</p><p>after two</p><h1>heading</h1><ul><li>item one</li><li>item two</li></ul>";
+    struct Nest
+    {
+        const char* what;
+        std::string_view open;
+        std::string_view close;
+    };
+    const Nest nests[] = {
+        {"divisions", "<div>", "</div>"},
+        {"bold", "<b>", "</b>"},
+        {"several names", "<div><span><em>", "</em></span></div>"},
+        {"quotations in cells", "<blockquote><table><tr><td>", "</td></tr></table></blockquote>"},
+        // Closed by one end tag of the element around them all.
+        {"unclosed bold in a division", "<b>", ""},
+    };
+    for (const Nest& nest : nests) {
+        for (const int depth : {50, 63, 64, 65, 100, 300, 10000}) {
+            SCOPED_TRACE(std::string(nest.what) + " " + std::to_string(depth) + " deep");
+            const bool inDivision = nest.close.empty();
+            const QByteArray page = "<p>before</p>" + QByteArray(inDivision ? "<div dir=rtl>" : "") +
+                                    repeated(nest.open, depth) + "deep" + repeated(nest.close, depth) +
+                                    QByteArray(inDivision ? "</div>" : "") + kAfter.data();
+            const QByteArray rebuiltPage = rebuilt(page.toStdString());
+            const std::string body = bodyOf(rebuiltPage);
+            EXPECT_TRUE(body.starts_with("<p>before</p>")) << body.substr(0, 200);
+            EXPECT_TRUE(body.ends_with(kAfter))
+                << body.substr(body.size() - std::min<std::size_t>(body.size(), 300));
+            EXPECT_EQ(scanRebuiltPage(rebuiltPage).fault, QString());
+        }
+    }
+}
+
+// What a reader of a page tells, as text: a block's edge as a line's end.
+class ToldElements : public krax::controls::PageEvents
+{
+public:
+    int deepest = 0;
+    std::vector<bool> blocksOpen;
+    std::string text;
+
+    void Start(std::string_view, const krax::controls::PageAllowList::Element* element,
+               const char* const*) override
+    {
+        blocksOpen.push_back(krax::controls::PageAllowList::isBlock(element));
+        deepest = std::max(deepest, int(blocksOpen.size()));
+        if (blocksOpen.back())
+            text += '|';
+    }
+    void End() override
+    {
+        if (blocksOpen.back())
+            text += '|';
+        blocksOpen.pop_back();
+    }
+    void Text(std::string_view told) override { text += told; }
+    void Separate() override { text += '|'; }
+    void EndDropping() override {}
+    bool Full() const override { return false; }
+};
+
+// However deep the page, the reader tells no more open elements than it
+// tells at most: what lies deeper is told as text, its blocks' edges as
+// such, and once the page closes it, what follows is told with its elements.
+TEST(NetworkPageRebuilderTest, ElementsNestedPastTheDeepestToldAreToldAsTextWithTheirBlocksEdges)
+{
+    for (const int depth : {PageEventReader::kDeepestTold - 3, PageEventReader::kDeepestTold + 5, 5000}) {
+        SCOPED_TRACE(depth);
+        ToldElements told;
+        PageEventReader reader(told);
+        reader.Read(repeated("<div>", depth) + "a<p>b</p>c<b>d</b>e" + repeated("</div>", depth) +
+                    "<p>after</p>");
+        // html and body beside the divisions.
+        EXPECT_EQ(told.deepest, std::min(depth + 3, PageEventReader::kDeepestTold));
+        EXPECT_TRUE(told.blocksOpen.empty());
+        std::string text = told.text;
+        text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == '|' && b == '|'; }),
+                   text.end());
+        EXPECT_EQ(text, "|a|b|cde|after|");
+    }
+}
+
 TEST(NetworkPageRebuilderTest, KeepsTheTextOfUnknownElementsWithoutThem)
 {
     expectBodies({

@@ -119,6 +119,64 @@ TEST(TextDirectionsTest, AutoTakesTheDirectionOfItsFirstStrongLetter)
     });
 }
 
+// Past the depth the rebuild writes, the text of an element that gives a
+// direction is laid out in the block of the innermost element written
+// around it: that element carries the direction of the first element inside
+// it that gives one, decided as that one's would be, and left to right
+// where none does.
+TEST(TextDirectionsTest, TheDeepestElementWrittenTakesTheDirectionGivenInsideIt)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.maxDepth = 2;
+    const FromBodyCase cases[] = {
+        {"<div><div><div dir=rtl>abc</div></div></div>",
+         "<body><div><div dir=\"rtl\"> abc </div></div></body></html>"},
+        {"<div><div><div><div dir=auto>12 שלום</div></div></div></div>",
+         "<body><div><div dir=\"rtl\"> 12 שלום </div></div></body></html>"},
+        // No strong letter: the direction around it.
+        {"<div><div dir=rtl><div><div dir=auto>12</div></div></div></div>",
+         "<body><div><div dir=\"rtl\"> 12 </div></div></body></html>"},
+        {"<div><div><div dir=auto>12</div></div></div>",
+         "<body><div><div dir=\"ltr\"> 12 </div></div></body></html>"},
+        // Given around it and inside it: the one inside.
+        {"<div dir=ltr><div><div dir=rtl>abc</div></div></div>",
+         "<body><div dir=\"ltr\"><div dir=\"rtl\"> abc </div></div></body></html>"},
+        // The first one inside that gives a direction.
+        {"<div><div><div dir=rtl>a</div><div dir=ltr>b</div></div></div>",
+         "<body><div><div dir=\"rtl\"> a b </div></div></body></html>"},
+        // None inside.
+        {"<div><div><div>abc</div></div></div>",
+         "<body><div><div dir=\"ltr\"> abc </div></div></body></html>"},
+        // One around that is still to be decided decides it.
+        {"<div dir=auto><div><div dir=rtl>abc</div>English</div></div>",
+         "<body><div dir=\"ltr\"><div dir=\"ltr\"> abc English</div></div></body></html>"},
+    };
+    for (const FromBodyCase& each : cases) {
+        SCOPED_TRACE(each.page);
+        const QByteArray page = NetworkPageRebuilder::Rebuild(QByteArrayView(each.page), limits);
+        EXPECT_EQ(fromBody(page), each.rebuilt);
+        const krax::test::RebuiltPageShape shape = scanRebuiltPage(page);
+        EXPECT_EQ(shape.fault, QString());
+        EXPECT_EQ(shape.capExceeded(limits), QString());
+    }
+}
+
+// The direction written on the deepest elements for what is nested inside
+// them is charged as one the page gives.
+TEST(TextDirectionsTest, TheDirectionOfTheDeepestElementIsChargedAsOneGiven)
+{
+    NetworkPageRebuilder::Limits limits;
+    limits.maxDepth = 2;
+    qsizetype unwrittenSpent = 0;
+    qsizetype givenSpent = 0;
+    const QByteArray unwritten = NetworkPageRebuilder::Rebuild(
+        QByteArrayView("<div><div><div>abc</div></div></div><p>x</p>"), limits, unwrittenSpent);
+    const QByteArray given = NetworkPageRebuilder::Rebuild(
+        QByteArrayView("<div><div dir=ltr><div>abc</div></div></div><p>x</p>"), limits, givenSpent);
+    EXPECT_EQ(fromBody(unwritten), fromBody(given));
+    EXPECT_EQ(unwrittenSpent, givenSpent);
+}
+
 TEST(TextDirectionsTest, ALanguageIsKeptCheckedAndCarriedToEveryBlockAfterIt)
 {
     expectRebuilt({

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using krax::controls::HTMLViewerTVX;
@@ -112,9 +113,17 @@ struct DirectedBlock
 struct DirectionCase
 {
     const char* what;
-    const char* page;
+    std::string page;
     std::vector<DirectedBlock> blocks;
 };
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string all;
+    for (int each = 0; each < times; ++each)
+        all += piece;
+    return all;
+}
 
 constexpr bool kRtl = true;
 constexpr bool kLtr = false;
@@ -160,6 +169,13 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
          "<div dir=rtl><p>עליון</p><span dir=ltr>KRAX 2</span> זמין עכשיו</div>"
          "<p dir=rtl><span dir=ltr>KRAX 3</span> זמין</p>",
          {{"עליון", kRtl}, {"KRAX 2", kRtl}, {"KRAX 3", kRtl}}},
+        // Nested past the depth the rebuild writes, as at the top.
+        {"auto and right to left forty deep",
+         "<div>" + repeated("<div>", 38) + "<div dir=auto>שלום, and then English</div>" +
+             repeated("</div>", 39) + "<p>x</p>" + repeated("<div>", 39) +
+             "<div dir=rtl>עולם, and then English</div>" + repeated("</div>", 39) + "<p>y</p>" +
+             repeated("<div>", 39) + "<div dir=auto>English, and then שלום</div>" + repeated("</div>", 39),
+         {{"שלום", kRtl}, {"x", kLtr}, {"עולם", kRtl}, {"y", kLtr}, {"English", kLtr}}},
         {"bad values dropped",
          "<body dir=rtl><p dir=bogus>שגוי</p><p dir=\"rtl ltr\">כפול</p><div dir=ltr><p dir=\"\">x</p></div>"
          "</body><p dir=up>y</p>",
@@ -167,7 +183,7 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
     };
     for (const DirectionCase& each : cases) {
         SCOPED_TRACE(each.what);
-        const std::unique_ptr<HTMLViewerTVX> view = shownLaidOut(QString::fromUtf8(each.page));
+        const std::unique_ptr<HTMLViewerTVX> view = shownLaidOut(QString::fromStdString(each.page));
         ASSERT_TRUE(view);
         QTextDocument& document = *view->document();
         const QImage image = drawnWhole(document);
@@ -176,6 +192,36 @@ TEST(ViewTextDirectionTest, EachBlockIsLaidOutInItsDirectionAsABrowserLaysItOut)
             ASSERT_TRUE(found.isValid()) << block.start << " in " << document.toPlainText().toStdString();
             expectLaidOut(document, image, found, block.rightToLeft);
         }
+    }
+}
+
+// After a nest of blocks of any depth, each block of the page is laid out on
+// a line of its own, as a browser lays it out.
+TEST(ViewTextDirectionTest, EveryBlockAfterANestOfAnyDepthIsLaidOutOnItsOwnLine)
+{
+    const QStringList lines = {QStringLiteral("before"),    QStringLiteral("deep"),
+                               QStringLiteral("after one"), QStringLiteral("after two"),
+                               QStringLiteral("heading"),   QStringLiteral("item one"),
+                               QStringLiteral("item two")};
+    for (const int depth : {50, 63, 100, 10000}) {
+        SCOPED_TRACE(depth);
+        const std::string page = "<p>before</p>" + repeated("<div>", depth) + "deep" +
+                                 repeated("</div>", depth) +
+                                 "<p>after one</p><p>after two</p><h1>heading</h1><ul><li>item one</li>"
+                                 "<li>item two</li></ul>";
+        const std::unique_ptr<HTMLViewerTVX> view = shownLaidOut(QString::fromStdString(page));
+        ASSERT_TRUE(view);
+        QStringList laidOut;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int index = 0; index < layout->lineCount(); ++index) {
+                const QTextLine line = layout->lineAt(index);
+                const QString text = block.text().mid(line.textStart(), line.textLength()).simplified();
+                if (!text.isEmpty())
+                    laidOut.append(text);
+            }
+        }
+        EXPECT_EQ(laidOut, lines);
     }
 }
 
