@@ -145,8 +145,10 @@ qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
 qsizetype LayoutBudget::RunUnits(const RunCharge& run, bool fragment, bool otherFont)
 {
     // A run of another font, or a fragment's (walked as its own glyph run
-    // besides), costs the more at each walk.
-    const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+    // besides), costs the more at each walk, and one of another direction
+    // than the text before it the more again.
+    const qsizetype times =
+        (fragment || otherFont ? kOtherFontWalks : 1) * (run.reordered ? kDirectionRunWalks : 1);
     return kRunCost + (fragment ? kFragmentCost : 0) +
            run.walked * kRunWalkUnits * times / (kRunWalkLines * run.lineCharacters) + run.directionUnits;
 }
@@ -357,7 +359,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         // a table, a direction control (a run of its own) is reordered so
         // too.
         const bool inTable = !m_grids.empty();
-        if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
+        m_lastRun.reordered = ownRun && m_runs.DirectionChanged();
+        if (m_lastRun.reordered || (ownRun && inTable && ClusterFonts::IsDirectionControl(character)))
             m_lastRun.directionUnits =
                 kDirectionRunCost *
                 (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);
