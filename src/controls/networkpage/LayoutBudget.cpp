@@ -145,12 +145,16 @@ qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
 qsizetype LayoutBudget::RunUnits(const RunCharge& run, bool fragment, bool otherFont)
 {
     // A run of another font, or a fragment's (walked as its own glyph run
-    // besides), costs the more at each walk, and one of another direction
-    // than the text before it the more again.
-    const qsizetype times =
-        (fragment || otherFont ? kOtherFontWalks : 1) * (run.reordered ? kDirectionRunWalks : 1);
+    // besides), costs the more at each walk. One of another direction than
+    // the text before it costs the more again the fewer letters a line
+    // holds: kDirectionRunWalks times over where a line holds one, each line
+    // the word breaks at then falling at a change of direction.
+    const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+    const qsizetype perLine = run.lineCharacters;
+    const qsizetype reordered = run.reordered ? kDirectionRunWalks - 1 : 0;
     return kRunCost + (fragment ? kFragmentCost : 0) +
-           run.walked * kRunWalkUnits * times / (kRunWalkLines * run.lineCharacters) + run.directionUnits;
+           run.walked * kRunWalkUnits * times * (perLine + reordered) / (kRunWalkLines * perLine * perLine) +
+           run.directionUnits;
 }
 
 qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, bool started, bool withdrawn,

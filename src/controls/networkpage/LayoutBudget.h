@@ -196,20 +196,23 @@ public:
     // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kTableDirectionRuns = 4;
-    // And in a word that wraps, each line the layout breaks it at walks
-    // such a run of the rest of the word kDirectionRunWalks times over as
-    // slowly as a run of one direction: measured (the bench's relayouts,
-    // counted in instructions under callgrind against the reference page's
-    // for each unit), a word of Latin and Hebrew letters in turn in a cell
-    // a letter wide took 0.49 units for each letter its lines walked, where
-    // a word of Latin letters alone took 0.03, and grew with the square of
-    // its letters; it was charged 0.32 (a run's walk and a character's),
-    // and its cell took 1.25 times the reference's work for each unit
-    // charged, 1.7 to 2.2 times its time in the bench with the machine's
-    // fonts. At 4 times over, such a word is charged a unit for each letter
-    // walked in a table: its cell takes 0.47 times the reference's work for
-    // each unit, and keeps the margin the other pages keep (0.5 to 0.8
-    // times the reference's time, either direction first).
+    // And in a word that wraps in lines of a letter, each line the layout
+    // breaks it at walks such a run of the rest of the word
+    // kDirectionRunWalks times over as slowly as a run of one direction.
+    // Measured (the bench's relayouts, counted in instructions under
+    // callgrind against the reference page's for each unit), a word of a
+    // Latin and a Hebrew letter in turn in a cell a letter wide took 0.49
+    // units for each letter its lines walked, where a word of Latin letters
+    // alone took 0.03, and grew with the square of its letters; it was
+    // charged 0.32 (a run's walk and a character's), and its cell took 1.25
+    // times the reference's work for each unit charged, 1.7 to 2.2 times
+    // its time in the bench with the machine's fonts. At 4 times over, such
+    // a word is charged a unit for each letter walked in a table: its cell
+    // takes 0.47 times the reference's work for each unit, and 0.5 to 0.9
+    // times its time, whichever direction comes first. The more letters a
+    // line holds, the fewer of the breaks fall at a change of direction:
+    // the more is shared among them, and a paragraph's lines (Latin words
+    // joined by the Arabic letter mark) are charged about as before.
     static constexpr qsizetype kDirectionRunWalks = 4;
     // One of text common to scripts (a space, punctuation) that a hidden
     // control of a script of its own lends that script (TextRuns::
