@@ -182,6 +182,10 @@ CharacterClassPages::CharacterClassPages()
     Add("cyrillic", assigned({{0x410, 0x44F}}));
     Add("hebrew", assigned({{0x5D0, 0x5EA}}));
     Add("arabic", assigned({{0x621, 0x63A}, {0x641, 0x64A}}));
+    // A Latin and a Hebrew letter, the same two each time, so that the text
+    // changes direction at every letter, and a cell a letter wide holds one
+    // a line however wide the letters of either script run.
+    Add("direction-pair", {QStringLiteral("a") + character(0x5D0)});
     Add("arabic-digit", assigned({{0x660, 0x669}, {0x6F0, 0x6F9}}));
     // The unified ideographs of the first edition: the glyphs met run to
     // thousands.

@@ -92,9 +92,9 @@ public:
     std::vector<Page> All() const;
     // Those a sweep takes unless told otherwise: each class alone in each
     // form, context and size, and each pair as one word in a paragraph and
-    // in a heading, at both sizes. With the 41 classes of a machine that
-    // lacks a font for each of the fontless classes: 41 * 32 = 1312 pages
-    // alone and 820 pairs * 4 = 3280 pairs, 4592 pages.
+    // in a heading, at both sizes. With the 42 classes of a machine that
+    // lacks a font for each of the fontless classes: 42 * 32 = 1344 pages
+    // alone and 861 pairs * 4 = 3444 pairs, 4788 pages.
     std::vector<Page> Default() const;
 
     // The page's bytes. A fit page is the largest the budget shows whole,

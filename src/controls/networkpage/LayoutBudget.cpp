@@ -129,10 +129,16 @@ qsizetype LayoutBudget::FontCost(ClusterFonts::Source source)
 qsizetype LayoutBudget::RunUnits(const RunCharge& run, bool fragment, bool otherFont)
 {
     // A run of another font, or a fragment's (walked as its own glyph run
-    // besides), costs the more at each walk.
+    // besides), costs the more at each walk. One of another direction than
+    // the text before it costs the more again the fewer letters a line
+    // holds: kDirectionRunWalks times over where a line holds one, each line
+    // the word breaks at then falling at a change of direction.
     const qsizetype times = fragment || otherFont ? kOtherFontWalks : 1;
+    const qsizetype perLine = run.lineCharacters;
+    const qsizetype reordered = run.reordered ? kDirectionRunWalks - 1 : 0;
     return kRunCost + (fragment ? kFragmentCost : 0) +
-           run.walked * kRunWalkUnits * times / (kRunWalkLines * run.lineCharacters) + run.directionUnits;
+           run.walked * kRunWalkUnits * times * (perLine + reordered) / (kRunWalkLines * perLine * perLine) +
+           run.directionUnits;
 }
 
 qsizetype LayoutBudget::PieceUnits(quint64 style, bool space, bool firstGlyph, bool started, bool withdrawn,
@@ -343,7 +349,8 @@ qsizetype LayoutBudget::CostOf(char32_t character)
         // a table, a direction control (a run of its own) is reordered so
         // too.
         const bool inTable = !m_grids.empty();
-        if (ownRun && (m_runs.DirectionChanged() || (inTable && ClusterFonts::IsDirectionControl(character))))
+        m_lastRun.reordered = ownRun && m_runs.DirectionChanged();
+        if (m_lastRun.reordered || (ownRun && inTable && ClusterFonts::IsDirectionControl(character)))
             m_lastRun.directionUnits =
                 kDirectionRunCost *
                 (inTable ? kTableDirectionRuns + m_grids.back().lastRow / kCellsPerNarrowing : 1);

@@ -26,8 +26,8 @@ namespace krax::controls {
 // written costs a unit (more when it joins a cluster or is of right to left
 // text), and each element, cell, line break, run of text (TextRuns) and
 // glyph met for the first time so many more, more again in a long word (a
-// run of another font the more), a narrow cell, at a change of direction or
-// in a long preformatted line. Once the units are spent the page ends
+// run of another font or direction the more), a narrow cell, at a change of
+// direction or in a long preformatted line. Once the units are spent the page ends
 // there. Nothing but the page's text and the fonts installed decide where:
 // the same page is cut at the same place on any machine, under any load.
 //
@@ -196,6 +196,24 @@ public:
     // kCellsPerNarrowing cells before it in its row.
     static constexpr qsizetype kDirectionRunCost = 12;
     static constexpr qsizetype kTableDirectionRuns = 4;
+    // And in a word that wraps in lines of a letter, each line the layout
+    // breaks it at walks such a run of the rest of the word
+    // kDirectionRunWalks times over as slowly as a run of one direction.
+    // Measured (the bench's relayouts, counted in instructions under
+    // callgrind against the reference page's for each unit), a word of a
+    // Latin and a Hebrew letter in turn in a cell a letter wide took 0.49
+    // units for each letter its lines walked, where a word of Latin letters
+    // alone took 0.03, and grew with the square of its letters; it was
+    // charged 0.32 (a run's walk and a character's), and its cell took 1.25
+    // times the reference's work for each unit charged, 1.7 to 2.2 times
+    // its time in the bench with the machine's fonts. At 4 times over, such
+    // a word is charged a unit for each letter walked in a table: its cell
+    // takes 0.47 times the reference's work for each unit, and 0.5 to 0.9
+    // times its time, whichever direction comes first. The more letters a
+    // line holds, the fewer of the breaks fall at a change of direction:
+    // the more is shared among them, and a paragraph's lines (Latin words
+    // joined by the Arabic letter mark) are charged about as before.
+    static constexpr qsizetype kDirectionRunWalks = 4;
     // One of text common to scripts (a space, punctuation) that a hidden
     // control of a script of its own lends that script (TextRuns::
     // ScriptLent: the Arabic letter mark) is shaped apart by that script's
@@ -427,6 +445,8 @@ private:
         int lineCharacters = 1;
         bool restyled = false;
         qsizetype directionUnits = 0;
+        // Started at a change of direction.
+        bool reordered = false;
     };
     // What the run costs, a fragment of its own or not, drawn from another
     // font than the default one or not.

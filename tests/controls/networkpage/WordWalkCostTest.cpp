@@ -33,6 +33,17 @@ namespace {
 // unit's time at the slower pace.
 constexpr qint64 kLettersWalkedPerUnit = 24;
 
+// In a word whose direction changes at every letter, each letter is a run
+// of its own, and a letter walked takes far longer: measured, in a cell a
+// letter wide, a word of Latin and Hebrew letters in turn took the view's
+// thread what 0.49 units of plain text take for each letter its lines
+// walked (the bench's relayouts, counted in instructions under callgrind
+// against the reference page's for each unit, the cell's two layouts
+// counted together), and its time grew with the square of its letters. Such
+// a word may walk at most so many letters for each unit charged (the
+// measure, to the unit below).
+constexpr qint64 kLettersOfTwoDirectionsWalkedPerUnit = 2;
+
 // Each line is broken, positioned and painted on its own: measured, a line
 // of a letter a line (in a cell a pixel wide, the letters spaced apart, so
 // that no word is walked) takes the view's thread what 6.6 units of plain
@@ -173,6 +184,36 @@ TEST(WordWalkCostTest, ALongWordUnderAnyIndentsIsChargedForTheLettersItsLinesWal
         // Both kinds of page are here.
         EXPECT_GT(aLetterALine, 0);
         EXPECT_LT(aLetterALine, int(pages.size()));
+    }
+}
+
+TEST(WordWalkCostTest, AWordWhoseDirectionChangesAtEveryLetterIsChargedTheLettersItsLinesWalkAtAnySize)
+{
+    // One word of a Latin and a Hebrew letter in turn, a line each in a
+    // cell a pixel wide: left to right, and right to left where the Hebrew
+    // letter comes first (Qt takes the paragraph's direction from it).
+    // Long enough that the budget cuts it.
+    constexpr int kPairs = 3000;
+    const QByteArray latinFirst = QStringLiteral("a\u05D0").repeated(kPairs).toUtf8();
+    const QByteArray hebrewFirst = QStringLiteral("\u05D0a").repeated(kPairs).toUtf8();
+    const std::pair<qreal, int> sizes[] = {{9, 96}, {19, 96}, {9, 192}};
+    for (const auto& [points, dpi] : sizes) {
+        SCOPED_TRACE(testing::Message() << points << " pt at " << dpi << " dpi");
+        NetworkPageRebuilder::Limits limits;
+        limits.letterScale = LineCharacters::ScaleOf(points * dpi / 72);
+        for (const QByteArray& word : {latinFirst, hebrewFirst}) {
+            SCOPED_TRACE(word.left(3).toStdString());
+            qsizetype units = 0;
+            const QByteArray rebuilt = NetworkPageRebuilder::Rebuild(
+                QByteArrayView("<table width=\"1\"><tr><td width=\"1\">" + word + "</td></tr></table>"),
+                limits, units);
+            const LaidOutWord laidOut = laidOutWord(rebuilt, viewFont(points, dpi));
+            ASSERT_LT(laidOut.letters, 2 * kPairs) << "not cut";
+            ASSERT_TRUE(laidOut.aLetterALine);
+            EXPECT_EQ(laidOut.lines, laidOut.letters);
+            EXPECT_LE(laidOut.walked, units * kLettersOfTwoDirectionsWalkedPerUnit)
+                << laidOut.letters << " letters in " << laidOut.lines << " lines, " << units << " units";
+        }
     }
 }
 
