@@ -86,11 +86,11 @@
 // names, which names none of the machine's fonts, and --fonts=noto with the
 // base set's and the Noto packages alone (some 230, `make
 // desktop-fonts-noto`); either is refused, and the program ends, where its
-// configuration is missing or its folder holds fewer than 100 families (its
-// packages not all unpacked). --fonts=machine, the default, shows them with
-// the fonts the environment's configuration names: the machine's own, which
-// the bench measures, unless FONTCONFIG_FILE names others (as ctest does,
-// the tests' base set).
+// configuration is missing, its folder holds fewer than 100 families (its
+// packages not all unpacked) or it leaves out a rule its packages install.
+// --fonts=machine, the default, shows them with the fonts the environment's
+// configuration names: the machine's own, which the bench measures, unless
+// FONTCONFIG_FILE names others (as ctest does, the tests' base set).
 //
 // --relative-bound judges the run against itself, for a machine slower than
 // the one the bound was set on: a GUI column fails when it passes twice the
@@ -1101,6 +1101,22 @@ std::optional<std::string> fontsChosen(int& argc, char** argv)
                      "network_page_bench: %s is hollow: its folder holds %d families, fewer than %d: "
                      "remove %s and run make %s\n",
                      set->said, *families, FontSetFolder::kFewestFamilies,
+                     qPrintable(QFileInfo(QString::fromUtf8(set->configuration)).absolutePath()),
+                     set->makeTarget);
+        return std::nullopt;
+    }
+    // Without the rules of its packages, the set's fonts would be chosen
+    // for a script by an order no desktop has.
+    const std::optional<QStringList> leftOut =
+        FontSetFolder::RulesLeftOut(QString::fromUtf8(set->configuration));
+    if (!leftOut || !leftOut->isEmpty()) {
+        std::fprintf(stderr,
+                     "network_page_bench: %s is configured without the rules its packages install (%s): "
+                     "remove %s and run make %s\n",
+                     set->said,
+                     leftOut ? qPrintable(QString::number(leftOut->size()) + QStringLiteral(", such as ") +
+                                          leftOut->mid(0, 3).join(QStringLiteral(", ")))
+                             : "its configuration unread",
                      qPrintable(QFileInfo(QString::fromUtf8(set->configuration)).absolutePath()),
                      set->makeTarget);
         return std::nullopt;

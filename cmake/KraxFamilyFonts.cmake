@@ -28,7 +28,11 @@ foreach(family IN LISTS KRAX_DEFAULT_FAMILIES)
     # A request that names no generic family falls back on sans-serif, as the
     # machine's configuration has it, and sans-serif is this family first.
     # Glyphs are hinted lightly, as desktops have them: that keeps the advances
-    # the faces give, which the layouts are measured by.
+    # the faces give, which the layouts are measured by. The rules the set's
+    # packages install (its rules.conf) are left out on purpose: the windows'
+    # texts are the program's own, drawn in the family alone, and without
+    # Debian's order of the generic families those rules would make URW's
+    # faces serif and monospace, which no desktop has.
     file(CONFIGURE OUTPUT "${KRAX_FAMILY_FONTS_DIR}/${name}.conf" @ONLY CONTENT [[
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

@@ -29,6 +29,16 @@
 # the configuration keeps its cache in FOLDER, written here once, so that
 # programs that start side by side read it. Programs see the set through
 # FONTCONFIG_FILE=FOLDER/fonts.conf, which Qt follows.
+#
+# The rules the packages install (the links of their etc/fonts/conf.d) are
+# the set's too, as a Debian machine with those packages has them: they
+# choose a script's family where the generic ones name none for it (Khmer
+# OS for Khmer, Loma for Thai, Lohit for the scripts of India, Noto Sans
+# CJK for Chinese, WenQuanYi Zen Hei for Japanese and Korean where it is
+# there). FOLDER/rules.conf names them, each where its link leads within
+# the set, never the machine's own; fonts.conf takes it after the project's
+# rules, which stand in for fontconfig's own and so come first, as Debian's
+# generic families come before the packages'.
 set -euo pipefail
 
 usage() {
@@ -111,7 +121,7 @@ case "${2:-}" in
 esac
 # Each once, as some of the desktop's are the base set's too.
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
-rm -rf "$folder/debs" "$folder/root" "$folder/cache" "$folder/fonts.conf"
+rm -rf "$folder/debs" "$folder/root" "$folder/cache" "$folder/fonts.conf" "$folder/rules.conf"
 mkdir -p "$folder/debs" "$folder/root" "$folder/cache"
 # apt-get download needs the package lists, which a fresh machine may not
 # have read yet: read them once, and only then.
@@ -135,6 +145,41 @@ if [ -n "$many" ]; then
 		dirs+=("$folder/root/usr/share/texlive/texmf-dist/fonts/$dir")
 	done
 fi
+# The packages' rules, in the order fontconfig reads a conf.d folder (the
+# files named with a number first, by name, byte by byte). A link leads where
+# the package installs its target: an absolute one
+# (/usr/share/fontconfig/conf.avail/...) into the set's root, a relative one
+# from the set's conf.d. One that leads to no file of the set (its target in a
+# package the set leaves out) is read by no one, as fontconfig skips it on a
+# machine: it is said, and left aside.
+conf_d=$folder/root/etc/fonts/conf.d
+package_rules=()
+if [ -d "$conf_d" ]; then
+	while IFS= read -r name; do
+		rule=$conf_d/$name
+		if [ -L "$rule" ]; then
+			target=$(readlink "$rule")
+			case $target in
+			/*) rule=$folder/root$target ;;
+			*) rule=$conf_d/$target ;;
+			esac
+		fi
+		rule=$(realpath -m "$rule")
+		if [[ $rule != "$folder/root/"* ]] || [ ! -f "$rule" ]; then
+			echo "The rule $name leads to no file of the set: left aside"
+			continue
+		fi
+		package_rules+=("$rule")
+	done < <(cd "$conf_d" && find . -mindepth 1 -maxdepth 1 -name '[0-9]*.conf' -printf '%f\n' | LC_ALL=C sort)
+fi
+cat >"$folder/rules.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <description>The rules the set's packages install</description>
+$(for rule in "${package_rules[@]}"; do printf '  <include>%s</include>\n' "$(xml "$rule")"; done)
+</fontconfig>
+CONF
 cat >"$folder/fonts.conf.new" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -142,6 +187,7 @@ cat >"$folder/fonts.conf.new" <<CONF
   <cachedir>$(xml "$folder/cache")</cachedir>
 $(for dir in "${dirs[@]}"; do printf '  <dir>%s</dir>\n' "$(xml "$dir")"; done)
   <include>$(xml "$rules")</include>
+  <include>$(xml "$folder/rules.conf")</include>
 </fontconfig>
 CONF
 # Scanned once here, so that the tests that start side by side read the cache.
@@ -149,4 +195,4 @@ FONTCONFIG_FILE="$folder/fonts.conf.new" fc-cache "${dirs[@]}"
 mv "$folder/fonts.conf.new" "$folder/fonts.conf"
 export FONTCONFIG_FILE="$folder/fonts.conf"
 echo "Font set: FONTCONFIG_FILE=$FONTCONFIG_FILE ($(fc-list : family | cut -d, -f1 | sort -u | wc -l)" \
-	"families, default $(fc-match --format '%{family[0]}' ''))"
+	"families, default $(fc-match --format '%{family[0]}' ''), ${#package_rules[@]} rules of its packages)"

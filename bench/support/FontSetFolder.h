@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,15 @@ public:
     // `configuration` (the set's own, not those of other folders it may
     // name), as that configuration reads them; none when it cannot be read.
     static std::optional<int> Families(const QString& configuration);
+
+    // The rules the set's packages install (the entries of its
+    // root/etc/fonts/conf.d, each where its link leads within the set, an
+    // absolute link from the set's root) that the configuration
+    // `configuration` does not read: with them left out, fontconfig chooses
+    // a script's family by an order no desktop has. A link that leads to no
+    // file is no rule. None when it reads them all; nothing when the
+    // configuration cannot be read.
+    static std::optional<QStringList> RulesLeftOut(const QString& configuration);
 };
 
 } // namespace krax::bench

@@ -10,10 +10,11 @@ namespace krax::test {
 
 // The font sets the tests run with, each unpacked into a folder of the build
 // by tools/desktop-fonts.sh, with a font configuration that names its fonts
-// alone, with the rules of tools/font-rules.conf. ctest names the base set
-// (DejaVu, URW's PostScript fonts, Droid Sans Fallback) to every test in
-// FONTCONFIG_FILE; a test that needs many fonts runs a child with the
-// desktop's set (ChildTestRun.h).
+// alone, with the rules of tools/font-rules.conf and those its packages
+// install (the set's rules.conf). ctest names the base set (DejaVu, URW's
+// PostScript fonts, Droid Sans Fallback) to every test in FONTCONFIG_FILE; a
+// test that needs many fonts runs a child with the desktop's set
+// (ChildTestRun.h).
 
 // The base set's font configuration (`make base-fonts`).
 inline QString baseFontsConfiguration()
