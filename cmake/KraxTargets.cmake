@@ -17,6 +17,7 @@ function(krax_add_subsystem target)
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     if(compiled)
         add_library(${target} STATIC ${sources})
+        krax_reuse_precompiled_headers(${target} krax_qt_pch)
         set(scope PUBLIC)
     else()
         # A folder whose code has not landed yet still takes its place in the graph.
@@ -83,9 +84,12 @@ set(KRAX_TEST_FONTS "FONTCONFIG_FILE=set:${KRAX_BASE_FONTS_CONFIG}")
 # a cache, a setting of the application object) fails there, whichever test
 # it disturbs. Each round's seed is printed before it; GTEST_RANDOM_SEED=<first
 # seed> repeats both. With APP_MAIN the program's main makes the program's own
-# application object rather than a plain one.
+# application object rather than a plain one. With WHOLE_SHARDS <n>, a program
+# whose whole run would hold the suite up runs whole in <n> processes side by
+# side instead (whole.<name>.<index>, Google Test's shards): each runs its
+# share of the tests, shuffled, twice over, and together they run every test.
 function(krax_add_test name)
-    cmake_parse_arguments(ARG "APP_MAIN" "" "DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "APP_MAIN" "WHOLE_SHARDS" "DEPENDS" ${ARGN})
     set(support krax_testsupport)
     if(ARG_APP_MAIN)
         set(support krax_testsupport_app)
@@ -94,17 +98,27 @@ function(krax_add_test name)
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
+    krax_reuse_precompiled_headers(${name} krax_test_pch)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${support} ${ARG_DEPENDS})
     krax_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${KRAX_TEST_FONTS}")
-    add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
     # Among the longest tests of the suite: started first, they overlap the rest.
     # The limit only stops a hang: under the sanitizers on a busy machine the
     # longest of them, run twice over, takes a good part of it.
-    set_tests_properties(whole.${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${KRAX_TEST_FONTS}"
-        LABELS whole COST 1000 TIMEOUT 3600
+    set(whole_properties ENVIRONMENT_MODIFICATION "${KRAX_TEST_FONTS}" LABELS whole COST 1000 TIMEOUT 3600
         ${KRAX_TEST_SKIP_PROPERTIES})
+    if(NOT ARG_WHOLE_SHARDS OR ARG_WHOLE_SHARDS LESS 2)
+        add_test(NAME whole.${name} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+        set_tests_properties(whole.${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${whole_properties})
+        return()
+    endif()
+    math(EXPR last "${ARG_WHOLE_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME whole.${name}.${index} COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+        set_tests_properties(whole.${name}.${index} PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_WHOLE_SHARDS};GTEST_SHARD_INDEX=${index}"
+            ${whole_properties})
+    endforeach()
 endfunction()
 
 # krax_add_double_scale_tests(<name> <filter>)

@@ -2,6 +2,10 @@
 # Xvfb with DISPLAY set and E2E_EDITOR, E2E_GAME and E2E_ARTIFACTS exported.
 
 E2E_PID=""
+# The idle note (krax-idle-note), beside the program, loaded into every
+# launch e2e_start_app and its kin make: it tells a key step when the program
+# has gone idle (e2e_wait_until_idle).
+E2E_IDLE_NOTE_HELPER=$(dirname "$E2E_EDITOR")/krax-idle-note.so
 
 e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
 
@@ -17,15 +21,34 @@ e2e_fail()
     exit 1
 }
 
+# Prints the libraries to load into the program ahead of its own: the idle
+# note, then those of E2E_PRELOAD, where set; and in front of all the
+# sanitizers' runtime, where the program was built with it, which must be
+# loaded first.
+e2e_preload_list()
+{
+    local sanitizer
+    sanitizer=$(ldd "$E2E_EDITOR" 2>/dev/null | awk '$1 ~ /^libasan\./ { print $3; exit }')
+    echo "${sanitizer:+$sanitizer:}$E2E_IDLE_NOTE_HELPER${E2E_PRELOAD:+:$E2E_PRELOAD}"
+}
+
+# Has the idle note of the program started next written into a folder of the
+# home, made here.
+e2e_idle_notes_in_home()
+{
+    [ -f "$E2E_IDLE_NOTE_HELPER" ] || e2e_fail "no idle note at $E2E_IDLE_NOTE_HELPER"
+    export KRAX_IDLE_NOTES=$HOME/.idle-notes
+    mkdir -p "$KRAX_IDLE_NOTES"
+}
+
 # Starts the editor in the background with any extra arguments (and the
-# libraries of E2E_PRELOAD loaded first, where set).
+# libraries of e2e_preload_list loaded first).
 e2e_start_app()
 {
-    if [ -n "${E2E_PRELOAD:-}" ]; then
-        LD_PRELOAD=$E2E_PRELOAD "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
-    else
-        "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
-    fi
+    local preload
+    e2e_idle_notes_in_home
+    preload=$(e2e_preload_list)
+    LD_PRELOAD=$preload "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
     E2E_PID=$!
     e2e_log "started $E2E_EDITOR (pid $E2E_PID)"
 }
@@ -45,9 +68,11 @@ e2e_start_app_with_address_limit()
 # further thread).
 e2e_start_app_with_limits()
 {
-    local limit=$1 stack=$2
+    local limit=$1 stack=$2 preload
     shift 2
-    (ulimit -v "$limit" && { [ -z "$stack" ] || ulimit -s "$stack"; } && exec "$E2E_EDITOR" "$@") \
+    e2e_idle_notes_in_home
+    preload=$(e2e_preload_list)
+    (ulimit -v "$limit" && { [ -z "$stack" ] || ulimit -s "$stack"; } && LD_PRELOAD=$preload exec "$E2E_EDITOR" "$@") \
         >"$E2E_ARTIFACTS/editor.log" 2>&1 &
     E2E_PID=$!
     e2e_log "started $E2E_EDITOR (pid $E2E_PID) with ${limit} kB of address space${stack:+, stacks of ${stack} kB}"
@@ -91,12 +116,14 @@ e2e_home_for_another_user()
 # made, which the user is given first.
 e2e_start_app_as_user_with_task_limit()
 {
-    local user=$1 limit=$2
+    local user=$1 limit=$2 preload
     shift 2
+    e2e_idle_notes_in_home
+    preload=$(e2e_preload_list)
     chown -R "$user:$user" "$HOME"
     setpriv --reuid="$user" --regid="$user" --clear-groups \
-        bash -c 'ulimit -u "$1" && shift && exec "$@"' e2e "$limit" "$E2E_EDITOR" "$@" \
-        >"$E2E_ARTIFACTS/editor.log" 2>&1 &
+        bash -c 'ulimit -u "$1" && export LD_PRELOAD=$2 && shift 2 && exec "$@"' e2e "$limit" "$preload" \
+        "$E2E_EDITOR" "$@" >"$E2E_ARTIFACTS/editor.log" 2>&1 &
     E2E_PID=$!
     e2e_log "started $E2E_EDITOR (pid $E2E_PID) as user $user under a limit of $limit tasks"
 }
@@ -310,10 +337,11 @@ e2e_keys()
 # completion list open, which opens as the panel reads a folder, and to take
 # Return there rather than accept. Each press goes to the window once it
 # holds the focus, so that no window that came up meanwhile takes it. A press
-# counts as not taken only once the program has handled it and what followed
-# from it (e2e_settle_after_keys) and the window is still up with no effect
-# seen; a press that is slow to be handled is waited for, never made again,
-# so that it cannot reach the window that comes up next. Once the window has
+# counts as not taken only once the program has handled it and gone idle
+# after it (e2e_settle_after_keys) and the window is still up with no effect
+# seen; a press that is slow to be handled, or whose window is slow to come
+# up, is waited for, never made again, so that it cannot reach the window
+# that comes up next. Once the window has
 # gone, the press was taken and its effect is waited for. A pop-up still
 # open after a press not taken (a completion list, a menu) is closed with
 # Escape, the window given the focus first; an Escape that closed the window
@@ -359,21 +387,51 @@ e2e_keys_until()
 
 # Waits until the program has handled the keys sent to the window $1 and
 # what followed from them: the keys handled (e2e_input_handled), then, where
-# the effect $2 (run with eval) is not yet seen, the input handled once more
-# half a second on, as a key may start a timer (a button's shortcut clicks
-# it a tenth of a second later), which has come due by then and is handled
-# before the program answers what it reads after it. Answers 1 where the
-# program ended meanwhile.
+# the effect $2 (run with eval) is not yet seen, until it has gone idle
+# (e2e_wait_until_idle): a key may start a timer (a button's shortcut clicks
+# it a tenth of a second later), or a window that a loaded machine is slow
+# to show. Answers 1 where the program ended meanwhile.
 e2e_settle_after_keys()
 {
     local handled=0
     e2e_input_handled "$1" || handled=$?
     [ "$handled" -eq 2 ] && return 1
     eval "$2" && return 0
-    sleep 0.5
-    handled=0
-    e2e_input_handled "$1" || handled=$?
-    [ "$handled" -ne 2 ]
+    e2e_wait_until_idle "$1" "$2"
+}
+
+# Waits until the program, its keys handled, has gone idle, as its idle note
+# (krax-idle-note) says: its loop about to wait with no window on its way
+# and no timer started since it was last idle still to fire; or until the
+# effect $2 (run with eval) is seen. The note's count is read first, the
+# program has the window $1 handle input once more, which it notes anew after
+# (its loop may be waiting for nothing to come), and only a note counted
+# after the first is taken. Answers 1 where the program ended meanwhile;
+# fails after 120 s, a limit against a hang alone.
+e2e_wait_until_idle()
+{
+    local window=$1 effect=$2 note before="" count state handled=0 tries
+    note=$KRAX_IDLE_NOTES/$E2E_PID
+    for ((tries = 0; tries < 1200; tries++)); do
+        read -r before _ <"$note" 2>/dev/null || true
+        [[ "$before" =~ ^[0-9]+$ ]] && break
+        e2e_app_running || return 1
+        sleep 0.1
+    done
+    [[ "$before" =~ ^[0-9]+$ ]] || e2e_fail "the program wrote no note of when it is idle in $note"
+    e2e_input_handled "$window" 1 || handled=$?
+    # A window gone was the keys' effect; the caller sees it.
+    [ "$handled" -eq 1 ] && return 0
+    [ "$handled" -eq 2 ] && return 1
+    for ((tries = 0; tries < 1200; tries++)); do
+        count="" state=""
+        read -r count state _ <"$note" 2>/dev/null || true
+        [[ "$count" =~ ^[0-9]+$ ]] && [ "$count" -gt "$before" ] && [ "$state" = idle ] && return 0
+        eval "$effect" && return 0
+        e2e_app_running || return 1
+        sleep 0.1
+    done
+    e2e_fail "the program did not go idle within 120 s of the keys sent to the window $window: $(cat "$note")"
 }
 
 # Waits until the program has read and handled every key and click sent to
@@ -384,13 +442,14 @@ e2e_settle_after_keys()
 # one before came back. The program reads events in batches, and handles a
 # key from a queue of its own after the batch it came in: by the third
 # answer a key read with the first ping has been handled. A thread held on
-# a file, or starved by other work, answers nothing meanwhile. Answers 1
-# where the window $1 no longer exists, 2 where the program ended; fails
-# after 120 s without an answer, a limit against a hang alone.
+# a file, or starved by other work, answers nothing meanwhile. With $2, that
+# many pings rather than three. Answers 1 where the window $1 no longer
+# exists, 2 where the program ended; fails after 120 s without an answer, a
+# limit against a hang alone.
 e2e_input_handled()
 {
     local status=0
-    python3 - "$1" "$E2E_PID" 120 <<'PY' || status=$?
+    python3 - "$1" "$E2E_PID" 120 "${2:-3}" <<'PY' || status=$?
 import ctypes
 import os
 import select
@@ -431,7 +490,7 @@ x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("e2e: no X display")
-window, pid, limit = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+window, pid, limit, rounds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
 protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
 ping = x11.XInternAtom(display, b"_NET_WM_PING", False)
 # The program sends its answer to the root window, for the clients that
@@ -449,7 +508,7 @@ def running():
         return False
 
 
-for round_ in range(3):
+for round_ in range(rounds):
     stamp = (os.getpid() & 0xFFFF) << 8 | round_
     sent = Event()
     sent.client.type = CLIENT_MESSAGE
@@ -523,12 +582,14 @@ e2e_locate_game()
 # Installs a private copy of the program (executable and resources folder) in
 # $HOME/prefix, so that a scenario may damage its resources, and makes
 # E2E_EDITOR point at it and E2E_RESOURCES at the copy's resources folder.
+# The idle note goes with it, where another user may be given the copy.
 e2e_private_copy()
 {
     local source_prefix resources
     source_prefix=$(dirname "$(dirname "$E2E_EDITOR")")
     mkdir -p "$HOME/prefix/bin" "$HOME/prefix/share"
-    cp "$E2E_EDITOR" "$HOME/prefix/bin/"
+    cp "$E2E_EDITOR" "$E2E_IDLE_NOTE_HELPER" "$HOME/prefix/bin/"
+    E2E_IDLE_NOTE_HELPER=$HOME/prefix/bin/$(basename "$E2E_IDLE_NOTE_HELPER")
     cp -a "$source_prefix/share/krax-daror-editor" "$HOME/prefix/share/"
     E2E_EDITOR=$HOME/prefix/bin/$(basename "$E2E_EDITOR")
     E2E_RESOURCES=$HOME/prefix/share/krax-daror-editor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShardOfThisRunOnly.h"
+
 #include <gtest/gtest.h>
 
 namespace krax::test {
@@ -17,6 +19,8 @@ constexpr int kSkippedRunStatus = 77;
 // none passed, each one that ran skipped.
 inline int runAllTests()
 {
+    // Google Test owns its environments and deletes them at exit.
+    ::testing::AddGlobalTestEnvironment(new ShardOfThisRunOnly);
     const int status = RUN_ALL_TESTS();
     const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
     if (status == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)

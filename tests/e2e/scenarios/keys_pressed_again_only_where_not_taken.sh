@@ -1,8 +1,8 @@
 # The steps that press a key until it takes effect (e2e_keys_until) press
 # again where a press was not taken, and only there: a press the program is
-# slow to handle is waited for, never made twice, and an Escape meant for a
-# pop-up that closes the window instead fails the step, which the window
-# gone would otherwise pass. A copy of the program that lacks its resource
+# slow to handle, or whose window is slow to come up, is waited for, never
+# made twice, and an Escape meant for a pop-up that closes the window
+# instead fails the step, which the window gone would otherwise pass. A copy of the program that lacks its resource
 # inventory shows a message box at once, and ends once it is answered.
 # Quiet run time: 40 s
 presses=$HOME/presses
@@ -36,6 +36,24 @@ grep -q 'closed the window' "$HOME/step.log" || e2e_fail "the Escape that closed
 # The failed step ended the program; it is reaped here.
 wait "$E2E_PID" 2>/dev/null || true
 E2E_PID=""
+
+# A window slow to come up after the press that opens it is waited for, and
+# the key pressed once: the file panel that Return in the locate dialog opens
+# comes up five seconds after the press (krax-slow-window), its mapping held
+# back, or its showing behind a chain of timers. The program is idle only
+# once it is up.
+for held in map show; do
+    : >"$presses"
+    E2E_PRELOAD=""
+    e2e_preload_helper krax-slow-window "window holder"
+    KRAX_SLOW_WINDOW_TITLE='Please locate KRAX.app' KRAX_SLOW_WINDOW_HOLDS=$held KRAX_SLOW_WINDOW_TURNS=50 e2e_start_app
+    locate=$(e2e_wait_for_window 'Locate KRAX')
+    e2e_keys_until "$locate" "e2e_window_titled 'Please locate KRAX.app' | grep -q ." Return
+    [ "$(returns_pressed)" -eq 1 ] ||
+        e2e_fail "Return was pressed $(returns_pressed) times for a panel whose $held was held back"
+    e2e_quit_app
+done
+E2E_PRELOAD=""
 
 e2e_private_copy
 rm "$E2E_RESOURCES/ResourceInventory.txt"

@@ -1,0 +1,1 @@
+// The one source of a target that only compiles precompiled headers for others.
