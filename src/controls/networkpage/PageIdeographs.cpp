@@ -4,6 +4,7 @@
 #include "controls/networkpage/PageEventReader.h"
 #include "controls/networkpage/PageTextCharacters.h"
 #include "fonts/ScriptLanguages.h"
+#include "fonts/ScriptTable.h"
 
 #include <QChar>
 #include <QString>
@@ -13,10 +14,16 @@
 namespace krax::controls {
 namespace {
 
+// Drawn in the order of the language the page's ideographs are in, as the
+// view draws it (ScriptTable): an ideograph, Bopomofo or a kana.
+bool inIdeographsOrder(char32_t character)
+{
+    return fonts::ScriptTable::Needs(QChar::script(character), fonts::ScriptTable::Need::AmongIdeographs);
+}
+
 bool isIdeograph(char32_t character)
 {
-    const QChar::Script script = QChar::script(character);
-    return script == QChar::Script_Han || script == QChar::Script_Bopomofo;
+    return inIdeographsOrder(character) && !PageIdeographs::IsKana(character);
 }
 
 } // namespace
@@ -45,7 +52,7 @@ bool PageIdeographs::InIdeographsOrder(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
         const char32_t character = PageTextCharacters::Next(text, at);
-        if (IsKana(character) || isIdeograph(character))
+        if (inIdeographsOrder(character))
             return true;
     }
     return false;

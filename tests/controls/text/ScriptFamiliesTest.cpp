@@ -797,9 +797,10 @@ TEST(ScriptFamiliesTest, ANoticeOfNoLanguageIsDrawnInTheOrderItsKanaTellForTheWh
         // from one family.
         const auto expectOneFamily = [&](const std::string& what, bool japanese) {
             ASSERT_FALSE(value(what + " sorted").isEmpty()) << what << "\n" << output;
-            if (japanese && !noto)
+            if (japanese && !noto) {
                 EXPECT_NE(value(what + " sorted"), value(what + " sorted otherwise")) << what << "\n"
                                                                                       << output;
+            }
             EXPECT_EQ(value(what + " families"), QStringLiteral("1 ") + value(what + " sorted"))
                 << what << "\n"
                 << output;
