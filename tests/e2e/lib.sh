@@ -38,6 +38,9 @@ e2e_idle_notes_in_home()
 {
     [ -f "$E2E_IDLE_NOTE_HELPER" ] || e2e_fail "no idle note at $E2E_IDLE_NOTE_HELPER"
     export KRAX_IDLE_NOTES=$HOME/.idle-notes
+    # What the program's own children are to load: the scenario's libraries
+    # alone, as before the note (IdleNote.cpp).
+    export KRAX_IDLE_NOTE_CHILD_PRELOAD=${E2E_PRELOAD:-}
     mkdir -p "$KRAX_IDLE_NOTES"
 }
 

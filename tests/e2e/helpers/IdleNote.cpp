@@ -163,8 +163,25 @@ private:
 
 IdleWatch* watch = nullptr;
 
+// The processes the program starts (the system report's tools, a shell's
+// commands) are handed the libraries the scenario asked for alone: the note
+// and the sanitizers' runtime loaded into a program not built for them hang
+// some of them (coreutils' timeout waits for ever so).
+void handChildrenTheirOwnPreload()
+{
+    const char* own = std::getenv("KRAX_IDLE_NOTE_CHILD_PRELOAD");
+    if (!own)
+        return;
+    if (*own)
+        ::setenv("LD_PRELOAD", own, 1);
+    else
+        ::unsetenv("LD_PRELOAD");
+    ::unsetenv("KRAX_IDLE_NOTE_CHILD_PRELOAD");
+}
+
 void install()
 {
+    handChildrenTheirOwnPreload();
     const char* folder = std::getenv("KRAX_IDLE_NOTES");
     if (!folder || !*folder || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
