@@ -5,7 +5,6 @@
 
 #include <hb.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

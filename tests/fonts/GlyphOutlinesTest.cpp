@@ -20,12 +20,12 @@ using krax::test::faceOfTables;
 
 std::string u16(std::uint32_t value)
 {
-    return {char(value >> 8 & 0xFF), char(value & 0xFF)};
+    return krax::test::TableBytes().U16(value).Str();
 }
 
 std::string u32(std::uint32_t value)
 {
-    return u16(value >> 16) + u16(value & 0xFFFF);
+    return krax::test::TableBytes().U32(value).Str();
 }
 
 // An index of a CFF table: the offsets of its items (from 1, one more than

@@ -1,5 +1,6 @@
 #include "fonts/LetterOutlines.h"
 
+#include "CraftedFaces.h"
 #include "FontFileTables.h"
 #include "FontSets.h"
 #include "HarfBuzzFaces.h"
@@ -49,32 +50,8 @@ std::uint64_t bitOf(QChar::Script script)
 std::unique_ptr<hb_face_t, decltype(&hb_face_destroy)> withLettersAs(hb_face_t* font, char32_t first,
                                                                      char32_t last, std::uint32_t glyph)
 {
-    std::string map;
-    const auto u16 = [&map](std::uint32_t value) {
-        map += char(value >> 8 & 0xFF);
-        map += char(value & 0xFF);
-    };
-    const auto u32 = [&u16](std::uint32_t value) {
-        u16(value >> 16);
-        u16(value & 0xFFFF);
-    };
-    // A cmap of one encoding of all planes, of format 13: one range of
-    // characters mapped to one glyph.
-    u16(0);
-    u16(1);
-    u16(3);
-    u16(10);
-    u32(12);
-    u16(13);
-    u16(0);
-    u32(16 + 12);
-    u32(0);
-    u32(1);
-    u32(first);
-    u32(last);
-    u32(glyph);
     std::map<hb_tag_t, std::string> tables = krax::test::tablesOfFace(font);
-    tables[HB_TAG('c', 'm', 'a', 'p')] = map;
+    tables[HB_TAG('c', 'm', 'a', 'p')] = krax::test::characterMap({{first, last, glyph}}, true);
     return krax::test::faceOfTables(tables);
 }
 
